@@ -238,6 +238,17 @@ class Simulation : public GameState {
   void centreCamera();
   void enterArea();
 
+  // ---- New game, simulation core (areas, random numbers, sequences), tick stages, gameplay
+  // frame and sound requests, palette changes
+
+  // ---- Hero movement, sprite calls and animation, platforms, lifts and hero support
+
+  // ---- Screens and game over
+
+  // ---- Objects and inventory, items and small effects, object use routines and place actions
+
+  // ---- Actors
+
   // The item list the item routine walks: the override's when set, else the bound area's.
   const std::vector<world::Item>* overrideItems() const {
     return itemListOverride == nullptr ? nullptr : &(this->*itemListOverride);
@@ -279,6 +290,16 @@ class Simulation : public GameState {
   std::vector<world::Item> seaItems;
   std::vector<world::Item> minecartItems;
   std::shared_ptr<const Bytes> seaScreen;
+
+  // ---- Run-time members of the simulation core, tick stages and gameplay frame
+
+  // ---- Run-time members of hero movement, sprite calls, platforms and lifts
+
+  // ---- Run-time members of screens and game over
+
+  // ---- Run-time members of objects, items and use routines
+
+  // ---- Run-time members of actors
 
  private:
   uint32_t readRam(const RamStretch& at, uint32_t address, unsigned width) {
