@@ -241,13 +241,54 @@ class Simulation : public GameState {
   // ---- New game, simulation core (areas, random numbers, sequences), tick stages, gameplay
   // frame and sound requests, palette changes
 
+  // One draw of the random generator: 0..n-1, or the raw low 16 bits for n = 0.
+  int64_t random(int64_t n);
+  // Whether the hero's 18 x 20 box overlaps the box, strictly on every side.
+  bool heroInBox(int64_t left, int64_t right, int64_t top, int64_t bottom);
+  // Changes `damage` by the amount (nothing while dying when onlyWhileAlive is set).
+  void addDamage(int64_t amount, bool onlyWhileAlive);
+  // Starts the hero's animation sequence at a ROM address.
+  void setHeroAnimation(uint32_t sequence);
+  // Queues sound effect n.
+  void playEffect(int64_t n);
+
   // ---- Hero movement, sprite calls and animation, platforms, lifts and hero support
+
+  // Appends a sprite call to spriteCalls and tickSpriteCalls.
+  void drawSprite(int64_t x, int64_t y, int64_t frame, int64_t flags, int64_t tag);
 
   // ---- Screens and game over
 
   // ---- Objects and inventory, items and small effects, object use routines and place actions
 
   // ---- Actors
+
+  // One V-blank of every creature of `actors`, each by its type 0..14, up to the end marker.
+  void updateActors();
+  // Steps shared by the creature types; `at` is the byte position of the 58-byte record.
+  void stepActorSequence(size_t at, uint32_t sequence);
+  void bobActorTowardsTarget(size_t at);
+  void swingActor(size_t at, size_t limitAt);
+  void resetActorSequence(size_t at);
+  void randomActorStep(size_t at);
+  void randomActorSpeed(size_t at);
+  void toggleActorDrop(size_t at);
+  void randomActorTimer(size_t at);
+  // The routines of the fifteen types.
+  void stepDanglingActor(size_t at);
+  void stepBobbingActor(size_t at);
+  void stepRestingBobberActor(size_t at);
+  void stepDroppingActor(size_t at);
+  void stepFlyingActor(size_t at);
+  void stepDriftingActor(size_t at);
+  void stepCrawlingActor(size_t at);
+  void stepPacingActor(size_t at, uint32_t table, int64_t top, int64_t height);
+  void stepBuzzingActor(size_t at);
+  void stepChargingActor(size_t at);
+  void stepHoppingActor(size_t at);
+  void stepDrippingActor(size_t at);
+  void stepFlaringActor(size_t at);
+  void stepLeapingActor(size_t at);
 
   // The item list the item routine walks: the override's when set, else the bound area's.
   const std::vector<world::Item>* overrideItems() const {

@@ -83,5 +83,23 @@ void Simulation::centreCamera() {
 void Simulation::enterArea() {
   notBuilt("enterArea");
 }
+int64_t Simulation::random(int64_t) {
+  notBuilt("random");
+}
+bool Simulation::heroInBox(int64_t, int64_t, int64_t, int64_t) {
+  notBuilt("heroInBox");
+}
+void Simulation::addDamage(int64_t, bool) {
+  notBuilt("addDamage");
+}
+void Simulation::setHeroAnimation(uint32_t) {
+  notBuilt("setHeroAnimation");
+}
+void Simulation::playEffect(int64_t) {
+  notBuilt("playEffect");
+}
+void Simulation::drawSprite(int64_t, int64_t, int64_t, int64_t, int64_t) {
+  notBuilt("drawSprite");
+}
 
 }  // namespace sim
