@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/world.h"
@@ -54,6 +55,13 @@ bool isTitleBonusPad(int pad);
 // The stage the tick stage machine resumes at after a Screen ended: 7 gives 99, 10 gives 3, any
 // other stage the next one.
 int64_t nextStage(int64_t stage);
+
+// The byte offset of a field of the `area9` record by name; a name not in the list gives 0.
+size_t area9FieldOffset(std::string_view name);
+
+// Resets a 6-byte sequence state record {frame, countdown, index} at a byte position: countdown
+// 0 and index FFFFh, so that its next step starts at the first frame.
+void resetSequence(Bytes& array, size_t offset);
 
 class Simulation : public GameState {
  public:
@@ -237,29 +245,221 @@ class Simulation : public GameState {
   void loadArea(int64_t toArea);
   void centreCamera();
   void enterArea();
+  // The current area's own routine for one V-blank.
+  void runAreaHandler();
+  // The pending sub-game: set up, settled from the outcome hook, a loss's consequences, and the
+  // way back into the area.
+  void setUpSubgame();
+  void resolveSubgame();
+  void applySubgameLoss();
+  void returnFromSubgame();
 
   // ---- New game, simulation core (areas, random numbers, sequences), tick stages, gameplay
   // frame and sound requests, palette changes
 
+  // The counters and area-routine start values of a new game, and two lives.
+  void initGameCounters();
+  // The full hero reset, then the hero at his start place in area 21.
+  void placeHeroAtStart();
+
+  // The hero's whole-pixel position: bits 16..31 of x and y as signed 16-bit values.
+  int64_t heroX() const;
+  int64_t heroY() const;
+  // The collision bit of an area point; everything below row 191, right of the area or past the
+  // bitmap is open.
+  bool isSolid(uint16_t px, uint16_t py) const;
+  // One step of the random generator.
+  void stepRandom();
   // One draw of the random generator: 0..n-1, or the raw low 16 bits for n = 0.
   int64_t random(int64_t n);
-  // Whether the hero's 18 x 20 box overlaps the box, strictly on every side.
-  bool heroInBox(int64_t left, int64_t right, int64_t top, int64_t bottom);
-  // Changes `damage` by the amount (nothing while dying when onlyWhileAlive is set).
-  void addDamage(int64_t amount, bool onlyWhileAlive);
+  // objects_here for the current area; a 32nd object stops the game.
+  void listAreaObjects();
+  // The bound area's actor records into `actors`, then the end marker.
+  void loadAreaActors();
+  // An area routine's request for music n, taken when the countdown runs out.
+  void switchMusic(int64_t n);
+  // The hero's sprite call (and, in area 6, the passage's).
+  void drawHero();
+  // The ROM word at address + 2 x index.
+  int64_t readRomTableWord(uint32_t address, int64_t index);
   // Starts the hero's animation sequence at a ROM address.
   void setHeroAnimation(uint32_t sequence);
-  // Queues sound effect n.
+  // One V-blank of the hero's animation sequence.
+  void stepHeroAnimation();
+  // One V-blank of a sequence state record {frame, countdown, index} at a byte position.
+  void stepSequence(Bytes& array, uint32_t sequence, size_t offset);
+  // Overlap tests with the hero's 18 x 20 box and his 20 x 20 box, strictly on every side.
+  bool heroInBox(int64_t left, int64_t right, int64_t top, int64_t bottom);
+  bool heroTouches(int64_t left, int64_t top, int64_t width, int64_t height);
+  bool heroTouchesRomRect(uint32_t address);
+  // Changes `damage` by the amount (nothing while dying when onlyWhileAlive is set).
+  void addDamage(int64_t amount, bool onlyWhileAlive);
+
+  // The hero back at the restart point after a lost life.
+  void respawnHero();
+  // The hero resets: everything, all but the energy, all but the energy and the position.
+  void resetHeroKeepEnergy();
+  void resetHeroKeepPosition();
+  // The action button, once per gameplay V-blank.
+  void heroAction(uint8_t pad);
+  // Goes through the unlocked door the hero stands in; false when there is none.
+  bool enterDoor();
+  // The area exits at the top, the bottom and, in some areas, the sides.
+  void takeExits();
+  void takeSideExits();
+  // One V-blank of a locked door that opens by animation (record of door_states, door 0..31).
+  void stepLockedDoor(int64_t record, int64_t door, int64_t doorX, int64_t doorY);
+  // The rain's timing, and the rain drops or area 43's sparkles.
+  void scheduleRain();
+  void drawRainAndSparkles();
+  // Stage 3's all-stars test; true when flag_82fa or stars_left was non-zero.
+  bool checkAllStars();
+  // Requests sub-game n unless one is pending.
+  void setMode(int64_t n);
+  // Plays the pending event screen now.
+  void playPendingEvent();
+  // The timed event screens (stage 6).
+  void timedScreens();
+  // item_flags from the carried objects.
+  void updateItemFlags();
+
+  // Sound requests: effect n, music n, silence, resume.
   void playEffect(int64_t n);
+  void playMusic(int64_t n);
+  void pauseSound();
+  void resumeSound();
+  // One V-blank of the pending energy change.
+  void stepEnergyRamp();
+
+  // The area's palette-variant cycle (only in areas with variants, or always), and the end of a
+  // running palette change.
+  void cyclePalette();
+  void cyclePaletteAlways();
+  void stopPaletteChange();
 
   // ---- Hero movement, sprite calls and animation, platforms, lifts and hero support
+
+  // The hero's movement V-blank of the gameplay frame.
+  void heroVblank(uint8_t pad);
+  // Whether the hero stands on a lift that moves; the action button on a lift.
+  bool heroRidingLift();
+  bool startLift();
+  // The animated blocks: reset when an area is loaded, stepped once a V-blank.
+  void resetBlockAnimations();
+  void stepAreaBlockAnimations();
+  // The objects lying in the current area, and the star count display.
+  void drawObjects();
+  void drawStarRing();
 
   // Appends a sprite call to spriteCalls and tickSpriteCalls.
   void drawSprite(int64_t x, int64_t y, int64_t frame, int64_t flags, int64_t tag);
 
+  // Turns the hazard and star phase words every 6 V-blanks.
+  void rotatePhases();
+
+  // The water variant's V-blank (used instead of heroVblank while it applies).
+  void moveHero(uint8_t pad);
+  // The walk step, one step of the walk speed table each way, and the probes against the
+  // collision bitmap at the fixed points of the hero's box.
+  void walkHero(uint8_t pad);
+  void walkLeft();
+  void walkRight();
+  void probeWall();
+  void probeHead();
+  void probeFeet();
+  // The V-blank of a dying hero (dying 2 or more).
+  void dieHero();
+  // Single steps of the movement, shared with the sea and the tower.
+  void startJump(uint8_t pad);
+  void applyGravity();
+  void landHero();
+  void endJump();
+
+  // The panel's four boxes, and the inventory panel.
+  void drawPanelBoxes(int64_t tag);
+  void drawInventoryPanel();
+  // Takes a star and builds the cloud of points showing how many are left.
+  void buildStarCount();
+
+  // Platforms registered for this V-blank, and whether the hero's feet are on one.
+  void addPlatform(uint32_t address);
+  void checkPlatforms();
+  // One V-blank of lift 0..8: draw, land, call, move, carry.
+  void updateLift(int lift);
+  // Whether the hero stands on the lift named by lift_near.
+  bool heroOnLift();
+  // A deadly rectangle with its restart point, read at a ROM address.
+  void checkHazardRect(uint32_t address);
+  // Throws the hero up with a jump kind and a sequence.
+  void bounceHero(int64_t kind, uint32_t sequence);
+
   // ---- Screens and game over
 
+  // Begins a Screen of kind 1 (event), 2 (inventory), 3 (lives) or 4 (game over) and draws its
+  // first V-blank; leaves the tick by Suspend when `suspending` is set.
+  void beginScreen(int kind, uint64_t value);
+  // The lives screen after a lost life, whole when its length is known.
+  void lifeLost();
+  // The end of the game: the game-over screen when interactive, else the end text at once.
+  void gameOver();
+  void beginGameOverScreen();
+  void drawGameOverFrame(uint8_t pad, bool first);
+  void moveGameOver(uint8_t pad);
+  void drawGameOverWords();
+  // Rows + 1 rows of 32-bit bitmap longs ending at `end`, bottom row first, as scaled blocks.
+  void drawScaledBitmap(int64_t x, int64_t y, int64_t sx, int64_t sy, uint32_t end, int64_t rows);
+
   // ---- Objects and inventory, items and small effects, object use routines and place actions
+
+  // Whether the object's 16 x 16 box overlaps the rectangle {x, y, width, height} at a ROM
+  // address.
+  bool objectInRect(int64_t record, uint32_t rect);
+  // The object the hero stands at (-1 none), taking it, putting the front one down, and an
+  // object the game hands to the hero.
+  int64_t objectAtHero();
+  void pickUpObject(int64_t record);
+  void dropObject();
+  void giveObject(int64_t record);
+  // An object used up (with points added to the score), or put aside out of sight.
+  void retireObject(int64_t record, int64_t points);
+  void parkObject(int64_t record);
+  // Two entry steps and two shift steps of the carried queue's animation.
+  void stepInventory();
+  // The bottom panel of one V-blank, and the damage bar whatever `damage_show` holds.
+  void drawPanel();
+  void drawDamagePanel();
+  // The inventory screen on button A.
+  void openInventory(uint8_t pad);
+  // Bit n of `flags`.
+  bool testFlag(int64_t n);
+  void setFlag(int64_t n);
+
+  // The items, effects and sparkles of one V-blank.
+  void updateItems();
+  void updateEffects();
+  void updateSparkles();
+  // A rising effect, and a burst of sparkles around a point; one sparkle's new place.
+  void startEffect(int64_t x, int64_t y, int64_t kind, int64_t life);
+  void burstSparkles(int64_t x, int64_t y);
+  void jitterSparkle(size_t offset);
+  // A flight along an arc to a target and one V-blank of it; area 26's thrown objects.
+  void launchArc(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t speed, int64_t gravity);
+  void stepArc();
+  void stepThrownObjects();
+  // The swinging rope: put out from its ROM record, its points, and one V-blank of it.
+  void loadRope(uint32_t address);
+  void computeRopePoints();
+  void updateRope();
+
+  // The use routine of the object let go in this tick; the routines the dispatch table holds
+  // (false for an address it does not); the area's place actions (true when the press is taken).
+  void useObject();
+  bool runUseRoutine(int64_t record, uint32_t routine);
+  bool placeAction();
+  // Area 1's walker jumps; a field of the `area9` record by name (a word for width 2, else a
+  // long). Both belong to the area routines, which the use routines call.
+  void makeWalkerJump();
+  void setArea9Field(std::string_view name, int64_t value, int width);
 
   // ---- Actors
 

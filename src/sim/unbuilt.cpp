@@ -8,31 +8,12 @@ namespace sim {
 // ---- Entries called from outside: the stop is reported, not thrown
 // ------------------------------------
 
-void Simulation::gameFrame(uint8_t, int32_t, int32_t, OutcomeHook) {
-  entryNotBuilt("gameFrame");
-}
-
-bool Simulation::newGame(int64_t) {
-  entryNotBuilt("newGame");
-  return stopReason.empty();
-}
-
-void Simulation::grantCheatLife() {
-  entryNotBuilt("grantCheatLife");
-}
-
 void Simulation::goToTitle(bool) {
   entryNotBuilt("goToTitle");
 }
 
 bool Simulation::openCodeMenu() {
   entryNotBuilt("openCodeMenu");
-  return false;
-}
-
-bool Simulation::replayGameOver(const std::vector<uint8_t>&,
-                                const std::function<void(unsigned long)>&) {
-  entryNotBuilt("replayGameOver");
   return false;
 }
 
@@ -53,53 +34,24 @@ void Simulation::stepFrontEnd(uint8_t) {
 void Simulation::stepLanguageCursor(uint8_t) {
   notBuilt("stepLanguageCursor");
 }
-void Simulation::drawScreenFrame() {
-  notBuilt("drawScreenFrame");
-}
-bool Simulation::screenOver(uint8_t) {
-  notBuilt("screenOver");
-}
-void Simulation::endScreen() {
-  notBuilt("endScreen");
-}
 void Simulation::resumeTower() {
   notBuilt("resumeTower");
 }
-void Simulation::startWait(uint8_t) {
-  notBuilt("startWait");
+
+void Simulation::runAreaHandler() {
+  notBuilt("runAreaHandler");
 }
-void Simulation::runStages(int64_t, uint8_t) {
-  notBuilt("runStages");
+void Simulation::setUpSubgame() {
+  notBuilt("setUpSubgame");
 }
-void Simulation::resetHero() {
-  notBuilt("resetHero");
+void Simulation::resolveSubgame() {
+  notBuilt("resolveSubgame");
 }
-void Simulation::loadArea(int64_t) {
-  notBuilt("loadArea");
+void Simulation::applySubgameLoss() {
+  notBuilt("applySubgameLoss");
 }
-void Simulation::centreCamera() {
-  notBuilt("centreCamera");
-}
-void Simulation::enterArea() {
-  notBuilt("enterArea");
-}
-int64_t Simulation::random(int64_t) {
-  notBuilt("random");
-}
-bool Simulation::heroInBox(int64_t, int64_t, int64_t, int64_t) {
-  notBuilt("heroInBox");
-}
-void Simulation::addDamage(int64_t, bool) {
-  notBuilt("addDamage");
-}
-void Simulation::setHeroAnimation(uint32_t) {
-  notBuilt("setHeroAnimation");
-}
-void Simulation::playEffect(int64_t) {
-  notBuilt("playEffect");
-}
-void Simulation::drawSprite(int64_t, int64_t, int64_t, int64_t, int64_t) {
-  notBuilt("drawSprite");
+void Simulation::returnFromSubgame() {
+  notBuilt("returnFromSubgame");
 }
 
 }  // namespace sim

@@ -1,0 +1,28 @@
+// Console values that several routines of the game's core use: damage, the sound effects they
+// queue, the palette cycle's wait, the rain's waits and the doors the lock bits can name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sim {
+
+// Damage is 16.16; a whole part of 64 is death, and a change of the whole part shows the panel.
+inline constexpr uint32_t kDamageDeath = 0x400000u;
+inline constexpr int64_t kDamageShown = 240;
+
+// Sound effects: hurt, an extra life, an area loaded.
+inline constexpr int64_t kEffectHurt = 4;
+inline constexpr int64_t kEffectExtraLife = 10;
+inline constexpr int64_t kEffectAreaLoaded = 23;
+
+// V-blanks between two palette variants of an area.
+inline constexpr int64_t kPaletteWait = 3500;
+
+// The waits between showers: four words, one drawn at random.
+inline constexpr uint32_t kRainWaits = 0x4A2A;
+
+// Doors 0..31 are the only ones the lock bits (bit 31 - i of door_locks) can name.
+inline constexpr size_t kLockableDoors = 32;
+
+}  // namespace sim
