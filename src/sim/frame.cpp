@@ -80,20 +80,7 @@ void Simulation::gameFrame(uint8_t padByte, int32_t eventLength, int32_t livesLe
     std::swap(spriteCalls, previousSpriteCalls);
     spriteCalls.clear();
 
-    // The door rule: UP without LEFT or RIGHT in an open door acts as B for the rest of the frame.
-    if ((pad & kPadUp) != 0 && (pad & (kPadLeft | kPadRight)) == 0) {
-      const size_t doors = std::min(world->doors.size(), kLockableDoors);
-      const uint32_t locks = static_cast<uint32_t>(door_locks);
-      for (size_t i = 0; i < doors; ++i) {
-        const world::Door& door = world->doors[i];
-        if (door.area != area || (locks >> (31 - i) & 1) != 0) continue;
-        if (heroTouches(door.rect[0], door.rect[1], door.rect[2], door.rect[3])) {
-          pad |= kPadB;
-          break;
-        }
-      }
-    }
-
+    pad = doorRulePad(pad);
     heroAction(pad);
     useObject();
     takeExits();
@@ -150,6 +137,13 @@ void Simulation::gameFrame(uint8_t padByte, int32_t eventLength, int32_t livesLe
   }
   if (!stopReason.empty()) return;
   checkUnexportedRom();
+}
+
+uint8_t Simulation::doorRulePad(uint8_t padByte) {
+  // UP without LEFT or RIGHT (DOWN does not matter) in an open door acts as B.
+  if ((padByte & kPadUp) == 0 || (padByte & (kPadLeft | kPadRight)) != 0) return padByte;
+  if (openDoorAtHero() < 0) return padByte;
+  return static_cast<uint8_t>(padByte | kPadB);
 }
 
 void Simulation::stepEnergyRamp() {

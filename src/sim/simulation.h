@@ -304,6 +304,9 @@ class Simulation : public GameState {
   void heroAction(uint8_t pad);
   // Goes through the unlocked door the hero stands in; false when there is none.
   bool enterDoor();
+  // The first of doors 0..31 in the current area that is not locked and overlaps the hero's
+  // 20 x 20 box, or -1.
+  int64_t openDoorAtHero();
   // The area exits at the top, the bottom and, in some areas, the sides.
   void takeExits();
   void takeSideExits();
@@ -330,6 +333,9 @@ class Simulation : public GameState {
   void resumeSound();
   // One V-blank of the pending energy change.
   void stepEnergyRamp();
+  // The pad as the gameplay frame passes it on: B added to UP (without LEFT or RIGHT) while the
+  // hero stands in an open door of doors 0..31.
+  uint8_t doorRulePad(uint8_t pad);
 
   // The area's palette-variant cycle (only in areas with variants, or always), and the end of a
   // running palette change.

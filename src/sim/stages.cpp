@@ -306,27 +306,35 @@ void Simulation::heroAction(uint8_t padByte) {
   }
 }
 
-bool Simulation::enterDoor() {
+int64_t Simulation::openDoorAtHero() {
   const uint32_t locks = static_cast<uint32_t>(door_locks);
   const size_t doors = std::min(world->doors.size(), kLockableDoors);
   for (size_t i = 0; i < doors; ++i) {
     const world::Door& door = world->doors[i];
     if (door.area != area || (locks >> (31 - i) & 1) != 0) continue;
-    if (!heroTouches(door.rect[0], door.rect[1], door.rect[2], door.rect[3])) continue;
-    x = int64_t{door.x} * 65536;
-    y = int64_t{door.y} * 65536;
-    area = door.target;
-    restart_x = static_cast<uint16_t>(door.x);
-    restart_y = static_cast<uint16_t>(door.y);
-    restart_area = door.target;
-    lock = 0;
-    setHeroAnimation(kSeqStand);
-    loadArea(door.target);
-    centreCamera();
-    enterArea();
-    return true;
+    if (heroTouches(door.rect[0], door.rect[1], door.rect[2], door.rect[3])) {
+      return static_cast<int64_t>(i);
+    }
   }
-  return false;
+  return -1;
+}
+
+bool Simulation::enterDoor() {
+  const int64_t number = openDoorAtHero();
+  if (number < 0) return false;
+  const world::Door door = world->doors[static_cast<size_t>(number)];
+  x = int64_t{door.x} * 65536;
+  y = int64_t{door.y} * 65536;
+  area = door.target;
+  restart_x = static_cast<uint16_t>(door.x);
+  restart_y = static_cast<uint16_t>(door.y);
+  restart_area = door.target;
+  lock = 0;
+  setHeroAnimation(kSeqStand);
+  loadArea(door.target);
+  centreCamera();
+  enterArea();
+  return true;
 }
 
 void Simulation::takeExits() {
