@@ -99,35 +99,11 @@ void Simulation::gameFrame(uint8_t padByte, int32_t eventLength, int32_t livesLe
     updateActors();
     cyclePalette();
 
-    // Air under water, unless the hero carries what lets him breathe (item flag 0).
-    if (variant_ad != 0 && item_flags[0] == 0) {
-      if (grace != 0) {
-        grace = countDown(grace);
-      } else {
-        addDamage(kDrowningDamage, true);
-        expression = kExpressionStrained;
-      }
-    } else if (variant_ad == 0 && grace <= kAirGraceLimit) {
-      grace = kAirGrace;
-    }
-
+    stepAir();
     stepEnergyRamp();
     step_stage = 0;
 
-    // Death: a full damage bar starts it; the death sequence's countdown then takes a life.
-    if (wholePart(damage) == kWholeDeath && dying == 0) dying = 1;
-    if (dying != 0 && death_timer != 0) {
-      death_timer = countDown(death_timer);
-      if (death_timer == 0) {
-        if (lives != 0) {
-          loseLife();
-          respawn_pending = 1;
-          lifeLost();
-        } else {
-          gameOver();
-        }
-      }
-    }
+    stepDeath();
 
     // The game ended in this frame: no stage machine and no further check.
     if (!endText.empty()) return;
@@ -144,6 +120,37 @@ uint8_t Simulation::doorRulePad(uint8_t padByte) {
   if ((padByte & kPadUp) == 0 || (padByte & (kPadLeft | kPadRight)) != 0) return padByte;
   if (openDoorAtHero() < 0) return padByte;
   return static_cast<uint8_t>(padByte | kPadB);
+}
+
+void Simulation::stepAir() {
+  // Air under water, unless the hero carries what lets him breathe (item flag 0).
+  if (variant_ad != 0 && readByteAt(item_flags, 0) == 0) {
+    if (grace != 0) {
+      grace = countDown(grace);
+    } else {
+      addDamage(kDrowningDamage, true);
+      expression = kExpressionStrained;
+    }
+  } else if (variant_ad == 0 && grace <= kAirGraceLimit) {
+    grace = kAirGrace;
+  }
+}
+
+void Simulation::stepDeath() {
+  // Death: a full damage bar starts it; the death sequence's countdown then takes a life.
+  if (wholePart(damage) == kWholeDeath && dying == 0) dying = 1;
+  if (dying != 0 && death_timer != 0) {
+    death_timer = countDown(death_timer);
+    if (death_timer == 0) {
+      if (lives != 0) {
+        loseLife();
+        respawn_pending = 1;
+        lifeLost();
+      } else {
+        gameOver();
+      }
+    }
+  }
 }
 
 void Simulation::stepEnergyRamp() {

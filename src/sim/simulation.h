@@ -333,6 +333,10 @@ class Simulation : public GameState {
   void resumeSound();
   // One V-blank of the pending energy change.
   void stepEnergyRamp();
+  // The gameplay frame's air under water, and its death step (a full damage bar starts dying;
+  // the end of the death countdown takes a life or ends the game).
+  void stepAir();
+  void stepDeath();
   // The pad as the gameplay frame passes it on: B added to UP (without LEFT or RIGHT) while the
   // hero stands in an open door of doors 0..31.
   uint8_t doorRulePad(uint8_t pad);
