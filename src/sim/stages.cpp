@@ -435,9 +435,9 @@ void Simulation::stepLockedDoor(int64_t record, int64_t door, int64_t doorX, int
     stepSequence(door_states, kLockedDoorSequence, at + 2);
     if (readWordAt(door_states, at + 2) == kLockedDoorOpenFrame) {
       writeWordAt(door_states, at, 2);
-      if (door >= 0 && door < 32) {
-        door_locks = static_cast<uint32_t>(door_locks) & ~(1u << (31 - door));
-      }
+      // The console clears the bit by a register number, taken modulo 32.
+      const auto bit = static_cast<unsigned>((31 - static_cast<uint64_t>(door)) & 31);
+      door_locks = static_cast<uint32_t>(door_locks) & ~(1u << bit);
       score = static_cast<uint16_t>(plus(score, 100));
       flag_82fc = 0xFF;
       playEffect(kEffectDoorOpen);
