@@ -311,16 +311,18 @@ TEST(Simulation, EveryTickPathStopsAtTheRoutineNotBuiltYet) {
   };
   const Case cases[] = {
       {"front end", [](Simulation& s) { s.front = 2; }, "stepFrontEnd is not built yet", 0},
+      // The lives screen's first V-blanks draw and wait: inside a sub-game without a ROM check.
       {"a Screen inside a sub-game",
        [](Simulation& s) {
          s.in_subgame = 1;
          s.screen_kind = 3;
        },
-       "drawScreenFrame is not built yet", 'W'},
+       "", 'W'},
       {"a sub-game", [](Simulation& s) { s.in_subgame = 1; }, "stepSubgame is not built yet", 'G'},
       {"gameplay", [](Simulation&) {}, "gameFrame is not built yet", 'S'},
-      {"a Screen of the game", [](Simulation& s) { s.screen_kind = 1; },
-       "drawScreenFrame is not built yet", 'W'},
+      // The same in the main game, which ends with the ROM check (this ROM has no lives list).
+      {"a Screen of the game", [](Simulation& s) { s.screen_kind = 3; },
+       "a ROM table that was not exported (03ED2C)", 'W'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
