@@ -416,4 +416,90 @@ TEST_F(RomReads, CreatureTablesHoldTheirStates) {
   }
 }
 
+// What each creature placed in the demo world reads, by its type and the states its record
+// starts in or its routine sets: sequences, speed, step and wave tables, state tables, the
+// buzzer's headings and wall lists, the hopper's next states and the frame lists.
+TEST_F(RomReads, PlacedCreaturesReadOnlyExportedTables) {
+  auto word = [](const world::Actor& r, size_t at) { return int64_t{r[at]} << 8 | r[at + 1]; };
+  std::vector<world::Area> areas = world->areas;
+  areas.insert(areas.end(), world->mapless_areas.begin(), world->mapless_areas.end());
+  for (const world::Area& area : areas) {
+    for (const world::Actor& r : area.actors) {
+      ASSERT_GE(r.size(), 58u);
+      const int64_t type = word(r, 2);
+      const std::string what =
+          "a creature of type " + std::to_string(type) + " in area " + std::to_string(area.id);
+      // The sequence of every state the record names or the routine sets.
+      auto states = [&](uint32_t table, std::vector<int64_t> list) {
+        for (int64_t state : list) {
+          const uint32_t entry = table + 4 * static_cast<uint32_t>(state);
+          if (exported(entry, 4, what)) {
+            expectSequence(static_cast<uint32_t>(rom->readLong(entry)), what);
+          }
+        }
+      };
+      switch (type) {
+        case 0:
+          expectSequence(0xBDB6, what);
+          break;
+        case 1:
+          expectSequence(0xBDC4, what);
+          break;
+        case 2:
+          expectSequence(0xBDD2, what);
+          break;
+        case 3:
+          break;
+        case 4:
+          expectSequence(area.id == 50 ? 0xBDEE : 0xBDE4, what);
+          exported(0xAFB0, 16, what);
+          exported(0xC674, 64, what);
+          break;
+        case 5:
+          expectSequence(0xBDF8, what);
+          exported(0xB172, 8, what);
+          exported(0xC634, 64, what);
+          break;
+        case 6:
+          states(0xB266, {word(r, 36)});
+          break;
+        case 7:
+          states(0xB39A, {word(r, 36)});
+          break;
+        case 14:
+          states(0xBD28, {word(r, 36)});
+          break;
+        case 8:
+          exported(0xB662, 64, what);
+          for (uint32_t walls : {1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u}) {
+            if (!exported(0xB59C + 4 * walls, 4, what)) continue;
+            const uint32_t list = static_cast<uint32_t>(rom->readLong(0xB59C + 4 * walls));
+            if (exported(list, 2, what)) exported(list, 2 + 2 * rom->readWord(list), what);
+          }
+          break;
+        case 9:
+          states(0xB740, {0, 1, 2, 3});
+          break;
+        case 10:
+          states(0xB898, {0, 1, 2, 3});
+          exported(0xB90E, 8, what);
+          break;
+        case 11:
+          expectSequence(0xBEE6, what);
+          expectSequence(0xBEFA, what);
+          break;
+        case 12:
+          endsWithin(
+              0xBB82, 2, 2, 64, [&](uint32_t a) { return rom->readSignedWord(a) < 0; }, what);
+          break;
+        case 13:
+          exported(0xBC78, 30, what);
+          break;
+        default:
+          ADD_FAILURE() << what << ": no such type";
+      }
+    }
+  }
+}
+
 }  // namespace

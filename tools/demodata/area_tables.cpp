@@ -217,9 +217,10 @@ void addCreatureTables() {
       "charger_states", 0xB740, "stepChargingActor",
       {{6, 0, 0, 1, 2, 1}, {6, 0, 0x40, 0x41, 0x42, 0x41}, {5, 2, 3, 4, 5}, {5, 2, 0x44, 0x43, 3}});
   // Type 10, the hopper: waiting, settling (done on frame 1), hopping left and right (done on
-  // frame 10), and the state after a hop.
+  // frame 10, which is never drawn), and the state after a hop. Its six frames 0..5 face the
+  // viewer, so both hops show the same ones and the areas' lists hold six frames for it.
   stateSequences("hopper_states", 0xB898, "stepHoppingActor",
-                 {{10, 0, 0}, {6, 1, 2, 1}, {4, 4, 3, 4, 5, 4, 10}, {4, 4, 6, 7, 8, 7, 10}});
+                 {{10, 0, 0}, {6, 1, 2, 1}, {4, 4, 3, 4, 5, 4, 10}, {4, 4, 3, 4, 5, 4, 10}});
   Bytes next;
   for (int state : {1, 0, 1, 0, 0, 1, 0, 0}) next.byte(static_cast<unsigned>(state));
   Rom::get().addRun("hopper_next", 0xB90E, "stepHoppingActor", next);

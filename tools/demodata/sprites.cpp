@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "creatures.h"
 #include "hero_art.h"
 #include "picture.h"
 #include "rom.h"
@@ -494,6 +495,7 @@ bool writeSprites(Output& out) {
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);
   std::vector<Selection> thingList = areaThingSelections(things);
+  const std::map<int, std::map<int, Selection>> creatures = creatureFrames(things);
   if (!things.write(out, spriteLine())) return false;
 
   // ROM: one bank list shared by every area, the common selection list (78 frames), the areas'
@@ -512,8 +514,28 @@ bool writeSprites(Output& out) {
   appendSelections(lists, thingList);
   Rom::get().addRun("sprite_lists", kSpriteListsBase, "the areas' sprite bank lists and selections",
                     lists);
+  // The areas with creatures of their own: a bank list of their own whose second list is the
+  // shared one with the creatures' frames where the area's frame-base words point.
+  Bytes creatureLists;
+  std::map<int, uint32_t> areaBankLists;
+  for (const auto& [area, frames] : creatures) {
+    std::vector<Selection> own = thingList;
+    for (const auto& [offset, selection] : frames) own.at(static_cast<size_t>(offset)) = selection;
+    const uint32_t bank = kCreatureListsBase + static_cast<uint32_t>(creatureLists.data().size());
+    creatureLists.longWord(kCommonPicture).longWord(areaFirstSel);
+    creatureLists.longWord(kAreaThingsPicture).longWord(bank + 24);
+    creatureLists.longWord(0xFFFFFFFF).longWord(0);
+    appendSelections(creatureLists, own);
+    areaBankLists[area] = bank;
+  }
+  Rom::get().addRun("creature_sprite_lists", kCreatureListsBase,
+                    "the sprite bank lists of the areas with creatures of their own",
+                    creatureLists);
   Bytes table;
-  for (int area = 0; area <= 50; ++area) table.longWord(bankList);
+  for (int area = 0; area <= 50; ++area) {
+    const auto own = areaBankLists.find(area);
+    table.longWord(own == areaBankLists.end() ? bankList : own->second);
+  }
   Rom::get().addRun("sprite_banks", kSpriteBankTable, "lookUpArea, composeAreaScene", table);
   Bytes entry;
   entry.longWord(kCommonPicture).longWord(commonSel);

@@ -18,6 +18,7 @@ Line spriteLine();
 inline constexpr uint32_t kSpriteBankTable = 0x3E844;       // one long per area: its bank list
 inline constexpr uint32_t kCommonBankEntry = 0x3EC7C;       // {picture, selection list}
 inline constexpr uint32_t kSpriteListsBase = 0x50000;       // where this data set keeps its lists
+inline constexpr uint32_t kCreatureListsBase = 0x5A000;     // the lists of areas with creatures
 inline constexpr uint32_t kCommonPicturePublic = 0x05E000;  // the common frames' picture
 // The ROM address of the common frames' selection list.
 uint32_t commonSelectionList();

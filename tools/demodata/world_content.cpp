@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "creatures.h"
+
 namespace demodata {
 
 // Block characters of the maps:
@@ -341,6 +343,7 @@ std::vector<AreaDef> areaDefs() {
   find(20).items.push_back({0, 0, 1400, 160, 0});
   find(20).items.push_back({0, 0, 1416, 160, 1});
   find(0).items.push_back({0, 0, 700, 160, 2});
+  placeCreatures(areas);
   return areas;
 }
 

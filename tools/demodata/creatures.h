@@ -1,0 +1,22 @@
+// The creatures of the demo world (actor types 0 to 14): where they live, their records, and the
+// frames of their own that an area's sprite list holds where the area's routine points its
+// frame-base words.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "picture.h"
+#include "world_content.h"
+
+namespace demodata {
+
+// Adds the creatures of types 1 to 3 and 6 to 14 to the areas (types 0, 4 and 5 are placed with
+// the areas themselves).
+void placeCreatures(std::vector<AreaDef>& areas);
+
+// Places the creatures' frames in the areas' own picture; for each area whose creatures need
+// frames of their own, the entries k of its own sprite list (frame b + k) that show them.
+std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things);
+
+}  // namespace demodata
