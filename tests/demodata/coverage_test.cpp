@@ -20,7 +20,8 @@ bool isDataDefect(const std::string& reason) {
        {"a ROM table that was not exported", "an area without a map", "more than 31 objects",
         "an item type above 5", "a hazard phase outside", "a fruit phase outside",
         "an animated block list", "never ends: a sequence restarts", "an actor type above 14",
-        "a platform record outside", "the handler of area", "is missing from the world"}) {
+        "a platform record outside", "the handler of area", "is missing from the world",
+        "an object use routine ($009BEE)"}) {
     if (reason.find(text) != std::string::npos) return true;
   }
   return false;

@@ -343,6 +343,10 @@ std::vector<AreaDef> areaDefs() {
   find(20).items.push_back({0, 0, 1400, 160, 0});
   find(20).items.push_back({0, 0, 1416, 160, 1});
   find(0).items.push_back({0, 0, 700, 160, 2});
+  // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
+  // fruit in the cave of area 15, whose routine gives the fruit frames their base.
+  find(0).items.push_back({0, 3, 760, 160, 1});
+  find(15).items.push_back({flag++, 5, 200, 156, 2});
   placeCreatures(areas);
   return areas;
 }
@@ -491,8 +495,9 @@ std::vector<ObjectDef> objectDefs() {
   objects.push_back({6, 200, 160, 24, kGateKeys[6]});
   // 7: the scroll that explains the keys (picking up kind 6 shows screen 15).
   objects.push_back({21, 330, 160, 6, kNothing});
-  // 8: the handle of area 0's lift; 9: the stone of area 42's gate.
-  objects.push_back({0, 940, 160, 7, kLiftHandle0});
+  // 8: the rope (carried, it lets the hero swing on the ropes of areas 2, 3, 5, 30 and 48);
+  // 9: the stone of area 42's gate.
+  objects.push_back({0, 940, 160, 7, kNothing});
   objects.push_back({41, 500, 160, 4, kGateStone});
   // 10..21: things to carry about; some numbers carry a power while held: 20 lets the hero
   // breathe under water (the shell), 23 swim with strokes (the feather).
@@ -506,6 +511,9 @@ std::vector<ObjectDef> objectDefs() {
     // Records kept for later puzzles lie in area 99, which does not exist.
     objects.push_back({99, 0, 0, 17 + static_cast<int>(objects.size()) % 20, kNothing});
   }
+  // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
+  // so that one game can use both).
+  objects[25] = {0, 860, 160, 25, kLiftHandle0};
   return objects;
 }
 
