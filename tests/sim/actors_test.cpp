@@ -957,6 +957,18 @@ TEST_F(Actors, ChargerRunsBrakesAndTurns) {
   EXPECT_EQ(calls()[0].tag, 0x00B73A);
 }
 
+// Braking ends only when the speed meets 0 exactly: a top speed that is no multiple of the
+// acceleration brakes past 0 and the charger runs away backwards, as on the console.
+TEST_F(Actors, ChargerWhoseTopSpeedIsNoMultipleNeverEndsBraking) {
+  setUpType(*this, 9);
+  lng(charger::kRunAcceleration, 0x3000);
+  lng(charger::kTopRunSpeed, 0x8000);
+  for (int k = 0; k < 60; ++k) ASSERT_TRUE(run());
+  EXPECT_EQ(sword(charger::kState), 0);
+  EXPECT_EQ(sword(charger::kBraking), 1);
+  EXPECT_EQ(slong(charger::kRunSpeed), 0x8000 - 57 * 0x3000);
+}
+
 TEST_F(Actors, HopperHopsOnItsGridAndFacesAboutAtTheBounds) {
   record(10, 28, 60);
   word(hopper::kLeft, 20);
