@@ -166,9 +166,9 @@ TEST(GameFrame, SetsUpTheVblankAndThePadItPassesOn) {
   EXPECT_FALSE(f.sim.suspending);
   EXPECT_EQ(f.sim.paused, 0);
   EXPECT_NE(f.sim.stopReason, "an earlier stop");
-  // The previous V-blank's calls were set aside, and UP in the open door became B.
-  EXPECT_EQ(f.sim.previousSpriteCalls.size(), 4u);
+  // UP in the open door became B for the rest of the frame: the action button took it.
   EXPECT_EQ(f.sim.pad & kPadB, kPadB);
+  EXPECT_EQ(f.sim.lock, 1);
   EXPECT_EQ(f.sim.camera_x, 50);
 }
 

@@ -319,7 +319,6 @@ TEST(Simulation, EveryTickPathStopsAtTheRoutineNotBuiltYet) {
        },
        "", 'W'},
       {"a sub-game", [](Simulation& s) { s.in_subgame = 1; }, "stepSubgame is not built yet", 'G'},
-      {"gameplay", [](Simulation&) {}, "gameFrame is not built yet", 'S'},
       // The same in the main game, which ends with the ROM check (this ROM has no lives list).
       {"a Screen of the game", [](Simulation& s) { s.screen_kind = 3; },
        "a ROM table that was not exported (03ED2C)", 'W'},
@@ -347,8 +346,6 @@ TEST(Simulation, AStopInTheTickIsNotReplacedByTheRomCheck) {
 
 TEST(Simulation, EntriesOfRoutinesNotBuiltYetStopCleanly) {
   SimFixture f;
-  EXPECT_FALSE(f.sim.newGame(0));
-  EXPECT_EQ(f.sim.stopReason, "newGame is not built yet");
   f.sim.goToTitle(true);
   EXPECT_EQ(f.sim.stopReason, "goToTitle is not built yet");
   EXPECT_FALSE(f.sim.openCodeMenu());
@@ -356,9 +353,6 @@ TEST(Simulation, EntriesOfRoutinesNotBuiltYetStopCleanly) {
   EXPECT_FALSE(f.sim.stepLanguageChoice(0x80));
   EXPECT_EQ(f.sim.stopReason, "stepLanguageCursor is not built yet");
   EXPECT_EQ(f.sim.language, 0);
-  EXPECT_FALSE(f.sim.teleport(1, 10, 20));
-  EXPECT_EQ(f.sim.stopReason, "resetHero is not built yet");
-  EXPECT_EQ(f.sim.area, 1);
 }
 
 }  // namespace

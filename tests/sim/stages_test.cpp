@@ -532,6 +532,24 @@ TEST(Weather, RainComesAfterItsWaitAndRampsUp) {
   EXPECT_EQ(h.sim.spriteCalls[0].tag, 0x0049DE);
 }
 
+TEST(Teleport, PutsTheHeroAtThePlaceAndMakesItTheRestartPoint) {
+  GameFixture f;
+  f.sim.damage = 0x30000;
+  const bool done = f.sim.teleport(21, 100, -2);
+  EXPECT_EQ(done, f.sim.stopReason.empty());
+  // What was done before the first routine that is not built yet, if any.
+  EXPECT_EQ(f.sim.area, 21);
+  EXPECT_EQ(f.sim.x, whole(100));
+  EXPECT_EQ(f.sim.y, whole(-2));
+  EXPECT_EQ(f.sim.restart_area, 21);
+  EXPECT_EQ(f.sim.restart_x, 100);
+  EXPECT_EQ(f.sim.damage, 0);
+  EXPECT_EQ(f.sim.camera_x, 0);
+  if (done) {
+    EXPECT_EQ(f.sim.grace, 300);
+  }
+}
+
 TEST(ItemFlags, FromTheCarriedObjects) {
   GameFixture f;
   const std::vector<int64_t> carried = {23, 0xFFFF, 58, 20};  // inventory words 1..4
