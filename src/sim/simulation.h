@@ -500,6 +500,87 @@ class Simulation : public GameState {
   void stepFlaringActor(size_t at);
   void stepLeapingActor(size_t at);
 
+  // ---- Area handlers and area routines
+
+  // A sprite of the area's routine at a world x: drawn at x - camera_x + 128 while that screen
+  // offset (a signed word) lies in least..most; the second form draws it whatever the offset.
+  void drawAreaSprite(int64_t worldX, int64_t y, int64_t frame, int64_t flags, int64_t tag,
+                      int64_t least, int64_t most);
+  void drawAreaSpriteAt(int64_t worldX, int64_t y, int64_t frame, int64_t flags, int64_t tag);
+  // A fixed byte of the area's collision bitmap ANDed and ORed, where the bitmap has it.
+  void changeCollisionByte(size_t at, uint8_t keep, uint8_t set);
+  // A sprite at a world x with flags 0 when its screen offset lies in least..320.
+  void drawIfVisible(int64_t worldX, int64_t least, int64_t y, int64_t frame, int64_t tag);
+  // Twelve bubbles rising under water, with new ones from the hero's air supply.
+  void stepBubbles();
+  // The four points of a swinging rope of a length from its pivot, at an angle.
+  void placeRopePoints(int64_t angle, int64_t length, int64_t pivotX, int64_t pivotY);
+  // One V-blank of a ROM sequence kept in the `area9` fields "count", "index" and "frame".
+  void stepArea9Sequence(uint32_t sequence);
+
+  // Areas 0 to 9.
+  void updateArea0();
+  void updateArea1();
+  void stepLamp();
+  void stepWalker();
+  void updateDoorArea();
+  void updateArea8();
+  void swingChain();
+  void updateArea9();
+  void stepFaller();
+  void drawFaller();
+  void stepPatroller();
+  void drawPatroller();
+  // Areas 10 to 25.
+  void updateArea10();
+  void stepKnockedGuard();
+  void updateArea11();
+  void updateFloodedCave();
+  void stepRisingPlatform();
+  void updateArea15();
+  void updateArea16();
+  void stepExitCart();
+  void stepSwinger();
+  void spawnSwingerShot(int64_t targetX, int64_t targetY);
+  void drawSwinger();
+  void stepSwingerShots();
+  void updateArea17();
+  void updateArea18();
+  void updateArea19();
+  void updateArea20();
+  void updateArea21();
+  void updateHints();
+  void updateArea22();
+  void updateQuietBurrow();
+  // Areas 26 to 49, one routine each.
+  void updateArea26();
+  void updateArea27();
+  void updateArea28();
+  void updateArea29();
+  void updateArea30();
+  void updateArea31();
+  void updateArea32();
+  void updateArea33();
+  void updateArea34();
+  void updateTunnel();
+  void updateArea41();
+  void updateArea42();
+  void updateArea43();
+  void updateArea44();
+  void updateArea45();
+  void updateArea46();
+  void updateArea47();
+  void updateArea48();
+  void updateArea49();
+  // The routines areas 26 to 49 share or call: area 27's six rising particles; area 28's timed
+  // sprite described at a ROM address (record at a byte of `a28_timers`); the tunnels' light
+  // that follows the hero; the figure of areas 46, 48 and 49; one piece of area 47's machine.
+  void stepParticles();
+  void stepTimedSprite(uint32_t description, size_t offset);
+  void drawTunnelLight(int64_t spriteX, int64_t spriteY, bool steep);
+  void drawAnim837e(int64_t worldX, int64_t spriteY);
+  void drawArea47Piece(int64_t spriteX, int64_t spriteY, int64_t k);
+
   // The item list the item routine walks: the override's when set, else the bound area's.
   const std::vector<world::Item>* overrideItems() const {
     return itemListOverride == nullptr ? nullptr : &(this->*itemListOverride);
