@@ -101,7 +101,7 @@ void Simulation::beginGameOverScreen() {
   go_y2 = kStartY2;
   go_sx2 = kStartScale2;
   go_sy2 = kStartScale2;
-  beginScreen(4, 0);
+  beginScreen(4, 0);  // screen kind 4
 }
 
 void Simulation::drawGameOverFrame(uint8_t padByte, bool /*first*/) {
