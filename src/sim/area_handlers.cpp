@@ -87,7 +87,11 @@ void Simulation::runAreaHandler() {
     stopWith("the handler of area " + std::to_string(area) + " ($005BA6)");
   }
   (this->*kAreaRoutines[static_cast<size_t>(area)])();
+  requestAreaMusic();
+}
 
+void Simulation::requestAreaMusic() {
+  if (area < 0 || area >= static_cast<int64_t>(kAreaMusicTable.size())) return;
   if (area >= kFirstTunnelArea && area <= kLastTunnelArea) {
     // The tunnels play their music at once, without the countdown of a request.
     if (music != kTunnelMusic) {

@@ -502,6 +502,9 @@ class Simulation : public GameState {
 
   // ---- Area handlers and area routines
 
+  // The music step after every area's routine: areaMusicTable's request, music 17 at once in
+  // the tunnels 34 to 40, none in area 44 nor in area 31 while its own music plays.
+  void requestAreaMusic();
   // A sprite of the area's routine at a world x: drawn at x - camera_x + 128 while that screen
   // offset (a signed word) lies in least..most; the second form draws it whatever the offset.
   void drawAreaSprite(int64_t worldX, int64_t y, int64_t frame, int64_t flags, int64_t tag,
