@@ -38,64 +38,6 @@ void Simulation::resumeTower() {
   notBuilt("resumeTower");
 }
 
-// The routines of areas 26 to 49.
-void Simulation::updateArea26() {
-  notBuilt("updateArea26");
-}
-void Simulation::updateArea27() {
-  notBuilt("updateArea27");
-}
-void Simulation::updateArea28() {
-  notBuilt("updateArea28");
-}
-void Simulation::updateArea29() {
-  notBuilt("updateArea29");
-}
-void Simulation::updateArea30() {
-  notBuilt("updateArea30");
-}
-void Simulation::updateArea31() {
-  notBuilt("updateArea31");
-}
-void Simulation::updateArea32() {
-  notBuilt("updateArea32");
-}
-void Simulation::updateArea33() {
-  notBuilt("updateArea33");
-}
-void Simulation::updateArea34() {
-  notBuilt("updateArea34");
-}
-void Simulation::updateTunnel() {
-  notBuilt("updateTunnel");
-}
-void Simulation::updateArea41() {
-  notBuilt("updateArea41");
-}
-void Simulation::updateArea42() {
-  notBuilt("updateArea42");
-}
-void Simulation::updateArea43() {
-  notBuilt("updateArea43");
-}
-void Simulation::updateArea44() {
-  notBuilt("updateArea44");
-}
-void Simulation::updateArea45() {
-  notBuilt("updateArea45");
-}
-void Simulation::updateArea46() {
-  notBuilt("updateArea46");
-}
-void Simulation::updateArea47() {
-  notBuilt("updateArea47");
-}
-void Simulation::updateArea48() {
-  notBuilt("updateArea48");
-}
-void Simulation::updateArea49() {
-  notBuilt("updateArea49");
-}
 void Simulation::setUpSubgame() {
   notBuilt("setUpSubgame");
 }
