@@ -91,8 +91,7 @@ void Simulation::updateItems() {
     if (testFlag(item.flag)) continue;
     const int64_t type = item.type;
     const int64_t frame = item.frame;
-    // The console takes the type as an unsigned word: a negative one is above 5 too.
-    if (static_cast<uint16_t>(item.type) > kFruit) stopWith("an item type above 5 ($00375C)");
+    if (type > kFruit) stopWith("an item type above 5 ($00375C)");
     if ((type == kHazard || type == kVariantHazard) && frame >= kHazardPhases)
       stopWith("a hazard phase outside FFA06C");
     if (type == kFruit && frame >= kFruitPhases) stopWith("a fruit phase outside FFA074");
@@ -134,11 +133,13 @@ void Simulation::updateItems() {
                    kVerticalStarTag);
         break;
       }
-      default:  // fruit
+      case kFruit:
         drawSprite(d + 128, y + 128,
                    readSignedWordAt(star_phases, static_cast<size_t>(2 * frame)) +
                        readSignedWordAt(frame_bases, kFruitBaseWord) - kFruitFrameOffset,
                    0, kFruitTag);
+        break;
+      default:  // a negative type: nothing of it is drawn or touched
         break;
     }
 
@@ -150,7 +151,7 @@ void Simulation::updateItems() {
       setFlag(item.flag);
       buildStarCount();
       playEffect(kStarEffect);
-    } else {
+    } else if (type == kHealing || type == kFruit) {
       setFlag(item.flag);
       startEffect(x, y, kRisingKind, kRisingLife);
       playEffect(type == kHealing ? kHealingEffect : kFruitEffect);

@@ -66,7 +66,8 @@ TEST(Items, BadPhasesStopTheGameEvenOffScreen) {
       {item(0, 0, 3000, 100, 4), "a hazard phase outside FFA06C"},
       {item(0, 3, 3000, 100, 4), "a hazard phase outside FFA06C"},
       {item(1, 5, 3000, 100, 6), "a fruit phase outside FFA074"},
-      {item(1, -1, 3000, 100, 0), "an item type above 5 ($00375C)"},
+      {item(1, 6, 3000, 100, 0), "an item type above 5 ($00375C)"},
+      {item(1, -1, 100, 100, 0), ""},
       {item(1, 5, 3000, 100, 5), ""},
       {item(0, 0, 3000, 100, 3), ""},
   };
