@@ -358,5 +358,152 @@ TEST_F(DemoObjects, TheScrollsPickUpAnnouncesEvent15) {
   EXPECT_EQ(game.readSignedWordAt(game.inventory, 2), 7);
 }
 
+// The routines of the dispatch table on the demo data's rectangles: let go inside the rectangle
+// each sets its flag, adds its points and plays its sound; let go far from it, nothing changes.
+TEST_F(DemoObjects, EachRoutineActsInItsPlaceOnly) {
+  enum Result { kRetired, kAside, kMoved };
+  struct Row {
+    uint32_t routine;
+    int64_t area;
+    uint32_t rect;  // 0: the routine tests no rectangle
+    int64_t GameState::*flag;
+    int64_t flagValue;
+    int64_t points;
+    uint32_t sound;  // 0: none
+    Result result;
+  };
+  const Row rows[] = {
+      {0x00A00C, 8, 0xA04C, &GameState::flag_82ce, 0xFF, 100, 2, kRetired},
+      {0x00A1E2, 15, 0xA220, &GameState::flag_82cb, 0xFF, 100, 20, kRetired},
+      {0x00A740, 6, 0x62F6, &GameState::flag_82ef, 0xFF, 100, 2, kRetired},
+      {0x009D6C, 11, 0x9DA8, &GameState::flag_82b0, 0xFF, 100, 2, kMoved},
+      {0x009DEE, 0, 0x9E34, &GameState::flag_82b1, 0xFF, 50, 2, kRetired},
+      {0x009E3C, 0, 0x9E82, &GameState::flag_811a, 1, 100, 2, kRetired},
+      {0x009E8A, 34, 0x9F30, &GameState::flag_8307, 0xFF, 100, 2, kMoved},
+      {0x009F40, 10, 0x9FC2, &GameState::flag_82bb, 0xFF, 100, 0, kAside},
+      {0x009FCA, 13, 0x9FFE, &GameState::flag_82bd, 0xFF, 100, 2, kRetired},
+      {0x00A054, 10, 0xA0E2, &GameState::flag_82c3, 0xFF, 100, 2, kAside},
+      {0x00A0EA, 9, 0xA180, &GameState::flag_82c5, 0xFF, 100, 2, kAside},
+      {0x00A188, 1, 0xA1DA, &GameState::flag_82c8, 0xFF, 10, 2, kRetired},
+      {0x00A228, 32, 0xA268, &GameState::flag_82cc, 0xFF, 100, 2, kRetired},
+      {0x00A270, 29, 0xA2AC, &GameState::flag_82d8, 0xFF, 100, 2, kRetired},
+      {0x00A2B4, 29, 0xA2E8, &GameState::flag_82d7, 0xFF, 100, 2, kRetired},
+      {0x00A2F0, 28, 0xA376, &GameState::w825a, 2, 0, 2, kRetired},
+      {0x00A37E, 26, 0xA3BC, &GameState::flag_82d6, 0xFF, 0, 0, kRetired},
+      {0x00A4FE, 18, 0xA53A, &GameState::flag_82db, 0xFF, 100, 14, kMoved},
+      {0x00A542, 18, 0xA5CA, &GameState::flag_82dd, 0xFF, 100, 2, kRetired},
+      {0x00A658, 17, 0xA68C, &GameState::flag_82e0, 0xFF, 0, 2, kMoved},
+      {0x00A6AC, 27, 0, &GameState::flag_82e8, 0xFF, 100, 2, kRetired},
+      {0x00A6F4, 22, 0x844C, &GameState::flag_82e9, 0xFF, 100, 2, kRetired},
+      {0x00A774, 20, 0xA7EE, &GameState::flag_82d5, 0xFF, 100, 2, kAside},
+      {0x00A7F6, 42, 0xA82A, &GameState::flag_82f7, 0xFF, 100, 14, kRetired},
+      {0x00A85A, 47, 0xA886, &GameState::flag_82f8, 0xFF, 0, 2, kRetired},
+      {0x00A88E, 48, 0xA8C2, &GameState::flag_82fb, 0xFF, 100, 2, kRetired},
+      {0x00A8CA, 43, 0x9524, &GameState::flag_8305, 0xFF, 25000, 2, kRetired},
+  };
+  for (const Row& row : rows) {
+    for (bool inside : {true, false}) {
+      if (!inside && row.rect == 0) continue;
+      Simulation game(*world, *rom);
+      game.area = row.area;
+      game.language = 1;
+      game.x = 100 * 65536;
+      game.y = 100 * 65536;
+      const int64_t ox = inside && row.rect != 0 ? rom->readSignedWord(row.rect) + 1 : -500;
+      const int64_t oy = row.rect != 0 ? rom->readSignedWord(row.rect + 2) + 1 : 100;
+      const size_t at = 16 * 30;
+      game.writeWordAt(game.objects, at, row.area);
+      game.writeWordAt(game.objects, at + 2, ox);
+      game.writeWordAt(game.objects, at + 4, oy);
+      game.writeWordAt(game.objects, at + 10, 7);
+      game.writeLongAt(game.objects, at + 12, row.routine);
+      game.writeWordAt(game.inventory, 0, 30);
+      game.useObject();
+      const std::string what = Simulation::hexAddress(static_cast<int32_t>(row.routine)) +
+                               (inside ? " inside" : " outside");
+      EXPECT_EQ(game.stopReason, "") << what;
+      EXPECT_EQ(game.*row.flag, inside ? row.flagValue : 0) << what;
+      EXPECT_EQ(game.score, inside ? row.points : 0) << what;
+      const size_t sounds = inside && row.sound != 0 ? 1 : 0;
+      ASSERT_EQ(game.sounds.size(), sounds) << what;
+      if (sounds != 0) {
+        EXPECT_EQ(game.sounds[0].number, row.sound) << what;
+      }
+      const int64_t area = game.readSignedWordAt(game.objects, at);
+      const int64_t x = game.readSignedWordAt(game.objects, at + 2);
+      if (!inside) {
+        EXPECT_EQ(area, row.area) << what;
+        EXPECT_EQ(x, ox) << what;
+      } else if (row.result == kRetired) {
+        EXPECT_EQ(area, kUsedUp) << what;
+      } else {
+        EXPECT_EQ(area, row.area) << what;
+        EXPECT_EQ(x == -16, row.result == kAside) << what;
+        EXPECT_NE(x, ox) << what;
+      }
+    }
+  }
+  EXPECT_FALSE(rom->readFailed());
+}
+
+// The other areas' place actions on the demo data's rectangles, the hero standing inside.
+TEST_F(DemoObjects, PlaceActionsOfTheOtherAreas) {
+  struct Row {
+    const char* what;
+    int64_t area;
+    uint32_t rect;
+    int64_t held;
+    void (*set)(Simulation&);
+    bool taken;
+    int64_t event, mode, score;
+  };
+  auto none = [](Simulation&) {};
+  const Row rows[] = {
+      {"8 without object 35", 8, 0xA04C, 2, none, true, 0, 0, 0},
+      {"8 with object 35: goes on to drop it", 8, 0xA04C, 35, none, false, 0, 0, 0},
+      {"13 without object 19", 13, 0x9FFE, -1, none, true, 0, 0, 0},
+      {"13 with object 19", 13, 0x9FFE, 19, none, false, 0, 0, 0},
+      {"42 without object 40", 42, 0xA82A, -1, none, true, 0, 0, 0},
+      {"42 with object 40", 42, 0xA82A, 40, none, false, 0, 0, 0},
+      {"17 before the basket", 17, 0x4F88, -1, none, false, 0, 0, 0},
+      {"17 after the basket", 17, 0x4F88, -1, [](Simulation& g) { g.flag_82e0 = 0xFF; }, true, 0, 0,
+       100},
+      {"18 before the bridge", 18, 0x7F46, -1, none, true, 0, 0, 0},
+      {"18 over the bridge", 18, 0x7F46, -1, [](Simulation& g) { g.flag_82db = 0xFF; }, true, 0, 5,
+       0},
+      {"18 with object 26", 18, 0x7F46, -1,
+       [](Simulation& g) {
+         g.flag_82db = 0xFF;
+         g.item_flags[5] = 0xFF;
+       },
+       true, 0, 6, 0},
+      {"18 with flag_82f9", 18, 0x7F46, -1,
+       [](Simulation& g) {
+         g.flag_82db = 0xFF;
+         g.flag_82f9 = 0xFF;
+       },
+       true, 0, 7, 0},
+      {"27", 27, 0x8830, -1, none, true, 7, 0, 0},
+      {"27 holding object 34", 27, 0x8830, 34, none, false, 0, 0, 0},
+      {"27 done", 27, 0x8830, 34, [](Simulation& g) { g.flag_82e8 = 0xFF; }, true, 9, 0, 0},
+      {"28", 28, 0x4F80, -1, none, true, 10, 0, 0},
+      {"28 later", 28, 0x4F80, -1, [](Simulation& g) { g.flag_82da = 0xFF; }, true, 12, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Simulation game(*world, *rom);
+    game.area = row.area;
+    game.x = (rom->readSignedWord(row.rect) + 2) * 65536;
+    game.y = (rom->readSignedWord(row.rect + 2) + 2) * 65536;
+    game.writeWordAt(game.inventory, 8, row.held);
+    row.set(game);
+    EXPECT_EQ(game.placeAction(), row.taken) << row.what;
+    EXPECT_EQ(game.event, row.event) << row.what;
+    EXPECT_EQ(game.mode, row.mode) << row.what;
+    EXPECT_EQ(game.score, row.score) << row.what;
+    EXPECT_EQ(game.stopReason, "") << row.what;
+  }
+  EXPECT_FALSE(rom->readFailed());
+}
+
 }  // namespace
 }  // namespace sim
