@@ -318,6 +318,44 @@ TEST(HeroWater, TheSurfaceHoldsTheHeroUnlessHeStrokesFromStanding) {
   }
 }
 
+TEST(HeroLanding, GroundPlatformsAndSinkingGround) {
+  struct Case {
+    const char* what;
+    bool feetProbe;  // probeFeet, else landHero alone (the sea's and the tower's landing)
+    int64_t onObject, sinking;
+    int64_t wholeY, fraction, settled;
+  };
+  // Feet in the floor's top row (hy 145): the landing lifts the hero out of it, unless he
+  // stands on a platform; on sinking ground the fraction stays and he is not lifted.
+  const Case cases[] = {
+      {"on the floor", true, 0, 0, 144, 0, 1},
+      {"on a platform", true, 3, 0, 145, 0, 0},
+      {"on sinking ground", true, 0, 1, 145, 0x8000, 1},
+      {"on a platform on sinking ground", true, 3, 1, 145, 0x8000, 0},
+      {"landHero on a platform", false, 3, 0, 145, 0, 1},
+      {"landHero on sinking ground", false, 0, 1, 145, 0x8000, 1},
+  };
+  for (const Case& c : cases) {
+    HeroFixture f;
+    f.sim.y = (145 << 16) | 0x8000;
+    f.sim.vy = 0x8000;
+    f.sim.air = 1;
+    f.sim.settled = 0;
+    f.sim.on_object = c.onObject;
+    f.sim.sinking = c.sinking;
+    if (c.feetProbe) {
+      f.sim.probeFeet();
+    } else {
+      f.sim.landHero();
+    }
+    EXPECT_EQ(f.hy(), c.wholeY) << c.what;
+    EXPECT_EQ(f.sim.y & 0xFFFF, c.fraction) << c.what;
+    EXPECT_EQ(f.sim.settled, c.settled) << c.what;
+    EXPECT_EQ(f.sim.vy, 0) << c.what;
+    EXPECT_EQ(f.sim.air, 0) << c.what;
+  }
+}
+
 TEST(HeroEndOfJump, WaitsForTheLandingFrame) {
   struct Case {
     int64_t jump;
