@@ -584,6 +584,44 @@ class Simulation : public GameState {
   void drawAnim837e(int64_t worldX, int64_t spriteY);
   void drawArea47Piece(int64_t spriteX, int64_t spriteY, int64_t k);
 
+  // ---- Front end, title and attract
+
+  // Appends a copy of spriteCalls to the newest Screen's frames (nothing without a Screen).
+  void endFrontEndFrame();
+  // The highlight bar of a menu, sliding and stretching with the move step FF9E6Ah.
+  void drawCursorBar(int64_t centreX, int64_t widthFrom, int64_t widthTo, int64_t y, int64_t tag);
+  // The attract sequence's first page.
+  void beginAttract();
+
+  // ---- Sub-game framework and code menu
+
+  // The hero saved before a sub-game and brought back after it (`music` is saved, never
+  // restored here); the sub-game words every set-up clears first.
+  void pushHero();
+  void popHero();
+  void clearSubgameState();
+  // The code menu: opened from the title's code sequence, one V-blank of it, its resting V-blank
+  // and its set-up, and the way back into it after a sub-game it started.
+  void openCodeMenuFromTitle();
+  void setUpCodeMenu();
+  void stepCodeMenu(uint8_t pad);
+  void stepCodeMenuIdle(uint8_t pad);
+  void returnToCodeMenu();
+
+  // ---- Sub-games
+
+  // Each sub-game's set-up and one V-blank of it ("won", "lost" or an empty text).
+  void setUpSwapPuzzle();
+  std::string stepSwapPuzzle(uint8_t pad);
+  void setUpSea();
+  std::string stepSea(uint8_t pad, int64_t tick);
+  void setUpMinecart();
+  std::string stepMinecart(uint8_t pad, int64_t tick);
+  void setUpArchery();
+  std::string stepArchery(uint8_t pad, int64_t tick);
+  void setUpTower();
+  std::string stepTower(uint8_t pad, int64_t tick);
+
   // The item list the item routine walks: the override's when set, else the bound area's.
   const std::vector<world::Item>* overrideItems() const {
     return itemListOverride == nullptr ? nullptr : &(this->*itemListOverride);

@@ -12,20 +12,6 @@ void Simulation::goToTitle(bool) {
   entryNotBuilt("goToTitle");
 }
 
-bool Simulation::openCodeMenu() {
-  entryNotBuilt("openCodeMenu");
-  return false;
-}
-
-std::string Simulation::stepSubgame(uint8_t, int64_t, int32_t) {
-  entryNotBuilt("stepSubgame");
-  return {};
-}
-
-void Simulation::resumeAfterSubgame(uint8_t) {
-  entryNotBuilt("resumeAfterSubgame");
-}
-
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
 void Simulation::stepFrontEnd(uint8_t) {
@@ -38,17 +24,47 @@ void Simulation::resumeTower() {
   notBuilt("resumeTower");
 }
 
-void Simulation::setUpSubgame() {
-  notBuilt("setUpSubgame");
+// The front end.
+void Simulation::endFrontEndFrame() {
+  notBuilt("endFrontEndFrame");
 }
-void Simulation::resolveSubgame() {
-  notBuilt("resolveSubgame");
+void Simulation::drawCursorBar(int64_t, int64_t, int64_t, int64_t, int64_t) {
+  notBuilt("drawCursorBar");
 }
-void Simulation::applySubgameLoss() {
-  notBuilt("applySubgameLoss");
+void Simulation::beginAttract() {
+  notBuilt("beginAttract");
 }
-void Simulation::returnFromSubgame() {
-  notBuilt("returnFromSubgame");
+
+// The sub-games.
+void Simulation::setUpSwapPuzzle() {
+  notBuilt("setUpSwapPuzzle");
+}
+std::string Simulation::stepSwapPuzzle(uint8_t) {
+  notBuilt("stepSwapPuzzle");
+}
+void Simulation::setUpSea() {
+  notBuilt("setUpSea");
+}
+std::string Simulation::stepSea(uint8_t, int64_t) {
+  notBuilt("stepSea");
+}
+void Simulation::setUpMinecart() {
+  notBuilt("setUpMinecart");
+}
+std::string Simulation::stepMinecart(uint8_t, int64_t) {
+  notBuilt("stepMinecart");
+}
+void Simulation::setUpArchery() {
+  notBuilt("setUpArchery");
+}
+std::string Simulation::stepArchery(uint8_t, int64_t) {
+  notBuilt("stepArchery");
+}
+void Simulation::setUpTower() {
+  notBuilt("setUpTower");
+}
+std::string Simulation::stepTower(uint8_t, int64_t) {
+  notBuilt("stepTower");
 }
 
 }  // namespace sim

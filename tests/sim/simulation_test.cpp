@@ -318,7 +318,12 @@ TEST(Simulation, EveryTickPathStopsAtTheRoutineNotBuiltYet) {
          s.screen_kind = 3;
        },
        "", 'W'},
-      {"a sub-game", [](Simulation& s) { s.in_subgame = 1; }, "stepSubgame is not built yet", 'G'},
+      {"a sub-game",
+       [](Simulation& s) {
+         s.in_subgame = 1;
+         s.mode = 3;
+       },
+       "subgame 3's rules (S7)", 'G'},
       // The same in the main game, which ends with the ROM check (this ROM has no lives list).
       {"a Screen of the game", [](Simulation& s) { s.screen_kind = 3; },
        "a ROM table that was not exported (03ED2C)", 'W'},
