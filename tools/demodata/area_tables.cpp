@@ -36,11 +36,11 @@ void addSequences() {
   sequence("guard_walk", 0x6ED8, {8, 0, 19, 20, 21, 20});  // area 10's guard
   sequence("guard_tumble", 0x6EE6, {4, 0, 22});
   sequence("guard_lying", 0x6EEE, {20, 0, 24, 25});
-  sequence("platform_idle", 0x74B6, {8, 0, 15, 16});                  // area 13's platform
-  sequence("platform_sinks", 0x74C4, {6, 3, 15, 16, 17, 18});         // ends on 18: gone
-  sequence("swinger_blink", 0x7878, {6, 0, 0, 1, 2, 1});              // area 16
-  sequence("cart_rattle", 0x7C56, {4, 0, 0, 1});                      // area 16's cart
-  sequence("a17_drop", 0x7CF6, {6, 5, 0, 1, 2, 3, 4, 5});             // area 17: frame 5 hides it
+  sequence("platform_idle", 0x74B6, {8, 0, 15, 16});           // area 13's platform
+  sequence("platform_sinks", 0x74C4, {6, 3, 15, 16, 17, 18});  // ends on 18: gone
+  sequence("swinger_blink", 0x7878, {6, 0, 0, 1, 2, 1});       // area 16
+  sequence("cart_rattle", 0x7C56, {4, 0, 0, 1});               // area 16's cart
+  sequence("a17_drop", 0x7CF6, {6, 4, 1, 2, 3, 4, 5});         // area 17: b + 28..31, 5 hides it
   sequence("a17_bridge", 0x7D7E, {6, 8, 0, 1, 2, 3, 4, 5, 6, 7, 8});  // frame 8 opens the way
   sequence("a17_lever", 0x7E04, {6, 6, 0, 1, 2, 3, 4, 5, 6});         // frame 6 sets it off
   sequence("a17_wheel", 0x7E78, {6, 6, 0, 1, 2, 3, 4, 5, 6});

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "area_frames.h"
 #include "creatures.h"
 #include "hero_art.h"
 #include "picture.h"
@@ -495,7 +496,12 @@ bool writeSprites(Output& out) {
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);
   std::vector<Selection> thingList = areaThingSelections(things);
-  const std::map<int, std::map<int, Selection>> creatures = creatureFrames(things);
+  std::map<int, std::map<int, Selection>> creatures = creatureFrames(things);
+  // The frames the area routines draw themselves; where a creature's frames and a routine's
+  // fall on the same entry, the routine's frame is kept (its offsets are fixed by the routine).
+  for (const auto& [area, frames] : areaRoutineFrames(things)) {
+    for (const auto& [offset, selection] : frames) creatures[area][offset] = selection;
+  }
   if (!things.write(out, spriteLine())) return false;
 
   // ROM: one bank list shared by every area, the common selection list (78 frames), the areas'

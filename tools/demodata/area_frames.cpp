@@ -1,0 +1,267 @@
+// The frames the area routines of areas 0 to 25 draw, as small procedural shapes, and where each
+// area's own sprite list holds them. The offsets are the routines' own (b + k); the sequences
+// that pick among them live in area_tables.cpp:
+//   area 0: 0 the ledge's slab, 1/5/6 the watcher looking ahead/right/left, 7 its blink, 2..4 and
+//           8, 9 the watcher awake;
+//   area 1: 0..2 and 5 the lamp swinging and lit, 3 a chain link, 4 the hook, 6..9 the walker;
+//   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler;
+//   area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25 the guard;
+//   area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall;
+//   area 15: 0..21 the sluice's two doors opening;
+//   area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9 its shot;
+//   area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling weight;
+//   area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire;
+//   area 20: 15..20 the bird.
+#include "area_frames.h"
+
+#include <vector>
+
+#include "art.h"
+
+namespace demodata {
+
+namespace {
+
+// A slab of stone or wood with a darker rim.
+Bitmap slab(int w, int h, int colour, int rim) {
+  Bitmap b(w, h);
+  b.fill(0, 0, w, h, rim);
+  b.fill(1, 1, w - 2, h - 2, colour);
+  for (int x = 3; x < w - 2; x += 6) b.set(x, 2 + x % 3, rim);
+  return b;
+}
+
+// A ring of a chain.
+Bitmap link(int colour) {
+  Bitmap b(8, 8);
+  b.ellipse(4, 4, 3, 3, colour);
+  b.ellipse(4, 4, 1.5, 1.5, 0);
+  return b;
+}
+
+// A round face whose eyes look left (-1), ahead (0) or right (1); closed eyes when blinking.
+Bitmap watcher(int look, bool blink, int colour) {
+  Bitmap b(16, 16);
+  b.ellipse(8, 8, 7, 7, 1);
+  b.ellipse(8, 8, 6, 6, colour);
+  for (int eye : {5, 11}) {
+    if (blink) {
+      b.fill(eye - 2, 7, 4, 1, 1);
+    } else {
+      b.ellipse(eye, 7, 2, 2, 15);
+      b.set(eye + look, 7, 1);
+    }
+  }
+  b.fill(6, 12, 4, 1, 1);
+  return b;
+}
+
+// A lamp on its frame: swung by `swing` pixels, lit or dark.
+Bitmap lamp(int swing, bool lit) {
+  Bitmap b(16, 16);
+  b.fill(7 + swing, 0, 2, 4, 1);
+  b.ellipse(8 + swing, 10, 5, 5, 1);
+  b.ellipse(8 + swing, 10, 4, 4, lit ? 14 : 9);
+  return b;
+}
+
+// A small creature on legs at step `phase`.
+Bitmap crawler(int phase, int colour, int w, int h) {
+  Bitmap b(w, h);
+  b.ellipse(w / 2.0, h / 2.0 - 1, w / 2.0 - 2, h / 3.0, 1);
+  b.ellipse(w / 2.0, h / 2.0 - 1, w / 2.0 - 3, h / 3.0 - 1, colour);
+  b.set(w / 2 + 2, h / 2 - 2, 15);
+  for (int leg = 0; leg < 3; ++leg) {
+    const int x = 3 + leg * (w - 6) / 2 + ((phase + leg) % 2);
+    b.fill(x, h - 4, 1, 3, 1);
+  }
+  return b;
+}
+
+// A rock with `cracks` cracks.
+Bitmap rock(int cracks) {
+  Bitmap b(16, 16);
+  b.ellipse(8, 8, 7, 6, 1);
+  b.ellipse(8, 8, 6, 5, 4);
+  for (int c = 0; c < cracks; ++c) b.fill(4 + 3 * c, 5 + c, 1, 4, 1);
+  return b;
+}
+
+// A standing figure with a staff, at step `phase`.
+Bitmap guard(int phase, int colour) {
+  Bitmap b(16, 32);
+  b.ellipse(8, 5, 4, 4, 13);
+  b.fill(4, 10, 8, 12, 1);
+  b.fill(5, 11, 6, 10, colour);
+  b.fill(5 + phase % 2, 22, 2, 9, 1);
+  b.fill(9 - phase % 2, 22, 2, 9, 1);
+  b.fill(13, 2, 1, 28, 6);
+  return b;
+}
+
+// The guard lying flat.
+Bitmap lyingGuard(int phase) {
+  Bitmap b(32, 16);
+  b.ellipse(5, 10, 4, 4, 13);
+  b.fill(10, 7, 18, 7, 1);
+  b.fill(11, 8, 16, 5, 9 + phase % 2);
+  return b;
+}
+
+// A door panel `open` steps of 8 open (it slides up out of its frame).
+Bitmap door(int open, int colour) {
+  Bitmap b(16, 24);
+  b.fill(0, 0, 16, 24, 0);
+  const int top = 0;
+  const int bottom = 24 - 2 * open;
+  if (bottom > top) {
+    b.fill(1, top, 14, bottom - top, 1);
+    b.fill(2, top + 1, 12, bottom - top - 2, colour);
+  }
+  return b;
+}
+
+// A reed swaying by `sway`.
+Bitmap reed(int sway) {
+  Bitmap b(8, 16);
+  for (int y = 0; y < 16; ++y) b.set(3 + (sway * (16 - y)) / 16, y, 10);
+  b.fill(2 + sway, 0, 3, 4, 6);
+  return b;
+}
+
+// A wheel turned by `phase`.
+Bitmap wheel(int phase) {
+  Bitmap b(16, 16);
+  b.ellipse(8, 8, 7, 7, 1);
+  b.ellipse(8, 8, 6, 6, 6);
+  b.ellipse(8, 8, 2, 2, 1);
+  static const int kSpokes[4][2] = {{0, -5}, {4, -4}, {5, 0}, {4, 4}};
+  for (int s = 0; s < 2; ++s) {
+    const int* d = kSpokes[(phase + s * 2) % 4];
+    for (int t = -5; t <= 5; ++t) b.set(8 + d[0] * t / 5, 8 + d[1] * t / 5, 1);
+  }
+  return b;
+}
+
+// A lever leaning by `tilt` (0..6).
+Bitmap lever(int tilt) {
+  Bitmap b(16, 16);
+  b.fill(4, 12, 8, 4, 1);
+  for (int t = 0; t < 10; ++t) b.set(8 - 3 + tilt + (t * (3 - tilt)) / 10, 12 - t, 4);
+  b.ellipse(5 + tilt, 3, 2, 2, 6);
+  return b;
+}
+
+// A fire at `phase`.
+Bitmap fire(int phase) {
+  Bitmap b(16, 16);
+  b.ellipse(8, 11, 6 - phase % 2, 5, 6);
+  b.ellipse(8, 10 - phase % 3, 3, 5, 14);
+  b.fill(3, 14, 10, 2, 1);
+  return b;
+}
+
+// A bird with its wings at `phase`.
+Bitmap bird(int phase) {
+  Bitmap b(32, 16);
+  b.ellipse(16, 9, 8, 4, 1);
+  b.ellipse(16, 9, 7, 3, 9);
+  b.ellipse(25, 7, 3, 3, 9);
+  b.set(28, 7, 14);
+  const int wing = phase % 3;
+  b.fill(10, 2 + 3 * wing, 10, 2, 1);
+  return b;
+}
+
+// A ball (a shot, a swinger's body).
+Bitmap ball(int r, int colour, int shine) {
+  Bitmap b(2 * r + 2, 2 * r + 2);
+  b.ellipse(r + 1, r + 1, r, r, 1);
+  b.ellipse(r + 1, r + 1, r - 1, r - 1, colour);
+  b.set(r, r - 1, shine);
+  return b;
+}
+
+}  // namespace
+
+std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things) {
+  std::map<int, std::map<int, Selection>> byArea;
+  const auto put = [&things, &byArea](int area, int k, int w, int h, const Bitmap& art) {
+    byArea[area][k] = things.place(3, w, h, art);
+  };
+
+  // Area 0: the ledge's slab, the watcher, and the watcher awake.
+  put(0, 0, 4, 2, slab(32, 16, 10, 1));
+  put(0, 1, 2, 2, watcher(0, false, 13));
+  put(0, 5, 2, 2, watcher(1, false, 13));
+  put(0, 6, 2, 2, watcher(-1, false, 13));
+  put(0, 7, 2, 2, watcher(0, true, 13));
+  for (int k : {2, 3, 4}) put(0, k, 2, 2, watcher(k - 3, false, 14));
+  for (int k : {8, 9}) put(0, k, 2, 2, watcher(0, k == 9, 14));
+
+  // Area 1: the lamp and its chain, the walker.
+  for (int k : {0, 1, 2}) put(1, k, 2, 2, lamp(k - 1, false));
+  put(1, 5, 2, 2, lamp(0, true));
+  put(1, 3, 1, 1, link(6));
+  put(1, 4, 1, 1, slab(8, 8, 6, 1));
+  for (int k = 0; k < 4; ++k) put(1, 6 + k, 3, 3, crawler(k, 10, 24, 24));
+
+  // Area 8: the chain's link.
+  put(8, 0, 1, 1, link(4));
+
+  // Area 9: the rock, then the prowler.
+  for (int k = 0; k <= 8; ++k) put(9, k, 2, 2, rock(k < 3 ? k : 3));
+  for (int k = 0; k < 5; ++k) put(9, 9 + k, 3, 2, crawler(k, 6, 24, 16));
+
+  // Area 10: the raft, what is thrown at the well, the shaft and the guard.
+  put(10, 0, 4, 1, slab(32, 8, 4, 1));
+  for (int k = 1; k <= 8; ++k) put(10, k, 2, 2, ball(4 + k / 3, 13, 15));
+  put(10, 14, 2, 2, slab(16, 16, 6, 1));
+  put(10, 15, 2, 3, slab(16, 24, 6, 1));
+  for (int k : {16, 17}) put(10, k, 2, 4, slab(16, 32, k == 16 ? 6 : 4, 1));
+  put(10, 18, 2, 4, slab(16, 32, 4, 1));
+  for (int k : {19, 20, 21}) put(10, k, 2, 4, guard(k - 19, 9));
+  put(10, 22, 2, 4, guard(1, 13));
+  put(10, 23, 2, 4, guard(0, 9));
+  for (int k : {24, 25}) put(10, k, 4, 2, lyingGuard(k));
+
+  // Area 11: the reeds.
+  put(11, 0, 1, 2, reed(0));
+  put(11, 1, 1, 2, reed(1));
+  put(11, 2, 1, 2, reed(2));
+
+  // Area 13: the raft that rises, and the wall that opens.
+  for (int k : {15, 16, 17}) put(13, k, 4, 1, slab(32, 8, k == 17 ? 9 : 10, 1));
+  put(13, 23, 4, 2, slab(32, 16, 4, 1));
+
+  // Area 15: the sluice's two doors, by how far they are open.
+  for (int f = 0; f <= 21; ++f) put(15, f, 2, 3, door(f / 2, f % 2 == 0 ? 4 : 6));
+
+  // Area 16: the cart, the swinger, its rope and its shot.
+  put(16, 0, 4, 2, slab(32, 16, 6, 1));
+  put(16, 1, 4, 2, slab(32, 16, 4, 1));
+  put(16, 2, 2, 2, watcher(0, false, 13));
+  for (int k = 0; k < 3; ++k) put(16, 3 + k, 3, 3, crawler(k, 9, 24, 24));
+  put(16, 8, 1, 1, link(9));
+  put(16, 9, 2, 2, ball(5, 14, 15));
+
+  // Area 17: the bridge, the gate, the lever and the weight.
+  for (int k = 0; k <= 8; ++k) put(17, k, 4, 2, slab(32 - 2 * k, 16, 6, 1));
+  for (int k = 0; k <= 6; ++k) put(17, 9 + k, 2, 3, door(k, 4));
+  for (int k = 0; k <= 6; ++k) put(17, 16 + k, 2, 2, lever(k));
+  for (int k = 1; k <= 4; ++k) put(17, 27 + k, 2, 2, wheel(k));
+
+  // Area 18: the column, the lantern with its flickers, the fire.
+  put(18, 11, 2, 2, slab(16, 16, 10, 1));
+  put(18, 12, 2, 2, slab(16, 16, 13, 1));
+  put(18, 13, 4, 4, slab(32, 32, 4, 1));
+  put(18, 14, 2, 2, ball(6, 14, 15));
+  put(18, 15, 2, 2, ball(5, 6, 14));
+  for (int k = 0; k < 4; ++k) put(18, 16 + k, 2, 2, fire(k));
+
+  // Area 20: the bird.
+  for (int k = 0; k < 6; ++k) put(20, 15 + k, 4, 2, bird(k));
+  return byArea;
+}
+
+}  // namespace demodata

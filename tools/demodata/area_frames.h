@@ -1,0 +1,15 @@
+// The frames that the routines of areas 0 to 25 draw from the area's own sprite list (frame
+// b + k): each such area's list holds, at every k its routine draws, a frame of its own.
+#pragma once
+
+#include <map>
+
+#include "picture.h"
+
+namespace demodata {
+
+// Places the frames in the areas' own picture; for each area, the entries k of its own sprite
+// list (frame b + k) that its routine draws.
+std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things);
+
+}  // namespace demodata
