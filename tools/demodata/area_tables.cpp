@@ -95,8 +95,8 @@ void addPlaces() {
   rect("a42_firm_ground", 0x93A0, 0, 0, 400, 192);
   rect("a43_left", 0x951C, 200, 120, 64, 56);
   rect("a43_right", 0x9524, 700, 120, 64, 56);
-  rect("a47_fire", 0x96D8, 880, 150, 40, 30);
-  rect("a48_fire", 0x97C8, 600, 160, 60, 20);
+  rect("a47_fire", 0x96D8, 800, 150, 26, 30);  // in front of the machine, which holds him at 826
+  rect("a48_fire", 0x97C8, 236, 160, 78, 16);  // the four flames, x 237..312
   rect("a11_place", 0x9DA8, 1500, 120, 80, 70);
   rect("a0_place_left", 0x9E2C, 300, 120, 80, 70);
   rect("a0_place_right", 0x9E34, 900, 120, 80, 70);
@@ -240,9 +240,10 @@ void addCreatureTables() {
 }
 
 void addMisc() {
-  // Area 29's second pair of bottom exits (threshold, area, x, y).
+  // Area 29's second pair of bottom exits (threshold, area, x, y), taken for x 1169..1243: down
+  // through the trap floor into area 30.
   Bytes exits;
-  exits.words({1200, 29, 1200, 1}).words({1300, 29, 1300, 1});
+  exits.words({1243, 30, 1200, 1}).words({1300, 30, 1230, 1});
   Rom::get().addRun("a29_lower_exits", 0x1E9C, "takeExits in area 29", exits);
   // The swinger's target angles (area 16).
   Bytes angles;

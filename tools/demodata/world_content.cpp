@@ -163,14 +163,16 @@ void scatterStars(AreaDef& a, int& nextFlag, int every, int firstColumn) {
   }
 }
 
-// The least number of block columns of each area: its routines place things up to there.
+// The least number of block columns of each area: its routines place things up to there, and
+// the sub-games put the hero back there (area 30 is as wide as area 29's way down into it, 31
+// holds the sea's start at x 1157, 45 archery's at 1009, 48 the place area 49 sends him to).
 int minimumWidth(int id) {
   static const std::map<int, int> widths = {
       {0, 44},  {1, 56},  {2, 62},  {3, 42},  {4, 20},  {5, 32},  {6, 32},  {7, 24},  {8, 30},
       {9, 44},  {10, 64}, {11, 98}, {12, 50}, {13, 50}, {14, 50}, {15, 38}, {16, 55}, {17, 50},
       {18, 57}, {19, 30}, {20, 90}, {21, 20}, {22, 20}, {23, 24}, {24, 24}, {25, 24}, {26, 30},
-      {27, 20}, {28, 30}, {29, 62}, {30, 36}, {31, 30}, {32, 25}, {33, 30}, {41, 30}, {42, 20},
-      {43, 30}, {45, 30}, {46, 20}, {47, 30}, {48, 30}, {49, 42}};
+      {27, 20}, {28, 30}, {29, 62}, {30, 40}, {31, 40}, {32, 25}, {33, 30}, {41, 30}, {42, 20},
+      {43, 30}, {45, 36}, {46, 20}, {47, 31}, {48, 40}, {49, 42}};
   auto it = widths.find(id);
   return it == widths.end() ? 10 : it->second;
 }
@@ -184,6 +186,32 @@ void widen(AreaDef& a, int width) {
       if (fill == 'D' || fill == 'p') fill = '_';
       if (fill == 'd' || fill == '|' || fill == '=') fill = '.';
       row.insert(row.begin() + static_cast<long>(at), fill);
+    }
+  }
+}
+
+// A gap in the floor of a block column, for a bottom exit.
+void openFloor(AreaDef& a, int column) {
+  for (int r = 4; r < 6; ++r) a.rows[static_cast<size_t>(r)][static_cast<size_t>(column)] = '.';
+}
+
+// An opening in an indoor area's ceiling where the hero drops in from above.
+void openCeiling(AreaDef& a, int column) {
+  for (int r = 0; r < 2; ++r) {
+    char& c = a.rows[static_cast<size_t>(r)][static_cast<size_t>(column)];
+    if (c == '#') c = '.';
+  }
+}
+
+// Ledges 32 pixels apart climbing to the top of the area from `column` rightwards: from the last
+// (at y 48) a jump takes the hero out at the top.
+void stairsUp(AreaDef& a, int column) {
+  for (int step = 0; step < 4; ++step) {
+    const auto c = static_cast<size_t>(column + step);
+    a.rows[static_cast<size_t>(4 - step)][c] = '-';
+    for (int r = 0; r < 4 - step; ++r) {
+      char& above = a.rows[static_cast<size_t>(r)][c];
+      if (above == '#') above = '.';
     }
   }
 }
@@ -282,16 +310,56 @@ std::vector<AreaDef> areaDefs() {
     areas.push_back(std::move(a));
   }
 
-  // Ways up and down between the outdoor areas: the top of 20 leads up to 31, the bottom of 0
-  // down to 29 (and back).
+  // The way up from area 20 to 31, by a staircase of ledges.
   auto find = [&](int id) -> AreaDef& {
     for (AreaDef& a : areas) {
       if (a.id == id) return a;
     }
     return areas.front();
   };
-  find(20).top = {ExitDef{640, 31, 64, 168}, ExitDef{640, 31, 64, 168}};
-  find(31).bottom = {ExitDef{4000, 20, 160, 1}, ExitDef{4000, 20, 160, 1}};
+  find(20).top = {ExitDef{640, 31, 64, 168}, none(20)};
+  stairsUp(find(20), 14);
+  // The ways down: a gap in the floor of one area over open air (or an opening in the ceiling)
+  // of the next, at the same x. The hero keeps his x through an exit, so the gap's column is
+  // the place he lands; with two ways down from one area, the first is taken left of a
+  // threshold between the gaps and the second right of it.
+  struct Fall {
+    int from, column, to;
+  };
+  static const Fall falls[] = {
+      {18, 30, 0},  {0, 12, 29},  {1, 20, 8},   {2, 30, 3},   {3, 12, 4},
+      {4, 3, 5},    {5, 20, 6},   {6, 20, 7},   {30, 20, 26}, {26, 10, 27},
+      {27, 12, 28}, {28, 20, 9},  {9, 40, 10},  {10, 40, 17}, {17, 26, 41},
+      {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
+      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}};
+  for (const Fall& f : falls) {
+    AreaDef& from = find(f.from);
+    AreaDef& to = find(f.to);
+    openFloor(from, f.column);
+    openCeiling(to, f.column);
+    const int left = f.column * 32;
+    ExitDef exit{left + 31, f.to, left + 6, 1};
+    if (from.bottom[0].area == from.id) {
+      from.bottom = {exit, none(from.id)};
+    } else {
+      // The second way down: the first is taken left of the gap between them.
+      from.bottom[0].threshold = left - 40;
+      exit.threshold = left - 16;
+      from.bottom[1] = exit;
+    }
+  }
+  // Area 29's trap floor opens over the way down to area 30 (its exits are ROM words).
+  for (int column : {37, 38}) {
+    openFloor(find(29), column);
+    openCeiling(find(30), column);
+  }
+  // What the routines open is wall to begin with: area 28's passage (x 232..255, y 112..143)
+  // and area 32's gate (x 736..799, y 64..71).
+  for (int r : {3, 4}) find(28).rows[static_cast<size_t>(r)][7] = '#';
+  for (int c : {23, 24}) find(32).rows[2][static_cast<size_t>(c)] = '#';
+  // The minecart's exit 3 puts the hero at area 19's top-left corner (2, 8): the left wall
+  // starts a block lower there, so he lands on top of it.
+  find(19).rows[0][0] = '.';
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
   // above the long areas' floors.
@@ -484,6 +552,8 @@ std::vector<ObjectDef> objectDefs() {
                                      0x009D00, 0x009D24, 0x009D48};
   constexpr uint32_t kLiftHandle0 = 0x009C08;
   constexpr uint32_t kGateStone = 0x00A7F6;
+  constexpr int kAsideX = 0xFFF0;  // put aside (with y 0): out of play until a routine places it
+  constexpr int kBelow = 400;      // below the area, out of reach, until a routine sets y 160
   std::vector<ObjectDef> objects;
   // 0..6: the keys of the gates of areas 21, 2, 3, 4, 5, 6 and 7, each found one area before.
   objects.push_back({21, 100, 48, 0, kGateKeys[0]});  // on the burrow's high shelf
@@ -506,10 +576,60 @@ std::vector<ObjectDef> objectDefs() {
                                   {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
   objects.push_back({26, 600, 160, 47, kNothing});  // 22: the puzzle stone (kind 47 starts it)
-  objects.push_back({11, 2000, 160, 8, kNothing});  // 23: the feather
-  while (objects.size() < 62) {
-    // Records kept for later puzzles lie in area 99, which does not exist.
-    objects.push_back({99, 0, 0, 17 + static_cast<int>(objects.size()) % 20, kNothing});
+  // 23: the feather, put aside in area 28 until the machine there sets it down at (235, 160).
+  objects.push_back({28, kAsideX, 0, 8, kNothing});
+  // 24..61: the objects of the later puzzles, each lying where the hero passes before the area
+  // whose use routine or place action takes it (the routine's area in the comment). The
+  // objects of item_flags bytes 3, 4, 6 and 7 (50, 24, 48, 58) give powers and are never used
+  // up; 26 and 60 wait below area 0 until its figure's routines put them on the ground, 49
+  // until area 18 gives it back, 55 until area 43 exchanges object 54 for it.
+  struct Later {
+    int area, x, y;
+    uint32_t routine;
+  };
+  static const Later later[] = {
+      {19, 400, 160, kNothing},     // 24: a power (item_flags byte 4)
+      {0, 300, 160, kNothing},      // 25: lift 0's handle (given below)
+      {0, 1100, kBelow, kNothing},  // 26: a power (byte 5), set down by area 0's figure
+      {1, 800, 160, 0x009E3C},      // 27: wakes area 0's figure
+      {0, 200, 160, 0x009DEE},      // 28: area 0
+      {33, 400, 160, 0x009E8A},     // 29: thrown to area 34's troll
+      {9, 300, 160, 0x009F40},      // 30: area 10
+      {12, 600, 160, 0x009FCA},     // 31: area 13
+      {10, 400, 160, 0x00A054},     // 32: area 10
+      {28, 500, 160, 0x00A0EA},     // 33: area 9
+      {0, 560, 160, 0x00A188},      // 34: area 1's lamp
+      {31, 300, 160, 0x00A228},     // 35: area 32's gate
+      {29, 300, 160, 0x00A270},     // 36: area 29's trap
+      {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
+      {10, 700, 160, 0x00A658},     // 38: area 17's lever, used up when it turns
+      {27, 300, 160, 0x00A2F0},     // 39: area 28's machine, its place
+      {28, 700, 160, 0x00A32C},     // 40: area 28's machine, its start
+      {30, 300, 160, 0x00A37E},     // 41: wakes area 26's figure
+      {26, 500, 160, 0x00A490},     // 42: thrown in area 26
+      {19, 600, 160, 0x00A4FE},     // 43: area 18
+      {18, 1200, 160, 0x00A542},    // 44: area 18's throw back
+      {9, 900, 160, 0x00A610},      // 45: area 10's guard
+      {26, 700, 160, 0x00A6AC},     // 46: lights area 27
+      {23, 300, 160, 0x00A6F4},     // 47: area 22
+      {8, 300, 160, kNothing},      // 48: a power (byte 6)
+      {18, kAsideX, 0, kNothing},   // 49: given back by area 18
+      {3, 600, 160, kNothing},      // 50: a power (byte 3)
+      {19, 900, 160, 0x00A774},     // 51: thrown to area 20's bird
+      {16, 600, 160, 0x00A832},     // 52: area 16's cart
+      {40, 200, 160, 0x00A85A},     // 53: stops area 47's machine
+      {42, 300, 160, kNothing},     // 54: exchanged in area 43
+      {43, kAsideX, 0, kNothing},   // 55: what area 43 gives for it
+      {47, 300, 160, 0x00A88E},     // 56: area 48's bridge
+      {43, 400, 160, 0x00A8CA},     // 57: area 43
+      {45, 300, 160, kNothing},     // 58: a power (byte 7)
+      {11, 400, 160, 0x009D6C},     // 59: area 11
+      {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
+      {46, 300, 160, kNothing},     // 61
+  };
+  for (const Later& o : later) {
+    const int n = static_cast<int>(objects.size());
+    objects.push_back({o.area, o.x, o.y, 17 + n % 20, o.routine});
   }
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).

@@ -1,0 +1,286 @@
+// A static check of the demo world as a game: from the start in area 21 every area with a map can
+// be reached through doors (a locked one only once the object or gate that opens it can be
+// reached), usable top and bottom exits, the side edges of areas 34 to 40 and 47, area 29's ROM
+// exits and the places the sub-games put the hero back; the objects, the progress flags their
+// use routines set and the stars lie in reachable areas; each area is wide enough for the
+// positions its routine tests and draws at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo_rom_fixture.h"
+
+namespace {
+
+constexpr int kStartArea = 21;
+constexpr uint32_t kObjectTable = 0x2B68;
+constexpr int kObjects = 62;
+constexpr uint32_t kArea29Exits = 0x1E9C;
+constexpr int kAsideX = 0xFFF0;
+
+struct ObjectRecord {
+  int area;
+  int x;
+  int y;
+  uint32_t routine;
+};
+
+class DemoWorldCheck : public DemoRomTest {
+ protected:
+  ObjectRecord object(int n) const {
+    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
+    return {static_cast<int>(rom->readSignedWord(at)), static_cast<int>(rom->readWord(at + 2)),
+            static_cast<int>(rom->readSignedWord(at + 4)), static_cast<uint32_t>(rom->readLong(at + 12))};
+  }
+
+  // A cell of an area's collision bitmap: three bytes a column of 8-pixel cells, bit (row AND 7)
+  // of byte row div 8; outside the bitmap everything is open.
+  static bool solid(const world::Area& a, int px, int py) {
+    if (px < 0 || py < 0 || py >= 192) return false;
+    const size_t at = static_cast<size_t>(px / 8) * 3 + static_cast<size_t>(py / 64);
+    if (at >= a.collision.size()) return false;
+    return (a.collision[at] >> ((py / 8) & 7) & 1) != 0;
+  }
+
+  // A bottom exit can be used where a gap of at least 24 pixels lets the hero drop below the
+  // floor between x `from` and `to`.
+  static bool hasGap(const world::Area& a, int from, int to) {
+    int open = 0;
+    for (int px = std::max(from, 0); px <= to && px < a.width * 32; px += 8) {
+      bool clear = true;
+      for (int py = 168; py < 192; py += 8) clear = clear && !solid(a, px, py);
+      open = clear ? open + 8 : 0;
+      if (open >= 24) return true;
+    }
+    return false;
+  }
+
+  // A top exit can be used where the hero stands on something at y 56 or higher up, from where
+  // a jump (about 33 pixels) takes him above the area.
+  static bool hasHighLedge(const world::Area& a, int from, int to) {
+    for (int px = std::max(from, 0); px <= to && px < a.width * 32; px += 8) {
+      for (int py = 8; py <= 56; py += 8) {
+        bool room = true;
+        for (int above = py - 24; above < py; above += 8) room = room && !solid(a, px, above);
+        if (solid(a, px, py) && room) return true;
+      }
+    }
+    return false;
+  }
+
+  // The areas an area links to: the exits, edges and ROM exits usable by the hero.
+  std::vector<int> exitsOf(const world::Area& a, std::vector<std::string>* faults) const {
+    std::vector<int> out;
+    const int width = a.width * 32;
+    auto take = [&](const std::array<world::Exit, 2>& exits, bool bottom) {
+      // The first exit for x up to its threshold, the second from its threshold on.
+      const int firstTo = std::min<int>(exits[0].threshold, width - 1);
+      const int secondFrom = exits[1].threshold;
+      const std::pair<int, int> ranges[2] = {{0, firstTo}, {secondFrom, width - 1}};
+      for (int i = 0; i < 2; ++i) {
+        const world::Exit& e = exits[static_cast<size_t>(i)];
+        if (e.area == a.id || ranges[i].first > ranges[i].second) continue;
+        const bool usable = bottom ? hasGap(a, ranges[i].first, ranges[i].second)
+                                   : hasHighLedge(a, ranges[i].first, ranges[i].second);
+        if (!usable) {
+          if (faults != nullptr) {
+            faults->push_back("area " + std::to_string(a.id) + "'s " + (bottom ? "bottom" : "top") +
+                              " exit to " + std::to_string(e.area) + " cannot be used");
+          }
+          continue;
+        }
+        out.push_back(e.area);
+      }
+    };
+    take(a.exits_top, false);
+    take(a.exits_bottom, true);
+    for (const world::Edge& e : world->edges) {
+      if (e.area != a.id) continue;
+      out.push_back(e.left.area);
+      out.push_back(e.right.area);
+    }
+    if (a.id == 29) {
+      for (uint32_t k = 0; k < 2; ++k) {
+        out.push_back(static_cast<int>(rom->readSignedWord(kArea29Exits + 8 * k + 2)));
+      }
+    }
+    return out;
+  }
+
+  // The places the sub-games put the hero back, by the area whose routine starts them.
+  static std::vector<int> subgameReturns(int area) {
+    switch (area) {
+      case 31:
+        return {11, 31};  // the sea
+      case 16:
+        return {16, 11, 10, 19};  // the minecart's exits
+      case 45:
+        return {45, 18};  // archery
+      default:
+        return {};
+    }
+  }
+
+  // The object whose use routine opens each locked door: the keys of doors 1 and 3 to 8, and
+  // door 31, which area 42's gate opens once its stone is used.
+  std::map<int, uint32_t> openers() const {
+    return {{1, 0x009C70}, {3, 0x009C94}, {4, 0x009CB8}, {5, 0x009CDC},
+            {6, 0x009D00}, {7, 0x009D24}, {8, 0x009D48}, {31, 0x00A7F6}};
+  }
+
+  bool locked(size_t door) const {
+    const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |
+                           static_cast<uint32_t>(world->door_locks[1]) << 16 |
+                           static_cast<uint32_t>(world->door_locks[2]) << 8 | world->door_locks[3];
+    return (locks >> (31 - door) & 1) != 0;
+  }
+
+  // The areas reachable from the start, opening each locked door once the object that opens
+  // it lies in a reachable area.
+  std::set<int> reachable() const {
+    std::set<int> seen = {kStartArea};
+    bool grew = true;
+    while (grew) {
+      grew = false;
+      auto add = [&](int id) {
+        if (world->area(id) != nullptr && seen.insert(id).second) grew = true;
+      };
+      for (const int id : std::set<int>(seen)) {
+        const world::Area* a = world->area(id);
+        for (const int to : exitsOf(*a, nullptr)) add(to);
+        for (const int to : subgameReturns(id)) add(to);
+      }
+      for (size_t i = 0; i < world->doors.size(); ++i) {
+        const world::Door& d = world->doors[i];
+        if (seen.count(d.area) == 0) continue;
+        if (locked(i)) {
+          const auto opener = openers().find(static_cast<int>(i));
+          if (opener == openers().end()) continue;
+          bool found = false;
+          for (int n = 0; n < kObjects; ++n) {
+            found = found || (object(n).routine == opener->second && seen.count(object(n).area));
+          }
+          if (!found) continue;
+        }
+        add(d.target);
+      }
+    }
+    return seen;
+  }
+};
+
+TEST_F(DemoWorldCheck, EveryAreaIsReachableFromTheStart) {
+  const std::set<int> seen = reachable();
+  for (const world::Area& a : world->areas) {
+    EXPECT_EQ(seen.count(a.id), 1u) << "area " << a.id << " cannot be reached from area 21";
+  }
+  EXPECT_FALSE(rom->readFailed());
+}
+
+TEST_F(DemoWorldCheck, ExitsLeadElsewhereAndCanBeUsed) {
+  std::vector<std::string> faults;
+  for (const world::Area& a : world->areas) exitsOf(a, &faults);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  // Area 29's ROM exits lead on, not back into area 29.
+  for (uint32_t k = 0; k < 2; ++k) {
+    const int to = rom->readSignedWord(kArea29Exits + 8 * k + 2);
+    EXPECT_NE(to, 29);
+    EXPECT_NE(world->area(to), nullptr);
+  }
+  // The gap under them lies where they are taken (x 1169..1243).
+  EXPECT_TRUE(hasGap(*world->area(29), 1169, 1243));
+}
+
+TEST_F(DemoWorldCheck, EachLockedDoorHasItsOpenerOnTheWayBeforeIt) {
+  for (const auto& [door, routine] : openers()) {
+    EXPECT_TRUE(locked(static_cast<size_t>(door))) << "door " << door;
+    int holders = 0;
+    for (int n = 0; n < kObjects; ++n) holders += object(n).routine == routine ? 1 : 0;
+    EXPECT_EQ(holders, 1) << "door " << door;
+  }
+  // With all of them open the same areas are reached: no opener lies behind its own door.
+  EXPECT_EQ(reachable().size(), world->areas.size());
+}
+
+TEST_F(DemoWorldCheck, ObjectsLieInReachableAreas) {
+  const std::set<int> seen = reachable();
+  for (int n = 0; n < kObjects; ++n) {
+    const ObjectRecord r = object(n);
+    EXPECT_NE(world->area(r.area), nullptr) << "object " << n << " lies in area " << r.area;
+    EXPECT_EQ(seen.count(r.area), 1u) << "object " << n;
+    if (r.x != kAsideX && world->area(r.area) != nullptr) {
+      EXPECT_LT(r.x, world->area(r.area)->width * 32) << "object " << n;
+    }
+  }
+  // Object 23 waits in area 28 until the machine there sets it down; 55 waits in area 43 for
+  // the exchange; 49 until area 18 gives it back.
+  EXPECT_EQ(object(23).area, 28);
+  EXPECT_EQ(object(23).x, kAsideX);
+  EXPECT_EQ(object(55).area, 43);
+  EXPECT_EQ(object(55).x, kAsideX);
+  EXPECT_EQ(object(49).x, kAsideX);
+  EXPECT_EQ(rom->readSignedWord(kObjectTable + 16 * 54), 42) << "54 lies before area 43";
+}
+
+TEST_F(DemoWorldCheck, EveryProgressFlagCanBeSet) {
+  // The use routines that set the flags the area routines test, by the area they act in.
+  const std::map<uint32_t, int> routines = {
+      {0x009E3C, 0},  {0x009E8A, 34}, {0x00A188, 1},  {0x00A228, 32}, {0x00A270, 29},
+      {0x00A2B4, 29}, {0x00A2F0, 28}, {0x00A32C, 28}, {0x00A37E, 26}, {0x00A490, 26},
+      {0x00A4FE, 18}, {0x00A542, 18}, {0x00A610, 10}, {0x00A658, 17}, {0x00A6AC, 27},
+      {0x00A6F4, 22}, {0x00A774, 20}, {0x00A7F6, 42}, {0x00A832, 16}, {0x00A85A, 47},
+      {0x00A88E, 48}, {0x00A8CA, 43}};
+  const std::set<int> seen = reachable();
+  for (const auto& [routine, area] : routines) {
+    bool found = false;
+    for (int n = 0; n < kObjects; ++n) {
+      found = found || (object(n).routine == routine && seen.count(object(n).area) == 1);
+    }
+    EXPECT_TRUE(found) << "no reachable object has the use routine $" << std::hex << routine;
+    EXPECT_EQ(seen.count(area), 1u) << std::hex << routine;
+  }
+}
+
+TEST_F(DemoWorldCheck, EveryStarLiesInAReachableArea) {
+  const std::set<int> seen = reachable();
+  int stars = 0;
+  for (const world::Area& a : world->areas) {
+    for (const world::Item& it : a.items) {
+      if (it.type != 2) continue;
+      ++stars;
+      EXPECT_EQ(seen.count(a.id), 1u) << "a star of area " << a.id;
+      EXPECT_LT(it.x, a.width * 32) << "a star of area " << a.id;
+      EXPECT_FALSE(solid(a, it.x + 8, it.y + 8)) << "a star inside a wall of area " << a.id;
+    }
+  }
+  EXPECT_GT(stars, 0);
+}
+
+TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
+  // The rightmost x each routine tests or draws at, and the places the sub-games use, plus the
+  // hero's or the sprite's width.
+  const std::map<int, int> rightmost = {
+      {26, 357 + 16},  {27, 211 + 16}, {28, 359 + 16}, {29, 1904 + 16}, {30, 1076 + 16},
+      {31, 1157 + 20}, {32, 799},      {34, 320},      {35, 320},       {36, 320},
+      {37, 320},       {38, 320},      {39, 320},      {40, 320},       {42, 111 + 16},
+      {45, 1009 + 20}, {46, 430 + 16}, {47, 949 + 16}, {48, 1194 + 20}, {49, 1348 + 16}};
+  for (const auto& [id, x] : rightmost) {
+    const world::Area* a = world->area(id);
+    ASSERT_NE(a, nullptr) << id;
+    EXPECT_GE(a->width * 32, x) << "area " << id;
+  }
+  // The collision bytes the routines of areas 28, 29, 32 and 48 change lie inside the bitmaps.
+  const std::map<int, size_t> lastByte = {{28, 95}, {29, 478}, {32, 298}, {48, 116}};
+  for (const auto& [id, at] : lastByte) {
+    EXPECT_LT(at, world->area(id)->collision.size()) << "area " << id;
+  }
+  // What a routine opens is wall to begin with: area 28's passage and area 32's gate.
+  EXPECT_TRUE(solid(*world->area(28), 240, 120));
+  EXPECT_TRUE(solid(*world->area(32), 760, 64));
+}
+
+}  // namespace
