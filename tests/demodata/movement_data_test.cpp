@@ -127,6 +127,27 @@ TEST_F(MovementData, EachLiftMovesOnlyBetweenItsRopeLimits) {
   EXPECT_FALSE(rom->readFailed()) << std::hex << rom->firstMissing;
 }
 
+// Beyond an area's width everything is open, so an area the hero may not leave by its sides (one
+// without an edge record) is walled at both ends below its top row of blocks: else he walks out
+// where he stands and falls for ever. (The top row may open to the sky, as area 19's corner where
+// the minecart's ride sets the hero down.)
+TEST_F(MovementData, AreasWithoutSideExitsAreWalledAtBothEnds) {
+  for (const world::Area& area : world->areas) {
+    const bool sideExits = std::any_of(world->edges.begin(), world->edges.end(),
+                                       [&](const world::Edge& e) { return e.area == area.id; });
+    if (sideExits) continue;
+    sim::Simulation game(*world, *rom);
+    game.area = area.id;
+    ASSERT_TRUE(game.lookUpArea());
+    for (int y = 32; y < 192; y += 8) {
+      EXPECT_TRUE(game.isSolid(0, static_cast<uint16_t>(y))) << "area " << area.id << " row " << y;
+      EXPECT_TRUE(
+          game.isSolid(static_cast<uint16_t>(game.areaPixelWidth - 1), static_cast<uint16_t>(y)))
+          << "area " << area.id << " row " << y;
+    }
+  }
+}
+
 TEST_F(MovementData, PlatformsAndDeadlyRectanglesLieInsideTheirAreas) {
   struct Rect {
     uint32_t address;
