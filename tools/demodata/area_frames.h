@@ -11,5 +11,7 @@ namespace demodata {
 // Places the frames in the areas' own picture; for each area, the entries k of its own sprite
 // list (frame b + k) that its routine draws.
 std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things);
+// The same for areas 26 to 49, added to `byArea`.
+void lateAreaRoutineFrames(PictureBuilder& things, std::map<int, std::map<int, Selection>>& byArea);
 
 }  // namespace demodata

@@ -499,7 +499,9 @@ bool writeSprites(Output& out) {
   std::map<int, std::map<int, Selection>> creatures = creatureFrames(things);
   // The frames the area routines draw themselves; where a creature's frames and a routine's
   // fall on the same entry, the routine's frame is kept (its offsets are fixed by the routine).
-  for (const auto& [area, frames] : areaRoutineFrames(things)) {
+  std::map<int, std::map<int, Selection>> routineFrames = areaRoutineFrames(things);
+  lateAreaRoutineFrames(things, routineFrames);
+  for (const auto& [area, frames] : routineFrames) {
     for (const auto& [offset, selection] : frames) creatures[area][offset] = selection;
   }
   if (!things.write(out, spriteLine())) return false;

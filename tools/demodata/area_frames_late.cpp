@@ -1,0 +1,160 @@
+// The frames the routines of areas 26 to 49 draw from the area's own sprite list (frame b + k),
+// as small procedural shapes. The offsets are the routines' own; the sequences that pick among
+// them live in area_tables.cpp:
+//   area 26: 2 the lamp, 0, 1 the figure awake, 2..7 it blinking (its resting frame 8 is drawn
+//            as 7);
+//   area 27: 0..2 the pot bubbling, 3, 4 its steam, 0..6 the rising particles by age;
+//   area 28: 0..2 the door shut, 3..6 it opening, 18..20 the machine, 20..25 the flickers;
+//   area 29: 0 the bridge, 0..4 the trap, 6 the lamps;
+//   area 30: 0..2 the drip, 3..8 the figure;  area 31: 4..6 the carrier's wings;
+//   area 32: 14..17 the gate;  area 34: 0..5 the troll (and the light's 0..2);
+//   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post;
+//   areas 46, 48, 49: 4..7 the figure on the wall;  area 47: 4..19 the machine's pieces,
+//   20..24 the lever;  area 48: 8..10 the flames, 11 the bridge;  area 49: 8..13 the guard.
+#include "area_frames.h"
+
+#include "art.h"
+
+namespace demodata {
+
+namespace {
+
+// A plank or block with a darker rim.
+Bitmap block(int w, int h, int colour, int rim) {
+  Bitmap b(w, h);
+  b.fill(0, 0, w, h, rim);
+  b.fill(1, 1, w - 2, h - 2, colour);
+  return b;
+}
+
+// A round thing (a pot, a lamp's glow, a particle) of radius r.
+Bitmap blob(int w, int h, double r, int colour, int shine) {
+  Bitmap b(w, h);
+  b.ellipse(w / 2.0, h / 2.0, r + 1, r + 1, 1);
+  b.ellipse(w / 2.0, h / 2.0, r, r, colour);
+  if (r >= 2) b.set(w / 2 - 1, h / 2 - 1, shine);
+  return b;
+}
+
+// A flame `phase` steps into its flicker.
+Bitmap flame(int phase) {
+  Bitmap b(16, 16);
+  const double lean = (phase % 3) - 1;
+  b.ellipse(8, 10, 5, 6, 6);
+  b.ellipse(8 + lean, 8, 3, 5, 14);
+  b.ellipse(8 + lean, 10, 1.5, 2, 15);
+  return b;
+}
+
+// A standing figure with its arms at `phase`, eyes open or shut.
+Bitmap figure(int phase, int colour, bool eyesShut) {
+  Bitmap b(16, 24);
+  b.ellipse(8, 5, 4, 4, 1);
+  b.ellipse(8, 5, 3, 3, colour);
+  if (eyesShut) {
+    b.fill(6, 5, 4, 1, 1);
+  } else {
+    b.set(6, 4, 15);
+    b.set(10, 4, 15);
+  }
+  b.fill(5, 10, 6, 10, 1);
+  b.fill(6, 11, 4, 8, colour);
+  const int arm = 10 + (phase % 4);
+  b.fill(2, arm, 3, 2, colour);
+  b.fill(11, 20 - arm + 10, 3, 2, colour);
+  b.fill(6, 20, 1, 4, 1);
+  b.fill(9, 20, 1, 4, 1);
+  return b;
+}
+
+// A wide creature (the troll) at step `phase`.
+Bitmap troll(int phase) {
+  Bitmap b(32, 32);
+  b.ellipse(16, 14, 12, 11, 1);
+  b.ellipse(16, 14, 11, 10, 10);
+  b.set(11, 10, 15);
+  b.set(20, 10, 15);
+  b.fill(11, 17, 10, 2, 1);
+  b.fill(8 + (phase % 2) * 2, 25, 4, 7, 1);
+  b.fill(20 - (phase % 2) * 2, 25, 4, 7, 1);
+  return b;
+}
+
+// A beam of light, taller for smaller `phase`.
+Bitmap light(int phase) {
+  Bitmap b(16, 32);
+  for (int y = phase * 2; y < 32; ++y) b.fill(8 - y / 6, y, 1 + y / 3, 1, y % 4 == 0 ? 15 : 14);
+  return b;
+}
+
+// A pair of wings, raised by `phase`.
+Bitmap wings(int phase) {
+  Bitmap b(32, 16);
+  const int lift = 4 * phase;
+  b.ellipse(16, 10, 5, 4, 4);
+  for (int x = 0; x < 11; ++x) {
+    b.fill(x, 10 - (lift * (11 - x)) / 11, 1, 2, 13);
+    b.fill(31 - x, 10 - (lift * (11 - x)) / 11, 1, 2, 13);
+  }
+  return b;
+}
+
+}  // namespace
+
+void lateAreaRoutineFrames(PictureBuilder& things,
+                           std::map<int, std::map<int, Selection>>& byArea) {
+  const auto put = [&things, &byArea](int area, int k, int w, int h, const Bitmap& art) {
+    byArea[area][k] = things.place(3, w, h, art);
+  };
+
+  // Area 26: the figure awake and blinking, and the lamp.
+  put(26, 0, 2, 3, figure(0, 13, false));
+  put(26, 1, 2, 3, figure(1, 13, false));
+  for (int k = 3; k <= 7; ++k) put(26, k, 2, 3, figure(k, 14, k == 7));
+  put(26, 2, 2, 2, blob(16, 16, 5, 14, 15));
+
+  // Area 27: the pot, its steam and the particles by age.
+  for (int k = 0; k <= 6; ++k) put(27, k, 2, 2, blob(16, 16, 6.5 - k, k < 3 ? 6 : 15, 14));
+
+  // Area 28: the door, the machine, the flickers.
+  for (int k = 0; k <= 6; ++k) put(28, k, 2, 3, block(16, 24 - 3 * (k > 2 ? k - 2 : 0), 4, 1));
+  for (int k = 18; k <= 19; ++k) put(28, k, 4, 4, block(32, 32, 6 + k - 18, 1));
+  for (int k = 20; k <= 25; ++k) put(28, k, 2, 2, flame(k - 20));
+
+  // Area 29: the bridge and the trap, the lamps.
+  for (int k = 0; k <= 4; ++k) put(29, k, 4, 1, block(32, 8, 10 - (k % 2), 1));
+  put(29, 6, 2, 2, blob(16, 16, 4, 14, 15));
+
+  // Area 30: the drip and the figure.
+  for (int k = 0; k <= 2; ++k) put(30, k, 1, 2, blob(8, 16, 2 + k, 12, 15));
+  for (int k = 3; k <= 8; ++k) put(30, k, 2, 3, figure(k, 9, false));
+
+  // Area 31: the carrier's wings.
+  for (int k = 4; k <= 6; ++k) put(31, k, 4, 2, wings(k - 4));
+
+  // Area 32: the gate sliding open.
+  for (int k = 14; k <= 17; ++k) put(32, k, 4, 1, block(32 - 6 * (k - 14), 8, 6, 1));
+
+  // Areas 34 to 40: the light; area 34's troll over it.
+  for (int area = 35; area <= 40; ++area) {
+    for (int k = 0; k <= 2; ++k) put(area, k, 2, 4, light(k));
+  }
+  for (int k = 0; k <= 5; ++k) put(34, k, 4, 4, troll(k));
+
+  // Area 42: the gate and its post.
+  put(42, 0, 2, 4, block(16, 32, 6, 1));
+  put(42, 1, 2, 2, block(16, 16, 4, 1));
+
+  // Areas 46 to 49: the figure on the wall; area 47's machine and lever; area 48's flames and
+  // bridge; area 49's guard.
+  for (int area : {46, 47, 48, 49}) {
+    for (int k = 4; k <= 7; ++k) put(area, k, 2, 3, figure(k, 10, k == 7));
+  }
+  for (int k = 8; k <= 19; ++k) put(47, k, 2, 2, block(16, 16, 4 + (k % 4), 1));
+  for (int k = 20; k <= 24; ++k) put(47, k, 2, 2, block(8 + 2 * (k - 20), 16, 9, 1));
+  for (int k = 8; k <= 10; ++k) put(48, k, 2, 2, flame(k - 8));
+  put(48, 11, 4, 2, block(32, 16, 6, 1));
+  for (int k = 8; k <= 13; ++k) put(49, k, 2, 3, figure(k, 12, false));
+}
+
+}  // namespace demodata
