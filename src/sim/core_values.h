@@ -1,5 +1,6 @@
-// Console values that several routines of the game's core use: damage, the sound effects they
-// queue, the palette cycle's wait, the rain's waits and the doors the lock bits can name.
+// Console values that several routines of the game's core use: damage, the sound commands and
+// effects they queue, the hero's strained face, the palette cycle's wait, the rain's waits and the
+// doors the lock bits can name.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,12 @@ inline constexpr int64_t kDamageShown = 240;
 inline constexpr int64_t kEffectHurt = 4;
 inline constexpr int64_t kEffectExtraLife = 10;
 inline constexpr int64_t kEffectAreaLoaded = 23;
+
+// The kinds of a sound command: music, an effect, silence and the resume after it.
+enum SoundKind : uint8_t { kSoundMusic = 0, kSoundEffect = 1, kSoundSilence = 2, kSoundResume = 3 };
+
+// The hero's strained face (in the rain, or short of air under water).
+inline constexpr int64_t kExpressionStrained = 2;
 
 // V-blanks between two palette variants of an area.
 inline constexpr int64_t kPaletteWait = 3500;

@@ -25,7 +25,6 @@ constexpr int64_t kDrowningDamage = 0x2000;
 constexpr int64_t kWholeDeath = 64;
 constexpr int64_t kAirGraceLimit = 279;
 constexpr int64_t kAirGrace = 100;
-constexpr int64_t kExpressionStrained = 2;
 
 // The energy ramp: bit 15 the direction (set: damage grows), the low 15 bits the V-blanks left.
 constexpr uint32_t kRampGrows = 0x8000u;
@@ -35,8 +34,6 @@ constexpr uint32_t kRampCount = 0x7FFFu;
 int64_t countDown(int64_t value) {
   return static_cast<int64_t>(static_cast<uint64_t>(value) - 1);
 }
-
-enum SoundKind : uint8_t { kSoundMusic = 0, kSoundEffect = 1, kSoundSilence = 2, kSoundResume = 3 };
 
 }  // namespace
 

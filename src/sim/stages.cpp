@@ -197,9 +197,9 @@ void Simulation::grantCheatLife() {
   lives = static_cast<uint16_t>(plus(lives, 1));
   cheat_left = plus(cheat_left, -1);
   // Before a closing resume, so that the sound driver runs on after the two.
-  const bool endsInResume = !sounds.empty() && sounds.back().kind == 3;
+  const bool endsInResume = !sounds.empty() && sounds.back().kind == kSoundResume;
   const auto at = endsInResume ? sounds.end() - 1 : sounds.end();
-  sounds.insert(at, {SoundCommand{3, 0}, SoundCommand{1, kEffectExtraLife}});
+  sounds.insert(at, {SoundCommand{kSoundResume, 0}, SoundCommand{kSoundEffect, kEffectExtraLife}});
 }
 
 void Simulation::respawnHero() {
@@ -475,7 +475,7 @@ void Simulation::drawRainAndSparkles() {
   rain_left = plus(rain_left, -1);
   if (rain_ramp < kRainRampFull) rain_ramp = rain_ramp + 1;
   if (indoors != 0) return;
-  expression = 2;
+  expression = kExpressionStrained;
   const int64_t drops =
       rain_ramp == kRainRampFull ? std::min<int64_t>(rain_left / 16, 7) : rain_ramp / 16;
   for (int64_t i = 0; i <= drops; ++i) {
