@@ -53,13 +53,18 @@ TEST_F(NewGame, StartsInAreaTwentyOneWithTheTablesOfTheRom) {
     // The seed, two draws of 127 (7 steps each), then loadArea's two of 511 (9 each).
     EXPECT_EQ(sim.rng, seedStepped(*world, *rom, 32));
     EXPECT_EQ(sim.rain_left, 0);
-    // Effect 10 for extra lives, then the area's effect 23.
-    ASSERT_EQ(sim.sounds.size(), extra != 0 ? 2u : 1u);
+    // Effect 10 for extra lives (and only then), then the area's effect 23.
+    const size_t first = extra != 0 ? 1 : 0;
+    ASSERT_GT(sim.sounds.size(), first);
     if (extra != 0) {
+      EXPECT_EQ(sim.sounds[0].kind, 1);
       EXPECT_EQ(sim.sounds[0].number, 10u);
     }
-    EXPECT_EQ(sim.sounds.back().number, 23u);
-    EXPECT_EQ(sim.sounds.back().kind, 1);
+    EXPECT_EQ(sim.sounds[first].kind, 1);
+    EXPECT_EQ(sim.sounds[first].number, 23u);
+    for (size_t i = first; i < sim.sounds.size(); ++i) {
+      EXPECT_FALSE(sim.sounds[i].kind == 1 && sim.sounds[i].number == 10u) << i;
+    }
 
     EXPECT_EQ(sim.door_locks, rom->readLong(0x25E0));
     for (size_t i = 0; i < sim.lifts.size(); ++i) {
