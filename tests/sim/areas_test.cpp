@@ -523,6 +523,101 @@ TEST(AreaRoutines, Area13sPlatformRises317VblanksThenBreaksUp) {
   EXPECT_EQ(soundsOf(f.sim, 1), std::vector<int64_t>{17});
 }
 
+TEST(AreaRoutines, Area10sKnockedGuardFliesBouncesOnceSlidesAndLies) {
+  auto f = areaRoutineFixture(10, 64);
+  bindArea(f.sim, 10);
+  putHero(f.sim, 1800, 150);
+  f.sim.writeWordAt(f.sim.platform_recs, 0, 9);
+  f.sim.camera_x = 1400;
+  f.sim.guard10 = 2;
+  f.sim.writeLongAt(f.sim.a10_guard, 0, 1500 * 65536);
+  f.sim.writeLongAt(f.sim.a10_guard, 4, 100 * 65536);
+  f.sim.writeLongAt(f.sim.a10_guard, 14, 0x1B000);
+  f.sim.writeLongAt(f.sim.a10_guard, 18, 0xFFFD0000);
+  int flying = 0;
+  while (f.sim.guard10 == 2 && flying < 1000) {
+    f.sim.updateArea10();
+    ++flying;
+  }
+  // Landed at y 140 with its horizontal speed kept, bouncing up at one pixel a V-blank.
+  EXPECT_EQ(f.sim.guard10, 3);
+  EXPECT_EQ(f.sim.readLongAt(f.sim.a10_guard, 4), 0x8C0000u);
+  EXPECT_EQ(f.sim.readSignedLongAt(f.sim.a10_guard, 14), 0x1B000);
+  EXPECT_EQ(f.sim.readSignedLongAt(f.sim.a10_guard, 18), -0x10000);
+  EXPECT_EQ(f.sim.readSignedLongAt(f.sim.a10_guard, 0), 1500 * 65536 + flying * 0x1B000);
+  const int64_t slideStart = f.sim.readSignedLongAt(f.sim.a10_guard, 0);
+  int sliding = 0;
+  while (f.sim.guard10 == 3 && sliding < 100) {
+    f.sim.updateArea10();
+    ++sliding;
+  }
+  // It slows by C00h a V-blank and moves while its speed is not negative: 36 steps, then lies.
+  EXPECT_EQ(sliding, 37);
+  EXPECT_EQ(f.sim.guard10, 4);
+  EXPECT_EQ(f.sim.readSignedLongAt(f.sim.a10_guard, 0) - slideStart, 1935360);
+  // A guard lying never turns back to face the hero.
+  putHero(f.sim, 1000, 150);
+  f.sim.updateArea10();
+  EXPECT_EQ(f.sim.guard10, 4);
+}
+
+TEST(AreaRoutines, Area10sGuardFacesTheHeroAtTheEnds) {
+  struct Case {
+    int64_t hx;
+    int64_t before;
+    int64_t after;
+  };
+  const Case cases[] = {{1720, 1, 0}, {1719, 1, 1}, {1120, 0, 1}, {1121, 0, 0}};
+  for (const Case& c : cases) {
+    auto f = areaRoutineFixture(10, 64);
+    bindArea(f.sim, 10);
+    putHero(f.sim, c.hx, 150);
+    f.sim.writeWordAt(f.sim.platform_recs, 0, 9);
+    f.sim.guard10 = c.before;
+    f.sim.updateArea10();
+    EXPECT_EQ(f.sim.guard10, c.after) << c.hx;
+  }
+}
+
+TEST(AreaRoutines, Area8sChainStopsAfterPhase5ButItsPointsArePlaced) {
+  auto f = areaRoutineFixture(8, 30, [](world::World&, testsupport::RomBuilder& rom) {
+    std::vector<int64_t> sine(512, 0);
+    sine[0x300 / 2] = 0x2000;
+    rom.words(0x14C20, sine);
+  });
+  bindArea(f.sim, 8);
+  f.sim.flag_82ce = 1;
+  f.sim.writeWordAt(f.sim.chain, 0, 5);
+  f.sim.writeWordAt(f.sim.chain, 2, 3);
+  f.sim.writeWordAt(f.sim.chain, 4, 100);
+  const Bytes chain = f.sim.chain;
+  f.sim.swingChain();
+  EXPECT_EQ(f.sim.chain, chain);
+  EXPECT_EQ(f.sim.readSignedWordAt(f.sim.rope_pts, 12), 819);
+  EXPECT_EQ(f.sim.readSignedWordAt(f.sim.rope_pts, 0), 819 + 48);
+  // In phase 0 the speed grows and the angle turns by it.
+  f.sim.writeWordAt(f.sim.chain, 0, 0);
+  f.sim.swingChain();
+  EXPECT_EQ(f.sim.readWordAt(f.sim.chain, 2), 4u);
+  EXPECT_EQ(f.sim.readWordAt(f.sim.chain, 4), 104u);
+  EXPECT_EQ(f.sim.readWordAt(f.sim.chain, 0), 0u);
+  // Without the flag it does not swing.
+  f.sim.flag_82ce = 0;
+  f.sim.swingChain();
+  EXPECT_EQ(f.sim.readWordAt(f.sim.chain, 4), 104u);
+}
+
+TEST(AreaRoutines, OnlyArea23SetsTheExpression) {
+  for (const int id : {23, 24, 25}) {
+    auto f = areaRoutineFixture(id, 24);
+    bindArea(f.sim, id);
+    f.sim.expression = 0;
+    f.sim.runAreaHandler();
+    EXPECT_EQ(f.sim.expression, id == 23 ? 2 : 0);
+    EXPECT_EQ(f.sim.indoors, 0xFF);
+  }
+}
+
 // ---- Area 16's swinger --------------------------------------------------------------------------
 
 TEST(AreaRoutines, TheSwingersShotFactor) {
