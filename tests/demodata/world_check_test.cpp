@@ -34,7 +34,8 @@ class DemoWorldCheck : public DemoRomTest {
   ObjectRecord object(int n) const {
     const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
     return {static_cast<int>(rom->readSignedWord(at)), static_cast<int>(rom->readWord(at + 2)),
-            static_cast<int>(rom->readSignedWord(at + 4)), static_cast<uint32_t>(rom->readLong(at + 12))};
+            static_cast<int>(rom->readSignedWord(at + 4)),
+            static_cast<uint32_t>(rom->readLong(at + 12))};
   }
 
   // A cell of an area's collision bitmap: three bytes a column of 8-pixel cells, bit (row AND 7)
@@ -261,13 +262,16 @@ TEST_F(DemoWorldCheck, EveryStarLiesInAReachableArea) {
 }
 
 TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
-  // The rightmost x each routine tests or draws at, and the places the sub-games use, plus the
+  // The rightmost x each routine tests or draws at, and the places the sub-games put the hero
+  // back (the sea's and the minecart's in areas 10, 11 and 16, archery's in 18 and 45), plus the
   // hero's or the sprite's width.
   const std::map<int, int> rightmost = {
-      {26, 357 + 16},  {27, 211 + 16}, {28, 359 + 16}, {29, 1904 + 16}, {30, 1076 + 16},
-      {31, 1157 + 20}, {32, 799},      {34, 320},      {35, 320},       {36, 320},
-      {37, 320},       {38, 320},      {39, 320},      {40, 320},       {42, 111 + 16},
-      {45, 1009 + 20}, {46, 430 + 16}, {47, 949 + 16}, {48, 1194 + 20}, {49, 1348 + 16}};
+      {0, 1342 + 96},  {1, 1720 + 24},  {2, 1893 + 24},  {9, 1300 + 20},  {10, 2021 + 20},
+      {11, 3024 + 16}, {16, 1475 + 20}, {17, 1478 + 16}, {18, 1773 + 20}, {20, 2821 + 32},
+      {26, 357 + 16},  {27, 211 + 16},  {28, 359 + 16},  {29, 1904 + 16}, {30, 1076 + 16},
+      {31, 1157 + 20}, {32, 799},       {34, 320},       {35, 320},       {36, 320},
+      {37, 320},       {38, 320},       {39, 320},       {40, 320},       {42, 111 + 16},
+      {45, 1009 + 20}, {46, 430 + 16},  {47, 949 + 16},  {48, 1194 + 20}, {49, 1348 + 16}};
   for (const auto& [id, x] : rightmost) {
     const world::Area* a = world->area(id);
     ASSERT_NE(a, nullptr) << id;
