@@ -81,6 +81,8 @@ TEST_F(DemoWorldLinks, TheHeroDropsThroughEachBottomExit) {
       ASSERT_NE(start(a.id, gap + 6, 130), nullptr) << "area " << a.id;
       EXPECT_EQ(runUntilAreaChanges(0, 200), exit.area)
           << "area " << a.id << " at x " << gap + 6 << ": " << game->stopReason;
+      // He lands there: no gap of the next area lies under the opening he drops in by.
+      EXPECT_EQ(runUntilAreaChanges(0, 100), exit.area) << "dropping on from area " << a.id;
       ++links;
     }
   }
@@ -91,6 +93,11 @@ TEST_F(DemoWorldLinks, TheHeroClimbsOutOfArea20) {
   // The staircase's top ledge (x 544..575) lies at y 48: standing there, a jump takes him out.
   ASSERT_NE(start(20, 550, 24), nullptr);
   EXPECT_EQ(runUntilAreaChanges(0x20, 100), 31) << game->stopReason;
+  // He comes up out of the ground of area 31 and stands on it.
+  for (int64_t tick = 1; tick <= 100; ++tick) game->step(0, tick);
+  EXPECT_EQ(game->area, 31);
+  EXPECT_EQ(game->dying, 0);
+  EXPECT_EQ(game->heroY(), 152);
 }
 
 TEST_F(DemoWorldLinks, TheHeroGoesThroughEachDoor) {
