@@ -615,6 +615,29 @@ class Simulation : public GameState {
   std::string stepSwapPuzzle(uint8_t pad);
   void setUpSea();
   std::string stepSea(uint8_t pad, int64_t tick);
+  // The sea's inner routines: its data image and rock map, the camera, the oxygen and panel, the
+  // float, the plank, its script and sequence, the splash, the tile animations, the hero's sweeps,
+  // feet test and jump against the rock, and the bubbles (a bubble by its sub-game address).
+  void makeSeaScreen();
+  bool seaRock(int64_t px, int64_t py) const;
+  void seaCamera();
+  void seaOxygen();
+  void seaFloat();
+  void seaPlank();
+  void seaPlankScript();
+  void seaPlankSequence();
+  void seaSplash();
+  void seaTileAnimations();
+  void seaHorizontalSweep();
+  void seaVerticalSweep();
+  void seaFeetTest();
+  void seaJump(uint8_t pad);
+  void seaBubbles();
+  void burstBubble(uint32_t bubble);
+  void bubbleRise(uint32_t bubble);
+  void bubbleLook(uint32_t bubble);
+  void bubbleRock(uint32_t bubble);
+  void heroOnBubbles();
   void setUpMinecart();
   std::string stepMinecart(uint8_t pad, int64_t tick);
   void setUpArchery();

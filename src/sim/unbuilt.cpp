@@ -42,12 +42,6 @@ void Simulation::setUpSwapPuzzle() {
 std::string Simulation::stepSwapPuzzle(uint8_t) {
   notBuilt("stepSwapPuzzle");
 }
-void Simulation::setUpSea() {
-  notBuilt("setUpSea");
-}
-std::string Simulation::stepSea(uint8_t, int64_t) {
-  notBuilt("stepSea");
-}
 void Simulation::setUpMinecart() {
   notBuilt("setUpMinecart");
 }
