@@ -575,7 +575,8 @@ std::vector<ObjectDef> objectDefs() {
                                   {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 700, 11},
                                   {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
-  objects.push_back({26, 600, 160, 47, kNothing});  // 22: the puzzle stone (kind 47 starts it)
+  // 22: the puzzle stone (kind 47 starts it), clear of the place action at x 600..663
+  objects.push_back({26, 800, 160, 47, kNothing});
   // 23: the feather, put aside in area 28 until the machine there sets it down at (235, 160).
   objects.push_back({28, kAsideX, 0, 8, kNothing});
   // 24..61: the objects of the later puzzles, each lying where the hero passes before the area
