@@ -23,10 +23,6 @@ constexpr int64_t kListEnd = 0xFFFF;
 // The sub-game byte at FF9103h: 0 while the START wait follows a Screen inside a sub-game.
 constexpr uint32_t kSubgameScreenWait = 0x9103;
 
-// The language menu's time-out in V-blanks.
-constexpr int64_t kLanguageTimeout50Hz = 3000;
-constexpr int64_t kLanguageTimeout60Hz = 3600;
-
 constexpr int64_t kTeleportGrace = 300;
 
 // Adds without the undefined behaviour of a signed overflow: values from saves can be anything.
@@ -186,7 +182,7 @@ bool Simulation::stepLanguageChoice(uint8_t padByte) {
   } catch (const Suspend&) {
     return false;
   }
-  const int64_t timeout = refresh_hz == 60 ? kLanguageTimeout60Hz : kLanguageTimeout50Hz;
+  const int64_t timeout = languageMenuLimit(refresh_hz);
   const bool taken = menu_frames == timeout || (padByte & kPadStart) != 0;
   if (taken) language = menu_cursor;
   menu_frames = wrappingAdd(menu_frames, 1);

@@ -588,10 +588,34 @@ class Simulation : public GameState {
 
   // Appends a copy of spriteCalls to the newest Screen's frames (nothing without a Screen).
   void endFrontEndFrame();
+  // Binds `area` like lookUpArea, or else, without its map, from the world's map-less areas;
+  // false (nothing changed) when the world has no such area.
+  bool lookUpAnyArea();
+  // The Screen's two colour words from the state's cram_line0 and cram_line2.
+  void copyScreenColours(Screen& screen);
+  // The language menu: its set-up, one V-blank of it, and the shuffle of the picture's 48 pieces
+  // when the cursor moves. It takes the language by itself after this many idle V-blanks.
+  void setUpLanguageMenu();
+  void stepLanguageMenu(uint8_t pad);
+  void shuffleLanguagePieces();
+  static int64_t languageMenuLimit(int64_t refreshHz);
   // The highlight bar of a menu, sliding and stretching with the move step FF9E6Ah.
   void drawCursorBar(int64_t centreX, int64_t widthFrom, int64_t widthTo, int64_t y, int64_t tag);
-  // The attract sequence's first page.
+  // The story screen, which leads into a new game.
+  void setUpStory();
+  // The title: its set-up (a fresh state), one V-blank of it, and its cloud of dots.
+  void setUpTitle();
+  void stepTitle(uint8_t pad);
+  void drawTitleCloud();
+  // The attract sequence: its first page, a page's set-up, the page's picture at its position,
+  // the end of a recorded V-blank with its scroll and fade values, and one V-blank of it.
   void beginAttract();
+  void setUpAttractPage();
+  void drawAttractPicture();
+  void endAttractFrame(int64_t scroll);
+  void stepAttract(uint8_t pad);
+  // The title wave at an angle, scaled: (scale x (wave - 128)) as a word, shifted right by 8.
+  int64_t titleWave(int64_t angle, int64_t scale);
 
   // ---- Sub-game framework and code menu
 

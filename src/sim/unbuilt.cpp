@@ -8,31 +8,11 @@ namespace sim {
 // ---- Entries called from outside: the stop is reported, not thrown
 // ------------------------------------
 
-void Simulation::goToTitle(bool) {
-  entryNotBuilt("goToTitle");
-}
 
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
-void Simulation::stepFrontEnd(uint8_t) {
-  notBuilt("stepFrontEnd");
-}
-void Simulation::stepLanguageCursor(uint8_t) {
-  notBuilt("stepLanguageCursor");
-}
 void Simulation::resumeTower() {
   notBuilt("resumeTower");
-}
-
-// The front end.
-void Simulation::endFrontEndFrame() {
-  notBuilt("endFrontEndFrame");
-}
-void Simulation::drawCursorBar(int64_t, int64_t, int64_t, int64_t, int64_t) {
-  notBuilt("drawCursorBar");
-}
-void Simulation::beginAttract() {
-  notBuilt("beginAttract");
 }
 
 // The sub-games.

@@ -310,7 +310,8 @@ TEST(Simulation, EveryTickPathStopsAtTheRoutineNotBuiltYet) {
     char kind;
   };
   const Case cases[] = {
-      {"front end", [](Simulation& s) { s.front = 2; }, "stepFrontEnd is not built yet", 0},
+      // The story's V-blank: nothing to record without a Screen.
+      {"front end", [](Simulation& s) { s.front = 3; }, "", 0},
       // The lives screen's first V-blanks draw and wait: inside a sub-game without a ROM check.
       {"a Screen inside a sub-game",
        [](Simulation& s) {
@@ -344,20 +345,15 @@ TEST(Simulation, EveryTickPathStopsAtTheRoutineNotBuiltYet) {
 TEST(Simulation, AStopInTheTickIsNotReplacedByTheRomCheck) {
   SimFixture f;
   f.rom.readByte(0);  // a failed read, of address 0 at that
-  f.sim.front = 1;
+  f.sim.front = 2;
+  f.sim.title_ram.resize(16);  // the title's first write of the tick falls outside
   f.sim.step(0, 1);
-  EXPECT_EQ(f.sim.stopReason, "stepFrontEnd is not built yet");
+  EXPECT_EQ(f.sim.stopReason, "the title's RAM past FF900F");
 }
 
 TEST(Simulation, EntriesOfRoutinesNotBuiltYetStopCleanly) {
   SimFixture f;
-  f.sim.goToTitle(true);
-  EXPECT_EQ(f.sim.stopReason, "goToTitle is not built yet");
-  EXPECT_FALSE(f.sim.openCodeMenu());
   EXPECT_FALSE(f.sim.replayGameOver({0x80}, [](unsigned long) {}));
-  EXPECT_FALSE(f.sim.stepLanguageChoice(0x80));
-  EXPECT_EQ(f.sim.stopReason, "stepLanguageCursor is not built yet");
-  EXPECT_EQ(f.sim.language, 0);
 }
 
 }  // namespace

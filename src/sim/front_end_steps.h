@@ -1,0 +1,19 @@
+// Small steps the front end's screens share (the language menu, the story, the title and the
+// attract pages): a V-blank's new sprite list and the binding of an area the world holds without
+// a map. They own no state of their own.
+#pragma once
+
+#include "core/world.h"
+#include "sim/simulation.h"
+
+namespace sim {
+
+// A front-end V-blank that draws starts a new sprite list: the last one is kept as the previous
+// V-blank's and the current one is emptied.
+void startFrontEndList(Simulation& sim);
+
+// Binds an area record as the current area without its map: no collision, a camera that never
+// moves, no item list of its own.
+void bindMaplessArea(Simulation& sim, const world::Area& record);
+
+}  // namespace sim
