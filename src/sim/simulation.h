@@ -668,6 +668,29 @@ class Simulation : public GameState {
   std::string stepArchery(uint8_t pad, int64_t tick);
   void setUpTower();
   std::string stepTower(uint8_t pad, int64_t tick);
+  // The tower's inner routines: its collision bitmap, scroll and band ring, the hero's climb and
+  // probes, the victory, the falling objects (a record by its sub-game address), the villain, its
+  // sparks and debris, the figure at the top, a lost life, the ending and its credits.
+  bool towerBit(int64_t px, int64_t py);
+  void setTowerScroll();
+  void fillTowerRing();
+  void moveTowerHero(uint8_t pad);
+  void towerHeadProbe();
+  void towerFeetProbe();
+  void drawTowerHero();
+  void stepTowerVictory();
+  void stepFallingObject(uint32_t record, int64_t tick);
+  void dropFallingObject();
+  void stepTowerVillain();
+  void stepVillainWindUp();
+  void drawTowerVillain();
+  void drawTowerSparks(int64_t n, int64_t spread);
+  void drawTowerDebris();
+  void stepTowerTopFigure(int64_t tick);
+  std::string checkTowerDeath();
+  void beginTowerEnding();
+  void stepTowerCredits();
+  void repeatPreviousSprites();
 
   // The item list the item routine walks: the override's when set, else the bound area's.
   const std::vector<world::Item>* overrideItems() const {

@@ -11,10 +11,6 @@ namespace sim {
 
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
-void Simulation::resumeTower() {
-  notBuilt("resumeTower");
-}
-
 // The sub-games.
 void Simulation::setUpSwapPuzzle() {
   notBuilt("setUpSwapPuzzle");
@@ -33,12 +29,6 @@ void Simulation::setUpArchery() {
 }
 std::string Simulation::stepArchery(uint8_t, int64_t) {
   notBuilt("stepArchery");
-}
-void Simulation::setUpTower() {
-  notBuilt("setUpTower");
-}
-std::string Simulation::stepTower(uint8_t, int64_t) {
-  notBuilt("stepTower");
 }
 
 }  // namespace sim
