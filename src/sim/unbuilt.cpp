@@ -5,10 +5,6 @@
 
 namespace sim {
 
-// ---- Entries called from outside: the stop is reported, not thrown
-// ------------------------------------
-
-
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
 // The sub-games.
