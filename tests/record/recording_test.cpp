@@ -235,3 +235,18 @@ TEST(InputRecorder, WhatItWritesReadsBackAsTheSameTicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadRecording, TheShippedDemoRecordingReads) {
+  auto recording = app::readRecording(OVORO_SOURCE_DIR "/assets/demo/playthrough.txt");
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(recording->ticks.size(), 720u);
+  EXPECT_EQ(recording->language, 0);
+  EXPECT_EQ(recording->lives, 2);
+  EXPECT_EQ(recording->frameCount, 1000);
+  EXPECT_EQ(recording->endReason, "the route's end");
+  EXPECT_EQ(recording->ticks[59], InputRecording::makeTick('S', 0x04));  // tick 60
+}
+
+}  // namespace
