@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "support/log_capture.h"
@@ -190,11 +189,19 @@ TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
   recorder.begin(0, 2, 0);
   ASSERT_TRUE(recorder.recording());
   recorder.end("done");
-  const std::regex automatic("game_[0-9]{8}_[0-9]{6}\\.txt");
+  // "game_YYYYMMDD_HHMMSS.txt"
+  auto automatic = [](const std::string& name) {
+    const std::string pattern = "game_99999999_999999.txt";
+    if (name.size() != pattern.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const bool digit = name[i] >= '0' && name[i] <= '9';
+      if (pattern[i] == '9' ? !digit : name[i] != pattern[i]) return false;
+    }
+    return true;
+  };
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "recordings")) {
-    EXPECT_TRUE(std::regex_match(entry.path().filename().string(), automatic))
-        << entry.path().filename();
+    EXPECT_TRUE(automatic(entry.path().filename().string())) << entry.path().filename();
     ++files;
   }
   EXPECT_EQ(files, 1);
