@@ -20,22 +20,23 @@ constexpr uint32_t kEgClockDivider = 3;
 constexpr uint32_t kMaxAttenuation = 0x3FF;
 // SSG-EG envelopes run over the upper half of the range only.
 constexpr uint32_t kSsgLimit = 0x200;
-// Operator output: a signed 14-bit value.
-constexpr int32_t kOpMin = -8192;
-constexpr int32_t kOpMax = 8191;
-// Channel output after the output stage keeps 9 bits.
+// Each carrier's signed 14-bit output enters the channel's sum at 9 bits, and the sum saturates
+// after every addition.
 constexpr int32_t kChannelShift = 5;
-constexpr int32_t kChannelMin = -256;
-constexpr int32_t kChannelMax = 255;
-// The output DAC puts non-negative values one step above the negative ones, so a silent channel
-// still contributes a small offset.
-constexpr int32_t kDacStep = 1;
+constexpr int32_t kChannelMin = -257;
+constexpr int32_t kChannelMax = 256;
+// The output DAC moves every channel's 9-bit value away from zero, by 4 steps for values >= 0
+// and by 3 steps below: a silent channel, or a side its pan switches off, still adds 4.
+constexpr int32_t kDacStepUp = 4;
+constexpr int32_t kDacStepDown = -3;
 // Scale of the summed 9-bit channels handed to the mixer.
 constexpr int32_t kOutputNumerator = 128 * 64;
 constexpr int32_t kOutputDenominator = 390;
 // Samples per LFO step (the LFO has 128 steps) for each of the eight LFO frequencies: 3.98,
 // 5.56, 6.02, 6.37, 6.88, 9.63, 48.1 and 72.2 Hz at a 7.9872 MHz clock.
-constexpr std::array<uint32_t, 8> kLfoPeriod = {109, 78, 72, 68, 63, 45, 9, 6};
+constexpr std::array<int32_t, 8> kLfoPeriod = {108, 77, 71, 67, 62, 44, 8, 5};
+// The first step after the LFO is enabled comes two samples later than the following ones.
+constexpr int32_t kLfoStartDelay = 2;
 // Frequency-number offset of the LFO's phase modulation in 1/512 of the frequency number, for
 // each PMS value and each of the eight steps of a quarter of the LFO cycle. The last column is
 // the peak deviation: 0, 3.4, 6.7, 10, 14, 20, 40 and 80 cents.
@@ -116,14 +117,20 @@ uint32_t keyCode(uint32_t fnum, uint32_t block) {
   return (block << 2) | (f11 << 1) | n3;
 }
 
-// Phase increment of one operator; fnum may carry a twelfth bit when the LFO raises it.
-uint32_t phaseIncrement(uint32_t fnum, uint32_t block, uint32_t kc, uint32_t dt, uint32_t mul) {
-  uint32_t inc = ((fnum << block) >> 1) & 0x1FFFF;
+// Phase increment of one operator from a frequency number in half steps (twelve bits, a
+// thirteenth when the LFO raises it): the LFO's frequency modulation moves it by half steps.
+uint32_t phaseIncrementHalf(uint32_t fnum2, uint32_t block, uint32_t kc, uint32_t dt,
+                            uint32_t mul) {
+  uint32_t inc = ((fnum2 << block) >> 2) & 0x1FFFF;
   const uint32_t d = kDetune[kc][dt & 3];
   inc = (dt & 4) ? inc - d : inc + d;
   inc &= 0x1FFFF;
   inc = mul ? inc * mul : inc >> 1;
   return inc & 0xFFFFF;
+}
+
+uint32_t phaseIncrement(uint32_t fnum, uint32_t block, uint32_t kc, uint32_t dt, uint32_t mul) {
+  return phaseIncrementHalf(fnum << 1, block, kc, dt, mul);
 }
 
 }  // namespace
@@ -169,12 +176,20 @@ struct FmChip::State {
   bool ch3Special = false;
   bool lfoOn = false;
   uint8_t lfoRate = 0;
-  uint32_t lfoTimer = 0;
+  int32_t lfoTimer = 0;
   uint32_t lfoCounter = 0;
   uint32_t egDivider = 0;
   uint32_t egCounter = 0;
   bool dacOn = false;
   int32_t dac = 0;
+  // The DAC's nine bits: 2Ah (offset binary) above 2Ch bit 3.
+  uint8_t dacHigh = 0x80;
+  uint8_t dacLow = 0;
+
+  void updateDac() {
+    const uint32_t nine = ((uint32_t{dacHigh} ^ 0x80u) << 1) | dacLow;
+    dac = static_cast<int32_t>(nine ^ 0x100u) - 0x100;
+  }
 
   void updateChannel(int c);
   void writeRegister(int part, uint8_t reg, uint8_t data);
@@ -208,28 +223,41 @@ void updateRates(FmOperator& op) {
   op.slAtt = (op.sl == 15 ? 31u : op.sl) << 5;
 }
 
+// SSG-EG's checks, made on every sample (not only on envelope clocks) before the envelope
+// steps: at the end of a cycle (attenuation at or past 200h in decay or sustain) the envelope
+// holds, or restarts its attack with the output inverted (alternating shapes) or the phase reset
+// (repeating shapes); in release past 200h it falls silent at once.
+void ssgCheck(FmOperator& op) {
+  if (!(op.ssg & 8) || op.att < kSsgLimit) return;
+  if (op.state == kRelease) {
+    op.att = kMaxAttenuation;
+  } else if (op.state == kDecay || op.state == kSustain) {
+    if (op.ssg & 1) {  // hold
+      if (op.ssgHeld) return;
+      op.ssgHeld = true;
+      if (op.ssg & 2) op.ssgInverted = !op.ssgInverted;
+      if (!outputInverted(op)) op.att = kMaxAttenuation;
+    } else {
+      if (op.ssg & 2) {
+        op.ssgInverted = !op.ssgInverted;
+      } else {
+        op.phase = 0;
+      }
+      op.state = kAttack;
+      if (op.rate[kAttack] >= 62) op.att = 0;
+    }
+  } else {
+    return;
+  }
+  updateEgOut(op);
+}
+
 void egStep(FmOperator& op, uint32_t counter) {
   if (op.state == kRelease && op.att == kMaxAttenuation) return;  // finished: nothing changes
   const Tables& t = kTables;
   const bool ssg = op.ssg & 8;
-  if (ssg && op.att >= kSsgLimit && (op.state == kDecay || op.state == kSustain)) {
-    if (op.ssg & 1) {  // hold
-      if (!op.ssgHeld) {
-        op.ssgHeld = true;
-        if (op.ssg & 2) op.ssgInverted = !op.ssgInverted;
-        if (!outputInverted(op)) op.att = kMaxAttenuation;
-      }
-      updateEgOut(op);
-      return;
-    }
-    if (op.ssg & 2) {
-      op.ssgInverted = !op.ssgInverted;
-    } else {
-      op.phase = 0;
-    }
-    op.state = kAttack;
-  }
-  if (op.state == kRelease && ssg && op.att >= kSsgLimit) op.att = kMaxAttenuation;
+  // A held SSG-EG envelope stays where its cycle ended.
+  if (ssg && op.att >= kSsgLimit && (op.state == kDecay || op.state == kSustain)) return;
   if (op.state == kAttack && op.att == 0) op.state = kDecay;
   if (op.state == kDecay && op.att >= op.slAtt) op.state = kSustain;
 
@@ -252,6 +280,10 @@ void egStep(FmOperator& op, uint32_t counter) {
     }
   }
   updateEgOut(op);
+}
+
+inline int32_t carrierSum(int32_t sum, int32_t carrier) {
+  return std::clamp(sum + (carrier >> kChannelShift), kChannelMin, kChannelMax);
 }
 
 // One operator's 14-bit output for a 10-bit phase, a phase offset and a 10-bit attenuation.
@@ -309,6 +341,7 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
     if (part != 0) return;
     switch (reg) {
       case 0x22:
+        if ((data & 8) && !lfoOn) lfoTimer = -kLfoStartDelay;
         lfoOn = data & 8;
         lfoRate = data & 7;
         if (!lfoOn) {
@@ -332,7 +365,12 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
         break;
       }
       case 0x2A:
-        dac = static_cast<int32_t>(static_cast<int8_t>(data ^ 0x80)) * 2;
+        dacHigh = data;
+        updateDac();
+        break;
+      case 0x2C:
+        dacLow = (data >> 3) & 1;
+        updateDac();
         break;
       case 0x2B:
         dacOn = data & 0x80;
@@ -431,14 +469,17 @@ FmChip::Output FmChip::State::sample() {
     lfoTimer = 0;
     lfoCounter = (lfoCounter + 1) & 127;
   }
-  // Triangle 0..126 for AM, rising from 0 as the counter leaves 0, and the counter's top five
-  // bits for PM. A disabled LFO holds its counter at 0, which leaves both at rest.
-  const uint32_t amLevel = ((lfoCounter & 64) ? (63 - (lfoCounter & 63)) : (lfoCounter & 63)) * 2;
+  // Triangle 126..0..126 for AM, at full attenuation while the counter is 0 (so also while the
+  // LFO is disabled), and the counter's top five bits for PM, at rest while the counter is 0.
+  const uint32_t amLevel = ((lfoCounter & 64) ? (lfoCounter & 63) : (63 - (lfoCounter & 63))) * 2;
   const uint32_t pmStep = lfoCounter >> 2;
   const uint32_t pmQuarter = pmStep & 7;
   const int32_t pmLevel = static_cast<int32_t>((pmStep & 8) ? 7 - pmQuarter : pmQuarter);
   const int32_t pmSign = (pmStep & 16) ? -1 : 1;
 
+  for (FmChannel& chan : ch) {
+    for (FmOperator& op : chan.op) ssgCheck(op);
+  }
   if (++egDivider >= kEgClockDivider) {
     egDivider = 0;
     egClock();
@@ -480,53 +521,52 @@ FmChip::Output FmChip::State::sample() {
           o[2] = operatorOutput(ph[2], o[1] >> 1, env[2]);
           o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
           o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = o[3];
+          sum = o[3] >> kChannelShift;
           break;
         case 1:
           o[2] = operatorOutput(ph[2], (o[0] + o[1]) >> 1, env[2]);
           o[1] = operatorOutput(ph[1], 0, env[1]);
           o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = o[3];
+          sum = o[3] >> kChannelShift;
           break;
         case 2:
           o[2] = operatorOutput(ph[2], o[1] >> 1, env[2]);
           o[1] = operatorOutput(ph[1], 0, env[1]);
           o[3] = operatorOutput(ph[3], (o[0] + o[2]) >> 1, env[3]);
-          sum = o[3];
+          sum = o[3] >> kChannelShift;
           break;
         case 3:
           o[2] = operatorOutput(ph[2], 0, env[2]);
           o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
           o[3] = operatorOutput(ph[3], (o[1] + o[2]) >> 1, env[3]);
-          sum = o[3];
+          sum = o[3] >> kChannelShift;
           break;
         case 4:
           o[2] = operatorOutput(ph[2], 0, env[2]);
           o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
           o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = o[1] + o[3];
+          sum = carrierSum(carrierSum(0, o[3]), o[1]);
           break;
         case 5:
           o[2] = operatorOutput(ph[2], o[0] >> 1, env[2]);
           o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
           o[3] = operatorOutput(ph[3], o[0] >> 1, env[3]);
-          sum = o[1] + o[2] + o[3];
+          sum = carrierSum(carrierSum(carrierSum(0, o[3]), o[1]), o[2]);
           break;
         case 6:
           o[2] = operatorOutput(ph[2], 0, env[2]);
           o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
           o[3] = operatorOutput(ph[3], 0, env[3]);
-          sum = o[1] + o[2] + o[3];
+          sum = carrierSum(carrierSum(carrierSum(0, o[3]), o[1]), o[2]);
           break;
         default:
           o[2] = operatorOutput(ph[2], 0, env[2]);
           o[1] = operatorOutput(ph[1], 0, env[1]);
           o[3] = operatorOutput(ph[3], 0, env[3]);
-          sum = o[0] + o[1] + o[2] + o[3];
+          sum = carrierSum(carrierSum(carrierSum(carrierSum(0, o[3]), o[0]), o[1]), o[2]);
           break;
       }
-      value = std::clamp(sum, kOpMin, kOpMax) >> kChannelShift;
-      value = std::clamp(value, kChannelMin, kChannelMax);
+      value = sum;
     }
 
     // Advance the phases, with the LFO's frequency modulation when it applies.
@@ -536,13 +576,13 @@ FmChip::Output FmChip::State::sample() {
         chan.pmKey = key;
         for (int i = 0; i < 4; ++i) {
           const FmOperator& op = chan.op[i];
-          // The offset is worked out at full precision and only its whole frequency-number
-          // steps are kept, rounding toward minus infinity: the upper bits of the frequency
-          // number set its size, and below the note even the lowest ones lower it by one.
-          const int32_t full = static_cast<int32_t>(op.fnum * kPmOffset[chan.pms][pmLevel]);
-          const int32_t offset = (pmSign * full) >> 9;
-          const uint32_t moved = static_cast<uint32_t>(static_cast<int32_t>(op.fnum) + offset);
-          chan.pmInc[i] = phaseIncrement(moved & 0xFFF, op.block, op.kc, op.dt, op.mul);
+          // The offset comes from the frequency number's upper seven bits only and is worked
+          // out in half frequency-number steps, truncated toward zero on both halves of the
+          // cycle, so the modulation is symmetric about the note.
+          const int32_t size =
+              static_cast<int32_t>(((op.fnum >> 4) * kPmOffset[chan.pms][pmLevel]) >> 4);
+          const uint32_t doubled = (op.fnum << 1) + static_cast<uint32_t>(pmSign * size);
+          chan.pmInc[i] = phaseIncrementHalf(doubled & 0x1FFF, op.block, op.kc, op.dt, op.mul);
         }
       }
       for (int i = 0; i < 4; ++i) {
@@ -553,9 +593,10 @@ FmChip::Output FmChip::State::sample() {
       for (FmOperator& op : chan.op) op.phase = (op.phase + op.inc) & 0xFFFFF;
     }
 
-    const int32_t stepped = value >= 0 ? value + kDacStep : value;
-    if (chan.left) left += stepped;
-    if (chan.right) right += stepped;
+    const int32_t l = chan.left ? value : 0;
+    const int32_t r = chan.right ? value : 0;
+    left += l + (l >= 0 ? kDacStepUp : kDacStepDown);
+    right += r + (r >= 0 ? kDacStepUp : kDacStepDown);
   }
   return {left * kOutputNumerator / kOutputDenominator,
           right * kOutputNumerator / kOutputDenominator};
