@@ -20,8 +20,9 @@ constexpr uint32_t kEgClockDivider = 3;
 constexpr uint32_t kMaxAttenuation = 0x3FF;
 // SSG-EG envelopes run over the upper half of the range only.
 constexpr uint32_t kSsgLimit = 0x200;
-// Each carrier's signed 14-bit output enters the channel's sum at 9 bits, and the sum saturates
-// after every addition.
+// Each carrier's signed 14-bit output enters the channel's sum at 9 bits (shifted, so rounded
+// toward minus infinity), and the partial sum saturates after every addition. The accumulator
+// takes operator 4 first, then the other carriers in the order 1, 2, 3.
 constexpr int32_t kChannelShift = 5;
 constexpr int32_t kChannelMin = -257;
 constexpr int32_t kChannelMax = 256;
@@ -32,8 +33,9 @@ constexpr int32_t kDacStepDown = -3;
 // Scale of the summed 9-bit channels handed to the mixer.
 constexpr int32_t kOutputNumerator = 128 * 64;
 constexpr int32_t kOutputDenominator = 390;
-// Samples per LFO step (the LFO has 128 steps) for each of the eight LFO frequencies: 3.98,
-// 5.56, 6.02, 6.37, 6.88, 9.63, 48.1 and 72.2 Hz at a 7.9872 MHz clock.
+// Samples per LFO step (the LFO has 128 steps) for each of the eight LFO rates, as the chip
+// measures: one sample shorter than the rounded frequencies usually listed (3.98, 5.56, 6.02,
+// 6.37, 6.88, 9.63, 48.1 and 72.2 Hz at a 7.9872 MHz clock) suggest.
 constexpr std::array<int32_t, 8> kLfoPeriod = {108, 77, 71, 67, 62, 44, 8, 5};
 // The first step after the LFO is enabled comes two samples later than the following ones.
 constexpr int32_t kLfoStartDelay = 2;
@@ -421,6 +423,9 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
   }
   switch (reg & 0xFC) {
     case 0xA0:
+      // The block and high bits come from the last A4h-A6h write, of either part: a lone A0h
+      // write reuses them, and both parts share one latch. Kept as it is; the driver always
+      // writes A4h just before A0h, so neither rule shows in its sound.
       chan.fnum = ((fnumLatch & 7u) << 8) | data;
       chan.block = (fnumLatch >> 3) & 7;
       updateChannel(c);
@@ -508,8 +513,9 @@ FmChip::Output FmChip::State::sample() {
       value = 0;
     } else {
       std::array<int32_t, 4>& o = chan.out;
-      // Operators are computed in the order 1, 3, 2, 4, so operator 3 sees operator 2's output
-      // from the previous sample.
+      // Operators are computed in the order 1, 3, 2, 4, so in algorithms 0 to 2 operator 3
+      // sees operator 2's output from the previous sample. This is held to be the hardware's
+      // order and is kept deliberately: some emulations compute operator 2 first.
       const int32_t fbMod = chan.fb ? (chan.fbOld + chan.fbNew) >> (10 - chan.fb) : 0;
       const int32_t o1 = operatorOutput(ph[0], fbMod, env[0]);
       chan.fbOld = chan.fbNew;
