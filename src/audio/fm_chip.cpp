@@ -71,8 +71,28 @@ constexpr uint8_t kEgFastExtra[4][8] = {{0, 0, 0, 0, 0, 0, 0, 0},
                                         {0, 1, 0, 1, 0, 1, 0, 1},
                                         {0, 1, 1, 1, 0, 1, 1, 1}};
 
+// Each algorithm's routing as masks on operator outputs (all ones: the path exists). Operators
+// are computed in the order 1, 3, 2, 4: operator 3 takes operator 1's output of this sample and
+// operator 2's of the previous one; operator 2 takes operator 1's; operator 4 takes any of the
+// three of this sample.
+struct Routing {
+  int32_t op1To3, op2To3, op1To2, op1To4, op2To4, op3To4;
+  std::array<int32_t, 4> carrier;
+};
+constexpr int32_t kOn = -1;
+constexpr std::array<Routing, 8> kRouting = {{
+    {0, kOn, kOn, 0, 0, kOn, {0, 0, 0, kOn}},      // 1 > 2 > 3 > 4
+    {kOn, kOn, 0, 0, 0, kOn, {0, 0, 0, kOn}},      // (1 + 2) > 3 > 4
+    {0, kOn, 0, kOn, 0, kOn, {0, 0, 0, kOn}},      // (1 + (2 > 3)) > 4
+    {0, 0, kOn, 0, kOn, kOn, {0, 0, 0, kOn}},      // ((1 > 2) + 3) > 4
+    {0, 0, kOn, 0, 0, kOn, {0, kOn, 0, kOn}},      // 1 > 2, 3 > 4
+    {kOn, 0, kOn, kOn, 0, 0, {0, kOn, kOn, kOn}},  // 1 > 2, 1 > 3, 1 > 4
+    {0, 0, kOn, 0, 0, 0, {0, kOn, kOn, kOn}},      // 1 > 2, 3, 4
+    {0, 0, 0, 0, 0, 0, {kOn, kOn, kOn, kOn}},      // 1, 2, 3, 4
+}};
+
 struct Tables {
-  std::array<uint16_t, 256> logSin{};  // -log2(sin) of a quarter wave, 4.8 fixed point
+  std::array<uint16_t, 512> logSin{};  // -log2(sin) of a half wave, 4.8 fixed point
   std::array<uint16_t, 256> exp{};     // 2^(-x/256) as an 11-bit mantissa, shifted left by 2
   std::array<std::array<uint8_t, 8>, 64> egInc{};
   std::array<uint8_t, 64> egShift{};
@@ -81,6 +101,7 @@ struct Tables {
     for (int i = 0; i < 256; ++i) {
       const double s = std::sin((i + 0.5) * std::numbers::pi / 512.0);
       logSin[i] = static_cast<uint16_t>(std::lround(-std::log2(s) * 256.0));
+      logSin[511 - i] = logSin[i];  // the second quarter mirrors the first
       const double m = std::pow(2.0, (255 - i) / 256.0) - 1.0;
       exp[i] = static_cast<uint16_t>((std::lround(m * 1024.0) | 0x400) << 2);
     }
@@ -148,7 +169,7 @@ struct FmOperator {
   bool ssgHeld = false;
   // Registers.
   uint8_t dt = 0, mul = 0, tl = 0, ks = 0, ar = 0, dr = 0, sr = 0, sl = 0, rr = 0, ssg = 0;
-  bool am = false;
+  uint32_t amMask = 0;  // all ones when the AM bit is set
   // Derived.
   uint32_t fnum = 0, block = 0, kc = 0;
   std::array<uint8_t, 4> rate{};
@@ -184,6 +205,7 @@ struct FmChip::State {
   uint32_t egCounter = 0;
   bool dacOn = false;
   int32_t dac = 0;
+  uint32_t ssgOperators = 0;  // bit 4 * channel + operator: SSG-EG enabled
   // The DAC's nine bits: 2Ah (offset binary) above 2Ch bit 3.
   uint8_t dacHigh = 0x80;
   uint8_t dacLow = 0;
@@ -265,21 +287,20 @@ void egStep(FmOperator& op, uint32_t counter) {
 
   const uint32_t rate = op.rate[op.state];
   const uint32_t shift = t.egShift[rate];
-  if ((counter & ((1u << shift) - 1)) == 0) {
-    const uint32_t inc = t.egInc[rate][(counter >> shift) & 7];
-    if (op.state == kAttack) {
-      if (rate >= 62) {
-        op.att = 0;
-      } else if (inc) {
-        const int32_t a = static_cast<int32_t>(op.att);
-        const int32_t next = a + (((-a - 1) * static_cast<int32_t>(inc)) >> 4);
-        op.att = static_cast<uint32_t>(std::max(0, next));
-      }
-    } else if (ssg) {
-      if (op.att < kSsgLimit) op.att = std::min(kMaxAttenuation, op.att + 4 * inc);
-    } else {
-      op.att = std::min(kMaxAttenuation, op.att + inc);
+  if ((counter & ((1u << shift) - 1)) != 0) return;
+  const uint32_t inc = t.egInc[rate][(counter >> shift) & 7];
+  if (op.state == kAttack) {
+    if (rate >= 62) {
+      op.att = 0;
+    } else if (inc) {
+      const int32_t a = static_cast<int32_t>(op.att);
+      const int32_t next = a + (((-a - 1) * static_cast<int32_t>(inc)) >> 4);
+      op.att = static_cast<uint32_t>(std::max(0, next));
     }
+  } else if (ssg) {
+    if (op.att < kSsgLimit) op.att = std::min(kMaxAttenuation, op.att + 4 * inc);
+  } else {
+    op.att = std::min(kMaxAttenuation, op.att + inc);
   }
   updateEgOut(op);
 }
@@ -292,11 +313,11 @@ inline int32_t carrierSum(int32_t sum, int32_t carrier) {
 inline int32_t operatorOutput(uint32_t phase, int32_t mod, uint32_t att) {
   const Tables& t = kTables;
   const uint32_t p = (phase + static_cast<uint32_t>(mod)) & 0x3FF;
-  const uint32_t idx = (p & 0x100) ? (~p & 0xFF) : (p & 0xFF);
-  const uint32_t level = t.logSin[idx] + (att << 2);
-  if (level >= (13u << 8)) return 0;
+  // Levels past 13 octaves shift the 13-bit mantissa out entirely: no test needed.
+  const uint32_t level = t.logSin[p & 0x1FF] + (att << 2);
   const int32_t v = t.exp[level & 0xFF] >> (level >> 8);
-  return (p & 0x200) ? -v : v;
+  const int32_t negative = -static_cast<int32_t>(p >> 9);
+  return (v ^ negative) - negative;
 }
 
 }  // namespace
@@ -387,7 +408,8 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
   const int c = static_cast<int>(field) + part * 3;
   FmChannel& chan = ch[c];
   if (reg < 0xA0) {
-    FmOperator& op = chan.op[kSlotToOp[(reg >> 2) & 3]];
+    const int opIndex = kSlotToOp[(reg >> 2) & 3];
+    FmOperator& op = chan.op[opIndex];
     switch (reg & 0xF0) {
       case 0x30:
         op.dt = (data >> 4) & 7;
@@ -401,7 +423,7 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
         op.ar = data & 31;
         break;
       case 0x60:
-        op.am = data & 0x80;
+        op.amMask = (data & 0x80) ? ~0u : 0u;
         op.dr = data & 31;
         break;
       case 0x70:
@@ -411,9 +433,12 @@ void FmChip::State::writeRegister(int part, uint8_t reg, uint8_t data) {
         op.sl = data >> 4;
         op.rr = data & 15;
         break;
-      case 0x90:
+      case 0x90: {
         op.ssg = data & 15;
+        const uint32_t bit = 1u << (c * 4 + opIndex);
+        ssgOperators = (data & 8) ? (ssgOperators | bit) : (ssgOperators & ~bit);
         break;
+      }
       default:
         break;
     }
@@ -482,97 +507,66 @@ FmChip::Output FmChip::State::sample() {
   const int32_t pmLevel = static_cast<int32_t>((pmStep & 8) ? 7 - pmQuarter : pmQuarter);
   const int32_t pmSign = (pmStep & 16) ? -1 : 1;
 
-  for (FmChannel& chan : ch) {
-    for (FmOperator& op : chan.op) ssgCheck(op);
+  if (ssgOperators != 0) {
+    for (FmChannel& chan : ch) {
+      for (FmOperator& op : chan.op) ssgCheck(op);
+    }
   }
   if (++egDivider >= kEgClockDivider) {
     egDivider = 0;
     egClock();
   }
 
-  int32_t left = 0, right = 0;
+  // The six channels are worked out stage by stage (operator 1 of every channel, then operator 3,
+  // 2 and 4), so the channels' independent chains of table look-ups overlap.
+  std::array<std::array<uint32_t, 4>, 6> env, ph;
+  std::array<int32_t, 6> fbMod, o1, o2, o3, o4;
   for (int c = 0; c < 6; ++c) {
-    FmChannel& chan = ch[c];
-    std::array<uint32_t, 4> env;
+    const FmChannel& chan = ch[c];
     const uint32_t am = amLevel >> kAmShift[chan.ams];
     for (int i = 0; i < 4; ++i) {
       const FmOperator& op = chan.op[i];
-      env[i] = op.am ? std::min(kMaxAttenuation, op.egOut + am) : op.egOut;
+      env[c][i] = std::min(kMaxAttenuation, op.egOut + (am & op.amMask));
+      ph[c][i] = op.phase >> 10;
     }
-    std::array<uint32_t, 4> ph;
-    for (int i = 0; i < 4; ++i) ph[i] = chan.op[i].phase >> 10;
+    fbMod[c] = chan.fb ? (chan.fbOld + chan.fbNew) >> (10 - chan.fb) : 0;
+  }
+  // Operators are computed in the order 1, 3, 2, 4, so in algorithms 0 to 2 operator 3 sees
+  // operator 2's output from the previous sample. This is held to be the hardware's order and
+  // is kept deliberately: some emulations compute operator 2 first.
+  for (int c = 0; c < 6; ++c) o1[c] = operatorOutput(ph[c][0], fbMod[c], env[c][0]);
+  for (int c = 0; c < 6; ++c) {
+    const Routing& r = kRouting[ch[c].alg];
+    o3[c] =
+        operatorOutput(ph[c][2], ((o1[c] & r.op1To3) + (ch[c].out[1] & r.op2To3)) >> 1, env[c][2]);
+  }
+  for (int c = 0; c < 6; ++c) {
+    const Routing& r = kRouting[ch[c].alg];
+    o2[c] = operatorOutput(ph[c][1], (o1[c] & r.op1To2) >> 1, env[c][1]);
+  }
+  for (int c = 0; c < 6; ++c) {
+    const Routing& r = kRouting[ch[c].alg];
+    o4[c] = operatorOutput(
+        ph[c][3], ((o1[c] & r.op1To4) + (o2[c] & r.op2To4) + (o3[c] & r.op3To4)) >> 1, env[c][3]);
+  }
 
+  int32_t left = 0, right = 0;
+  for (int c = 0; c < 6; ++c) {
+    FmChannel& chan = ch[c];
     int32_t value;
     if (c == 5 && dacOn) {
+      // The DAC replaces channel 6's output; its operators' outputs are not taken.
       value = dac;
-    } else if ((env[0] & env[1] & env[2] & env[3]) == kMaxAttenuation) {
-      // Every operator silent: all outputs are zero.
-      chan.out = {};
-      chan.fbOld = chan.fbNew;
-      chan.fbNew = 0;
-      value = 0;
     } else {
-      std::array<int32_t, 4>& o = chan.out;
-      // Operators are computed in the order 1, 3, 2, 4, so in algorithms 0 to 2 operator 3
-      // sees operator 2's output from the previous sample. This is held to be the hardware's
-      // order and is kept deliberately: some emulations compute operator 2 first.
-      const int32_t fbMod = chan.fb ? (chan.fbOld + chan.fbNew) >> (10 - chan.fb) : 0;
-      const int32_t o1 = operatorOutput(ph[0], fbMod, env[0]);
+      const Routing& r = kRouting[chan.alg];
+      chan.out = {o1[c], o2[c], o3[c], o4[c]};
       chan.fbOld = chan.fbNew;
-      chan.fbNew = o1;
-      o[0] = o1;
-      int32_t sum = 0;
-      switch (chan.alg) {
-        case 0:
-          o[2] = operatorOutput(ph[2], o[1] >> 1, env[2]);
-          o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
-          o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = o[3] >> kChannelShift;
-          break;
-        case 1:
-          o[2] = operatorOutput(ph[2], (o[0] + o[1]) >> 1, env[2]);
-          o[1] = operatorOutput(ph[1], 0, env[1]);
-          o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = o[3] >> kChannelShift;
-          break;
-        case 2:
-          o[2] = operatorOutput(ph[2], o[1] >> 1, env[2]);
-          o[1] = operatorOutput(ph[1], 0, env[1]);
-          o[3] = operatorOutput(ph[3], (o[0] + o[2]) >> 1, env[3]);
-          sum = o[3] >> kChannelShift;
-          break;
-        case 3:
-          o[2] = operatorOutput(ph[2], 0, env[2]);
-          o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
-          o[3] = operatorOutput(ph[3], (o[1] + o[2]) >> 1, env[3]);
-          sum = o[3] >> kChannelShift;
-          break;
-        case 4:
-          o[2] = operatorOutput(ph[2], 0, env[2]);
-          o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
-          o[3] = operatorOutput(ph[3], o[2] >> 1, env[3]);
-          sum = carrierSum(carrierSum(0, o[3]), o[1]);
-          break;
-        case 5:
-          o[2] = operatorOutput(ph[2], o[0] >> 1, env[2]);
-          o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
-          o[3] = operatorOutput(ph[3], o[0] >> 1, env[3]);
-          sum = carrierSum(carrierSum(carrierSum(0, o[3]), o[1]), o[2]);
-          break;
-        case 6:
-          o[2] = operatorOutput(ph[2], 0, env[2]);
-          o[1] = operatorOutput(ph[1], o[0] >> 1, env[1]);
-          o[3] = operatorOutput(ph[3], 0, env[3]);
-          sum = carrierSum(carrierSum(carrierSum(0, o[3]), o[1]), o[2]);
-          break;
-        default:
-          o[2] = operatorOutput(ph[2], 0, env[2]);
-          o[1] = operatorOutput(ph[1], 0, env[1]);
-          o[3] = operatorOutput(ph[3], 0, env[3]);
-          sum = carrierSum(carrierSum(carrierSum(carrierSum(0, o[3]), o[0]), o[1]), o[2]);
-          break;
-      }
-      value = sum;
+      chan.fbNew = o1[c];
+      // The carriers' sum, operator 4 first.
+      int32_t sum = (o4[c] & r.carrier[3]) >> kChannelShift;
+      sum = carrierSum(sum, o1[c] & r.carrier[0]);
+      sum = carrierSum(sum, o2[c] & r.carrier[1]);
+      value = carrierSum(sum, o3[c] & r.carrier[2]);
     }
 
     // Advance the phases, with the LFO's frequency modulation when it applies.
