@@ -173,6 +173,7 @@ struct FmOperator {
   // Derived.
   uint32_t fnum = 0, block = 0, kc = 0;
   std::array<uint8_t, 4> rate{};
+  std::array<uint16_t, 4> rateMask{};  // envelope clocks between the rate's updates, less one
   uint32_t slAtt = 0;
 };
 
@@ -244,6 +245,9 @@ void updateRates(FmOperator& op) {
   op.rate[kDecay] = static_cast<uint8_t>(effectiveRate(op.dr, op.kc, op.ks));
   op.rate[kSustain] = static_cast<uint8_t>(effectiveRate(op.sr, op.kc, op.ks));
   op.rate[kRelease] = static_cast<uint8_t>(effectiveRate(op.rr * 2u + 1u, op.kc, op.ks));
+  for (int s = 0; s < 4; ++s) {
+    op.rateMask[s] = static_cast<uint16_t>((1u << kTables.egShift[op.rate[s]]) - 1);
+  }
   op.slAtt = (op.sl == 15 ? 31u : op.sl) << 5;
 }
 
@@ -285,9 +289,9 @@ void egStep(FmOperator& op, uint32_t counter) {
   if (op.state == kAttack && op.att == 0) op.state = kDecay;
   if (op.state == kDecay && op.att >= op.slAtt) op.state = kSustain;
 
+  if ((counter & op.rateMask[op.state]) != 0) return;
   const uint32_t rate = op.rate[op.state];
   const uint32_t shift = t.egShift[rate];
-  if ((counter & ((1u << shift) - 1)) != 0) return;
   const uint32_t inc = t.egInc[rate][(counter >> shift) & 7];
   if (op.state == kAttack) {
     if (rate >= 62) {
