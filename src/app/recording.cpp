@@ -142,11 +142,12 @@ std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
     }
     const int64_t from = std::max(change.tick, first);
     const uint16_t entry = InputRecording::makeTick(change.kind, change.pad);
-    for (int64_t tick = from; tick <= to; ++tick) {
-      recording
-          .ticks[static_cast<size_t>(static_cast<uint64_t>(tick) - static_cast<uint64_t>(first))] =
-          entry;
-    }
+    if (from > to) continue;
+    // Offsets from the first tick, so a change at the largest tick number does not step past it.
+    const uint64_t begin = static_cast<uint64_t>(from) - static_cast<uint64_t>(first);
+    const uint64_t stop = static_cast<uint64_t>(to) - static_cast<uint64_t>(first);
+    std::fill(recording.ticks.begin() + static_cast<ptrdiff_t>(begin),
+              recording.ticks.begin() + static_cast<ptrdiff_t>(stop) + 1, entry);
   }
   return recording;
 }

@@ -58,6 +58,8 @@ TEST(ReadRecording, ExpandsChangesIntoTicks) {
        "S01,S01,S03,S03,S03,S03", "x"},
       {"two changes on one tick: the later holds", "1 S 01\n1 S 02\nend 2 x\n", "S02,S02", "x"},
       {"the pad is the low byte; other kind letters are kept", "1 S 1FF\n2 X 3\n", "SFF,X03", ""},
+      {"ticks up to the largest tick number",
+       "9223372036854775806 S 01\n9223372036854775807 S 02\n", "S01,S02", ""},
       {"malformed and unknown lines are ignored", "garbage\n1 S\nspeed 7\n1 S 00\nend\n", "S00",
        ""},
   };
