@@ -113,7 +113,9 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
       logMessage(kLogError, "cannot write %s", path.c_str());
       return false;
     }
-    return writeAndClose(file, data, size);
+    if (writeAndClose(file, data, size)) return true;
+    logMessage(kLogError, "cannot write %s", path.c_str());
+    return false;
   }
   std::filesystem::path temporary = target;
   temporary += ".part" + std::to_string(::getpid());
@@ -127,7 +129,10 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
     std::filesystem::rename(temporary, target, ec);
     ok = !ec;
   }
-  if (!ok) std::filesystem::remove(temporary, ec);
+  if (!ok) {
+    std::filesystem::remove(temporary, ec);
+    logMessage(kLogError, "cannot write %s", path.c_str());
+  }
   return ok;
 }
 

@@ -10,9 +10,6 @@
 namespace sim {
 namespace {
 
-// The title's bonus combination: START, C, RIGHT and UP together.
-constexpr int kTitleBonusPad = 0xA9;
-
 // The sprite-bank table: the long at 3E844h + 4 x area leads to the area's item list.
 constexpr uint32_t kSpriteBankTable = 0x3E844;
 // An item list has 10-byte records, ended by a FFFFh word; a list counts at most 256.

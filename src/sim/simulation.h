@@ -49,6 +49,9 @@ inline constexpr Pad kPadC = 0x20;
 inline constexpr Pad kPadA = 0x40;
 inline constexpr Pad kPadStart = 0x80;
 
+// The title's bonus combination: START, C, RIGHT and UP together.
+inline constexpr Pad kTitleBonusPad = kPadStart | kPadC | kPadRight | kPadUp;
+
 // Whether the pad byte is the title's bonus combination (START on it gives extra lives).
 bool isTitleBonusPad(int pad);
 

@@ -53,7 +53,7 @@ TEST(DemoMusic, EverySongSoundsWithoutClipping) {
 }
 
 TEST(DemoMusic, EffectsPlayOnTheEffectsChipOnly) {
-  for (unsigned effect : {1u, 3u, 8u, 17u, 22u}) {
+  for (unsigned effect : {1u, 3u, 7u, 8u, 17u, 22u}) {
     for (bool effectsOnly : {true, false}) {
       Sound sound(48000);
       ASSERT_TRUE(sound.load(demoImage()));

@@ -16,9 +16,19 @@ namespace {
 using audio::FmChip;
 
 constexpr double kRate = FmChip::kSampleRate;
-// Every channel adds one DAC step per enabled side even when silent.
-constexpr int32_t kStepScaled = 128 * 64 / 390;
-constexpr int32_t kSilence = 6 * 128 * 64 / 390;
+// One 9-bit step of one channel in output units. The output stage moves every channel's value
+// away from zero, by 4 steps when it is >= 0 and by 3 below, even on a side the pan switches off:
+// an idle chip gives 6 * 4 steps.
+constexpr int32_t kStepScaled = 8192 / 390;
+constexpr int32_t kSilence = 6 * 4 * 8192 / 390;
+
+// The 9-bit value of the one sounding channel (the others idle), in output units: undoes the
+// output stage's scale and its step away from zero.
+double channelLevel(int32_t out) {
+  const long steps = std::lround(out * 390.0 / 8192.0);
+  const long x = steps >= 24 ? steps - 24 : steps - 17;
+  return static_cast<double>(x) * 8192.0 / 390.0;
+}
 
 // Register offsets of operators 1..4 inside a channel's block.
 constexpr int kOpOffset[4] = {0, 8, 4, 12};
@@ -68,12 +78,12 @@ class Fm {
     setOp(ch, 3, carrier);
     freq(ch, fnum, block);
   }
-  // Left-side samples with the silent channels' offset removed.
+  // Left-side (or right-side) level of the one sounding channel.
   std::vector<double> run(int n, bool right = false) {
     std::vector<double> v(static_cast<size_t>(n));
     for (double& x : v) {
       const FmChip::Output o = chip.generate();
-      x = (right ? o.right : o.left) - kSilence;
+      x = channelLevel(right ? o.right : o.left);
     }
     return v;
   }
@@ -188,7 +198,7 @@ TEST(FmChip, EachEightTotalLevelStepsHalveTheAmplitude) {
     const double p = peak(v, 200, v.size());
     if (tl == 0) {
       reference = p;
-      EXPECT_NEAR(p, 257.0 * kStepScaled, 2.0 * kStepScaled);  // -256 and the other steps
+      EXPECT_NEAR(p, 256.0 * kStepScaled, 2.0 * kStepScaled);  // the trough reaches -256
     } else {
       EXPECT_NEAR(p / reference, std::ldexp(1.0, -tl / 8), 0.03) << "TL " << tl;
     }
@@ -413,11 +423,11 @@ TEST(FmChip, PanningSendsAChannelToItsEnabledSides) {
     fm.run(100);
     const double l = peak(fm.run(2000), 0, 2000);
     const double r = peak(fm.run(2000, true), 0, 2000);
-    // A disabled side loses the channel's step as well.
     EXPECT_EQ(l > 100, c.left) << std::hex << int{c.pan};
     EXPECT_EQ(r > 100, c.right) << std::hex << int{c.pan};
+    // A disabled side still receives the channel's step: it reads as a silent channel.
     if (!c.left) {
-      EXPECT_EQ(l, kStepScaled);
+      EXPECT_EQ(l, 0);
     }
   }
 }
@@ -528,7 +538,7 @@ TEST(FmChip, LfoAmplitudeModulationDepthFollowsAms) {
     s.amDr = c.amOn ? 0x80 : 0;
     fm.sine(0, s, 1084, 6);
     fm.chanReg(0, 0xB4, static_cast<uint8_t>(0xC0 | c.ams << 4));
-    fm.reg(0, 0x22, 0x0D);  // LFO on, 5760 samples a period
+    fm.reg(0, 0x22, 0x0D);  // LFO on, 5632 samples a period
     fm.key(0, 0xF);
     const std::vector<double> peaks = windowPeaks(fm.run(12000), 64);
     const auto [lo, hi] = std::minmax_element(peaks.begin() + 1, peaks.end());
@@ -536,24 +546,28 @@ TEST(FmChip, LfoAmplitudeModulationDepthFollowsAms) {
   }
 }
 
-TEST(FmChip, LfoAmplitudeModulationStartsAtRestAndIsDeepestHalfWayRound) {
+TEST(FmChip, LfoAmplitudeModulationStartsDeepestAndIsFullWhileTheLfoIsOff) {
   Fm fm;
   OpSetup s = loud();
   s.amDr = 0x80;
   fm.sine(0, s, 1024, 7);  // repeats every 16 samples
-  fm.chanReg(0, 0xB4, 0xF0);
+  fm.chanReg(0, 0xB4, 0xC0);
   fm.key(0, 0xF);
   fm.run(1000);
-  const double atRest = peak(fm.run(16), 0, 16);  // LFO off: the AM bit alone changes nothing
-  fm.reg(0, 0x22, 0x08);                          // 109 samples a step, 13952 a period
-  const std::vector<double> peaks = windowPeaks(fm.run(13952), 16);
-  EXPECT_NEAR(peaks.front(), atRest, atRest * 0.01);
-  EXPECT_NEAR(*std::max_element(peaks.begin(), peaks.end()), atRest, atRest * 0.01);
-  const size_t quietest =
-      static_cast<size_t>(std::min_element(peaks.begin(), peaks.end()) - peaks.begin()) * 16;
-  EXPECT_GT(quietest, 63u * 109 - 200);  // the counter's steps 63 and 64 are the deepest
-  EXPECT_LT(quietest, 65u * 109 + 200);
-  EXPECT_NEAR(20 * std::log10(atRest / peaks[quietest / 16]), 11.8, 0.6);
+  const double plain = peak(fm.run(16), 0, 16);  // AMS 0: the AM bit changes nothing
+  fm.chanReg(0, 0xB4, 0xF0);
+  // The disabled LFO holds its counter at 0, where the AM triangle is at full attenuation.
+  const double lfoOff = peak(fm.run(16), 0, 16);
+  EXPECT_NEAR(20 * std::log10(plain / lfoOff), 11.8, 0.6);
+  fm.reg(0, 0x22, 0x08);  // 108 samples a step, 13824 a period
+  const std::vector<double> peaks = windowPeaks(fm.run(13824), 16);
+  EXPECT_NEAR(peaks.front(), lfoOff, lfoOff * 0.01);
+  EXPECT_NEAR(*std::min_element(peaks.begin(), peaks.end()), lfoOff, lfoOff * 0.01);
+  const size_t loudest =
+      static_cast<size_t>(std::max_element(peaks.begin(), peaks.end()) - peaks.begin()) * 16;
+  EXPECT_GT(loudest, 63u * 108 - 200);  // the counter's steps 63 and 64 carry no attenuation
+  EXPECT_LT(loudest, 65u * 108 + 200);
+  EXPECT_NEAR(peaks[loudest / 16], plain, plain * 0.01);
 }
 
 TEST(FmChip, LfoPhaseModulationDepthFollowsPms) {
@@ -566,7 +580,7 @@ TEST(FmChip, LfoPhaseModulationDepthFollowsPms) {
     Fm fm;
     fm.sine(0, loud(), 1084, 7);
     fm.chanReg(0, 0xB4, static_cast<uint8_t>(0xC0 | c.pms));
-    fm.reg(0, 0x22, 0x08);  // LFO on, 13952 samples a period
+    fm.reg(0, 0x22, 0x08);  // LFO on, 13824 samples a period
     fm.key(0, 0xF);
     const std::vector<double> v = fm.run(14000);
     double lo = 1e9, hi = 0;
@@ -582,10 +596,11 @@ TEST(FmChip, LfoPhaseModulationDepthFollowsPms) {
 }
 
 TEST(FmChip, LfoFrequenciesFollowTheRateTable) {
-  // The table's frequencies are given for a 7.9872 MHz clock.
-  const double kTableHz[8] = {3.98, 5.56, 6.02, 6.37, 6.88, 9.63, 48.1, 72.2};
+  // Samples per LFO step, as the chip measures: a little shorter than the rounded frequencies
+  // usually listed (3.98 ... 72.2 Hz at a 7.9872 MHz clock) suggest.
+  const int kStepSamples[8] = {108, 77, 71, 67, 62, 44, 8, 5};
   for (int setting = 0; setting < 8; ++setting) {
-    const double expected = kTableHz[setting] * FmChip::kClock / 7987200.0;
+    const double expected = kRate / (128.0 * kStepSamples[setting]);
     Fm fm;
     OpSetup s = loud();
     s.amDr = 0x80;
@@ -610,8 +625,10 @@ TEST(FmChip, LfoPhaseModulationStepsThroughItsQuarterTable) {
   const Case cases[] = {{7, {0, 0, 8, 12, 16, 16, 20, 24}},
                         {6, {0, 0, 4, 6, 8, 8, 10, 12}},
                         {5, {0, 0, 2, 3, 4, 4, 5, 6}}};
-  constexpr int kFnum = 1536;       // a multiple of 512: every offset is whole
-  constexpr int kStepLength = 436;  // four LFO counts of 109 samples at the slowest setting
+  constexpr int kFnum = 1536;  // a multiple of 512: every offset is whole
+  // Four LFO counts of 108 samples at the slowest setting; the first count comes 110 samples
+  // after the LFO is enabled, so step k starts 2 samples after k * 432.
+  constexpr int kStepLength = 432;
   for (const Case& c : cases) {
     Fm fm;
     fm.sine(0, loud(), kFnum, 7);
@@ -650,17 +667,21 @@ TEST(FmChip, ChannelThreeSpecialModeGivesOperatorsTheirOwnFrequencies) {
 TEST(FmChip, DacReplacesChannelSixAtItsNineBitLevel) {
   struct Case {
     uint8_t data;
+    uint8_t low;    // 2Ch: bit 3 is the DAC's ninth (lowest) bit
     int32_t level;  // 9-bit value after the output step
   };
-  const Case cases[] = {{0xFF, 254 + 1}, {0x80, 0 + 1}, {0x00, -256}, {0x40, -128}};
+  const Case cases[] = {{0xFF, 0, 254 + 4}, {0xFF, 8, 255 + 4},  {0x80, 0, 0 + 4},
+                        {0x7F, 8, -1 - 3},  {0x00, 0, -256 - 3}, {0x40, 0, -128 - 3},
+                        {0x90, 8, 33 + 4},  {0x90, 0xF7, 32 + 4}};
   for (const Case& c : cases) {
     Fm fm;
     fm.sine(5, loud());
     fm.key(5, 0xF);
     fm.reg(0, 0x2B, 0x80);
     fm.reg(0, 0x2A, c.data);
+    fm.reg(0, 0x2C, c.low);
     const FmChip::Output o = fm.chip.generate();
-    const int32_t expected = (c.level + 5 * 1) * 128 * 64 / 390;
+    const int32_t expected = (c.level + 5 * 4) * 8192 / 390;
     EXPECT_EQ(o.left, expected) << std::hex << int{c.data};
     EXPECT_EQ(o.right, expected);
   }
@@ -671,7 +692,7 @@ TEST(FmChip, DacReplacesChannelSixAtItsNineBitLevel) {
   EXPECT_EQ(fm.chip.generate().left, kSilence);
   fm.reg(0, 0x2B, 0x80);
   fm.chanReg(5, 0xB4, 0x80);
-  EXPECT_EQ(fm.chip.generate().right, 5 * kStepScaled);
+  EXPECT_EQ(fm.chip.generate().right, kSilence);  // a side switched off still gets the step
 }
 
 TEST(FmChip, ResetSilencesEverythingAndRestoresBothSides) {

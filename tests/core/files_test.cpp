@@ -124,8 +124,14 @@ TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   EXPECT_NE(err.find("cannot write "), std::string::npos);
   if (fs::exists("/dev/full")) {
     // A device that accepts the open and fails the flush: the failure must not pass as success.
-    EXPECT_FALSE(writeFile("/dev/full", std::string(100000, 'z')));
+    err = stderrOf([&] { EXPECT_FALSE(writeFile("/dev/full", std::string(100000, 'z'))); });
+    EXPECT_EQ(err, "[error] cannot write /dev/full\n");
   }
+  // A rename that fails (a folder stands at the target) is reported too, and the folder stays.
+  fs::create_directories(dir / "folder/inner");
+  err = stderrOf([&] { EXPECT_FALSE(writeFile(dir / "folder", std::string_view("z"))); });
+  EXPECT_EQ(err, "[error] cannot write " + (dir / "folder").string() + "\n");
+  EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
 }
 
 TEST_F(FilesTest, MissingFileIsReportedByName) {

@@ -141,13 +141,22 @@ struct Effect {
   int slot;
   const char* patch;
   const char* note;
-  int duration;  // in tempo periods; 255 holds the effect until it is replaced
+  // In effect steps (one a tempo period); 255 holds the effect until it is replaced. The step
+  // that keys an effect on also counts its duration down, so a duration of 1 keys it off again
+  // in the same write list: 2 is the shortest that sounds.
+  int duration;
 };
+// Effect 7 is the tick of picking an object up and of the code menu's bar moving to a new row:
+// short, but held for one whole step. Effect 21 is requested by nothing in the game: the driver
+// asks for it itself, 32 frames into sound 18, and it runs its 128-step sweep in slot 0 (the only
+// slot that sweeps) round and round until another slot-0 effect replaces it or the next sound
+// starts and clears the slots. It is held on purpose: effect 23, which area loads and lifts use to
+// stop the rumble of effect 20, ends only slot 1.
 // clang-format off
 const Effect kEffects[] = {
     {1, 0, "blip", "g3", 2},     {2, 0, "thud", "c2", 2},      {3, 1, "chime", "e4", 3},
     {4, 1, "chime", "b4", 4},    {5, 0, "zap", "c3", 3},       {6, 1, "knock", "g2", 2},
-    {7, 1, "tick", "c4", 1},     {8, 0, "glide", "c3", 8},     {9, 1, "noise", "d3", 3},
+    {7, 1, "tick", "c4", 2},     {8, 0, "glide", "c3", 8},     {9, 1, "noise", "d3", 3},
     {10, 1, "glide", "g4", 8},   {11, 1, "chime", "c4", 2},    {12, 0, "knock", "a2", 2},
     {13, 0, "whoosh", "d4", 2},  {14, 1, "bell", "a4", 5},     {15, 1, "bubble", "e3", 2},
     {16, 1, "chime", "g4", 3},   {17, 0, "boom", "c2", 6},     {18, 0, "whoosh", "a3", 2},

@@ -1,0 +1,65 @@
+// The video capture: frame table, frame pictures, the sound of each frame and the WAV at the end.
+#include "app/capture.h"
+
+#include <cinttypes>
+#include <system_error>
+
+#include "app/wav.h"
+#include "core/log.h"
+
+namespace app {
+
+VideoCapture::VideoCapture(std::filesystem::path folder)
+    : folder_(std::move(folder)), tablePath_(folder_ / "frames.tsv") {
+  std::error_code ignored;  // a folder that cannot be made shows in the writes below
+  std::filesystem::create_directories(folder_, ignored);
+  table_ = std::fopen(tablePath_.c_str(), "w");
+  if (table_ == nullptr) {
+    logMessage(kLogError, "cannot write %s", tablePath_.c_str());
+    failed_ = true;
+    return;
+  }
+  std::fputs("frame\ttick\n", table_);
+}
+
+VideoCapture::~VideoCapture() {
+  closeTable();
+}
+
+void VideoCapture::closeTable() {
+  if (table_ == nullptr) return;
+  const bool written = std::ferror(table_) == 0;
+  const bool closed = std::fclose(table_) == 0;
+  table_ = nullptr;
+  if (!written || !closed) {
+    logMessage(kLogError, "cannot write %s", tablePath_.c_str());
+    failed_ = true;
+  }
+}
+
+void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound) {
+  if (table_ != nullptr) {
+    std::fprintf(table_, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame_));
+  if (!saveArgbPng(folder_ / name, image)) failed_ = true;
+  ++frame_;
+
+  sampleCarry_ += kSampleFramesPerFrame;
+  const int frames = static_cast<int>(sampleCarry_);
+  sampleCarry_ -= frames;
+  const size_t at = samples_.size();
+  samples_.resize(at + 2 * static_cast<size_t>(frames), 0);
+  sound.render(samples_.data() + at, frames, 1.0f, 1.0f);
+}
+
+bool VideoCapture::finish() {
+  closeTable();
+  if (!writeWav(folder_ / "sound.wav", samples_, kSampleRate)) failed_ = true;
+  logMessage(kLogInfo, "--video: %" PRId64 " frames and %.1f s of sound in %s", frame_,
+             static_cast<double>(samples_.size() / 2) / kSampleRate, folder_.c_str());
+  return !failed_;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+// The "--video" capture: every presented picture as FOLDER/frame_NNNNNN.png, a table of the
+// frames (FOLDER/frames.tsv: the frame number and the playback ticks used so far), and the run's
+// sound, rendered on the caller's thread at 48000 stereo frames a second (about 965.77 per
+// presented frame at the console's PAL V-blank rate), written as FOLDER/sound.wav at the end.
+// The capture owns the open table, the frame number, the samples and the fraction of a sample
+// frame carried to the next picture; it remembers any write that failed, for the exit status.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "audio/sound.h"
+#include "core/argb.h"
+
+namespace app {
+
+class VideoCapture {
+ public:
+  static constexpr int kSampleRate = 48000;
+  // 48000 stereo frames a second at the console's PAL V-blank rate of 49.70146 Hz.
+  static constexpr double kSampleFramesPerFrame = 965.7664138308091;
+
+  // Creates the folder with its parents and opens its frames.tsv with the header line; a table
+  // that cannot be opened logs "cannot write %s" and marks the capture failed.
+  explicit VideoCapture(std::filesystem::path folder);
+  // Closes the table when finish did not run.
+  ~VideoCapture();
+  VideoCapture(const VideoCapture&) = delete;
+  VideoCapture& operator=(const VideoCapture&) = delete;
+
+  // One presented picture: its table line, its PNG and its share of the sound, which `render`
+  // adds at both volumes 1.0. A PNG that cannot be written is logged by the PNG writer, marks the
+  // capture failed, and the capture goes on.
+  void captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound);
+
+  // The end of the run: closes the table, writes sound.wav and logs the summary line (also when
+  // a write failed). True when every write of the capture succeeded.
+  bool finish();
+
+  bool failed() const { return failed_; }
+  int64_t frameCount() const { return frame_; }
+  const std::vector<int16_t>& samples() const { return samples_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  void closeTable();
+
+  std::filesystem::path folder_;
+  std::filesystem::path tablePath_;
+  FILE* table_ = nullptr;
+  int64_t frame_ = 0;
+  std::vector<int16_t> samples_;
+  double sampleCarry_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,211 @@
+// Input recordings: the reader with its expansion into ticks and its bounds, and the recorder.
+#include "app/recording.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "core/files.h"
+#include "core/log.h"
+
+namespace app {
+namespace {
+
+// The three comment lines every written recording opens with.
+constexpr const char* kCommentLines =
+    "# Ovoro Quest input recording (D-034): the pad of each tick of a game (S a game step, W a "
+    "waiting\n"
+    "# screen's frame, G a subgame's frame), a line where it changes. On the original:\n"
+    "#   python tools/re/port_input.py THIS_FILE --record NAME\n";
+
+// The header values the game can take: five languages, the console's 16-bit lives word at
+// FF8148h, and a tick number that goes on counting from the recorded one.
+constexpr int64_t kLanguageCount = 5;
+constexpr int64_t kMaxLives = 0xFFFF;
+constexpr int64_t kMaxFrameCount = std::numeric_limits<int32_t>::max();
+
+struct Change {
+  int64_t tick;
+  char kind;
+  uint8_t pad;
+};
+
+// The header keys with a number the game uses, and their accepted range.
+struct HeaderKey {
+  const char* key;
+  int64_t InputRecording::*field;
+  int64_t max;
+};
+constexpr HeaderKey kHeaderKeys[] = {
+    {"language", &InputRecording::language, kLanguageCount - 1},
+    {"lives", &InputRecording::lives, kMaxLives},
+    {"frame_count", &InputRecording::frameCount, kMaxFrameCount},
+};
+
+// The text after the line's second blank, "?" when it has none.
+std::string endReasonOf(std::string_view line) {
+  size_t first = line.find(' ');
+  size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+  if (second == std::string_view::npos) return "?";
+  return std::string(line.substr(second + 1));
+}
+
+void writeEndLine(FILE* file, int64_t ticks, const std::string& reason) {
+  std::fprintf(file, "end %" PRId64 " %s\n", ticks, reason.c_str());
+  std::fflush(file);
+}
+
+}  // namespace
+
+char tickKind(const sim::Simulation& simulation) {
+  return simulation.tickKind();
+}
+
+std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
+  std::optional<std::string> text = readText(path);
+  if (!text) {
+    logMessage(kLogError, "no recording %s", path.c_str());
+    return std::nullopt;
+  }
+  InputRecording recording;
+  std::vector<Change> changes;
+  std::optional<int64_t> endCount;
+
+  size_t start = 0;
+  while (start < text->size()) {
+    size_t stop = text->find('\n', start);
+    if (stop == std::string::npos) stop = text->size();
+    std::string line = text->substr(start, stop - start);
+    start = stop + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+
+    long long tick = 0;
+    char kind = 0;
+    unsigned pad = 0;
+    if (std::sscanf(line.c_str(), "%lld %c %x", &tick, &kind, &pad) == 3) {
+      changes.push_back({tick, kind, static_cast<uint8_t>(pad & 0xFF)});
+      continue;
+    }
+    char key[32] = {};
+    long long number = 0;
+    if (std::sscanf(line.c_str(), "%31s %lld", key, &number) != 2) continue;
+    if (std::strcmp(key, "end") == 0) {
+      endCount = number;
+      recording.endReason = endReasonOf(line);
+      continue;
+    }
+    for (const HeaderKey& header : kHeaderKeys) {
+      if (std::strcmp(key, header.key) != 0) continue;
+      if (number < 0 || number > header.max) {
+        logMessage(kLogError, "%s: %s %lld is out of range", path.c_str(), key, number);
+        return std::nullopt;
+      }
+      recording.*header.field = number;
+    }
+  }
+
+  if (changes.empty()) {
+    logMessage(kLogError, "%s: no ticks", path.c_str());
+    return std::nullopt;
+  }
+  // The ticks run from the first change's tick to the end count (or the last change's tick).
+  // The length is worked out in unsigned arithmetic, where the widest span still fits.
+  const int64_t first = changes.front().tick;
+  const int64_t last = endCount.value_or(changes.back().tick);
+  if (last < first) {
+    logMessage(kLogError, "%s: no ticks", path.c_str());
+    return std::nullopt;
+  }
+  const uint64_t span = static_cast<uint64_t>(last) - static_cast<uint64_t>(first);
+  if (span >= static_cast<uint64_t>(kMaxRecordingTicks)) {
+    const uint64_t shown = std::min<uint64_t>(span, std::numeric_limits<int64_t>::max() - 1) + 1;
+    logMessage(kLogError, "%s: %lld ticks is too long a recording", path.c_str(),
+               static_cast<long long>(shown));
+    return std::nullopt;
+  }
+  recording.ticks.assign(static_cast<size_t>(span) + 1, 0);
+
+  // Each change holds from its tick up to the tick before the next change (the last one up to
+  // the end), in file order; a change that is not below the next one's tick holds for no tick.
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
+    int64_t to = last;
+    if (i + 1 < changes.size()) {
+      if (changes[i + 1].tick <= change.tick) continue;
+      to = std::min(to, changes[i + 1].tick - 1);
+    }
+    const int64_t from = std::max(change.tick, first);
+    const uint16_t entry = InputRecording::makeTick(change.kind, change.pad);
+    if (from > to) continue;
+    // Offsets from the first tick, so a change at the largest tick number does not step past it.
+    const uint64_t begin = static_cast<uint64_t>(from) - static_cast<uint64_t>(first);
+    const uint64_t stop = static_cast<uint64_t>(to) - static_cast<uint64_t>(first);
+    std::fill(recording.ticks.begin() + static_cast<ptrdiff_t>(begin),
+              recording.ticks.begin() + static_cast<ptrdiff_t>(stop) + 1, entry);
+  }
+  return recording;
+}
+
+InputRecorder::~InputRecorder() {
+  end("the program closed");
+}
+
+void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
+                          const std::filesystem::path& file) {
+  end("a new game began");
+  if (folder_.empty() && file.empty()) return;
+
+  std::filesystem::path name = file;
+  if (name.empty()) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "game_%Y%m%d_%H%M%S.txt", &local);
+    name = folder_ / stamp;
+  }
+  std::error_code ignored;
+  if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path(), ignored);
+
+  file_ = std::fopen(name.c_str(), "w");
+  if (file_ == nullptr) {
+    logMessage(kLogError, "could not write the input recording %s", name.c_str());
+    return;
+  }
+  std::fputs(kCommentLines, file_);
+  std::fprintf(file_,
+               "version 1\nlanguage %" PRId64 "\nlives %" PRId64 "\nframe_count %" PRId64 "\n",
+               language, lives, frameCount);
+  std::fflush(file_);
+  tickCount_ = 0;
+  lastKind_ = 0;
+  lastPad_ = -1;
+  logMessage(kLogInfo, "recording the game's input: %s", name.c_str());
+}
+
+void InputRecorder::tick(char kind, uint8_t pad) {
+  if (kind == 0 || file_ == nullptr) return;
+  ++tickCount_;
+  if (kind == lastKind_ && pad == lastPad_) return;
+  std::fprintf(file_, "%" PRId64 " %c %02X\n", tickCount_, kind, static_cast<unsigned>(pad));
+  std::fflush(file_);
+  lastKind_ = kind;
+  lastPad_ = pad;
+}
+
+void InputRecorder::end(const std::string& reason) {
+  if (file_ == nullptr) return;
+  writeEndLine(file_, tickCount_, reason);
+  std::fclose(file_);
+  file_ = nullptr;
+  logMessage(kLogInfo, "input recording ended after %" PRId64 " ticks: %s", tickCount_,
+             reason.c_str());
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+// Input recordings: the text files that hold the pad byte of every tick of one game, so the game
+// can be played again exactly. The reader expands a file into one entry per recorded tick; the
+// recorder writes one while a game is played, a line per change of tick kind or pad, flushing
+// every line. The tick kind (S, W, G, or 0 at the front end) is what both attach to every tick.
+//
+// The format, line by line ('\n' ends lines; a reader also takes "\r\n"):
+//   # comment lines (the recorder writes three)
+//   version 1 / language L / lives N / frame_count F     (header lines: a key and a number)
+//   T K PP      a change: recorded tick T (from 1), kind letter K, pad PP in upper-case hex
+//   end N REASON                                          (the count of ticks and why it ended)
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/simulation.h"
+
+namespace app {
+
+// The kind of the simulation's next tick: 0 while the front end runs (not recorded), 'W' a
+// waiting screen's frame, 'G' a sub-game's frame, 'S' a step of the game proper.
+char tickKind(const sim::Simulation& simulation);
+
+// More ticks than this (over 90 hours of play; a whole playthrough is about 234,000) are refused
+// before anything is expanded, so a damaged count never sizes memory.
+inline constexpr int64_t kMaxRecordingTicks = int64_t{1} << 24;
+
+// A read recording.
+struct InputRecording {
+  int64_t language = 0;
+  int64_t lives = 2;
+  int64_t frameCount = 0;
+  // One entry per recorded tick in order, index 0 being the first change line's tick: the low
+  // byte the kind letter, the high byte the pad.
+  std::vector<uint16_t> ticks;
+  std::string endReason;
+
+  static char kindOf(uint16_t tick) { return static_cast<char>(tick & 0xFF); }
+  static uint8_t padOf(uint16_t tick) { return static_cast<uint8_t>(tick >> 8); }
+  static uint16_t makeTick(char kind, uint8_t pad) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(kind) | pad << 8);
+  }
+};
+
+// Reads and expands a recording. Nothing after one error line naming the file: "no recording
+// %s" when it cannot be read, "%s: no ticks" without change lines (or with an end count below the
+// first change's tick), "%s: %s %lld is out of range" for a header value the game cannot take,
+// "%s: %lld ticks is too long a recording".
+std::optional<InputRecording> readRecording(const std::filesystem::path& path);
+
+// Writes the recording of one game at a time: begun when a game begins, ended with a reason by
+// whatever interrupts the game, and ended with "the program closed" when destroyed.
+class InputRecorder {
+ public:
+  InputRecorder() = default;
+  // Automatically named recordings go into the folder (empty: none are made).
+  explicit InputRecorder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~InputRecorder();
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Ends an open recording with "a new game began", then starts one in file, or when file is
+  // empty in folder/"game_%Y%m%d_%H%M%S.txt" (local time); with neither, none is started.
+  void begin(int64_t language, int64_t lives, int64_t frameCount,
+             const std::filesystem::path& file = {});
+  // Counts one tick and writes a change line when its kind or pad differs from the last line's;
+  // ticks of kind 0 and ticks while nothing is recorded are ignored.
+  void tick(char kind, uint8_t pad);
+  // Writes the end line with the reason and closes the file; nothing when none is open.
+  void end(const std::string& reason);
+
+  bool recording() const { return file_ != nullptr; }
+  int64_t tickCount() const { return tickCount_; }
+
+ private:
+  std::filesystem::path folder_;
+  FILE* file_ = nullptr;
+  int64_t tickCount_ = 0;
+  char lastKind_ = 0;
+  int lastPad_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,261 @@
+// Input recordings: reading small files (line ends, header values, end lines, change order, the
+// bounds on what a file may ask for), the recorder's lines and its ends, and a round trip.
+#include "app/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using app::InputRecorder;
+using app::InputRecording;
+using testsupport::slurp;
+using testsupport::stderrOf;
+using testsupport::TempDir;
+
+// The ticks as "S00,S00,W08" (kind letter, pad in hexadecimal).
+std::string ticksText(const InputRecording& recording) {
+  std::string text;
+  for (uint16_t tick : recording.ticks) {
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "%s%c%02X", text.empty() ? "" : ",",
+                  InputRecording::kindOf(tick), InputRecording::padOf(tick));
+    text += entry;
+  }
+  return text;
+}
+
+constexpr const char* kHeader =
+    "# Ovoro Quest input recording (D-034): the pad of each tick of a game (S a game step, W a "
+    "waiting\n"
+    "# screen's frame, G a subgame's frame), a line where it changes. On the original:\n"
+    "#   python tools/re/port_input.py THIS_FILE --record NAME\n";
+
+TEST(ReadRecording, ExpandsChangesIntoTicks) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* ticks;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"CR LF, comments and blank lines",
+       "# a comment\r\nversion 1\r\n\r\n1 S 00\r\n3 W 08\r\n# another\r\nend 4 the route's end\r\n",
+       "S00,S00,W08,W08", "the route's end"},
+      {"no end line: the last change's tick ends it", "1 S 00\n3 S 08\n", "S00,S00,S08", ""},
+      {"end count below the last change cuts", "1 S 00\n3 S 08\n5 G 10\nend 4 cut\n",
+       "S00,S00,S08,S08", "cut"},
+      {"end count above the last change extends it", "1 S 00\n2 S 01\nend 4 more",
+       "S00,S01,S01,S01", "more"},
+      {"end line without a reason", "1 S 00\nend 2\n", "S00,S00", "?"},
+      {"first change above tick 1 is index 0", "5 S 01\n7 G 02\n", "S01,S01,G02", ""},
+      {"a change not below the next one's tick holds for none", "1 S 01\n4 S 02\n3 S 03\nend 6 x\n",
+       "S01,S01,S03,S03,S03,S03", "x"},
+      {"two changes on one tick: the later holds", "1 S 01\n1 S 02\nend 2 x\n", "S02,S02", "x"},
+      {"the pad is the low byte; other kind letters are kept", "1 S 1FF\n2 X 3\n", "SFF,X03", ""},
+      {"ticks up to the largest tick number",
+       "9223372036854775806 S 01\n9223372036854775807 S 02\n", "S01,S02", ""},
+      {"malformed and unknown lines are ignored", "garbage\n1 S\nspeed 7\n1 S 00\nend\n", "S00",
+       ""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto recording = app::readRecording(dir.write("r.txt", c.text));
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(ticksText(*recording), c.ticks);
+    EXPECT_EQ(recording->endReason, c.reason);
+  }
+}
+
+TEST(ReadRecording, HeaderValuesAndTheirDefaults) {
+  TempDir dir;
+  auto plain = app::readRecording(dir.write("plain.txt", "1 S 00\n"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->language, 0);
+  EXPECT_EQ(plain->lives, 2);
+  EXPECT_EQ(plain->frameCount, 0);
+
+  auto full = app::readRecording(dir.write(
+      "full.txt", "version 1\nlanguage 4\nlives 65535\nframe_count 2147483647\n1 S 00\nend 1 x\n"));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->language, 4);
+  EXPECT_EQ(full->lives, 65535);
+  EXPECT_EQ(full->frameCount, 2147483647);
+}
+
+// Every refusal is one error line naming the file, answered before anything is sized from the
+// numbers (a damaged count would otherwise ask for exabytes).
+TEST(ReadRecording, RefusesWhatTheGameCannotTake) {
+  struct Case {
+    const char* text;
+    const char* line;  // after "<path>: "
+  };
+  const Case cases[] = {
+      {"version 1\nlanguage 0\nlives 2\nframe_count 1000\nend 5 x\n", "no ticks"},
+      {"5 S 00\nend 4 x\n", "no ticks"},
+      {"1 S 00\nend 0 x\n", "no ticks"},
+      {"language 5\n1 S 00\n", "language 5 is out of range"},
+      {"language -1\n1 S 00\n", "language -1 is out of range"},
+      {"lives 65536\n1 S 00\n", "lives 65536 is out of range"},
+      {"lives -1\n1 S 00\n", "lives -1 is out of range"},
+      {"lives 9223372036854775807\n1 S 00\n", "lives 9223372036854775807 is out of range"},
+      {"frame_count 2147483648\n1 S 00\n", "frame_count 2147483648 is out of range"},
+      {"frame_count -1\n1 S 00\n", "frame_count -1 is out of range"},
+      {"1 S 00\nend 16777217 x\n", "16777217 ticks is too long a recording"},
+      {"1 S 00\nend 1000000000000000000 x\n", "1000000000000000000 ticks is too long a recording"},
+      {"1 S 00\n1000000000000000 S 01\n", "1000000000000000 ticks is too long a recording"},
+      {"-9223372036854775808 S 00\nend 9223372036854775807 x\n",
+       "9223372036854775807 ticks is too long a recording"},
+  };
+  TempDir dir;
+  const auto path = dir / "r.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dir.write("r.txt", c.text);
+    std::optional<InputRecording> recording;
+    std::string log = stderrOf([&] { recording = app::readRecording(path); });
+    EXPECT_FALSE(recording);
+    EXPECT_NE(log.find(path.string() + ": " + c.line), std::string::npos) << log;
+  }
+
+  std::string log = stderrOf([&] { EXPECT_FALSE(app::readRecording(dir / "missing.txt")); });
+  EXPECT_NE(log.find("no recording " + (dir / "missing.txt").string()), std::string::npos);
+}
+
+TEST(ReadRecording, TheLongestRecordingIsRead) {
+  TempDir dir;
+  auto recording = app::readRecording(dir.write("r.txt", "1 S 00\n16777216 S 80\nend 16777216 x"));
+  ASSERT_TRUE(recording);
+  ASSERT_EQ(recording->ticks.size(), size_t{1} << 24);
+  EXPECT_EQ(recording->ticks[(size_t{1} << 24) - 2], InputRecording::makeTick('S', 0x00));
+  EXPECT_EQ(recording->ticks.back(), InputRecording::makeTick('S', 0x80));
+}
+
+TEST(InputRecorder, WritesAChangeLineOnlyWhereKindOrPadChange) {
+  TempDir dir;
+  const auto file = dir / "sub" / "game.txt";
+  {
+    InputRecorder recorder;
+    recorder.begin(1, 3, 1000, file);
+    ASSERT_TRUE(recorder.recording());
+    recorder.tick(0, 0x80);  // the front end: not counted
+    recorder.tick('S', 0x00);
+    // Every line is flushed: a reader sees it before the recording ends.
+    EXPECT_NE(slurp(file).find("\n1 S 00\n"), std::string::npos);
+    recorder.tick('S', 0x00);
+    recorder.tick(0, 0x00);
+    recorder.tick('S', 0x08);
+    EXPECT_EQ(recorder.tickCount(), 3);
+    recorder.end("the game's end");
+    EXPECT_FALSE(recorder.recording());
+    recorder.tick('S', 0x08);  // closed: ignored
+  }
+  EXPECT_EQ(slurp(file), std::string(kHeader) +
+                             "version 1\nlanguage 1\nlives 3\nframe_count 1000\n"
+                             "1 S 00\n3 S 08\nend 3 the game's end\n");
+}
+
+TEST(InputRecorder, EndsWithTheReasonOfWhatInterruptedIt) {
+  TempDir dir;
+  {
+    InputRecorder recorder;
+    recorder.begin(0, 2, 0, dir / "first.txt");
+    recorder.tick('S', 0x01);
+    recorder.begin(0, 2, 0, dir / "second.txt");  // a new game: the first ends
+    recorder.tick('W', 0x00);
+    recorder.tick('G', 0x00);
+    recorder.begin(0, 2, 0);  // no folder, no file: only the open one ends
+    EXPECT_FALSE(recorder.recording());
+    recorder.begin(0, 2, 0, dir / "third.txt");
+    recorder.tick('S', 0x00);
+    recorder.tick('S', 0x40);
+  }  // destroyed mid-game
+  auto ending = [&](const char* name) {
+    std::string text = slurp(dir / name);
+    return text.substr(text.rfind("end "));
+  };
+  EXPECT_EQ(ending("first.txt"), "end 1 a new game began\n");
+  EXPECT_EQ(ending("second.txt"), "end 2 a new game began\n");
+  EXPECT_EQ(ending("third.txt"), "end 2 the program closed\n");
+}
+
+TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
+  TempDir dir;
+  InputRecorder recorder(dir / "recordings");
+  recorder.begin(0, 2, 0);
+  ASSERT_TRUE(recorder.recording());
+  recorder.end("done");
+  // "game_YYYYMMDD_HHMMSS.txt"
+  auto automatic = [](const std::string& name) {
+    const std::string pattern = "game_99999999_999999.txt";
+    if (name.size() != pattern.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const bool digit = name[i] >= '0' && name[i] <= '9';
+      if (pattern[i] == '9' ? !digit : name[i] != pattern[i]) return false;
+    }
+    return true;
+  };
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "recordings")) {
+    EXPECT_TRUE(automatic(entry.path().filename().string())) << entry.path().filename();
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+
+  dir.write("blocker", "a file where a folder should be");
+  const auto unwritable = dir / "blocker" / "game.txt";
+  std::string log = stderrOf([&] { recorder.begin(0, 2, 0, unwritable); });
+  EXPECT_NE(log.find("could not write the input recording " + unwritable.string()),
+            std::string::npos);
+  EXPECT_FALSE(recorder.recording());
+  recorder.tick('S', 0);
+  EXPECT_EQ(recorder.tickCount(), 0);
+}
+
+TEST(InputRecorder, WhatItWritesReadsBackAsTheSameTicks) {
+  TempDir dir;
+  const auto file = dir / "round.txt";
+  std::vector<uint16_t> played;
+  {
+    InputRecorder recorder;
+    recorder.begin(3, 5, 4242, file);
+    const char kinds[] = {0, 'S', 'S', 'W', 'W', 'S', 'G', 'G', 'G', 'S', 0, 'S'};
+    for (int i = 0; i < 600; ++i) {
+      const char kind = kinds[(i / 7) % sizeof kinds];
+      const uint8_t pad = static_cast<uint8_t>((i / 5) * 37);
+      recorder.tick(kind, pad);
+      if (kind != 0) played.push_back(InputRecording::makeTick(kind, pad));
+    }
+    recorder.end("a teleport");
+  }
+  auto recording = app::readRecording(file);
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(recording->ticks, played);
+  EXPECT_EQ(recording->language, 3);
+  EXPECT_EQ(recording->lives, 5);
+  EXPECT_EQ(recording->frameCount, 4242);
+  EXPECT_EQ(recording->endReason, "a teleport");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadRecording, TheShippedDemoRecordingReads) {
+  auto recording = app::readRecording(OVORO_SOURCE_DIR "/assets/demo/playthrough.txt");
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(recording->ticks.size(), 720u);
+  EXPECT_EQ(recording->language, 0);
+  EXPECT_EQ(recording->lives, 2);
+  EXPECT_EQ(recording->frameCount, 1000);
+  EXPECT_EQ(recording->endReason, "the route's end");
+  EXPECT_EQ(recording->ticks[59], InputRecording::makeTick('S', 0x04));  // tick 60
+}
+
+}  // namespace
