@@ -203,10 +203,10 @@ struct Work {
 
 }  // namespace
 
-void Scene::reset(bool keepPatterns) {
-  if (!keepPatterns || patterns.size() != render::kPatternTableBytes)
-    patterns.assign(render::kPatternTableBytes, 0);
+void Scene::reset(bool beforeSetupArea) {
+  if (!beforeSetupArea) patterns.assign(render::kPatternTableBytes, 0);
   for (CellGrid* grid : {&planeA, &planeB, &window}) {
+    if (beforeSetupArea && grid != &window) continue;
     grid->width = render::kPlaneColumns;
     grid->height = render::kPlaneRows;
     grid->cells.assign(size_t(render::kPlaneColumns) * render::kPlaneRows, Cell{});

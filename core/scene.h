@@ -109,9 +109,9 @@ struct Scene {
   template <typename SpriteCall>
   void buildSpriteList(const SpriteBank& spriteBank, const std::vector<SpriteCall>& calls);
 
-  // Back to the state of a default-made scene, keeping the storage. With keepPatterns the
-  // pattern table is left as it is, for a caller whose next step rewrites every pattern.
-  void reset(bool keepPatterns = false);
+  // Back to the state of a default-made scene, keeping the storage. With beforeSetupArea the
+  // pattern table and planes A and B are left to setupArea, which rewrites every one of them.
+  void reset(bool beforeSetupArea = false);
 };
 
 // A composed picture: one colour-RAM index per pixel and the colour RAM they refer to.

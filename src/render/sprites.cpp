@@ -407,7 +407,7 @@ bool renderGameFrame(Data& data, const sim::GameState& state,
   std::optional<sim::RomReadScope> scope;
   if (data.romView) scope.emplace(*data.romView);
   Scene& scene = data.pictureScene;
-  // setupArea writes every pattern, so the reset leaves the pattern table to it.
+  // A fresh scene; setupArea writes every pattern and both planes, so the reset leaves them to it.
   scene.reset(true);
   const world::Area* area = nullptr;
   std::optional<SpriteBank> bank = composeAreaScene(data, state, scene, area);
