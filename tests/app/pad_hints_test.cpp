@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/palette_png.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
@@ -133,6 +134,26 @@ TEST_F(PadHintFiles, NoArtFromABadFileOrPicture) {
   TempDir none;
   std::string log = stderrOf([&] { EXPECT_FALSE(app::loadPadHints(none.path())); });
   EXPECT_NE(log.find("pad_hint.json"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoHints, TheDemoDataHasEighteenPlacesAndModernArt) {
+  const std::filesystem::path root = OVORO_SOURCE_DIR;
+  const std::vector<ui::Place> places = app::loadTeleportPlaces(root);
+  EXPECT_EQ(places.size(), 18u);
+  for (const ui::Place& place : places)
+    for (const std::string& label : place.labels) EXPECT_NE(label, "?") << place.area;
+  std::optional<app::PadHints> hints = app::loadPadHints(root);
+  ASSERT_TRUE(hints);
+  EXPECT_TRUE(hints->modern);
+  EXPECT_EQ(hints->anchors.size(), 12u);
+  // The controller is drawn with the sprites' line: its indices are that line's colour numbers.
+  std::optional<IndexedImage> image = loadIndexedPng(root / "assets/hints/modern_pad.png");
+  ASSERT_TRUE(image);
+  for (uint8_t index : image->indices) EXPECT_LT(index, 16);
 }
 
 }  // namespace
