@@ -69,8 +69,9 @@ void copyPattern(Scene& scene, size_t target, const uint8_t* source, bool hflip,
 
 // The selection list at the address, up to its end mark. The reads stop at the first one that
 // fails (the caller sees the recorded failure): a list in missing ROM reads zeros for ever.
-std::vector<SpriteSelection> readSelections(const sim::RomView& rom, uint32_t address) {
-  std::vector<SpriteSelection> selections;
+void readSelections(const sim::RomView& rom, uint32_t address,
+                    std::vector<SpriteSelection>& selections) {
+  selections.clear();
   for (uint32_t at = address;; at += kSelectionBytes) {
     const int64_t first = rom.readWord(at);
     if (rom.readFailed() || first == kSelectionListEnd) break;
@@ -83,14 +84,15 @@ std::vector<SpriteSelection> readSelections(const sim::RomView& rom, uint32_t ad
     if (rom.readFailed()) break;
     selections.push_back(selection);
   }
-  return selections;
 }
 
 // One bank list entry {picture block, selection list} added to the bank.
 bool addBankEntry(Scene& scene, const sim::RomView& rom,
                   const std::map<uint32_t, Picture>& pictures, uint32_t block, uint32_t list,
                   SpriteBank& spriteBank, bool& readFailed) {
-  const std::vector<SpriteSelection> selections = readSelections(rom, list);
+  // Kept from call to call: a picture reads a few lists every frame.
+  thread_local std::vector<SpriteSelection> selections;
+  readSelections(rom, list, selections);
   if (rom.readFailed()) {
     readFailed = true;
     return false;
