@@ -2,11 +2,7 @@
 
 namespace {
 
-constexpr uint16_t kPatternMask = 0x07FF;
-constexpr int kHflipBit = 11;
-constexpr int kVflipBit = 12;
-constexpr int kPaletteShift = 13;
-constexpr uint16_t kPriorityBit = 0x8000;
+using namespace nameword;
 
 // 255/7 in 16.16 fixed point, rounded so that 7 gives 255 while 2, 4 and 6 round down.
 constexpr uint32_t kLevelScale = 2387565;
@@ -17,16 +13,6 @@ CellGrid::CellGrid(int32_t width, int32_t height)
     : width(width < 0 ? 0 : width),
       height(height < 0 ? 0 : height),
       cells(size_t(this->width) * size_t(this->height)) {}
-
-Cell decodeCell(uint16_t word) {
-  Cell cell;
-  cell.pattern = word & kPatternMask;
-  cell.hflip = (word >> kHflipBit) & 1;
-  cell.vflip = (word >> kVflipBit) & 1;
-  cell.palette = (word >> kPaletteShift) & 3;
-  cell.priority = (word & kPriorityBit) != 0 ? 1 : 0;
-  return cell;
-}
 
 uint16_t encodeCell(const Cell& cell) {
   unsigned word = (cell.pattern & kPatternMask) | unsigned(cell.hflip) << kHflipBit |

@@ -36,7 +36,24 @@ struct CellGrid {
 };
 
 // Name-table word layout: bits 0..10 pattern, 11 hflip, 12 vflip, 13..14 palette line, 15 priority.
-Cell decodeCell(uint16_t word);
+namespace nameword {
+inline constexpr uint16_t kPatternMask = 0x07FF;
+inline constexpr int kHflipBit = 11;
+inline constexpr int kVflipBit = 12;
+inline constexpr int kPaletteShift = 13;
+inline constexpr uint16_t kPriorityBit = 0x8000;
+}  // namespace nameword
+
+// Inline: the composers decode thousands of words a picture.
+inline Cell decodeCell(uint16_t word) {
+  Cell cell;
+  cell.pattern = word & nameword::kPatternMask;
+  cell.hflip = (word >> nameword::kHflipBit) & 1;
+  cell.vflip = (word >> nameword::kVflipBit) & 1;
+  cell.palette = (word >> nameword::kPaletteShift) & 3;
+  cell.priority = (word & nameword::kPriorityBit) != 0 ? 1 : 0;
+  return cell;
+}
 uint16_t encodeCell(const Cell& cell);
 
 // The colour RAM: four palette lines of 16 colour words.

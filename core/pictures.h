@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct Picture {
   std::vector<uint16_t> names;
   PatternSheet patterns;
 };
+
+// The name-table word of cell (column, row), or nothing when the cell lies outside the picture or
+// the picture's names stop before it (a file's rows need not be complete). Every composer reads a
+// picture's names through this.
+std::optional<uint16_t> pictureName(const Picture& picture, int64_t column, int64_t row);
 
 // Every picture under assets/graphics/pictures, keyed by the ROM address of its graphics block
 // (a later file with the same block replaces an earlier one). An empty map after the error

@@ -4,17 +4,27 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "core/cells.h"
 #include "core/palette_png.h"
+
+struct Picture;
 
 namespace world {
 struct Area;
 struct World;
 }  // namespace world
 
+namespace sim {
+struct GameState;
+}  // namespace sim
+
 namespace render {
+
+struct SpriteBank;
+struct SpriteSelection;
 
 inline constexpr int32_t kPatternCount = 2048;
 inline constexpr size_t kPatternTableBytes = size_t(kPatternCount) * 64;
@@ -80,6 +90,28 @@ struct Scene {
                      const std::vector<uint16_t>& names);
   // The five score digits and the six life icons of the status bar.
   void drawHud(unsigned score, int64_t lives);
+
+  // The sprite steps of the game picture; they live in src/render/sprites.cpp.
+  // Cuts the selections out of the picture of block `bank` into new frames of the bank, copying
+  // their patterns from the bank's next free pattern on; false after one error line.
+  bool selectSprites(const std::map<uint32_t, Picture>& pictures, uint32_t bank,
+                     const std::vector<SpriteSelection>& selections, SpriteBank& spriteBank);
+  // The hero's current frame into the 3 x 3 placeholder at the start of the area's first bank.
+  void streamHeroFrame(const world::Area& area, const sim::GameState& state,
+                       const PatternSheet& heroFrames);
+  void streamHeroFrameAt(int firstPattern, int frame, int expression,
+                         const PatternSheet& heroFrames);
+  // The graphics of the objects lying in the area into the bank's object slots (frames 2..).
+  void streamObjectGraphics(const SpriteBank& spriteBank, const sim::GameState& state,
+                            const PatternSheet& objectPatterns);
+  // Replaces the sprite list with the one the console's sprite table shows for the sprite calls
+  // (sim::Simulation::SpriteCall; defined for that type only).
+  template <typename SpriteCall>
+  void buildSpriteList(const SpriteBank& spriteBank, const std::vector<SpriteCall>& calls);
+
+  // Back to the state of a default-made scene, keeping the storage. With beforeSetupArea the
+  // pattern table and planes A and B are left to setupArea, which rewrites every one of them.
+  void reset(bool beforeSetupArea = false);
 };
 
 // A composed picture: one colour-RAM index per pixel and the colour RAM they refer to.
@@ -94,8 +126,11 @@ struct Frame {
 
 }  // namespace render
 
-// Composes the scene pixel by pixel, back to front: backdrop, plane B low, plane A or window low,
+// Composes the scene line by line, back to front: backdrop, plane B low, plane A or window low,
 // sprites low, plane B high, plane A or window high, sprites high. Never fails: a negative size
 // gives an empty frame, an empty or short grid is transparent, a short pattern table reads as
 // transparent past its end, and rows past the row-scroll tables wrap to their start.
 render::Frame rasteriseScene(const render::Scene& scene);
+// The same into `frame`, reusing its pixel storage: line by line through buffers kept from one
+// picture to the next, so a steady stream of pictures of one size allocates nothing.
+void rasteriseScene(const render::Scene& scene, render::Frame& frame);

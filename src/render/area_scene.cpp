@@ -45,6 +45,13 @@ void putCell(CellGrid& grid, int column, int row, uint16_t word) {
   grid.at(column, row) = decodeCell(word);
 }
 
+// A grid of 64 x 32 empty cells, in the grid's own storage.
+void freshGrid(CellGrid& grid) {
+  grid.width = kPlaneWidth;
+  grid.height = kPlaneHeight;
+  grid.cells.assign(size_t(kPlaneWidth) * size_t(kPlaneHeight), Cell{});
+}
+
 // The area's variant line for a palette variant, falling back to "line1" (or none) when the
 // variant's index or its line is out of range.
 std::optional<world::ColourLine> variantLine(const world::Area& area, unsigned paletteVariant) {
@@ -79,9 +86,11 @@ void copyPattern(Scene& scene, int target, const PatternSheet& sheet, size_t sou
 
 void Scene::setupArea(const world::World& world, const world::Area& area, const PatternSheet& sheet,
                       int paletteVariant) {
-  patterns.assign(size_t(kPatternCount) * kPatternBytes, 0);
+  // The sheet's patterns, then zero patterns: every byte of the table is written once.
+  patterns.resize(size_t(kPatternCount) * kPatternBytes);
   size_t copied = std::min(sheet.size(), patterns.size());
   std::copy_n(sheet.begin(), copied, patterns.begin());
+  std::fill(patterns.begin() + std::ptrdiff_t(copied), patterns.end(), uint8_t{0});
 
   cram.fill(0);
   setCramLine(*this, 0, area.line0);
@@ -92,8 +101,8 @@ void Scene::setupArea(const world::World& world, const world::Area& area, const 
   if (area.line3) setCramLine(*this, 3, *area.line3);
   backdrop = kAreaBackdropIndex;
 
-  planeA = CellGrid(kPlaneWidth, kPlaneHeight);
-  planeB = CellGrid(kPlaneWidth, kPlaneHeight);
+  freshGrid(planeA);
+  freshGrid(planeB);
   if (!area.backdrop) return;
   const std::vector<world::BackdropRow>& rows = *area.backdrop;
   uint16_t bits = kBackdropLine | (area.backdrop_front ? kPriorityBit : 0);

@@ -70,6 +70,24 @@ class RomView {
     firstMissing = 0;
   }
 
+  // The failed-read record, so that a reader that is not the game (a picture) can work with a
+  // record of its own and give the game's back afterwards (see RomReadScope).
+  struct MissingRecord {
+    bool failed = false;
+    uint32_t first = 0;
+  };
+  // Hands out the record and clears it.
+  MissingRecord putMissingAside() const {
+    const MissingRecord record{missingRead, firstMissing};
+    clearMissing();
+    return record;
+  }
+  // Replaces the record with one put aside earlier.
+  void putMissingBack(const MissingRecord& record) const {
+    missingRead = record.failed;
+    firstMissing = record.first;
+  }
+
   // The named table's bytes, or null when there is none of that exact name.
   const std::vector<uint8_t>* table(std::string_view name) const;
   // The area's patterns packed two pixels a byte (32 bytes a pattern), loaded from its sheet on
@@ -100,6 +118,20 @@ class RomView {
     missingRead = true;
     firstMissing = address;
   }
+};
+
+// Puts the view's failed-read record aside for its lifetime and back at its end: the reads made
+// inside see a clear record and their own failures only, and leave the record outside as it was.
+class RomReadScope {
+ public:
+  explicit RomReadScope(const RomView& rom) : rom_(rom), saved_(rom.putMissingAside()) {}
+  ~RomReadScope() { rom_.putMissingBack(saved_); }
+  RomReadScope(const RomReadScope&) = delete;
+  RomReadScope& operator=(const RomReadScope&) = delete;
+
+ private:
+  const RomView& rom_;
+  RomView::MissingRecord saved_;
 };
 
 // The names of the sub-games' byte tables, each read from assets/data/subgames/<name>.bin.

@@ -30,6 +30,8 @@ class RomBuilder {
   RomBuilder& areaItemList(int area, uint32_t entry, uint32_t list, int records);
 
   const sim::RomView& view() const { return view_; }
+  // For tests that change the view after building it (a byte that stops being exported).
+  sim::RomView& view() { return view_; }
   sim::RomView take() { return std::move(view_); }
 
  private:

@@ -94,38 +94,34 @@ bool writeTeleports(Output& out) {
 
 bool writePadHints(Output& out) {
   // A rounded controller with a cross on the left, four face buttons on the right, two
-  // shoulders and two small middle buttons; colours 1 outline, 2-4 body, 5-8 buttons.
+  // shoulders and two small middle buttons. The pictures draw it with the palette line of the
+  // console pad it replaces, the sprites' line, so its colour numbers are that line's: 1 outline,
+  // 14 the grey body, 8 the dark blue cross, shoulders and middle buttons, and the face buttons
+  // green (a), red (b), blue (x) and yellow (y).
   Bitmap b(96, 64);
   b.ellipse(24, 36, 20, 22, 1);
   b.ellipse(72, 36, 20, 22, 1);
   b.fill(24, 16, 48, 36, 1);
-  b.ellipse(24, 36, 19, 21, 3);
-  b.ellipse(72, 36, 19, 21, 3);
-  b.fill(24, 17, 48, 34, 3);
-  b.fill(10, 10, 22, 6, 2);
-  b.fill(64, 10, 22, 6, 2);
+  b.ellipse(24, 36, 19, 21, 14);
+  b.ellipse(72, 36, 19, 21, 14);
+  b.fill(24, 17, 48, 34, 14);
+  b.fill(10, 10, 22, 6, 8);
+  b.fill(64, 10, 22, 6, 8);
   // the cross
   b.fill(17, 24, 6, 18, 1);
   b.fill(11, 30, 18, 6, 1);
-  b.fill(18, 25, 4, 16, 4);
-  b.fill(12, 31, 16, 4, 4);
+  b.fill(18, 25, 4, 16, 8);
+  b.fill(12, 31, 16, 4, 8);
   // face buttons: south a, east b, west x, north y
-  b.ellipse(72, 42, 4, 4, 5);
+  b.ellipse(72, 42, 4, 4, 12);
   b.ellipse(80, 34, 4, 4, 6);
-  b.ellipse(64, 34, 4, 4, 7);
-  b.ellipse(72, 26, 4, 4, 8);
+  b.ellipse(64, 34, 4, 4, 9);
+  b.ellipse(72, 26, 4, 4, 13);
   // back and start
-  b.fill(40, 30, 6, 3, 2);
-  b.fill(50, 30, 6, 3, 2);
-  std::vector<uint16_t> colours = {0,
-                                   cram(0, 0, 0),
-                                   cram(2, 2, 3),
-                                   cram(4, 4, 5),
-                                   cram(6, 6, 6),
-                                   cram(2, 6, 2),
-                                   cram(7, 2, 2),
-                                   cram(2, 3, 7),
-                                   cram(7, 6, 1)};
+  b.fill(40, 30, 6, 3, 8);
+  b.fill(50, 30, 6, 3, 8);
+  const Line line = spriteLine();
+  std::vector<uint16_t> colours(line.begin(), line.end());
   if (!writePalettePng(out, "assets/hints/modern_pad.png", 96, 64, b.pixels, colours)) {
     return false;
   }

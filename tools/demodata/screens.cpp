@@ -22,6 +22,14 @@ constexpr uint32_t kItemGraphicsPicture = 0x05D800;
 constexpr uint32_t kScreenThingsPicture = 0x05DC00;
 constexpr uint32_t kScreenListsBase = 0x51000;
 constexpr int kScreenNumbers = 40;
+// The help screen shows the pad with two pointing hands: its own frames, the pad at the list's
+// base and a hand after it, cut from a picture of its own.
+constexpr int kHelpScreen = 21;
+constexpr uint32_t kHelpThingsPicture = 0x05F400;
+// Where the pad stands (sprite coordinates): the hands the screen draws at x 293 and 303 then
+// point at its A and B.
+constexpr int kHelpPadX = 240;
+constexpr int kHelpPadY = 188;
 
 Bitmap star16() {
   Bitmap b(16, 16);
@@ -97,6 +105,11 @@ bool writeScreens(Output& out) {
   livesList.push_back(livesThings.place(3, 4, 2, shadow32()));  // base: a shadow on the ground
   livesList.push_back(livesThings.place(3, 2, 2, cross16()));   // base + 1: times
   if (!livesThings.write(out, spriteLine())) return false;
+  PictureBuilder helpThings("help_things", kHelpThingsPicture, 32);
+  std::vector<Selection> helpList;
+  helpList.push_back(helpThings.place(3, 12, 6, threeButtonPad()));  // base: the pad
+  helpList.push_back(helpThings.place(3, 3, 3, pointingHand()));     // base + 1: a hand
+  if (!helpThings.write(out, spriteLine())) return false;
 
   // ROM: the screens' bank list (the common frames, then the screens' own) and its selections;
   // the records of the numbered screens.
@@ -107,13 +120,24 @@ bool writeScreens(Output& out) {
   lists.longWord(kScreenThingsPicture).longWord(thingsSel);
   lists.longWord(0xFFFFFFFF).longWord(0);
   appendSelections(lists, thingList);
+  // The help screen's bank list: the common frames, then its pad and hand.
+  uint32_t helpBankList = kScreenListsBase + static_cast<uint32_t>(lists.size());
+  lists.longWord(kCommonPicturePublic).longWord(commonSelectionList());
+  lists.longWord(kHelpThingsPicture).longWord(helpBankList + 24);
+  lists.longWord(0xFFFFFFFF).longWord(0);
+  appendSelections(lists, helpList);
   std::vector<uint32_t> records(kScreenNumbers, 0);
   for (int n = 1; n < kScreenNumbers; ++n) {
     records[n] = kScreenListsBase + static_cast<uint32_t>(lists.size());
     uint32_t picture = kScrollPicture;
-    lists.longWord(picture).longWord(bankList).word(textEntryOfScreen(n));
-    // sprites {x, y, frame}: stars in the corners of the text; objects on the attract pages
-    if (n >= 22 && n <= 29) {
+    lists.longWord(picture)
+        .longWord(n == kHelpScreen ? helpBankList : bankList)
+        .word(textEntryOfScreen(n));
+    // sprites {x, y, frame}: stars in the corners of the text; objects on the attract pages;
+    // the help screen's pad
+    if (n == kHelpScreen) {
+      lists.words({kHelpPadX, kHelpPadY, 0});
+    } else if (n >= 22 && n <= 29) {
       for (int k = 0; k < 3; ++k) lists.words({128 + 96 + 48 * k, 128 + 72, 3 + (n * 3 + k) % 12});
     } else if (n != 18 && n != 19) {
       lists.words({128 + 24, 128 + 24, 0}).words({128 + 280, 128 + 24, 0});

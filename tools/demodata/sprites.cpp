@@ -328,21 +328,6 @@ Bitmap gate(int opening) {
   return b;
 }
 
-Bitmap pointer(bool hand) {
-  if (hand) {
-    return textSprite(
-        {"................", "......11........", ".....1ff1.......", ".....1ff1.......",
-         ".....1ff111.....", ".....1ff1ff11...", "..11.1ff1ff1f1..", ".1ff11ffffffff1.",
-         "..1fffffffffff1.", "...1ffffffffff1.", "....1ffffffff1..", ".....1ffffff1...",
-         "......111111....", "................", "................", "................"});
-  }
-  return textSprite({"................", "......1111......", "......1dd1......", "......1dd1......",
-                     "......1dd1......", "......1dd1......", "..1111dddd1111..", "...1dddddddd1...",
-                     "....1dddddd1....", ".....1dddd1.....", "......1dd1......", ".......11.......",
-                     "................", "................", "................",
-                     "................"});
-}
-
 Bitmap critter(int frame) {
   // a round hopping creature with two ears
   Bitmap b(24, 24);
@@ -422,14 +407,14 @@ Bitmap flame(int frame) {
   return b;
 }
 
-// The areas' own frames (counted from the common frame count): 0..3 a gate opening, 4 a hand
-// and 5 a pointer (the start's hints), 6..9 a critter, 10 a sparkle, 11..14 a flame, 15..18 a
+// The areas' own frames (counted from the common frame count): 0..3 a gate opening, 4 the pad and
+// 5 a pointing hand (the start's hints), 6..9 a critter, 10 a sparkle, 11..14 a flame, 15..18 a
 // bird, 19, 20 a spider, 21, 22 a wasp, 23..39 small spare shapes.
 std::vector<Selection> areaThingSelections(PictureBuilder& things) {
   std::vector<Selection> list;
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 4, 5, gate(k)));
-  list.push_back(things.place(3, 2, 2, pointer(true)));
-  list.push_back(things.place(3, 2, 2, pointer(false)));
+  list.push_back(things.place(3, 12, 6, threeButtonPad()));
+  list.push_back(things.place(3, 3, 3, pointingHand()));
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 3, 3, critter(k)));
   list.push_back(things.place(3, 1, 1, dot(15, 1)));
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 2, 2, flame(k)));
@@ -555,5 +540,49 @@ bool writeSprites(Output& out) {
 Registration reg("sprites", 20, writeSprites);
 
 }  // namespace
+
+// The console's three-button pad as the start's hints show it, 96 x 48: the cross on the left,
+// START in the middle and the buttons A, B and C rising to the right, their centres at (64, 39),
+// (74, 35) and (84, 31), where the hints' pointing hands reach.
+Bitmap threeButtonPad() {
+  Bitmap b(96, 48);
+  b.ellipse(20, 27, 19, 19, 1);
+  b.ellipse(75, 27, 19, 19, 1);
+  b.fill(20, 8, 56, 39, 1);
+  b.ellipse(20, 27, 18, 18, 14);
+  b.ellipse(75, 27, 18, 18, 14);
+  b.fill(20, 9, 56, 37, 14);
+  b.fill(44, 2, 8, 7, 1);  // the cable
+  b.fill(46, 0, 4, 3, 1);
+  // the cross
+  b.fill(16, 17, 8, 22, 1);
+  b.fill(9, 24, 22, 8, 1);
+  b.fill(17, 18, 6, 20, 8);
+  b.fill(10, 25, 20, 6, 8);
+  // START
+  b.ellipse(46, 27, 4, 2, 1);
+  b.ellipse(46, 27, 3, 1, 8);
+  // A, B and C
+  const int centres[3][2] = {{64, 39}, {74, 35}, {84, 31}};
+  const int colours[3] = {6, 12, 9};
+  for (int k = 0; k < 3; ++k) {
+    b.ellipse(centres[k][0], centres[k][1], 4.5, 4.5, 1);
+    b.ellipse(centres[k][0], centres[k][1], 3.5, 3.5, colours[k]);
+    b.set(centres[k][0] - 1, centres[k][1] - 2, 15);
+  }
+  return b;
+}
+
+// A pointing hand, 24 x 24, its index finger up with the tip at (11, 3); drawn flipped (from
+// above) the tip is at (11, 20).
+Bitmap pointingHand() {
+  return textSprite(
+      {"........................", "........................", "........................",
+       "...........11...........", "..........1ff1..........", "..........1ff1..........",
+       "..........1ff111........", "..........1ff1ff11......", ".......11.1ff1ff1f1.....",
+       "......1ff11ffffffff1....", ".......1fffffffffff1....", "........1ffffffffff1....",
+       ".........1ffffffff1.....", "..........1ffffff1......", "...........111111.......",
+       "........................"});
+}
 
 }  // namespace demodata

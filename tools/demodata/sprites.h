@@ -22,6 +22,10 @@ inline constexpr uint32_t kCreatureListsBase = 0x5A000;     // the lists of area
 inline constexpr uint32_t kCommonPicturePublic = 0x05E000;  // the common frames' picture
 // The ROM address of the common frames' selection list.
 uint32_t commonSelectionList();
+// The console's three-button pad (96 x 48, the buttons A, B and C at (64, 39), (74, 35) and
+// (84, 31)) and a pointing hand (24 x 24, the fingertip at (11, 3)): the pad hints' own frames.
+Bitmap threeButtonPad();
+Bitmap pointingHand();
 // The objects' 48 graphics, 16 x 16 each, one under the other.
 Bitmap objectGraphicsBitmap();
 

@@ -54,20 +54,21 @@ const Message kMessages[] = {
     // 2, 3: kept free
     {4, 36, 10, {"", "", "", "", ""}},
     {4, 36, 10, {"", "", "", "", ""}},
-    // 4: help: the pad
+    // 4: help: the pad (below the pad the help screen shows; each button letter is followed by
+    // a comma or the line's end, so that the labels of the player's buttons can take its place)
     {3,
      37,
-     4,
-     {"Walk with the pad.\nJump with C.\nPick up, drop or use with B.\nLook at your bag with "
-      "A.\nRest with START.",
-      "Marche avec la croix.\nSaute avec C.\nPrends, pose ou utilise avec B.\nOuvre ton sac avec "
-      "A.\nPause avec START.",
-      "Laufe mit dem Kreuz.\nSpringe mit C.\nNimm, lege oder benutze mit B.\nDie Tasche zeigt "
-      "A.\nPause mit START.",
-      "Camina con la cruceta.\nSalta con C.\nToma, deja o usa con B.\nMira tu bolsa con A.\nPausa "
-      "con START.",
-      "Cammina con la croce.\nSalta con C.\nPrendi, posa o usa con B.\nGuarda la borsa con "
-      "A.\nPausa con START."}},
+     15,
+     {"Walk with the pad, jump with C\nPick up, drop or use with B\nLook at your bag with "
+      "A\nRest with START",
+      "Marche avec la croix, saute avec C\nPrends, pose ou utilise avec B\nOuvre ton sac avec "
+      "A\nPause avec START",
+      "Laufe mit dem Kreuz, springe mit C\nNimm, lege oder benutze mit B\nDie Tasche zeigt "
+      "A\nPause mit START",
+      "Camina con la cruceta, salta con C\nToma, deja o usa con B\nMira tu bolsa con A\nPausa "
+      "con START",
+      "Cammina con la croce, salta con C\nPrendi, posa o usa con B\nGuarda la borsa con "
+      "A\nPausa con START"}},
     // 5: a door opens
     {4,
      36,
