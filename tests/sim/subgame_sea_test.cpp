@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "demodata/demo_rom_fixture.h"
 #include "sim/fixed_point.h"
 #include "sim/simulation.h"
 #include "support/game_fixture.h"
@@ -463,6 +464,41 @@ TEST(Sea, ThePlankSequenceWalksRidesFallsSinksAndSettles) {
   EXPECT_GE(s.heroY(), 0x7D3);
   EXPECT_EQ(s.readSubWord(0x912C), 2);
   EXPECT_EQ(s.readSubWord(0x912A), 4);
+}
+
+// ---- On the demo data ------------------------------------------------------------------------
+
+class SeaOnDemoData : public DemoRomTest {};
+
+TEST_F(SeaOnDemoData, DrowningWithNoInputCostsALifeAndReturnsToArea31) {
+  Simulation s(*world, *rom);
+  s.refresh_hz = 50;
+  ASSERT_TRUE(s.newGame(0)) << s.stopReason;
+  const int64_t lives = s.lives;
+  s.mode = 2;
+  s.setUpSubgame();
+  ASSERT_EQ(s.stopReason, "");
+  int64_t tick = 1;
+  for (; tick < 20000 && s.in_subgame != 0; ++tick) {
+    s.step(0, tick);
+    ASSERT_EQ(s.stopReason, "") << "tick " << tick;
+  }
+  ASSERT_EQ(s.in_subgame, 0);
+  EXPECT_EQ(s.sub_result, -1);
+  EXPECT_EQ(s.lives, lives - 1);
+  // The lives screen waits for a button.
+  for (int k = 0; k < 600 && s.area != 31; ++k, ++tick) {
+    s.step(s.screen_kind != 0 && k % 2 == 0 ? kPadB : 0, tick);
+    ASSERT_EQ(s.stopReason, "") << "tick " << tick;
+  }
+  EXPECT_EQ(s.area, 31);
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.restart_x, 1125);
+  EXPECT_EQ(s.restart_y, 56);
+  for (int k = 0; k < 300; ++k, ++tick) {
+    s.step(0, tick);
+    ASSERT_EQ(s.stopReason, "") << "tick " << tick;
+  }
 }
 
 }  // namespace

@@ -132,8 +132,12 @@ std::vector<std::vector<int>> trench() {
     rows[127][c] = kRock;
     rows[126][c] = kRockTop;
   }
-  // the way out: a shelf at the top right, just under the surface
-  for (int c = 17; c < 20; ++c) rows[11][c] = kRockTop;
+  // the way out: a shelf at the top right, just under the surface, its top at y 160 so that a
+  // hero standing on it is high enough (y 150 or less) to leave
+  for (int c = 17; c < 20; ++c) {
+    rows[10][c] = kRockTop;
+    rows[11][c] = kRock;
+  }
   // ledges up the trench, left and right in turn, 48 pixels apart
   for (int k = 0; 123 - 3 * k > 14; ++k) {
     int r = 123 - 3 * k;
