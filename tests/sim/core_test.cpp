@@ -12,17 +12,7 @@ namespace sim {
 namespace {
 
 using testsupport::GameFixture;
-
-// Runs a routine that may stop the game; true when it stopped.
-template <typename Routine>
-bool stops(Routine routine) {
-  try {
-    routine();
-  } catch (const Simulation::Stop&) {
-    return true;
-  }
-  return false;
-}
+using testsupport::stops;
 
 // How many generator steps a draw takes, found by stepping a copy until it matches.
 int stepsOf(int64_t n, uint32_t seed) {

@@ -15,17 +15,7 @@ namespace sim {
 namespace {
 
 using testsupport::GameFixture;
-
-// Runs a routine that may stop the game or leave the tick; true when it stopped.
-template <typename Routine>
-bool stops(Routine routine) {
-  try {
-    routine();
-  } catch (const Simulation::Stop&) {
-    return true;
-  }
-  return false;
-}
+using testsupport::stops;
 
 // Whole pixels as a 16.16 value.
 int64_t whole(int64_t pixels) {

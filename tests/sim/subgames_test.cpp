@@ -17,18 +17,9 @@ namespace sim {
 namespace {
 
 using testsupport::GameFixture;
+using testsupport::stops;
 
 constexpr uint32_t kResultWord = 0x90FE;
-
-template <typename Routine>
-bool stops(Routine routine) {
-  try {
-    routine();
-  } catch (const Simulation::Stop&) {
-    return true;
-  }
-  return false;
-}
 
 bool queuedMusic(const Simulation& sim, int64_t number) {
   return std::any_of(sim.sounds.begin(), sim.sounds.end(), [&](const SoundCommand& c) {

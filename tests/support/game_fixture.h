@@ -40,4 +40,15 @@ struct GameFixture {
   static world::World makeWorld(const Change& change, RomBuilder& builder);
 };
 
+// Runs a routine that may stop the game; true when it stopped.
+template <typename Routine>
+bool stops(Routine routine) {
+  try {
+    routine();
+  } catch (const sim::Simulation::Stop&) {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace testsupport
