@@ -1,7 +1,8 @@
 // The demo data's coverage: a new game (and the front end before it) played with varied pad
 // input for thousands of ticks must never read a ROM table the data set does not export, nor
-// stop on data the game cannot follow. A stop at a routine that is not built yet ends the run's
-// coverage there and is not a failure.
+// stop on data the game cannot follow. Once a game runs, the only stop allowed is one naming a
+// sub-game routine not built yet; such a stop, or the end of a game, starts a new game and the
+// count goes on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,21 +52,31 @@ class PadScript {
 };
 
 struct PlayedRun {
-  std::string stop;  // the stop that ended the run, empty when it ran to its end
+  std::string stop;  // a stop that ended the run, empty when it ran to its end
   int64_t ticks = 0;
+  int64_t games = 1;
 };
 
-// Steps the simulation until a stop, an end text or the tick limit.
+// Steps the simulation for `limit` ticks. A stop naming a sub-game not built yet, or an end
+// text, starts a new game; any other stop ends the run.
 PlayedRun play(sim::Simulation& game, int64_t limit, PadScript& pads, int64_t& tick) {
   PlayedRun run;
   for (; run.ticks < limit; ++run.ticks) {
     game.step(pads.next(), ++tick);
     if (!game.stopReason.empty()) {
+      testing::Test::RecordProperty("coverage_stop", game.stopReason);
+      if (!namesAnUnbuiltSubgame(game.stopReason)) {
+        run.stop = game.stopReason;
+        break;
+      }
+    } else if (game.endText.empty()) {
+      continue;
+    }
+    ++run.games;
+    if (!game.newGame(0)) {
       run.stop = game.stopReason;
-      testing::Test::RecordProperty("coverage_ends", run.stop);
       break;
     }
-    if (!game.endText.empty()) break;
   }
   return run;
 }
@@ -77,13 +88,10 @@ TEST_F(Coverage, ANewGameAndItsFirstMinutes) {
   game.refresh_hz = 50;
   PadScript pads;
   int64_t tick = 0;
-  if (!game.newGame(0)) {
-    testing::Test::RecordProperty("coverage_ends", game.stopReason);
-    EXPECT_FALSE(isDataDefect(game.stopReason)) << game.stopReason;
-    return;  // the run's coverage ends at the first routine not built yet
-  }
+  ASSERT_TRUE(game.newGame(0)) << game.stopReason;
   PlayedRun run = play(game, 12000, pads, tick);
-  EXPECT_FALSE(isDataDefect(run.stop)) << run.stop << " after " << run.ticks << " ticks";
+  EXPECT_EQ(run.stop, "") << "after " << run.ticks << " ticks, in game " << run.games
+                          << (isDataDefect(run.stop) ? " (a defect of the data set)" : "");
 }
 
 TEST_F(Coverage, TheFrontEndIntoANewGame) {
@@ -114,9 +122,11 @@ TEST_F(Coverage, TheFrontEndIntoANewGame) {
       }
     }
   }
+  ASSERT_EQ(game.tickKind(), 'S') << "the front end did not start a game";
   PadScript pads;
   PlayedRun run = play(game, 3000, pads, tick);
-  EXPECT_FALSE(isDataDefect(run.stop)) << run.stop << " after " << run.ticks << " ticks";
+  EXPECT_EQ(run.stop, "") << "after " << run.ticks << " ticks, in game " << run.games
+                          << (isDataDefect(run.stop) ? " (a defect of the data set)" : "");
 }
 
 }  // namespace

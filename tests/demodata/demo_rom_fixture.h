@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "core/world.h"
 #include "sim/rom_view.h"
@@ -23,3 +24,13 @@ class DemoRomTest : public testing::Test {
   std::optional<world::World> world;
   std::optional<sim::RomView> rom;
 };
+
+// Whether a stop names a sub-game routine this program does not have yet: the one stop that the
+// runs of whole games on the demo data allow (play can request sub-games).
+inline bool namesAnUnbuiltSubgame(const std::string& reason) {
+  if (reason.find(" is not built yet") == std::string::npos) return false;
+  for (const char* routine : {"SwapPuzzle", "Sea", "Minecart", "Archery", "Tower"}) {
+    if (reason.find(routine) != std::string::npos) return true;
+  }
+  return false;
+}

@@ -15,14 +15,6 @@
 
 namespace {
 
-bool namesAnUnbuiltSubgame(const std::string& reason) {
-  if (reason.find(" is not built yet") == std::string::npos) return false;
-  for (const char* routine : {"SwapPuzzle", "Sea", "Minecart", "Archery", "Tower"}) {
-    if (reason.find(routine) != std::string::npos) return true;
-  }
-  return false;
-}
-
 using LongRun = DemoRomTest;
 
 TEST_F(LongRun, TwentyThousandTicksOfVariedInput) {
