@@ -1,7 +1,8 @@
 // The front end on the demo data, in each of the five languages: the language menu's row and
 // START, the title left alone through the eight attract pages and back, the code sequence into
 // the code menu, its last row into the attract sequence, and a pad press through the story into a
-// new game. Every Screen carries the language (0 on the code menu and on the last two pages).
+// new game. Every Screen carries the language (0 on the code menu and on the last two pages). The
+// code menu opens from each front-end screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -116,6 +117,36 @@ TEST_F(FrontEndRun, EachLanguageThroughTheTitleAttractCodeMenuAndStoryIntoAGame)
     }
     ASSERT_TRUE(hold(game, 0, 300));
   }
+}
+
+// F12 at the front end: the code menu opens from the language menu, the title, the attract
+// sequence and the story, and runs on from there.
+TEST_F(FrontEndRun, TheCodeMenuOpensFromEachFrontEndScreen) {
+  Simulation game(*world, *rom);
+  game.refresh_hz = 50;
+  game.goToTitle(true);
+  ASSERT_EQ(game.stopReason, "");
+  auto opensThere = [&](int64_t front) {
+    SCOPED_TRACE("front " + std::to_string(front));
+    ASSERT_EQ(game.front, front);
+    Simulation copy = game;
+    ASSERT_TRUE(copy.openCodeMenu()) << copy.stopReason;
+    EXPECT_EQ(copy.front, 5);
+    ASSERT_FALSE(copy.screens.empty());
+    EXPECT_EQ(copy.screens.back().frontMode, 5);
+    EXPECT_EQ(copy.screens.back().language, 0);
+    EXPECT_TRUE(hold(copy, 0, 50));
+    EXPECT_EQ(copy.front, 5);
+  };
+  opensThere(1);
+  ASSERT_TRUE(hold(game, 0x80, 3));
+  ASSERT_TRUE(hold(game, 0, 1));
+  opensThere(2);
+  ASSERT_TRUE(hold(game, 0, 632));
+  opensThere(4);
+  ASSERT_TRUE(hold(game, 0, 100));
+  ASSERT_TRUE(hold(game, 0x08, 1));
+  opensThere(3);
 }
 
 }  // namespace
