@@ -63,11 +63,7 @@ TEST_F(AreaRoutinesData, EachAreaFrom0To25PlaysOnTheDemoData) {
         uint32_t seed = 0x9E3779B9u ^ static_cast<uint32_t>(id * 7919 + placeX + pass);
         uint8_t pad = 0;
         int hold = 0;
-        for (int64_t tick = 1; tick <= 300; ++tick) {
-          game.step(nextPad(seed, pad, hold), tick);
-          if (!game.stopReason.empty() || !game.endText.empty()) break;
-          if (game.area != id) break;  // it left the area: this visit is over
-        }
+        playInArea(game, [&] { return nextPad(seed, pad, hold); });
         if (game.stopReason.find("is not built yet") != std::string::npos) continue;
         EXPECT_EQ(game.stopReason, "") << "area " << id << " at x " << placeX << ", pass " << pass;
       }

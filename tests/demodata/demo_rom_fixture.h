@@ -10,6 +10,7 @@
 
 #include "core/world.h"
 #include "sim/rom_view.h"
+#include "sim/simulation.h"
 
 class DemoRomTest : public testing::Test {
  protected:
@@ -33,4 +34,16 @@ inline bool namesAnUnbuiltSubgame(const std::string& reason) {
     if (reason.find(routine) != std::string::npos) return true;
   }
   return false;
+}
+
+// Plays up to 300 ticks in the area the hero stands in, with the pad bytes `nextPad` gives, until
+// a stop, an end text or the hero leaves the area (the visit is over then).
+template <typename NextPad>
+void playInArea(sim::Simulation& game, NextPad nextPad) {
+  const int64_t area = game.area;
+  for (int64_t tick = 1; tick <= 300; ++tick) {
+    game.step(nextPad(), tick);
+    if (!game.stopReason.empty() || !game.endText.empty()) break;
+    if (game.area != area) break;
+  }
 }

@@ -65,11 +65,7 @@ TEST_F(LateAreasData, EachAreaFrom26To49PlaysOnTheDemoData) {
         uint32_t seed = 0x2545F491u ^ static_cast<uint32_t>(id * 104729 + placeX * 31 + pass);
         uint8_t pad = 0;
         int hold = 0;
-        for (int64_t tick = 1; tick <= 300; ++tick) {
-          game.step(nextPad(seed, pad, hold), tick);
-          if (!game.stopReason.empty() || !game.endText.empty()) break;
-          if (game.area != id) break;  // it left the area: this visit is over
-        }
+        playInArea(game, [&] { return nextPad(seed, pad, hold); });
         if (game.stopReason.find("is not built yet") != std::string::npos) continue;
         EXPECT_EQ(game.stopReason, "") << "area " << id << " at x " << placeX << ", pass " << pass;
       }
