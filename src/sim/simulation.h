@@ -640,6 +640,24 @@ class Simulation : public GameState {
   // Each sub-game's set-up and one V-blank of it ("won", "lost" or an empty text).
   void setUpSwapPuzzle();
   std::string stepSwapPuzzle(uint8_t pad);
+  // The swap puzzle's inner routines: one shuffle step, a swap started (with or without the pair
+  // memory), advanced (true when it finished) and finished, the pieces, the hero's pacing, the
+  // hourglass, the cursor's picture, box easing (true when all four corners arrived) and state
+  // machine, and after the win the bird, its throw, the thrown prizes and the hero.
+  void shuffleSwapStep();
+  void startPuzzleSwap(bool remember, int64_t speed, int64_t sideLength, int64_t upLength);
+  bool advancePuzzleSwap();
+  void finishPuzzleSwap();
+  void drawPuzzlePieces(int64_t tag);
+  void paceSwapHero(int64_t tag);
+  void stepHourglass();
+  void drawPuzzleCursor();
+  bool easePuzzleBox();
+  void stepPuzzleCursor(uint8_t pad);
+  void stepPuzzleBird();
+  void throwPuzzlePrizes();
+  void stepThrownPrizes();
+  void stepHeroAfterWin();
   void setUpSea();
   std::string stepSea(uint8_t pad, int64_t tick);
   // The sea's inner routines: its data image and rock map, the camera, the oxygen and panel, the

@@ -8,12 +8,6 @@ namespace sim {
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
 // The sub-games.
-void Simulation::setUpSwapPuzzle() {
-  notBuilt("setUpSwapPuzzle");
-}
-std::string Simulation::stepSwapPuzzle(uint8_t) {
-  notBuilt("stepSwapPuzzle");
-}
 void Simulation::setUpMinecart() {
   notBuilt("setUpMinecart");
 }
