@@ -685,6 +685,26 @@ class Simulation : public GameState {
   void heroOnBubbles();
   void setUpMinecart();
   std::string stepMinecart(uint8_t pad, int64_t tick);
+  // The minecart's inner routines: the track grid's tile at an index (0 outside the grid), the
+  // cart's cell index and its row within the tile, the scroll, the cell lookup, the junction, the
+  // track following, the exit search (the height class 1..4, 0 for none), the cart's picture, the
+  // hero climbing out, a spark, the creatures (a record by its byte position in `actors`) and
+  // the wreck they cause.
+  int64_t minecartTile(int64_t index);
+  int64_t minecartCellIndex();
+  int64_t minecartRow();
+  void scrollMinecart();
+  void minecartCellLookup();
+  void minecartJunction();
+  void followMinecartTrack();
+  int64_t findMinecartExit();
+  void drawMinecart(int64_t tick);
+  void drawMinecartClimber();
+  void drawMinecartSpark();
+  void stepMinecartActors();
+  void stepMinecartFaller(size_t at);
+  void stepMinecartDropper(size_t at);
+  void wreckMinecart();
   void setUpArchery();
   std::string stepArchery(uint8_t pad, int64_t tick);
   void setUpTower();

@@ -8,12 +8,6 @@ namespace sim {
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
 // The sub-games.
-void Simulation::setUpMinecart() {
-  notBuilt("setUpMinecart");
-}
-std::string Simulation::stepMinecart(uint8_t, int64_t) {
-  notBuilt("stepMinecart");
-}
 void Simulation::setUpArchery() {
   notBuilt("setUpArchery");
 }
