@@ -569,7 +569,9 @@ constexpr int kTowerRows = 51;
 // The tower as block characters (those of the maps), 51 rows of 10 from the top.
 std::vector<std::string> towerRows() {
   std::vector<std::string> rows(kTowerRows, std::string(10, '.'));
-  for (int r = 7; r < kTowerRows; ++r) {
+  // The side walls rise to row 4 (height 128), above every height the hero can jump to from
+  // the top steps: a probe right of the tower's last column would read past the bitmap.
+  for (int r = 4; r < kTowerRows; ++r) {
     rows[r][0] = '#';
     rows[r][9] = '#';
   }
