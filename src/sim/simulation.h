@@ -707,6 +707,28 @@ class Simulation : public GameState {
   void wreckMinecart();
   void setUpArchery();
   std::string stepArchery(uint8_t pad, int64_t tick);
+  // Archery's inner routines: the crosshair and its axes, the arrow and its hit, the creatures
+  // and their shots (records by their sub-game address), the walkers and their scripts, the
+  // figures of a layer, the ornaments, the gauge, the archer, the timer and the closing walk.
+  void moveArcheryAxis(uint32_t position, uint32_t speed, uint8_t negativeBit,
+                       uint8_t positiveBit, int64_t maximum, uint8_t pad);
+  void stepCrosshair(uint8_t pad);
+  void fireArrow(uint8_t pad);
+  void stepArrow();
+  void arrowHitsTarget(uint32_t creature);
+  void stepTargets();
+  void stepTarget(uint32_t creature);
+  void shootFromTarget(int64_t tx, int64_t ty);
+  void stepShots();
+  bool shotHitsArcher(int64_t sx, int64_t sy);
+  void stepWalkers();
+  bool stepWalkerScript(uint32_t walker, uint32_t script);
+  void stepFigures(int64_t layer);
+  void stepOrnaments();
+  void drawArcheryGauge(int64_t tick);
+  void drawArcher();
+  void drawArcheryTimer();
+  void stepArcheryWalk();
   void setUpTower();
   std::string stepTower(uint8_t pad, int64_t tick);
   // The tower's inner routines: its collision bitmap, scroll and band ring, the hero's climb and

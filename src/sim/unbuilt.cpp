@@ -7,12 +7,4 @@ namespace sim {
 
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
-// The sub-games.
-void Simulation::setUpArchery() {
-  notBuilt("setUpArchery");
-}
-std::string Simulation::stepArchery(uint8_t, int64_t) {
-  notBuilt("stepArchery");
-}
-
 }  // namespace sim
