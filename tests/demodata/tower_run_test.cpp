@@ -52,6 +52,14 @@ class TowerRun : public DemoRomTest {
     EXPECT_EQ(play.game.mode, 9);
     return play;
   }
+
+  // The tower chosen from the code menu.
+  Play towerFromCodeMenu() {
+    Play play{Simulation(*world, *rom)};
+    EXPECT_TRUE(subgameplay::chooseCodeMenuRow(play, 5)) << play.game.stopReason;
+    EXPECT_EQ(play.game.mode, 9);
+    return play;
+  }
 };
 
 // How high above his standing place the hero's jump takes him, and how many V-blanks it lasts
@@ -119,7 +127,8 @@ TEST_F(TowerRun, TheWallsRiseAboveEveryJumpAndTheTopIsReachedFromTheRight) {
 }
 
 // The climb from the approach's end to the top ledge, four V-blanks a letter (found once by
-// DISABLED_SearchAWinningClimb from a game entered with three lives).
+// DISABLED_SearchAWinningClimb from a game entered with three lives; the second from the code
+// menu).
 constexpr char kClimb[] =
     ".RRr.......RRr.......r.......r.......r........RRRRRRl.......l.......l........l.."
     ".....l.......l........LLLLLr.......r........r.......r.......r.......r.........RR"
@@ -128,6 +137,14 @@ constexpr char kClimb[] =
     "......LLLLLr.......r........r.......r.......r.......r.........R.R.R.l.......l..."
     "....l.......l........l.......l........LL.LLr.......r.......r........r.......r..."
     "....r........RRRR.l.......Lr.......Rl.......l........";
+constexpr char kClimbFromCodeMenu[] =
+    ".RRr.......RRr.......r.......r.......r........RRRRRRl.......l.......l........l.."
+    ".....l.......l........LLLL.r.......r.......r.......r........r.......r........RRR"
+    "RRl.......l........l.......l.......l.......l.........LLLL.r.......r.......r....."
+    "..r........r.......r........RRRR.l.......l.......l.......l........l.......LL.R.R"
+    "Rl.......LLLLLLr.......r.......RL.r.......r.......r.......r.........RRRRRl......"
+    ".l........l........l.......l........l........LLLL.r.......r.......r.......r....."
+    "...r.......r.......LLRRRRRRl........r.......Rl.......l........";
 constexpr int kHold = 4;
 
 // Plays the approach with no input, up to the climb.
@@ -221,22 +238,52 @@ TEST_F(TowerRun, TheLastLifeLostEndsTheGame) {
   EXPECT_EQ(game.endText, "game over");
 }
 
-TEST_F(TowerRun, DISABLED_SearchAWinningClimb) {
-  Play play = enterTower(3);
-  ASSERT_EQ(play.game.stopReason, "");
-  // The approach.
-  ASSERT_TRUE(play.until(0, 2000, [&] { return play.game.sub_phase == 1; }));
+TEST_F(TowerRun, FromTheCodeMenuWonAtTheVictorysEndAndLostBackToItsRow) {
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "won" : "lost");
+    Play play = towerFromCodeMenu();
+    approach(play);
+    Simulation& game = play.game;
+    if (win) {
+      ASSERT_TRUE(play.script(kClimbFromCodeMenu, kHold)) << game.stopReason;
+      ASSERT_NE(game.readSubByte(kStage), 0);
+    }
+    ASSERT_TRUE(play.until(0, 8000, [&] { return game.in_subgame == 0; })) << game.stopReason;
+    ASSERT_EQ(game.in_subgame, 0);
+    EXPECT_EQ(game.sub_result, win ? 0 : -1);
+    EXPECT_NE(game.sub_phase, 2);                        // no ending from the code menu
+    if (win) EXPECT_EQ(game.readSubByte(kStage), 0xFF);  // the victory's end
+    EXPECT_EQ(game.front, 5);
+    EXPECT_EQ(game.menu_cursor, 5);
+    ASSERT_TRUE(play.until(0, 300, [] { return false; })) << game.stopReason;
+    EXPECT_EQ(game.menu_cursor, 5);
+    EXPECT_EQ(game.in_subgame, 0);
+  }
+}
+
+// Searches a climb from the approach's end to the top ledge.
+std::string searchClimb(Play play) {
+  approach(play);
   std::printf("climb from tick %lld at (%lld, %lld)\n", static_cast<long long>(play.tick),
               static_cast<long long>(play.game.heroX()), static_cast<long long>(play.game.heroY()));
-  const std::string letters = subgameplay::searchLetters(
-      play, 4, 60, 2000,
+  return subgameplay::searchLetters(
+      play, kHold, 60, 2000,
       [](Simulation& g) {
         if (g.dying != 0) return -1e9;
         return -static_cast<double>(g.heroY()) - 0.5 * static_cast<double>(g.damage >> 16);
       },
       [](Simulation& g) { return (g.heroX() / 4) * 10000 + g.heroY() / 2; },
       [](Simulation& g) { return g.sub_phase == 1 && g.readSubByte(kStage) != 0; });
-  std::printf("climb: \"%s\"\n", letters.c_str());
+}
+
+TEST_F(TowerRun, DISABLED_SearchAWinningClimb) {
+  const std::string letters = searchClimb(enterTower(3));
+  std::printf("from area 49: \"%s\"\n", letters.c_str());
+}
+
+TEST_F(TowerRun, DISABLED_SearchAWinningClimbFromTheCodeMenu) {
+  const std::string letters = searchClimb(towerFromCodeMenu());
+  std::printf("from the code menu: \"%s\"\n", letters.c_str());
 }
 
 }  // namespace
