@@ -251,8 +251,10 @@ TEST_F(TowerRun, FromTheCodeMenuWonAtTheVictorysEndAndLostBackToItsRow) {
     ASSERT_TRUE(play.until(0, 8000, [&] { return game.in_subgame == 0; })) << game.stopReason;
     ASSERT_EQ(game.in_subgame, 0);
     EXPECT_EQ(game.sub_result, win ? 0 : -1);
-    EXPECT_NE(game.sub_phase, 2);                        // no ending from the code menu
-    if (win) EXPECT_EQ(game.readSubByte(kStage), 0xFF);  // the victory's end
+    EXPECT_NE(game.sub_phase, 2);  // no ending from the code menu
+    if (win) {
+      EXPECT_EQ(game.readSubByte(kStage), 0xFF);  // the victory's end
+    }
     EXPECT_EQ(game.front, 5);
     EXPECT_EQ(game.menu_cursor, 5);
     ASSERT_TRUE(play.until(0, 300, [] { return false; })) << game.stopReason;
