@@ -73,4 +73,69 @@ void swapPuzzleVblanks(benchmark::State& loop) {
 }
 BENCHMARK(swapPuzzleVblanks);
 
+// A new game on the demo data with sub-game `mode` set up and stepped with no input until
+// `ready` holds; false (with the benchmark skipped) when it does not get there. The demo data
+// must have loaded.
+template <typename Ready>
+bool setUpAndReach(benchmark::State& loop, sim::Simulation& start, int64_t mode, Ready ready,
+                   const char* what) {
+  start.refresh_hz = 50;
+  if (!start.newGame(0)) {
+    loop.SkipWithError("a new game stops on the demo data");
+    return false;
+  }
+  start.mode = mode;
+  try {
+    start.setUpSubgame();
+  } catch (const sim::Simulation::Stop&) {
+  }
+  for (int64_t v = 0; v < 5000 && !ready(start) && start.stopReason.empty(); ++v) {
+    start.stepSubgame(0, v, 0);
+  }
+  if (start.in_subgame == 0 || !ready(start) || !start.stopReason.empty()) {
+    loop.SkipWithError(what);
+    return false;
+  }
+  return true;
+}
+
+// The sea (sub-game 2) from the hero's first V-blank at the bottom of the trench, a few hundred
+// V-blanks on, so the bubbles are rising around him.
+void seaVblanks(benchmark::State& loop) {
+  if (!demo().rom) {
+    loop.SkipWithError("the demo data does not load");
+    return;
+  }
+  sim::Simulation start(*demo().world, *demo().rom);
+  int64_t underwater = 0;
+  if (!setUpAndReach(
+          loop, start, 2,
+          [&](const sim::Simulation& s) { return s.sub_phase == 1 && ++underwater > 300; },
+          "the sea does not reach the bottom of its trench on the demo data")) {
+    return;
+  }
+  stepRunning(loop, start);
+}
+BENCHMARK(seaVblanks);
+
+// The villain's tower (sub-game 9) in its climb, a few hundred V-blanks after the approach, so
+// objects are falling; with no life left, a lost one ends the sub-game (and restarts the loop).
+void towerVblanks(benchmark::State& loop) {
+  if (!demo().rom) {
+    loop.SkipWithError("the demo data does not load");
+    return;
+  }
+  sim::Simulation start(*demo().world, *demo().rom);
+  int64_t climbing = 0;
+  if (!setUpAndReach(
+          loop, start, 9,
+          [&](const sim::Simulation& s) { return s.sub_phase == 1 && ++climbing > 400; },
+          "the tower does not reach its climb on the demo data")) {
+    return;
+  }
+  start.lives = 0;
+  stepRunning(loop, start);
+}
+BENCHMARK(towerVblanks);
+
 }  // namespace
