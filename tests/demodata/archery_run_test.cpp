@@ -16,6 +16,7 @@
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/subgame_play.h"
 #include "sim/simulation.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -250,6 +251,37 @@ TEST_F(ArcheryRun, EachNumberIsEnteredFromTheGamePlayedAndLeftAtItsReturnPlace) 
     runOn(run);
     EXPECT_EQ(game.endText, "");
   }
+}
+
+TEST_F(ArcheryRun, Area18sPlaceOpensOnceItsColumnsObjectIsUsedThere) {
+  Play run{Simulation(*world, *rom)};
+  Simulation& game = run.game;
+  game.refresh_hz = 50;
+  ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+  ASSERT_TRUE(game.teleport(18, 1740, 100)) << game.stopReason;
+  ASSERT_TRUE(run.until(0, 30, [] { return false; })) << game.stopReason;
+  // The object whose use sinks the column, let go beside it.
+  int64_t record = -1;
+  for (int64_t n = 0; n < 62 && record < 0; ++n) {
+    if (game.readLongAt(game.objects, 16 * static_cast<size_t>(n) + 12) == 0x00A4FE) record = n;
+  }
+  ASSERT_GE(record, 0);
+  const size_t at = 16 * static_cast<size_t>(record);
+  game.writeWordAt(game.objects, at, 18);
+  game.writeWordAt(game.objects, at + 2, 1740);
+  game.writeWordAt(game.objects, at + 4, 140);
+  game.writeWordAt(game.inventory, 0, record);
+  EXPECT_EQ(game.flag_82db, 0);
+  ASSERT_FALSE(testsupport::stops([&] { game.useObject(); })) << game.stopReason;
+  EXPECT_EQ(game.flag_82db, 0xFF);
+  // The column sinks while the hero stays in the area; then the place starts the first match.
+  ASSERT_TRUE(run.until(0, 300, [&] { return game.w825e == 0; })) << game.stopReason;
+  EXPECT_EQ(game.w825e, 0);
+  ASSERT_TRUE(game.teleport(18, 1120, 100)) << game.stopReason;
+  ASSERT_TRUE(run.until(0, 20, [] { return false; })) << game.stopReason;
+  ASSERT_TRUE(run.until(sim::kPadB, 100, [&] { return game.in_subgame != 0; })) << game.stopReason;
+  EXPECT_EQ(game.in_subgame, 1);
+  EXPECT_EQ(game.mode, 5);
 }
 
 TEST_F(ArcheryRun, CodeMenuRowFourIsWonAndLostAndTheMenuComesBack) {
