@@ -138,4 +138,32 @@ void towerVblanks(benchmark::State& loop) {
 }
 BENCHMARK(towerVblanks);
 
+// Archery (sub-game 5) just past its 100-V-blank intro, so the timing covers the match: the
+// crosshair, the arrow, ducking, the creatures and their shots, the walkers and the figures.
+void archeryVblanks(benchmark::State& loop) {
+  if (!demo().rom) {
+    loop.SkipWithError("the demo data does not load");
+    return;
+  }
+  sim::Simulation start(*demo().world, *demo().rom);
+  start.refresh_hz = 50;
+  if (!start.newGame(0)) {
+    loop.SkipWithError("a new game stops on the demo data");
+    return;
+  }
+  start.mode = 5;
+  try {
+    start.setUpSubgame();
+  } catch (const sim::Simulation::Stop&) {
+  }
+  for (int64_t v = 0; v < 100 && start.in_subgame != 0 && start.stopReason.empty(); ++v)
+    start.stepSubgame(0, v, 0);
+  if (start.in_subgame == 0 || start.readSubWord(0x9100) == 0 || !start.stopReason.empty()) {
+    loop.SkipWithError("archery does not reach its match on the demo data");
+    return;
+  }
+  stepRunning(loop, start);
+}
+BENCHMARK(archeryVblanks);
+
 }  // namespace
