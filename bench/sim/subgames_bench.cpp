@@ -141,29 +141,34 @@ BENCHMARK(towerVblanks);
 // Archery (sub-game 5) just past its 100-V-blank intro, so the timing covers the match: the
 // crosshair, the arrow, ducking, the creatures and their shots, the walkers and the figures.
 void archeryVblanks(benchmark::State& loop) {
-  if (!demo().rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
   sim::Simulation start(*demo().world, *demo().rom);
-  start.refresh_hz = 50;
-  if (!start.newGame(0)) {
-    loop.SkipWithError("a new game stops on the demo data");
-    return;
-  }
-  start.mode = 5;
-  try {
-    start.setUpSubgame();
-  } catch (const sim::Simulation::Stop&) {
-  }
-  for (int64_t v = 0; v < 100 && start.in_subgame != 0 && start.stopReason.empty(); ++v)
-    start.stepSubgame(0, v, 0);
-  if (start.in_subgame == 0 || start.readSubWord(0x9100) == 0 || !start.stopReason.empty()) {
-    loop.SkipWithError("archery does not reach its match on the demo data");
+  int64_t vblanks = 0;
+  if (!setUpAndReach(
+          loop, start, 5, [&](const sim::Simulation&) { return ++vblanks > 100; },
+          "archery does not reach its match on the demo data")) {
     return;
   }
   stepRunning(loop, start);
 }
 BENCHMARK(archeryVblanks);
+
+// The minecart (sub-game 4) a few hundred V-blanks into the ride, once the cart has climbed the
+// screen and the track scrolls: the timing covers the scroll, the cell lookups, the forks taken
+// by the varied pads, the creatures and the stars, on to an end or a wreck (which restarts).
+void minecartVblanks(benchmark::State& loop) {
+  if (!demo().rom) {
+    loop.SkipWithError("the demo data does not load");
+    return;
+  }
+  sim::Simulation start(*demo().world, *demo().rom);
+  int64_t riding = 0;
+  if (!setUpAndReach(
+          loop, start, 4, [&](const sim::Simulation&) { return ++riding > 300; },
+          "the minecart does not ride on the demo data")) {
+    return;
+  }
+  stepRunning(loop, start);
+}
+BENCHMARK(minecartVblanks);
 
 }  // namespace
