@@ -13,6 +13,7 @@
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/subgame_play.h"
 #include "sim/simulation.h"
+#include "support/varied_pads.h"
 
 namespace {
 
@@ -216,6 +217,27 @@ TEST_F(MinecartRun, FromTheCodeMenuWonAndLostBackToItsRow) {
     EXPECT_EQ(game.menu_cursor, 3);
     ASSERT_TRUE(play.until(0, 300, [] { return false; })) << game.stopReason;
     EXPECT_EQ(game.menu_cursor, 3);
+    EXPECT_EQ(game.in_subgame, 0);
+  }
+}
+
+// Whatever way the pads take at the forks, every ride ends at an exit, a dead end or a wreck,
+// with no stop.
+TEST_F(MinecartRun, EveryRideOfVariedPadsEnds) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+    game.mode = 4;
+    game.setUpSubgame();
+    ASSERT_EQ(game.stopReason, "");
+    testsupport::VariedPads pads(seed * 0x9E3779B9u);
+    int64_t tick = 1;
+    for (; tick < 12000 && game.in_subgame != 0; ++tick) {
+      game.step(pads.next(), tick);
+      ASSERT_EQ(game.stopReason, "") << "tick " << tick;
+    }
     EXPECT_EQ(game.in_subgame, 0);
   }
 }

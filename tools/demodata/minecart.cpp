@@ -569,8 +569,10 @@ bool writeMinecart(Output& out) {
   fallingBat(actors, 200, 32 * 62, batFlap);
   actors.longWord(0xFFFFFFFF);
   Rom::get().addRun("minecart_actors", 0x13BCE, "the minecart's creatures", actors);
+  // The hit sequence holds as many frames as the bats' flap, so a bat hit on its last flap
+  // frame steps on to the end mark and back to its first frame.
   Bytes fall;
-  fall.words({8, 0, 45, 0xFFFF});
+  fall.words({8, 0, 45, 45, 0xFFFF});
   Rom::get().addRun("minecart_hit", 0x13A68, "a creature hit by the cart", fall);
   return true;
 }
