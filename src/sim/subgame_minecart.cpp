@@ -164,7 +164,7 @@ void Simulation::setUpMinecart() {
   writeSubWord(kColumnX, kStartColumnX);
   writeSubWord(kCell, -1);
   minecartCellLookup();
-  writeSubByte(kPhase, 0);
+  writeSubWord(kPhase, 0);
 
   size_t copied = 0;
   for (uint32_t from = kActorList; copied < kMostActors; from += kRecordBytes, ++copied) {
