@@ -84,12 +84,6 @@ void Simulation::openCodeMenuFromTitle() {
 
 namespace {
 
-// A front-end V-blank that draws starts a new sprite list.
-void startSpriteList(Simulation& sim) {
-  std::swap(sim.spriteCalls, sim.previousSpriteCalls);
-  sim.spriteCalls.clear();
-}
-
 // The cursor rule for the seven rows; true when the row changed.
 bool moveCodeMenuCursor(Simulation& sim, uint8_t pad) {
   if (sim.menu_latch == 2) {
@@ -157,7 +151,7 @@ void Simulation::setUpCodeMenu() {
   menu_latch = 0;
   writeSubWord(kArrowBlink, 0);
 
-  startSpriteList(*this);
+  startSpriteList();
   drawSprite(0, 0, 0, 0, kTagSetUpMarker);
   drawCodeMenuBars(*this, kTagSetUpBars);
   drawCodeMenuArrows(*this, kTagSetUpArrows);
@@ -172,7 +166,7 @@ void Simulation::setUpCodeMenu() {
 void Simulation::stepCodeMenu(uint8_t padByte) {
   switch (front_step) {
     case 0:
-      startSpriteList(*this);
+      startSpriteList();
       if (!moveCodeMenuCursor(*this, padByte)) {
         drawCodeMenuBars(*this, kTagRestingBars);
         stepCodeMenuIdle(padByte);
@@ -184,7 +178,7 @@ void Simulation::stepCodeMenu(uint8_t padByte) {
       }
       break;
     case 1: {
-      startSpriteList(*this);
+      startSpriteList();
       drawCodeMenuBars(*this, kTagMovingBars);
       drawCodeMenuArrows(*this, kTagMovingArrows);
       endFrontEndFrame();
@@ -197,7 +191,7 @@ void Simulation::stepCodeMenu(uint8_t padByte) {
       break;
     }
     case 2:
-      startSpriteList(*this);
+      startSpriteList();
       drawCodeMenuBars(*this, kTagArrivedBars);
       drawCodeMenuArrows(*this, kTagArrivedArrows);
       endFrontEndFrame();

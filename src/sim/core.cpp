@@ -170,8 +170,7 @@ void Simulation::loadArea(int64_t toArea) {
 
 void Simulation::enterArea() {
   stepAreaBlockAnimations();
-  std::swap(spriteCalls, previousSpriteCalls);
-  spriteCalls.clear();
+  startSpriteList();
   drawPanel();
   drawHero();
   drawObjects();

@@ -74,8 +74,7 @@ void Simulation::gameFrame(uint8_t padByte, int32_t eventLength, int32_t livesLe
     scheduleRain();
     if (flag_82bf == 0 && !heroRidingLift()) heroVblank(pad);
 
-    std::swap(spriteCalls, previousSpriteCalls);
-    spriteCalls.clear();
+    startSpriteList();
 
     pad = doorRulePad(pad);
     heroAction(pad);

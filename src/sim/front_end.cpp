@@ -199,11 +199,6 @@ int64_t Simulation::languageMenuLimit(int64_t refreshHz) {
   return refreshHz == 60 ? kIdleLimit60Hz : kIdleLimit50Hz;
 }
 
-void startFrontEndList(Simulation& sim) {
-  std::swap(sim.spriteCalls, sim.previousSpriteCalls);
-  sim.spriteCalls.clear();
-}
-
 void bindMaplessArea(Simulation& sim, const world::Area& record) {
   sim.currentArea = &record;
   sim.collision.clear();
@@ -309,7 +304,7 @@ void Simulation::setUpLanguageMenu() {
   menu_cursor = 0;
   menu_latch = 0;
 
-  startFrontEndList(*this);
+  startSpriteList();
   drawSprite(0, 0, 0, 0, kTagSetUpMarker);
   drawLanguageFlag(*this, kTagSetUpFlag);
   drawLanguageBars(*this, kTagSetUpBars);
@@ -321,7 +316,7 @@ void Simulation::setUpLanguageMenu() {
 void Simulation::stepLanguageMenu(uint8_t padByte) {
   switch (front_step) {
     case kResting:
-      startFrontEndList(*this);
+      startSpriteList();
       drawLanguageFlag(*this, kTagRestingFlag);
       stepLanguageCursor(padByte);
       if (menu_cursor == menu_prev) {
@@ -343,7 +338,7 @@ void Simulation::stepLanguageMenu(uint8_t padByte) {
       break;
     case kFlying: {
       const int64_t t = readSubWord(kMoveStep);
-      startFrontEndList(*this);
+      startSpriteList();
       drawLanguageBars(*this, kTagFlyingBars);
       for (int i = 0; i < kPieces; ++i) drawPiece(*this, i, t);
       endFrontEndFrame();
@@ -357,7 +352,7 @@ void Simulation::stepLanguageMenu(uint8_t padByte) {
     case kArrived:
       playEffect(kEffectMoved);
       menu_frames = 0;
-      startFrontEndList(*this);
+      startSpriteList();
       drawLanguageFlag(*this, kTagArrivedFlag);
       drawLanguageBars(*this, kTagArrivedBars);
       endFrontEndFrame();
@@ -438,7 +433,7 @@ void Simulation::setUpStory() {
   copyScreenColours(screen);
   screens.push_back(std::move(screen));
 
-  startFrontEndList(*this);
+  startSpriteList();
   drawSprite(0, 0, 0, 0, kTagStoryMarker);
   endFrontEndFrame();
   fadeVblanks += kFade;

@@ -8,10 +8,6 @@
 
 namespace sim {
 
-// A front-end V-blank that draws starts a new sprite list: the last one is kept as the previous
-// V-blank's and the current one is emptied.
-void startFrontEndList(Simulation& sim);
-
 // Binds an area record as the current area without its map: no collision, a camera that never
 // moves, no item list of its own.
 void bindMaplessArea(Simulation& sim, const world::Area& record);

@@ -107,8 +107,7 @@ void Simulation::beginGameOverScreen() {
 void Simulation::drawGameOverFrame(uint8_t padByte, bool /*first*/) {
   // The console advances the counter before or after the motion on the first V-blank; neither
   // step reads it, so the order does not show.
-  std::swap(spriteCalls, previousSpriteCalls);
-  spriteCalls.clear();
+  startSpriteList();
   const int64_t count = camera_x;
   camera_x = static_cast<int64_t>((static_cast<uint64_t>(count) + 1) & 0xFFF);
   moveGameOver(padByte);

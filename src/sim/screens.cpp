@@ -59,12 +59,6 @@ int listCountAt(Simulation& sim, uint32_t pointer) {
   return sim.countAreaItems(pointer - 4);
 }
 
-// Swaps the lists so the previous V-blank's calls are kept and this one starts empty.
-void startVblankList(Simulation& sim) {
-  std::swap(sim.spriteCalls, sim.previousSpriteCalls);
-  sim.spriteCalls.clear();
-}
-
 }  // namespace
 
 void Simulation::beginScreen(int kind, uint64_t value) {
@@ -121,7 +115,7 @@ void Simulation::drawScreenFrame() {
     const uint32_t record =
         static_cast<uint32_t>(rom->readLong(kEventRecords + 4 * static_cast<uint32_t>(event)));
     const int base = countAreaItems(static_cast<uint32_t>(rom->readLong(record + kEventBankList)));
-    startVblankList(*this);
+    startSpriteList();
     drawDamagePanel();
     if (event == kBouncingEvent && f > 0) {
       hint_phase = static_cast<int64_t>((static_cast<uint64_t>(hint_phase) + 2) & 0x3E);
@@ -145,7 +139,7 @@ void Simulation::drawScreenFrame() {
       stepHeroAnimation();
     }
     const int base = listCountAt(*this, kLivesBankList);
-    startVblankList(*this);
+    startSpriteList();
     drawSprite(264, 204, 0, 0, 0x4098);
     drawSprite(290, 216, base + 1, 0, 0x40AC);
     drawSprite(256, 234, readSignedWordAt(star_phases, 0), 0, 0x40DA);
@@ -158,7 +152,7 @@ void Simulation::drawScreenFrame() {
   } else {
     // The inventory screen: the three carried objects in their slots, 40 pixels apart.
     const int base = listCountAt(*this, kInventoryBankList);
-    startVblankList(*this);
+    startSpriteList();
     drawDamagePanel();
     for (int64_t slot = 0; slot < 3; ++slot) {
       if (readSignedWordAt(inventory, 4 + 2 * static_cast<size_t>(slot)) >= 0) {

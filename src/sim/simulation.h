@@ -370,6 +370,9 @@ class Simulation : public GameState {
 
   // Appends a sprite call to spriteCalls and tickSpriteCalls.
   void drawSprite(int64_t x, int64_t y, int64_t frame, int64_t flags, int64_t tag);
+  // Begins a new V-blank's sprite list: this V-blank's calls become the previous V-blank's and
+  // an empty list begins.
+  void startSpriteList();
 
   // Turns the hazard and star phase words every 6 V-blanks.
   void rotatePhases();
@@ -714,8 +717,8 @@ class Simulation : public GameState {
   // Archery's inner routines: the crosshair and its axes, the arrow and its hit, the creatures
   // and their shots (records by their sub-game address), the walkers and their scripts, the
   // figures of a layer, the ornaments, the gauge, the archer, the timer and the closing walk.
-  void moveArcheryAxis(uint32_t position, uint32_t speed, uint8_t negativeBit,
-                       uint8_t positiveBit, int64_t maximum, uint8_t pad);
+  void moveArcheryAxis(uint32_t position, uint32_t speed, uint8_t negativeBit, uint8_t positiveBit,
+                       int64_t maximum, uint8_t pad);
   void stepCrosshair(uint8_t pad);
   void fireArrow(uint8_t pad);
   void stepArrow();

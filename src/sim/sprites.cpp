@@ -77,6 +77,11 @@ void storeWord(Bytes& bytes, size_t offset, int64_t value) {
 
 }  // namespace
 
+void Simulation::startSpriteList() {
+  std::swap(spriteCalls, previousSpriteCalls);
+  spriteCalls.clear();
+}
+
 void Simulation::drawSprite(int64_t spriteX, int64_t spriteY, int64_t frame, int64_t flags,
                             int64_t tag) {
   const auto word = [](int64_t v) { return static_cast<int32_t>(static_cast<uint16_t>(v)); };

@@ -306,7 +306,7 @@ std::string Simulation::stepArchery(uint8_t padByte, int64_t tick) {
       writeSubWord(kDuck, count - 1);
       if (count == 1) writeSubByte(kStage, 0xFF);
     }
-    spriteCalls.clear();
+    startSpriteList();
     drawArcheryGauge(tick);
     drawArcher();
     stepCrosshair(padByte);
@@ -339,7 +339,7 @@ std::string Simulation::stepArchery(uint8_t padByte, int64_t tick) {
     return "";
   }
 
-  spriteCalls.clear();
+  startSpriteList();
   drawArcheryGauge(tick);
   stepShots();
   stepTargets();

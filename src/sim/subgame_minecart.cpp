@@ -199,7 +199,7 @@ std::string Simulation::stepMinecart(uint8_t padByte, int64_t tick) {
   }
   itemListOverride = &Simulation::minecartItems;
 
-  spriteCalls.clear();
+  startSpriteList();
   drawDamagePanel();
   drawStarRing();
 

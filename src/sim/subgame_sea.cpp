@@ -234,7 +234,7 @@ void Simulation::setUpSea() {
 
   makeSeaScreen();
 
-  spriteCalls.clear();
+  startSpriteList();
   seaFloat();
   writeSubWord(kOxygen, 2);
   seaOxygen();
@@ -271,7 +271,7 @@ std::string Simulation::stepSea(uint8_t padByte, int64_t) {
     const int64_t filling = readSubWord(kFilling);
     if (filling != kOxygenFull) writeSubWord(kFilling, filling + 16);
     writeSubWord(kOxygen, readSubWord(kFilling));
-    spriteCalls.clear();
+    startSpriteList();
     expression = 0;
     seaOxygen();
     if (readSubByte(kStage) >= 2) seaCamera();
@@ -288,7 +288,7 @@ std::string Simulation::stepSea(uint8_t padByte, int64_t) {
     return "";
   }
 
-  spriteCalls.clear();
+  startSpriteList();
   seaOxygen();
   drawStarRing();
   const int64_t f = readSubWord(kState);

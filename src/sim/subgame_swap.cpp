@@ -199,11 +199,6 @@ uint16_t low16(int64_t value) {
   return static_cast<uint16_t>(static_cast<uint64_t>(value));
 }
 
-void newSpriteList(Simulation& sim) {
-  std::swap(sim.spriteCalls, sim.previousSpriteCalls);
-  sim.spriteCalls.clear();
-}
-
 void nextVblank(Simulation& sim) {
   sim.camera_x = static_cast<int64_t>((static_cast<uint64_t>(sim.camera_x) + 1) & 0xFFFu);
 }
@@ -299,7 +294,7 @@ void Simulation::setUpSwapPuzzle() {
   writeSubWord(kGrain, -1);
   writeSubLong(kPrizes + kPrizeList, -1);
 
-  newSpriteList(*this);
+  startSpriteList();
   drawPuzzlePieces(kTagSetUpPieces);
   drawDamagePanel();
   drawSprite(kSunX, kSunY, kSunFrame, kPictureFlags, kTagSetUpSun);
@@ -313,7 +308,7 @@ void Simulation::setUpSwapPuzzle() {
 std::string Simulation::stepSwapPuzzle(uint8_t pad) {
   if (sub_phase == 0) {
     nextVblank(*this);
-    newSpriteList(*this);
+    startSpriteList();
     shuffleSwapStep();
     drawPuzzlePieces(kTagShufflePieces);
     drawDamagePanel();
@@ -339,7 +334,7 @@ std::string Simulation::stepSwapPuzzle(uint8_t pad) {
   }
 
   if (sub_phase == 1) {
-    newSpriteList(*this);
+    startSpriteList();
     nextVblank(*this);
     const int64_t latch = readSubByte(kLatch);
     const bool held = (pad & kButtons) != 0;
@@ -380,7 +375,7 @@ std::string Simulation::stepSwapPuzzle(uint8_t pad) {
   }
 
   if (sub_phase == 2) {
-    newSpriteList(*this);
+    startSpriteList();
     nextVblank(*this);
     stepHeroAfterWin();
     stepThrownPrizes();

@@ -184,12 +184,6 @@ void drawTowerLamp(Simulation& sim) {
   if (visibleAt(204, scroll)) sim.drawSprite(361, 332 - scroll, 92, 0, 0x011CBA);
 }
 
-// Starts a new sprite list, keeping the one before for a repeat.
-void newSpriteList(Simulation& sim) {
-  std::swap(sim.spriteCalls, sim.previousSpriteCalls);
-  sim.spriteCalls.clear();
-}
-
 }  // namespace
 
 // ---- Set-up, resumption and step ------------------------------------------------------------
@@ -225,7 +219,7 @@ void Simulation::setUpTower() {
   energy_ramp = 0;
   tower_buf3 = 0;
   tower_cram3 = 0;
-  newSpriteList(*this);
+  startSpriteList();
   drawDamagePanel();
   y = 0;
   vy = 0;
@@ -254,7 +248,7 @@ void Simulation::resumeTower() {
   tower_cram3 = 0;
   writeSubWord(kWord910C, 0);
   energy_ramp = 0;
-  newSpriteList(*this);
+  startSpriteList();
   drawDamagePanel();
   writeSubWord(kWord910C, -1);
   writeSubWord(kWord910E, -1);
@@ -266,7 +260,7 @@ void Simulation::resumeTower() {
 
 std::string Simulation::stepTower(uint8_t padByte, int64_t tick) {
   if (sub_phase == 0) {
-    newSpriteList(*this);
+    startSpriteList();
     drawDamagePanel();
     for (int i = 0; i < kObjectCount; ++i) {
       if (readSubWord(objectAt(i) + kObjX) != kFree) stepFallingObject(objectAt(i), tick);
@@ -331,7 +325,7 @@ std::string Simulation::stepTower(uint8_t padByte, int64_t tick) {
   }
 
   if (readSubWord(kPhase) == 3) tower_cram3 = tower_buf3;
-  newSpriteList(*this);
+  startSpriteList();
   drawDamagePanel();
   followCamera(*this);
   moveTowerHero(padByte);
@@ -757,7 +751,7 @@ void Simulation::beginTowerEnding() {
   music = kEndingMusic;
   playMusic(kEndingMusic);
   clearSubgameState();
-  newSpriteList(*this);
+  startSpriteList();
   drawSprite(288, 200, 78, 1, 0x013474);
   drawSprite(176, 188, 79, 0, 0x013484);
   writeSubWord(kPause, 0);

@@ -219,13 +219,13 @@ void Simulation::setUpTitle() {
   screen.language = language;
   screen.frontMode = kFrontTitle;
   screens.push_back(std::move(screen));
-  startFrontEndList(*this);
+  startSpriteList();
   endFrontEndFrame();
   fadeVblanks += kFade;
 }
 
 void Simulation::stepTitle(uint8_t padByte) {
-  startFrontEndList(*this);
+  startSpriteList();
   drawTitleCloud();
   stepScript(title_ram, kTitleSprite - kTitleRamStart, kTitleSpriteScript,
              std::size(kTitleSpriteScript));
@@ -353,7 +353,7 @@ void Simulation::setUpAttractPage() {
   screens.push_back(std::move(screen));
 
   // The set-up's frame shows the new page where the last one was.
-  startFrontEndList(*this);
+  startSpriteList();
   drawAttractPicture();
   endAttractFrame(0);
 
@@ -399,7 +399,7 @@ void Simulation::endAttractFrame(int64_t scroll) {
 
 void Simulation::stepAttract(uint8_t padByte) {
   if (fade_delta != 0) fade_shown = fade_level;
-  startFrontEndList(*this);
+  startSpriteList();
   writeTitleWord(kShownPosition, wholePart(readTitleLong(kPagePosition)));
   int64_t speed = asLong(static_cast<uint64_t>(readTitleLong(kPageSpeed)));
   int64_t position = asLong(static_cast<uint64_t>(readTitleLong(kPagePosition)));
