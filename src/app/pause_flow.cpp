@@ -108,7 +108,7 @@ std::vector<ui::SlotInfo> PauseFlow::listSlots() const {
     info.savedAt = save->savedAt;
     const fs::path png = thumbnailPath(path);
     if (!fs::exists(png, error)) continue;
-    std::optional<ArgbImage> thumbnail = loadArgbPng(png);
+    std::optional<ArgbImage> thumbnail = loadArgbPng(png, kThumbnailWidth, kThumbnailHeight);
     if (thumbnail && thumbnail->width == kThumbnailWidth && thumbnail->height == kThumbnailHeight) {
       info.thumbnail = std::move(thumbnail);
     }

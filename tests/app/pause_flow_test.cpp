@@ -75,7 +75,7 @@ struct FakeGame {
 
 // A PNG the tests wrote or the flow wrote, of at most a screen's size.
 std::optional<ArgbImage> readPng(const fs::path& path) {
-  return loadArgbPng(path);
+  return loadArgbPng(path, 320, 224);
 }
 
 ArgbImage picture(uint32_t colour, int width = 320, int height = 224) {
