@@ -513,20 +513,25 @@ std::vector<TextFit> screenTextFits(int language) {
     const std::string name = foldUpper(actionName(action, language));
     if (name.size() > longestAction.size()) longestAction = name;
   }
-  std::string longestKey;
-  for (int action = 0; action < app::kActionCount; ++action) {
-    for (int key : {defaults.keys[action].first, defaults.keys[action].second}) {
-      const std::string label = foldUpper(app::keyLabel(key));
-      if (key != 0 && label.size() > longestKey.size()) longestKey = label;
-    }
-  }
   std::string reserved;
   for (int key : {41, 68, 69}) {  // Escape, F11, F12
     const std::string label = foldUpper(app::keyLabel(key));
     if (label.size() > reserved.size()) reserved = label;
   }
   small("dialog line 70", formatText(text(70), reserved, ""), dialog);
-  small("dialog line 74", formatText(text(74), longestKey, longestAction), dialog);
+  // A swap names a key (or button) and the action holding it: every default binding.
+  for (int holder = 0; holder < app::kActionCount; ++holder) {
+    const std::string name = foldUpper(actionName(holder, language));
+    for (int key : {defaults.keys[holder].first, defaults.keys[holder].second}) {
+      if (key == 0) continue;
+      small(id("dialog line 74, key of action ", holder),
+            formatText(text(74), foldUpper(app::keyLabel(key)), name), dialog);
+    }
+    if (app::takesButton(holder) && defaults.buttons[holder] >= 0) {
+      small(id("dialog line 74, button of action ", holder),
+            formatText(text(74), app::buttonLabel(defaults.buttons[holder]), name), dialog);
+    }
+  }
   small("dialog line 75", formatText(text(75), longestAction, ""), dialog);
   small("saved message", slotName(8, language) + "   " + "05 MAR 2025 09:07", dialog);
   small("saved message", slotName(0, language) + "   " + "05 MAR 2025 09:07", dialog);
