@@ -141,9 +141,9 @@ constexpr std::array<Row, kUiTextCount> kTexts = {{
      "ELIGE OTRA TECLA, POR FAVOR.", "SCEGLI UN ALTRO TASTO."},  // 72
     {"PLEASE CHOOSE ANOTHER BUTTON.", "CHOISISSEZ UN AUTRE BOUTON.", "BITTE ANDEREN KNOPF WÄHLEN.",
      "ELIGE OTRO BOTÓN, POR FAVOR.", "SCEGLI UN ALTRO PULSANTE."},  // 73
-    {"%s IS ASSIGNED TO %s.", "%s EST ASSIGNÉ À %s.", "%s IST %s ZUGEWIESEN.",
-     "%s ESTÁ ASIGNADO A %s.", "%s È ASSEGNATO A %s."},  // 74
-    {"SWAP IT WITH %s?", "L'ÉCHANGER AVEC %s ?", "MIT %s TAUSCHEN?", "INTERCAMBIAR CON %s?",
+    {"%s IS ASSIGNED TO %s.", "%s SERT À %s.", "%s GEHÖRT ZU %s.", "%s SE USA PARA %s.",
+     "%s È ASSEGNATO A %s."},  // 74
+    {"SWAP IT WITH %s?", "ÉCHANGER AVEC %s ?", "MIT %s TAUSCHEN?", "CAMBIAR CON %s?",
      "SCAMBIARLO CON %s?"},  // 75
     {"COULD NOT WRITE THE SAVE.", "IMPOSSIBLE D'ENREGISTRER.", "SPIELSTAND NICHT GESCHRIEBEN.",
      "NO SE PUDO GUARDAR LA PARTIDA.", "IMPOSSIBILE SCRIVERE I DATI."},  // 76
@@ -196,7 +196,7 @@ constexpr std::array<Row, kActionNameCount> kActionNames = {{
     {"Move Down", "Descendre", "Nach unten", "Abajo", "Giù"},
     {"Jump", "Sauter", "Springen", "Saltar", "Salta"},
     {"Inventory", "Inventaire", "Inventar", "Inventario", "Inventario"},
-    {"Use / Drop", "Utiliser / Poser", "Nutzen / Ablegen", "Usar / Soltar", "Usa / Lascia"},
+    {"Use / Drop", "Utiliser/Poser", "Nutzen / Ablegen", "Usar / Soltar", "Usa / Lascia"},
     {"Start", "Start", "Start", "Start", "Start"},
     {"Quick Save", "Sauv. rapide", "Schnellspeichern", "Guardado rápido", "Salv. rapido"},
     {"Quick Load", "Charg. rapide", "Schnellladen", "Carga rápida", "Caric. rapido"},

@@ -19,6 +19,7 @@
 #include "app/data.h"
 #include "ui/draw.h"
 #include "ui/menu_art.h"
+#include "ui/pause_screens.h"
 
 namespace {
 
@@ -207,6 +208,16 @@ TEST(Texts, EveryCharacterIsDrawnByItsFontOnTheDemoArt) {
       EXPECT_GT(drawn, 0) << character << (tall ? " in tall text of " : " in small text of ")
                           << text;
     }
+  }
+}
+
+TEST(Texts, EveryTextFitsTheWidthItsScreenGivesIt) {
+  for (int language = 0; language < ui::kLanguageCount; ++language) {
+    const std::vector<ui::TextFit> fits = ui::screenTextFits(language);
+    EXPECT_FALSE(fits.empty());
+    for (const ui::TextFit& fit : fits)
+      EXPECT_LE(fit.width, fit.space)
+          << fit.what << " in language " << language << ": \"" << fit.text << "\"";
   }
 }
 
