@@ -22,7 +22,7 @@ constexpr std::array<Row, kUiTextCount> kTexts = {{
     {"Save Game", "Sauvegarder", "Spiel speichern", "Guardar partida", "Salva partita"},     // 1
     {"Load Game", "Charger une partie", "Spiel laden", "Cargar partida", "Carica partita"},  // 2
     {"Settings", "Options", "Einstellungen", "Opciones", "Opzioni"},                         // 3
-    {"Cheats", "Astuces", "Cheats", "Trucos", "Trucchi"},                                    // 4
+    {"Cheats", "Triches", "Cheats", "Trucos", "Trucchi"},                                    // 4
     {"Teleport", "Téléportation", "Teleport", "Teletransporte", "Teletrasporto"},            // 5
     {"Keyboard Mapping", "Touches du clavier", "Tastaturbelegung", "Controles del teclado",
      "Comandi tastiera"},  // 6
