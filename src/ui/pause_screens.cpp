@@ -483,12 +483,18 @@ std::vector<TextFit> screenTextFits(int language) {
 
   // Mappings: the label and the default binding, or the capture's prompt, on one row.
   const app::Bindings defaults;
-  const int prompt = std::max(smallWidth(text(kTextPressKey)), smallWidth(text(kTextPressButton)));
   for (int action = 0; action < app::kActionCount; ++action) {
-    const int value =
-        std::max({prompt, smallWidth(app::keysLabel(defaults.keys[action])),
-                  action >= 4 ? smallWidth(app::buttonLabel(defaults.buttons[action])) : 0});
-    labelBeside(id("mapping action ", action), actionName(action, language), value, kMappingCells);
+    const std::string name = actionName(action, language);
+    labelBeside(id("keys row ", action), name,
+                std::max(smallWidth(text(kTextPressKey)),
+                         smallWidth(app::keysLabel(defaults.keys[action]))),
+                kMappingCells);
+    if (app::takesButton(action)) {
+      labelBeside(id("buttons row of action ", action), name,
+                  std::max(smallWidth(text(kTextPressButton)),
+                           smallWidth(app::buttonLabel(defaults.buttons[action]))),
+                  kMappingCells);
+    }
   }
   labelBeside("keys row 11", text(kTextPauseMenu), smallWidth("ESC - " + text(kTextFixed)),
               kMappingCells);
