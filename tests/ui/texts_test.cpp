@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,13 +101,19 @@ TEST(Texts, FormatTextTakesTwoStrings) {
   EXPECT_EQ(ui::formatText("%s", std::string(300, 'x'), "").size(), 159u);
 }
 
-// The printf conversions of a text, in order.
+// The printf conversions of a text, in order: "%", flags, width and precision, then the letter
+// (or a second "%").
 std::vector<std::string> conversions(const std::string& text) {
-  static const std::regex conversion("%[-+ #0-9.]*[a-zA-Z%]");
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion);
-       it != std::sregex_iterator(); ++it)
-    found.push_back(it->str());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t end = i + 1;
+    while (end < text.size() && std::strchr("-+ #0123456789.", text[end]) != nullptr) ++end;
+    if (end < text.size()) {
+      found.push_back(text.substr(i, end - i + 1));
+      i = end;
+    }
+  }
   return found;
 }
 
