@@ -28,11 +28,12 @@ ArgbImage frameToArgb(const render::Frame& frame) {
   return image;
 }
 
-std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path) {
+std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path, uint32_t maxWidth,
+                                     uint32_t maxHeight) {
   lodepng::State state;
   state.info_raw.colortype = LCT_RGBA;
   state.info_raw.bitdepth = 8;
-  std::optional<DecodedPng> png = readPng(path, state);
+  std::optional<DecodedPng> png = readPng(path, state, maxWidth, maxHeight);
   if (!png) return std::nullopt;
   const std::vector<uint8_t>& rgba = png->pixels;
   ArgbImage image;

@@ -21,9 +21,12 @@ struct ArgbImage {
 // bytes are opaque black.
 ArgbImage frameToArgb(const render::Frame& frame);
 
-// Any PNG the codec decodes, converted to 8-bit RGBA. Nothing after one error line naming the
-// file: the file layer's, "%s: %s" with the codec's text, or the too-large line.
-std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path);
+// Any PNG the codec decodes, converted to 8-bit RGBA, of at most the largest size the caller can
+// use (a save thumbnail 17 x 10, the window icon 64 x 64): a larger header is refused before its
+// pixels are inflated. Nothing after one error line naming the file: the file layer's, "%s: %s"
+// with the codec's text, or the too-large line.
+std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path, uint32_t maxWidth,
+                                     uint32_t maxHeight);
 
 // Writes an 8-bit RGBA PNG, creating missing parent folders. False after one error line naming
 // the file.

@@ -2,6 +2,8 @@
 
 #include <lodepng.h>
 
+#include <algorithm>
+
 #include "core/png_read.h"
 
 #include "core/files.h"
@@ -14,7 +16,8 @@ constexpr unsigned kIndexBits = 8;
 
 }  // namespace
 
-std::optional<DecodedPng> readPng(const std::filesystem::path& path, lodepng::State& state) {
+std::optional<DecodedPng> readPng(const std::filesystem::path& path, lodepng::State& state,
+                                  uint32_t maxWidth, uint32_t maxHeight) {
   const std::string& name = path.native();
   std::optional<std::vector<uint8_t>> file = readFile(path);
   if (!file) return std::nullopt;
@@ -25,7 +28,8 @@ std::optional<DecodedPng> readPng(const std::filesystem::path& path, lodepng::St
     logMessage(kLogError, "%s: %s", name.c_str(), lodepng_error_text(error));
     return std::nullopt;
   }
-  if (png.width > kMaxPngSide || png.height > kMaxPngSide ||
+  if (png.width > std::min(maxWidth, kMaxPngSide) ||
+      png.height > std::min(maxHeight, kMaxPngSide) ||
       uint64_t{png.width} * uint64_t{png.height} > kMaxPngPixels) {
     logMessage(kLogError, "%s: %ux%u is too large a picture", name.c_str(), png.width, png.height);
     return std::nullopt;

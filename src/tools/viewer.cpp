@@ -71,7 +71,8 @@ int runViewer(Data& data, int area, bool windowed, int quitAfterFrames) {
     SDL_Quit();
     return 1;
   }
-  if (auto icon = loadArgbPng(std::filesystem::path(data.root) / "assets/icon/icon_64.png")) {
+  if (auto icon =
+          loadArgbPng(std::filesystem::path(data.root) / "assets/icon/icon_64.png", 64, 64)) {
     presenter->setIcon(*icon);
   }
   if (!windowed) presenter->toggleFullscreen();

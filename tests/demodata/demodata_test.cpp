@@ -118,7 +118,7 @@ TEST(DemoData, AreaSheetsPicturesAndTextsLoad) {
     EXPECT_GE(bank->size(), 282u);
   }
   // The window icon: 64 x 64, see-through in the corners, opaque in the middle.
-  std::optional<ArgbImage> icon = loadArgbPng(kSource / "assets/icon/icon_64.png");
+  std::optional<ArgbImage> icon = loadArgbPng(kSource / "assets/icon/icon_64.png", 64, 64);
   ASSERT_TRUE(icon.has_value());
   ASSERT_EQ(icon->width, 64);
   ASSERT_EQ(icon->height, 64);

@@ -59,7 +59,7 @@ TEST(VideoCapture, WritesPicturesTableAndTheSoundOfEachFrame) {
   for (int i = 0; i < 3; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", i);
-    auto image = loadArgbPng(folder / name);
+    auto image = loadArgbPng(folder / name, kMaxPngSide, kMaxPngSide);
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(*image, smallImage(0xFF000000u | static_cast<uint32_t>(i)));
   }

@@ -1,6 +1,7 @@
 // The application's own small data files: the pause menu's teleport places, the pad-hint art
 // (an original drawing of a modern controller with the place of each button), the opening
 // sequence and the watch demo's recording.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -147,9 +148,21 @@ bool writePadHints(Output& out) {
   return out.write("assets/hints/pad_hint.json", jsonText(doc));
 }
 
-// The opening sequence: night falls over the meadow, the name appears and Ovoro walks in.
+// A colour-RAM word with each of its three components stepped down by `steps` (not below 0).
+uint16_t darker(uint16_t word, int steps) {
+  uint16_t result = 0;
+  for (int shift = 1; shift <= 9; shift += 4) {
+    const int component = std::max(0, ((word >> shift) & 7) - steps);
+    result = static_cast<uint16_t>(result | (component << shift));
+  }
+  return result;
+}
+
+// The opening sequence: night falls over the meadow, the name appears and Ovoro walks in,
+// stops mid-screen and stands (the held frame); then the picture steps down to black.
 bool writeIntro(Output& out) {
-  // Patterns: 0 empty, then the meadow's backdrop, then the hero's walk (frames 2..9).
+  // Patterns: 0 empty, then the meadow's backdrop, then the hero standing, breathing and
+  // walking (frames 0..9).
   AreaDef meadow;
   for (const AreaDef& a : areaDefs()) {
     if (a.id == 20) meadow = a;
@@ -161,8 +174,7 @@ bool writeIntro(Output& out) {
   for (int i = art.areaPatterns; i < art.sheet.size(); ++i) sheet.add(art.sheet.patterns()[i]);
   int heroFirst = sheet.size();
   std::vector<Bitmap> hero = heroFrames();
-  for (int f = 2; f <= 9; ++f) sheet.addBitmap(hero[f], true);
-  int logoFirst = sheet.size();
+  for (int f = 0; f <= 9; ++f) sheet.addBitmap(hero[f], true);
   Bitmap logo(256, 40);
   drawLettering(logo, 38, 2, "OVORO", 6, 15, 1);
   std::vector<uint16_t> logoNames;
@@ -185,9 +197,13 @@ bool writeIntro(Output& out) {
     planeA.push_back(a);
     planeB.push_back(b);
   }
-  // Palettes: the meadow's evening getting darker; line 0 the logo, line 2 the hero.
+  // Palettes: the meadow's evening getting darker (0..3); line 0 the logo, line 2 the hero.
+  // Then the night's palette stepped down to black, one step of each component at a time
+  // (4..10, the last all black).
+  constexpr int kFadeSteps = 7;
   Json palettes = Json::array();
   Line logoLine{0, cram(1, 0, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, cram(7, 6, 2)};
+  std::vector<uint16_t> night;
   for (int step = 0; step < 4; ++step) {
     std::vector<uint16_t> words(64, 0);
     for (int i = 0; i < 16; ++i) {
@@ -196,25 +212,46 @@ bool writeIntro(Output& out) {
       words[32 + i] = heroLine()[i];
     }
     palettes.push_back(words);
+    night = words;
   }
-  (void)logoFirst;
+  for (int step = 1; step <= kFadeSteps; ++step) {
+    std::vector<uint16_t> words(64, 0);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = darker(night[i], step);
+    palettes.push_back(words);
+  }
   Json frames = Json::array();
-  // 4 palette steps of 40 V-blanks, then Ovoro walks in from the left for 96 steps of 2.
+  const auto heroAt = [&](int x, int heroFrame) {
+    return Json::array({Json::array({x, 152, 3, 3, heroFirst + 9 * heroFrame, 2, 0})});
+  };
+  // 4 palette steps of 40 V-blanks, then Ovoro walks in from the left for 86 steps of 2.
   for (int step = 0; step < 4; ++step) {
     frames.push_back(Json{{"palette", step}, {"sprites", Json::array()}, {"repeat", 40}});
   }
-  for (int k = 0; k < 96; ++k) {
-    int walk = (k / 3) % 8;
-    Json sprite = {-24 + k * 2, 152, 3, 3, heroFirst + 9 * walk, 2, 0};
-    frames.push_back(Json{{"palette", 3}, {"sprites", Json::array({sprite})}, {"repeat", 2}});
+  constexpr int kWalkSteps = 86;
+  for (int k = 0; k < kWalkSteps; ++k) {
+    int walk = 2 + (k / 3) % 8;
+    frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(-24 + k * 2, walk)}, {"repeat", 2}});
+  }
+  // He stops mid-screen, stands and takes a breath; the last standing V-blank is the exit
+  // index, held by the overlays' hold.
+  const int standX = (320 - 24) / 2;
+  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 0)}, {"repeat", 12}});
+  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 1)}, {"repeat", 12}});
+  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 0)}, {"repeat", 1}});
+  const int exitAt = 4 * 40 + 2 * kWalkSteps + 12 + 12 + 1 - 1;
+  // About a second after it: the palettes step down to black, and the texts fade with them.
+  for (int step = 1; step <= kFadeSteps; ++step) {
+    frames.push_back(Json{{"palette", 3 + step}, {"sprites", heroAt(standX, 0)}, {"repeat", 7}});
   }
   Json doc;
-  doc["about"] = "The demo data's opening: evening over the meadow, the name, Ovoro walks in.";
+  doc["about"] =
+      "The demo data's opening: evening over the meadow, the name, Ovoro walks in and stands, "
+      "then the picture fades to black.";
   doc["patterns"] = Json{{"first", 0}, {"count", sheet.size()}};
   doc["planes"] = Json{{"a", planeA}, {"b", planeB}};
   doc["sound_command"] = 11;
   doc["skip_from"] = 10;
-  doc["exit_at"] = 160 + 192 - 1;
+  doc["exit_at"] = exitAt;
   doc["palettes"] = std::move(palettes);
   doc["frames"] = std::move(frames);
   if (!out.write("assets/intro/intro.json", jsonText(doc))) return false;
