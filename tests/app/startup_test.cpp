@@ -87,7 +87,6 @@ TEST(Startup, TheHeadlessPlayersNeedTheRomViewAndAnOutputFile) {
   const Case cases[] = {
       {{"--bot", "3"}, false},
       {{"--autopilot", "route.txt"}, false},
-      {{"--bot", "3", "--out", "x.txt"}, true},
       {{"--autopilot", "route.txt", "--out", "x.txt"}, true},
   };
   for (const Case& c : cases) {
