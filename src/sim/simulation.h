@@ -644,6 +644,10 @@ class Simulation : public GameState {
 
   // ---- Sub-games
 
+  // Reads a sub-game's item list from ROM at `at` (10-byte records up to a flag word FFFFh) into
+  // `items`, once: a list already read is kept. A failed read ends the list where it failed.
+  void readSubgameItems(uint32_t at, std::vector<world::Item>& items);
+
   // Each sub-game's set-up and one V-blank of it ("won", "lost" or an empty text).
   void setUpSwapPuzzle();
   std::string stepSwapPuzzle(uint8_t pad);

@@ -182,21 +182,7 @@ void Simulation::setUpMinecart() {
 }
 
 std::string Simulation::stepMinecart(uint8_t padByte, int64_t tick) {
-  if (minecartItems.empty()) {
-    for (uint32_t at = kItemList;; at += 10) {
-      if (rom->readFailed()) break;
-      const int64_t flag = rom->readWord(at);
-      if (flag == 0xFFFF || rom->readFailed()) break;
-      world::Item item;
-      item.flag = static_cast<uint16_t>(flag);
-      item.type = static_cast<int16_t>(rom->readSignedWord(at + 2));
-      item.x = static_cast<int16_t>(rom->readSignedWord(at + 4));
-      item.y = static_cast<int16_t>(rom->readSignedWord(at + 6));
-      item.frame = static_cast<uint16_t>(rom->readWord(at + 8));
-      if (rom->readFailed()) break;
-      minecartItems.push_back(item);
-    }
-  }
+  readSubgameItems(kItemList, minecartItems);
   itemListOverride = &Simulation::minecartItems;
 
   startSpriteList();

@@ -250,21 +250,7 @@ void Simulation::setUpSea() {
 std::string Simulation::stepSea(uint8_t padByte, int64_t) {
   makeSeaScreen();
   itemListOverride = &Simulation::seaItems;
-  if (seaItems.empty() && rom->readWord(kItemList) != 0xFFFF) {
-    for (uint32_t at = kItemList;; at += 10) {
-      if (rom->readFailed()) break;
-      const int64_t flag = rom->readWord(at);
-      if (flag == 0xFFFF || rom->readFailed()) break;
-      world::Item item;
-      item.flag = static_cast<uint16_t>(flag);
-      item.type = static_cast<int16_t>(rom->readSignedWord(at + 2));
-      item.x = static_cast<int16_t>(rom->readSignedWord(at + 4));
-      item.y = static_cast<int16_t>(rom->readSignedWord(at + 6));
-      item.frame = static_cast<uint16_t>(rom->readWord(at + 8));
-      if (rom->readFailed()) break;
-      seaItems.push_back(item);
-    }
-  }
+  readSubgameItems(kItemList, seaItems);
   writeSubWord(kCleared, 0);
 
   if (sub_phase == 0) {

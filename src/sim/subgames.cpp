@@ -130,6 +130,23 @@ void Simulation::popHero() {
   lock = 0;
 }
 
+void Simulation::readSubgameItems(uint32_t at, std::vector<world::Item>& items) {
+  if (!items.empty()) return;
+  for (;; at += 10) {
+    if (rom->readFailed()) break;
+    const int64_t flag = rom->readWord(at);
+    if (flag == 0xFFFF || rom->readFailed()) break;
+    world::Item item;
+    item.flag = static_cast<uint16_t>(flag);
+    item.type = static_cast<int16_t>(rom->readSignedWord(at + 2));
+    item.x = static_cast<int16_t>(rom->readSignedWord(at + 4));
+    item.y = static_cast<int16_t>(rom->readSignedWord(at + 6));
+    item.frame = static_cast<uint16_t>(rom->readWord(at + 8));
+    if (rom->readFailed()) break;
+    items.push_back(item);
+  }
+}
+
 void Simulation::setUpSubgame() {
   stopPaletteChange();
   pause_delay = 0;
