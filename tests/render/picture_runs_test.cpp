@@ -88,4 +88,31 @@ TEST_F(PictureRuns, TheFrontEndFromTheLanguageMenuIntoANewGame) {
   ASSERT_TRUE(hold(game, 0, 100));
 }
 
+// The sub-games the program runs, each chosen from the code menu with the pad and left alone
+// until it ends (the sea drowns the hero; the tower's villain wins) or for 3000 V-blanks.
+TEST_F(PictureRuns, TheSubgamesFromTheCodeMenu) {
+  struct Row {
+    int row;
+    int64_t subgame;
+  };
+  for (const Row& row : {Row{2, 2}, Row{5, 9}}) {
+    SCOPED_TRACE(row.row);
+    Simulation game(data->world, *data->romView);
+    game.refresh_hz = 50;
+    game.goToTitle(false);
+    ASSERT_TRUE(game.openCodeMenu()) << game.stopReason;
+    for (int k = 0; k < row.row; ++k) ASSERT_TRUE(press(game, sim::kPadDown, 24));
+    ASSERT_TRUE(hold(game, sim::kPadStart, 2));
+    ASSERT_TRUE(hold(game, 0, 2));
+    ASSERT_EQ(game.in_subgame, 1);
+    ASSERT_EQ(game.mode, row.subgame);
+    int pictures = 0;
+    for (int k = 0; k < 3000 && game.in_subgame != 0; ++k) {
+      ASSERT_TRUE(tick(game, 0));
+      ++pictures;
+    }
+    EXPECT_GT(pictures, 100);
+  }
+}
+
 }  // namespace
