@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "render/fades.h"
-#include "render/picture_runs.h"
+#include "render/front_end_pictures.h"
+#include "render/subgame_pictures.h"
+#include "support/demo_data.h"
 #include "support/log_capture.h"
 
 namespace {

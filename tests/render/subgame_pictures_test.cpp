@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "render/picture_runs.h"
+#include "render/front_end_pictures.h"
+#include "render/subgame_pictures.h"
+#include "support/demo_data.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/screen_goldens.h"
 #include "core/palette_png.h"
-#include "render/picture_runs.h"
+#include "render/subgame_pictures.h"
+#include "support/demo_data.h"
 
 namespace {
 
@@ -27,8 +29,11 @@ class PictureRuns : public testing::Test {
       ADD_FAILURE() << game.stopReason << " at tick " << tick_;
       return false;
     }
-    std::optional<render::Frame> frame = testsupport::tickPicture(*data, game);
-    if (testsupport::hasPicture(game) && !frame) {
+    std::optional<render::Frame> frame = app::tickPicture(*data, game);
+    // A sub-game without a picture shows the black one.
+    const bool black =
+        game.in_subgame != 0 && game.screen_kind == 0 && !render::subgameHasFrame(game.mode);
+    if (!black && !frame) {
       ADD_FAILURE() << "no picture at tick " << tick_ << " (front " << game.front << ", screen "
                     << game.screen_kind << ", sub-game " << game.in_subgame << ")";
       return false;
