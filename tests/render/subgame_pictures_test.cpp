@@ -193,6 +193,26 @@ TEST_F(SubgamePictures, TheSeaAndTheMinecartSkipRowsAboveTheirMaps) {
   EXPECT_EQ(track.hscrollA, 0x234);
 }
 
+TEST_F(SubgamePictures, ASeaTileWhoseRecordLiesPastTheWorkRamIsSkipped) {
+  sim::GameState sea = subgame(2);
+  for (uint32_t a = 0xFF954A; a + 2 <= kSubRam + sea.sub_ram.size(); a += 2) setSub(sea, a, 1, 2);
+  std::vector<uint8_t>& bitmap = d().romView->tables.at("sub2_seabed_bitmap");
+  const std::vector<uint8_t> saved = bitmap;
+  // Column 0, map row 0: the largest tile number; column 1, row 0: the last record inside.
+  const uint32_t lastInside = (kSubRam + uint32_t(sea.sub_ram.size()) - 0xFF954A) / 8 - 1;
+  bitmap[0] = 0x1F;
+  bitmap[1] = 0xFF;
+  bitmap[256] = uint8_t(lastInside >> 8);
+  bitmap[257] = uint8_t(lastInside);
+  const render::Scene scene = compose(sea);
+  bitmap = saved;
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(scene.planeA.at(0, r), Cell{}) << r;
+    EXPECT_EQ(scene.planeA.at(1, r), Cell{}) << r;
+    EXPECT_EQ(scene.planeA.at(2, r).pattern, 1) << r;
+  }
+}
+
 TEST_F(SubgamePictures, TheSeasNegativeFirstPatternSkipsPatternsBelowZero) {
   sim::GameState sea = subgame(2);
   const render::Scene normal = compose(sea);
