@@ -640,6 +640,24 @@ class Simulation : public GameState {
   // Each sub-game's set-up and one V-blank of it ("won", "lost" or an empty text).
   void setUpSwapPuzzle();
   std::string stepSwapPuzzle(uint8_t pad);
+  // The swap puzzle's inner routines: one shuffle step, a swap started (with or without the pair
+  // memory), advanced (true when it finished) and finished, the pieces, the hero's pacing, the
+  // hourglass, the cursor's picture, box easing (true when all four corners arrived) and state
+  // machine, and after the win the bird, its throw, the thrown prizes and the hero.
+  void shuffleSwapStep();
+  void startPuzzleSwap(bool remember, int64_t speed, int64_t sideLength, int64_t upLength);
+  bool advancePuzzleSwap();
+  void finishPuzzleSwap();
+  void drawPuzzlePieces(int64_t tag);
+  void paceSwapHero(int64_t tag);
+  void stepHourglass();
+  void drawPuzzleCursor();
+  bool easePuzzleBox();
+  void stepPuzzleCursor(uint8_t pad);
+  void stepPuzzleBird();
+  void throwPuzzlePrizes();
+  void stepThrownPrizes();
+  void stepHeroAfterWin();
   void setUpSea();
   std::string stepSea(uint8_t pad, int64_t tick);
   // The sea's inner routines: its data image and rock map, the camera, the oxygen and panel, the
@@ -667,8 +685,50 @@ class Simulation : public GameState {
   void heroOnBubbles();
   void setUpMinecart();
   std::string stepMinecart(uint8_t pad, int64_t tick);
+  // The minecart's inner routines: the track grid's tile at an index (0 outside the grid), the
+  // cart's cell index and its row within the tile, the scroll, the cell lookup, the junction, the
+  // track following, the exit search (the height class 1..4, 0 for none), the cart's picture, the
+  // hero climbing out, a spark, the creatures (a record by its byte position in `actors`) and
+  // the wreck they cause.
+  int64_t minecartTile(int64_t index);
+  int64_t minecartCellIndex();
+  int64_t minecartRow();
+  void scrollMinecart();
+  void minecartCellLookup();
+  void minecartJunction();
+  void followMinecartTrack();
+  int64_t findMinecartExit();
+  void drawMinecart(int64_t tick);
+  void drawMinecartClimber();
+  void drawMinecartSpark();
+  void stepMinecartActors();
+  void stepMinecartFaller(size_t at);
+  void stepMinecartDropper(size_t at);
+  void wreckMinecart();
   void setUpArchery();
   std::string stepArchery(uint8_t pad, int64_t tick);
+  // Archery's inner routines: the crosshair and its axes, the arrow and its hit, the creatures
+  // and their shots (records by their sub-game address), the walkers and their scripts, the
+  // figures of a layer, the ornaments, the gauge, the archer, the timer and the closing walk.
+  void moveArcheryAxis(uint32_t position, uint32_t speed, uint8_t negativeBit,
+                       uint8_t positiveBit, int64_t maximum, uint8_t pad);
+  void stepCrosshair(uint8_t pad);
+  void fireArrow(uint8_t pad);
+  void stepArrow();
+  void arrowHitsTarget(uint32_t creature);
+  void stepTargets();
+  void stepTarget(uint32_t creature);
+  void shootFromTarget(int64_t tx, int64_t ty);
+  void stepShots();
+  bool shotHitsArcher(int64_t sx, int64_t sy);
+  void stepWalkers();
+  bool stepWalkerScript(uint32_t walker, uint32_t script);
+  void stepFigures(int64_t layer);
+  void stepOrnaments();
+  void drawArcheryGauge(int64_t tick);
+  void drawArcher();
+  void drawArcheryTimer();
+  void stepArcheryWalk();
   void setUpTower();
   std::string stepTower(uint8_t pad, int64_t tick);
   // The tower's inner routines: its collision bitmap, scroll and band ring, the hero's climb and

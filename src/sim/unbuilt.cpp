@@ -7,24 +7,4 @@ namespace sim {
 
 // ---- Routines run inside a tick: the stop unwinds to the entry that catches it -----------------
 
-// The sub-games.
-void Simulation::setUpSwapPuzzle() {
-  notBuilt("setUpSwapPuzzle");
-}
-std::string Simulation::stepSwapPuzzle(uint8_t) {
-  notBuilt("stepSwapPuzzle");
-}
-void Simulation::setUpMinecart() {
-  notBuilt("setUpMinecart");
-}
-std::string Simulation::stepMinecart(uint8_t, int64_t) {
-  notBuilt("stepMinecart");
-}
-void Simulation::setUpArchery() {
-  notBuilt("setUpArchery");
-}
-std::string Simulation::stepArchery(uint8_t, int64_t) {
-  notBuilt("stepArchery");
-}
-
 }  // namespace sim

@@ -251,15 +251,18 @@ bool writeArchery(Output& out) {
   for (int kind = 0; kind < 4; ++kind) arrows.longWord(arrowLists + 10 * kind);
   Rom::get().addRun("archery_moods", 0xE4B8, "the archer", moods);
   Rom::get().addRun("archery_arrows", 0xE7A6, "archery's arrows", arrows);
-  // The birds' flights in: {x, y, dx, dy, flying V-blanks, timer}.
+  // The birds' flights in: {x, y, dx, dy, flying V-blanks, timer}, 10 bytes apart, so that a
+  // path's timer is the next one's x (the perch timer is set when a bird lands); a last word
+  // ends the eleventh.
   Bytes paths;
   for (int k = 0; k < 11; ++k) {
     bool left = k % 2 == 0;
     int tx = 40 + 24 * k, ty = 30 + (k * 37) % 60;
     int n = 40;
     int dx = left ? 2 : -2, dy = 1;
-    paths.words({tx - dx * n, ty - dy * n, dx, dy, n, 0});
+    paths.words({tx - dx * n, ty - dy * n, dx, dy, n});
   }
+  paths.word(0);
   Rom::get().addRun("archery_paths", 0xE9E2, "archery's birds", paths);
   // The villagers' steps (kind 0 moves them all on when its script wraps).
   Bytes walk0, walk1, walk2;

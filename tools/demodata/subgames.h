@@ -31,5 +31,7 @@ Line minecartLine();
 // table of its blocks: 32 bytes a block, four columns of four cell words counted from the
 // first of these patterns.
 Sheet minecartSheet(std::vector<uint8_t>* nameTable = nullptr);
+// Writes the minecart's track, pictures and ROM tables (minecart.cpp).
+bool writeMinecart(Output& out);
 
 }  // namespace demodata
