@@ -4,9 +4,7 @@
 
 #include "app/data.h"
 #include "core/log.h"
-#include "render/front_end_pictures.h"
-#include "render/sprites.h"
-#include "render/subgame_pictures.h"
+#include "render/tick_picture.h"
 
 namespace app {
 
@@ -47,19 +45,6 @@ std::optional<ScreenGolden> readScreenGolden(JsonDoc& doc) {
   return golden;
 }
 
-std::optional<render::Frame> tickPicture(Data& data, const sim::Simulation& game) {
-  if (game.in_subgame != 0 && game.screen_kind == 0) {
-    if (!render::subgameHasFrame(game.mode)) return std::nullopt;
-    return render::renderSubgameFrame(data, game, game.spriteCalls);
-  }
-  if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
-      !game.screens.back().frames.empty()) {
-    const sim::Simulation::Screen& screen = game.screens.back();
-    return render::renderScreenFrame(data, game, screen, screen.frames.size() - 1);
-  }
-  return render::renderGameFrame(data, game, game.spriteCalls);
-}
-
 std::optional<render::Frame> replayScreenGolden(Data& data, const ScreenGolden& golden) {
   if (!data.romView) return std::nullopt;
   sim::Simulation game(data.world, *data.romView);
@@ -81,7 +66,7 @@ std::optional<render::Frame> replayScreenGolden(Data& data, const ScreenGolden& 
                static_cast<long long>(tick), game.stopReason.c_str());
     return std::nullopt;
   }
-  std::optional<render::Frame> frame = tickPicture(data, game);
+  std::optional<render::Frame> frame = render::renderTickFrame(data, game);
   if (!frame)
     logMessage(kLogError, "the screen golden's tick %lld has no picture",
                static_cast<long long>(tick));

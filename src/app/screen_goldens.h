@@ -32,11 +32,6 @@ struct ScreenGolden {
 // The golden's values; nothing after one error line naming the file and its first fault.
 std::optional<ScreenGolden> readScreenGolden(JsonDoc& doc);
 
-// The picture the game shows after the tick: the sub-game's picture (nothing for a sub-game
-// without one), the last V-blank of the newest Screen at the front end or during a Screen, else
-// the game picture.
-std::optional<render::Frame> tickPicture(Data& data, const sim::Simulation& game);
-
 // Plays the golden's script on the data and composes its last V-blank; nothing after one error
 // line (a stop, an unknown start, no picture).
 std::optional<render::Frame> replayScreenGolden(Data& data, const ScreenGolden& golden);

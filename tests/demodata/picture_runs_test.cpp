@@ -1,27 +1,24 @@
 // Headless runs on the demo data that compose every tick's picture: the front end from the
-// language menu through the title, the story and the attract pages into a new game, and the
-// sub-games from the code menu.
+// language menu through the title, the attract pages, the code menu and the story into a new
+// game, and every sub-game from the code menu left alone until it ends. The sub-games' wins and
+// losses compose theirs in their own runs (subgame_play.h). With OVORO_PICTURE_DUMP naming a
+// folder, every picture is also written there as a palette PNG, to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/screen_goldens.h"
 #include "core/palette_png.h"
-#include "render/subgame_pictures.h"
-#include "support/demo_data.h"
+#include "demodata/demo_rom_fixture.h"
+#include "support/tick_pictures.h"
 
 namespace {
 
 using sim::Simulation;
 
-class PictureRuns : public testing::Test {
+class PictureRuns : public DemoRomTest {
  protected:
-  void SetUp() override {
-    data = testsupport::demoData();
-    ASSERT_TRUE(data);
-  }
-
   // One V-blank and its picture; false (and a failure) at a stop or a missing picture.
   bool tick(Simulation& game, uint8_t pad) {
     game.step(pad, ++tick_);
@@ -29,15 +26,8 @@ class PictureRuns : public testing::Test {
       ADD_FAILURE() << game.stopReason << " at tick " << tick_;
       return false;
     }
-    std::optional<render::Frame> frame = app::tickPicture(*data, game);
-    // A sub-game without a picture shows the black one.
-    const bool black =
-        game.in_subgame != 0 && game.screen_kind == 0 && !render::subgameHasFrame(game.mode);
-    if (!black && !frame) {
-      ADD_FAILURE() << "no picture at tick " << tick_ << " (front " << game.front << ", screen "
-                    << game.screen_kind << ", sub-game " << game.in_subgame << ")";
-      return false;
-    }
+    std::optional<render::Frame> frame = testsupport::expectTickPicture(game, tick_);
+    if (HasFailure()) return false;
     dump(frame);
     return true;
   }
@@ -49,7 +39,6 @@ class PictureRuns : public testing::Test {
   bool press(Simulation& game, uint8_t pad, int released = 1) {
     return hold(game, pad, 1) && hold(game, 0, released);
   }
-  // With OVORO_PICTURE_DUMP set to a folder, every picture is written there as a palette PNG.
   void dump(const std::optional<render::Frame>& frame) {
     const char* folder = std::getenv("OVORO_PICTURE_DUMP");
     if (folder == nullptr || !frame) return;
@@ -59,18 +48,17 @@ class PictureRuns : public testing::Test {
                     frame->pixels, cramToPngPalette(frame->cram));
   }
 
-  std::optional<Data> data;
   int64_t tick_ = 0;
 };
 
 TEST_F(PictureRuns, TheFrontEndFromTheLanguageMenuIntoANewGame) {
-  Simulation game(data->world, *data->romView);
+  Simulation game(*world, *rom);
   game.refresh_hz = 50;
   game.goToTitle(true);
   ASSERT_EQ(game.stopReason, "");
-  // The language menu: a row down, START pressed and let go; the title left alone into the
-  // attract pages and back; the code sequence into the code menu, its last row into the attract
-  // pages, a press there into the story, START into the game.
+  // A row down and START; the title left alone into the attract pages and back; the code
+  // sequence into the code menu, its last row into the attract pages, a press there into the
+  // story, START into the game.
   ASSERT_TRUE(press(game, sim::kPadDown, 25));
   ASSERT_TRUE(hold(game, sim::kPadStart, 3));
   ASSERT_TRUE(hold(game, 0, 1));
@@ -93,30 +81,25 @@ TEST_F(PictureRuns, TheFrontEndFromTheLanguageMenuIntoANewGame) {
   ASSERT_TRUE(hold(game, 0, 100));
 }
 
-// The sub-games the program runs, each chosen from the code menu with the pad and left alone
-// until it ends (the sea drowns the hero; the tower's villain wins) or for 3000 V-blanks.
-TEST_F(PictureRuns, TheSubgamesFromTheCodeMenu) {
-  struct Row {
-    int row;
-    int64_t subgame;
-  };
-  for (const Row& row : {Row{2, 2}, Row{5, 9}}) {
-    SCOPED_TRACE(row.row);
-    Simulation game(data->world, *data->romView);
+// Each row of the code menu chosen with the pad, its sub-game left alone until it ends or for
+// 3000 V-blanks.
+TEST_F(PictureRuns, EachSubgameFromTheCodeMenuLeftAlone) {
+  const int64_t subgames[] = {0, 1, 2, 4, 5, 9};
+  for (int row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    Simulation game(*world, *rom);
     game.refresh_hz = 50;
     game.goToTitle(false);
     ASSERT_TRUE(game.openCodeMenu()) << game.stopReason;
-    for (int k = 0; k < row.row; ++k) ASSERT_TRUE(press(game, sim::kPadDown, 24));
+    for (int k = 0; k < row; ++k) ASSERT_TRUE(press(game, sim::kPadDown, 24));
     ASSERT_TRUE(hold(game, sim::kPadStart, 2));
     ASSERT_TRUE(hold(game, 0, 2));
     ASSERT_EQ(game.in_subgame, 1);
-    ASSERT_EQ(game.mode, row.subgame);
-    int pictures = 0;
-    for (int k = 0; k < 3000 && game.in_subgame != 0; ++k) {
-      ASSERT_TRUE(tick(game, 0));
-      ++pictures;
-    }
-    EXPECT_GT(pictures, 100);
+    ASSERT_EQ(game.mode, subgames[row]);
+    int ticks = 0;
+    for (; ticks < 3000 && game.in_subgame != 0; ++ticks) ASSERT_TRUE(tick(game, 0));
+    EXPECT_GT(ticks, 100);
+    ASSERT_TRUE(hold(game, 0, 50));
   }
 }
 
