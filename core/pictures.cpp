@@ -80,11 +80,3 @@ std::map<uint32_t, Picture> loadPictures(const std::filesystem::path& dataRoot) 
   if (pictures.empty()) logMessage(kLogError, "no pictures under %s", folder.c_str());
   return pictures;
 }
-
-std::optional<uint16_t> pictureName(const Picture& picture, int64_t column, int64_t row) {
-  if (column < 0 || row < 0 || column >= picture.width || row >= picture.height)
-    return std::nullopt;
-  const uint64_t at = uint64_t(row) * uint64_t(picture.width) + uint64_t(column);
-  if (at >= picture.names.size()) return std::nullopt;
-  return picture.names[at];
-}

@@ -25,8 +25,14 @@ struct Picture {
 
 // The name-table word of cell (column, row), or nothing when the cell lies outside the picture or
 // the picture's names stop before it (a file's rows need not be complete). Every composer reads a
-// picture's names through this.
-std::optional<uint16_t> pictureName(const Picture& picture, int64_t column, int64_t row);
+// picture's names through this. Inline: the game picture reads thousands of them a frame.
+inline std::optional<uint16_t> pictureName(const Picture& picture, int64_t column, int64_t row) {
+  if (column < 0 || row < 0 || column >= picture.width || row >= picture.height)
+    return std::nullopt;
+  const uint64_t at = uint64_t(row) * uint64_t(picture.width) + uint64_t(column);
+  if (at >= picture.names.size()) return std::nullopt;
+  return picture.names[at];
+}
 
 // Every picture under assets/graphics/pictures, keyed by the ROM address of its graphics block
 // (a later file with the same block replaces an earlier one). An empty map after the error

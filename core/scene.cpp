@@ -55,16 +55,27 @@ static_assert(std::endian::native == std::endian::little, "pattern rows are read
 // whole cells (8 samples) can be stored across either edge.
 constexpr int64_t kPad = 8;
 
-// The eight samples of one pattern row, pixel k in byte k: 0 where the pattern is transparent,
-// else the colour index with the priority in bit 7.
+// The eight samples of one pattern row (pixel k in byte k, already mirrored as the cell asks): 0
+// where the pattern is transparent, else the colour index with the priority in bit 7. A colour
+// number n of 1..15 plus 7Fh carries into bit 7 of its own byte only, which marks the opaque
+// bytes; `base` (at most B0h) times the marks lands in exactly those bytes.
+uint64_t samplesOf(uint64_t numbers, uint8_t base) {
+  numbers &= kEachByte * 0x0F;
+  const uint64_t opaque = ((numbers + kEachByte * 0x7F) & (kEachByte * 0x80)) >> 7;
+  return numbers | opaque * base;
+}
+
+uint64_t loadRow(const uint8_t* row) {
+  uint64_t numbers;
+  std::memcpy(&numbers, row, 8);
+  return numbers;
+}
+
 uint64_t rowSamples(const uint8_t* patterns, uint32_t pattern, int64_t patternRow, bool hflip,
                     uint8_t base) {
-  uint64_t numbers;
-  std::memcpy(&numbers, patterns + size_t(pattern & 0x7FF) * 64 + size_t(patternRow) * 8, 8);
+  uint64_t numbers = loadRow(patterns + size_t(pattern & 0x7FF) * 64 + size_t(patternRow) * 8);
   if (hflip) numbers = __builtin_bswap64(numbers);
-  numbers &= kEachByte * 0x0F;
-  const uint64_t opaque = (numbers | numbers >> 1 | numbers >> 2 | numbers >> 3) & kEachByte;
-  return (numbers | kEachByte * base) & (opaque * 0xFF);
+  return samplesOf(numbers, base);
 }
 
 // 0xFF in every byte of the word that is not zero.
@@ -74,53 +85,95 @@ uint64_t nonZeroBytes(uint64_t word) {
   return (high >> 7) * 0xFF;
 }
 
-// Samples the plane for frame columns [from, to) of one line into out (which has kPad samples of
-// room on either side): the plane pixel shown at x is (x - hscroll) wrapped to the plane's width,
-// on plane line (line + vscroll) wrapped to its height. Whole cells are stored, so samples just
-// outside [from, to) may be overwritten; a cell never straddles the wrap, as a plane is a whole
-// number of cells wide.
-void sampleLine(const PlaneView& plane, const uint8_t* patterns, int64_t line, int64_t hscroll,
-                int64_t vscroll, int32_t from, int32_t to, uint8_t* out) {
-  if (from >= to) return;
-  if (plane.cells == nullptr) {
-    std::memset(out + from, 0, size_t(to - from));
-    return;
-  }
-  const int64_t py = wrap(line + vscroll, plane.pixelsHigh);
-  const Cell* row = plane.cells + (py >> 3) * plane.columns;
-  const int64_t patternRow = py & 7;
-  const int64_t first = wrap(from - hscroll, plane.pixelsWide);
-  int64_t column = first >> 3;
-  // Where the first cell's pixel 0 lands.
-  int64_t x = int64_t{from} - (first & 7);
+// The cells of one plane row for `lines` consecutive lines that show pattern rows patternRow..
+// patternRow + lines - 1 of it, line k into out + k x stride: the cell at `column` lands at x and
+// its right neighbours (wrapping) follow until `to`. Each cell is decoded once for all the lines.
+void sampleCells(const Cell* row, int64_t columns, int64_t column, int64_t x, int64_t to,
+                 const uint8_t* patterns, int64_t patternRow, int64_t lines, uint8_t* out,
+                 size_t stride) {
   for (; x < to; x += 8) {
     const Cell& cell = row[column];
+    if (++column == columns) column = 0;
     const uint8_t base = uint8_t((cell.palette & 3) << 4) | (cell.priority != 0 ? kHigh : 0);
-    const uint64_t samples = rowSamples(
-        patterns, cell.pattern, cell.vflip ? 7 - patternRow : patternRow, cell.hflip != 0, base);
-    std::memcpy(out + x, &samples, 8);
-    if (++column == plane.columns) column = 0;
+    const uint8_t* pattern = patterns + size_t(cell.pattern & 0x7FF) * 64;
+    const int64_t step = cell.vflip ? -8 : 8;
+    const uint8_t* source = pattern + 8 * (cell.vflip ? 7 - patternRow : patternRow);
+    const bool hflip = cell.hflip != 0;
+    uint8_t* at = out + x;
+    for (int64_t k = 0; k < lines; ++k, source += step, at += stride) {
+      uint64_t numbers = loadRow(source);
+      const uint64_t mirrored = __builtin_bswap64(numbers);
+      numbers = hflip ? mirrored : numbers;
+      const uint64_t samples = samplesOf(numbers, base);
+      std::memcpy(at, &samples, 8);
+    }
+  }
+}
+
+// Samples the plane for frame columns [from, to) of `lines` (at most 8) lines from `top` on, line
+// k into out + k x stride (each line with kPad samples of room on either side): the plane pixel
+// shown at x is (x - hscroll) wrapped to the plane's width, on plane line (line + vscroll) wrapped
+// to its height. Whole cells are stored, so samples just outside [from, to) may be overwritten; a
+// cell never straddles the wrap, as a plane is a whole number of cells wide and high. The lines
+// cross at most one edge between cell rows.
+void sampleLines(const PlaneView& plane, const uint8_t* patterns, int64_t top, int64_t lines,
+                 int64_t hscroll, int64_t vscroll, int32_t from, int32_t to, uint8_t* out,
+                 size_t stride) {
+  if (from >= to) return;
+  if (plane.cells == nullptr) {
+    for (int64_t k = 0; k < lines; ++k) std::memset(out + k * stride + from, 0, size_t(to - from));
+    return;
+  }
+  const int64_t first = wrap(from - hscroll, plane.pixelsWide);
+  // Where the first cell's pixel 0 lands.
+  const int64_t x = int64_t{from} - (first & 7);
+  int64_t py = wrap(top + vscroll, plane.pixelsHigh);
+  for (int64_t k = 0; k < lines;) {
+    const int64_t patternRow = py & 7;
+    const int64_t run = std::min(lines - k, 8 - patternRow);
+    sampleCells(plane.cells + (py >> 3) * plane.columns, plane.columns, first >> 3, x, to, patterns,
+                patternRow, run, out + k * stride, stride);
+    k += run;
+    py += run;
+    if (py >= plane.pixelsHigh) py -= plane.pixelsHigh;
   }
 }
 
 // One picture line from its three layer samples, back to front: backdrop, B low, A low, sprite
-// low, B high, A high, sprite high. Written with masks instead of branches so that the compiler
-// merges many pixels a step: a high sample is always opaque, and 1..7Fh is an opaque low one.
-void composeLine(const uint8_t* __restrict b, const uint8_t* __restrict a,
-                 const uint8_t* __restrict s, uint8_t backdrop, int32_t width,
-                 uint8_t* __restrict out) {
-  auto over = [](bool shows, uint8_t value, uint8_t behind) {
-    const uint8_t mask = uint8_t(0u - unsigned(shows));
-    return uint8_t((value & mask) | (behind & ~mask));
-  };
-  for (int32_t x = 0; x < width; ++x) {
+// low, B high, A high, sprite high. Read as signed bytes, an opaque low sample is positive and a
+// high one negative, so each layer is two compares and two selects over a whole vector of pixels.
+// Made for the wider vector units too where the processor has them; the result is the same.
+using Pixels = int8_t __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) void composeLine(const uint8_t* __restrict b,
+                                                                   const uint8_t* __restrict a,
+                                                                   const uint8_t* __restrict s,
+                                                                   uint8_t backdrop, int32_t width,
+                                                                   uint8_t* __restrict out) {
+  constexpr int32_t kStep = int32_t(sizeof(Pixels));
+  const Pixels zero{};
+  const Pixels colourMask = zero + int8_t(kColourMask);
+  const Pixels back = zero + int8_t(backdrop);
+  int32_t x = 0;
+  for (; x + kStep <= width; x += kStep) {
+    Pixels vb, va, vs;
+    std::memcpy(&vb, b + x, sizeof vb);
+    std::memcpy(&va, a + x, sizeof va);
+    std::memcpy(&vs, s + x, sizeof vs);
+    Pixels colour = vb > zero ? vb : back;
+    colour = va > zero ? va : colour;
+    colour = vs > zero ? vs : colour;
+    colour = vb < zero ? (vb & colourMask) : colour;
+    colour = va < zero ? (va & colourMask) : colour;
+    colour = vs < zero ? (vs & colourMask) : colour;
+    std::memcpy(out + x, &colour, sizeof colour);
+  }
+  for (; x < width; ++x) {
     uint8_t colour = backdrop;
-    colour = over(uint8_t(b[x] - 1) < 0x7F, b[x], colour);
-    colour = over(uint8_t(a[x] - 1) < 0x7F, a[x], colour);
-    colour = over(uint8_t(s[x] - 1) < 0x7F, s[x], colour);
-    colour = over(b[x] >= kHigh, b[x] & kColourMask, colour);
-    colour = over(a[x] >= kHigh, a[x] & kColourMask, colour);
-    colour = over(s[x] >= kHigh, s[x] & kColourMask, colour);
+    for (uint8_t sample : {b[x], a[x], s[x]})
+      if (sample != 0 && sample < kHigh) colour = sample;
+    for (uint8_t sample : {b[x], a[x], s[x]})
+      if (sample >= kHigh) colour = sample & kColourMask;
     out[x] = colour;
   }
 }
@@ -242,11 +295,15 @@ void rasteriseScene(const Scene& scene, render::Frame& frame) {
     patterns = work.padded.data();
   }
 
+  // The planes are sampled a band of 8 lines at a time (one horizontal scroll, one side of the
+  // window's row split), then each line gets its sprites and is merged.
   const size_t lineBytes = size_t(width) + 2 * kPad + 8;
-  for (std::vector<uint8_t>* buffer : {&work.lineB, &work.lineA, &work.lineS})
-    if (buffer->size() < lineBytes) buffer->resize(lineBytes);
-  uint8_t* lineB = work.lineB.data() + kPad;
-  uint8_t* lineA = work.lineA.data() + kPad;
+  const size_t bandBytes = lineBytes * kBandLines;
+  for (std::vector<uint8_t>* buffer : {&work.lineB, &work.lineA})
+    if (buffer->size() < bandBytes) buffer->resize(bandBytes);
+  if (work.lineS.size() < lineBytes) work.lineS.resize(lineBytes);
+  uint8_t* bandB = work.lineB.data() + kPad;
+  uint8_t* bandA = work.lineA.data() + kPad;
   uint8_t* lineS = work.lineS.data() + kPad;
 
   bandSprites(scene, height, work.bands);
@@ -258,32 +315,42 @@ void rasteriseScene(const Scene& scene, render::Frame& frame) {
   const bool windowRight = (scene.windowColumn & 0x80) != 0;
   const bool windowBelow = (scene.windowRow & 0x80) != 0;
 
-  for (int32_t line = 0; line < height; ++line) {
-    const size_t row = size_t(line / 8) % render::kScrollRows;
+  for (int32_t top = 0; top < height; top += int32_t(kBandLines)) {
+    const int64_t lines = std::min<int64_t>(kBandLines, height - top);
+    const size_t row = size_t(top / 8) % render::kScrollRows;
     const int64_t scrollA = (scene.rowScroll ? scene.hscrollRowsA[row] : scene.hscrollA) & 0x3FF;
     const int64_t scrollB = (scene.rowScroll ? scene.hscrollRowsB[row] : scene.hscrollB) & 0x3FF;
-    sampleLine(planeB, patterns, line, scrollB, scene.vscrollB, 0, width, lineB);
+    sampleLines(planeB, patterns, top, lines, scrollB, scene.vscrollB, 0, width, bandB, lineBytes);
 
     // Plane A, or the window on its side of either split. The window's range starts and ends on
     // a cell edge (or the picture's right edge) and is sampled last, over plane A's spill.
-    const bool lineInWindow = windowBelow ? line >= splitLine : line < splitLine;
-    if (lineInWindow) {
-      sampleLine(window, patterns, line, 0, 0, 0, width, lineA);
+    const bool inWindow = windowBelow ? top >= splitLine : top < splitLine;
+    if (inWindow) {
+      sampleLines(window, patterns, top, lines, 0, 0, 0, width, bandA, lineBytes);
     } else {
       const int32_t split = std::min(splitColumn, width);
       const int32_t windowFrom = windowRight ? split : 0;
       const int32_t windowTo = windowRight ? width : split;
       const int32_t planeFrom = windowRight ? 0 : split;
       const int32_t planeTo = windowRight ? split : width;
-      sampleLine(planeA, patterns, line, scrollA, scene.vscrollA, planeFrom, planeTo, lineA);
-      sampleLine(window, patterns, line, 0, 0, windowFrom, windowTo, lineA);
+      sampleLines(planeA, patterns, top, lines, scrollA, scene.vscrollA, planeFrom, planeTo, bandA,
+                  lineBytes);
+      sampleLines(window, patterns, top, lines, 0, 0, windowFrom, windowTo, bandA, lineBytes);
     }
 
-    std::memset(lineS - kPad, 0, lineBytes);
-    drawSpriteLine(scene, work.bands[size_t(line / kBandLines)], patterns, line, width, lineS);
-
-    uint8_t* out = frame.pixels.data() + size_t(line) * size_t(width);
-    composeLine(lineB, lineA, lineS, scene.backdrop, width, out);
+    const std::vector<uint32_t>& candidates = work.bands[size_t(top / kBandLines)];
+    for (int64_t k = 0; k < lines; ++k) {
+      const int64_t line = top + k;
+      if (candidates.empty()) {
+        std::memset(lineS, 0, size_t(width));
+      } else {
+        std::memset(lineS - kPad, 0, lineBytes);
+        drawSpriteLine(scene, candidates, patterns, line, width, lineS);
+      }
+      uint8_t* out = frame.pixels.data() + size_t(line) * size_t(width);
+      composeLine(bandB + size_t(k) * lineBytes, bandA + size_t(k) * lineBytes, lineS,
+                  scene.backdrop, width, out);
+    }
   }
 }
 

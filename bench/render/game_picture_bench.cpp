@@ -1,6 +1,7 @@
 // The game picture of a busy tick composed and rasterised from scratch, as the game runner does
 // every tick: the area with its status bar, the area's sprite bank cut from the pictures, the
-// streamed hero and objects, a full sprite table. Runs on the built-in demo data.
+// streamed hero and objects, a full sprite table. Runs on the built-in demo data: a made-up busy
+// tick of the starting area, and the tick with the most sprite calls of a fixed headless run.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/files.h"
 #include "core/world.h"
 #include "render/sprites.h"
+#include "support/varied_pads.h"
 
 namespace {
 
@@ -78,5 +80,58 @@ void BM_GamePictureIntoReusedFrame(benchmark::State& state) {
   gamePictures(state, true);
 }
 BENCHMARK(BM_GamePictureIntoReusedFrame);
+
+// A new game played headless with the long runs' pad script for this many ticks (a stop or the
+// game's end starts a new game); the gameplay tick with the most sprite calls is kept.
+constexpr int64_t kHeadlessTicks = 6000;
+
+void BM_GamePictureOfTheBusiestTick(benchmark::State& loop) {
+  std::optional<world::World> world = loadWorld(std::string(kEmbeddedRoot));
+  if (!world) {
+    loop.SkipWithError("the built-in demo world does not load");
+    return;
+  }
+  Data data(std::string(kEmbeddedRoot), std::move(*world));
+  data.romView = sim::loadRomView(std::string(kEmbeddedRoot), data.world);
+  if (!data.romView) {
+    loop.SkipWithError("the built-in ROM view does not load");
+    return;
+  }
+  sim::Simulation start(data.world, *data.romView);
+  start.refresh_hz = 50;
+  if (!start.newGame(0)) {
+    loop.SkipWithError("a new game stops on the demo data");
+    return;
+  }
+  sim::Simulation game = start;
+  testsupport::VariedPads pads;
+  sim::GameState busiest;
+  std::vector<sim::Simulation::SpriteCall> calls;
+  for (int64_t tick = 1; tick <= kHeadlessTicks; ++tick) {
+    game.step(pads.next(), tick);
+    if (!game.stopReason.empty() || !game.endText.empty()) {
+      game = start;
+      continue;
+    }
+    if (game.front == 0 && game.in_subgame == 0 && game.screens.empty() &&
+        game.spriteCalls.size() > calls.size()) {
+      busiest = game;
+      calls = game.spriteCalls;
+    }
+  }
+  render::Frame frame;
+  for (auto _ : loop) {
+    if (!render::renderGameFrame(data, busiest, calls, frame)) {
+      loop.SkipWithError("the game picture does not compose");
+      return;
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+  loop.counters["frames_per_second"] =
+      benchmark::Counter(double(loop.iterations()), benchmark::Counter::kIsRate);
+  loop.counters["area"] = double(busiest.area);
+  loop.counters["sprite_calls"] = double(calls.size());
+}
+BENCHMARK(BM_GamePictureOfTheBusiestTick);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/area_render.h"
+#include "app/bot.h"
 #include "app/data.h"
 #include "app/options.h"
 #include "app/startup.h"
@@ -43,10 +44,21 @@ int runMode(Data& data, const app::Options& options) {
       if (!loadRom(data)) return 2;
       return notAvailable(mode);
     case app::Mode::kAutopilot:
-    case app::Mode::kBot:
       if (!loadRom(data)) return 2;
       if (options.out.empty()) return 2;  // without a message
       return notAvailable(mode);
+    case app::Mode::kBot:
+      // A recording in another language could never be read back, so it is not made.
+      if (options.language < 0 || options.language > 4) {
+        std::fprintf(stderr,
+                     "usage: --bot SEED --out FILE [--ticks N] [--language 0..4] "
+                     "[--prefix RECORDING]\n");
+        return 2;
+      }
+      if (!loadRom(data)) return 2;
+      if (options.out.empty()) return 2;  // without a message
+      return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
+                         options.ticks, options.language, options.out, options.prefix);
     case app::Mode::kReplay:
     case app::Mode::kCheckMenu:
     case app::Mode::kCheckSound:

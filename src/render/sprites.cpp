@@ -39,6 +39,10 @@ constexpr int64_t kPadHintArea = 21;
 constexpr int kSpriteOrigin = 128;
 
 constexpr size_t kBankEntryBytes = 8;
+
+// The frame storage of the last game picture's bank, handed to the next bank a list makes, so
+// that a steady stream of game pictures allocates nothing for its banks.
+thread_local std::vector<SpriteFrame> spareFrames;
 constexpr size_t kSelectionBytes = 10;
 
 uint16_t rotateLeft16(uint32_t value, unsigned by) {
@@ -241,6 +245,8 @@ std::optional<SpriteBank> loadSpriteBankList(Scene& scene, const sim::RomView& r
                                              const std::map<uint32_t, Picture>& pictures,
                                              uint32_t list, int firstPattern) {
   SpriteBank bank;
+  bank.frames = std::move(spareFrames);
+  bank.frames.clear();
   bank.nextPattern = firstPattern;
   bool readFailed = false;
   for (uint32_t at = list;; at += kBankEntryBytes) {
@@ -422,6 +428,7 @@ bool renderGameFrame(Data& data, const sim::GameState& state,
   } else {
     scene.buildSpriteList(*bank, calls);
   }
+  spareFrames = std::move(bank->frames);
   rasteriseScene(scene, frame);
   return true;
 }

@@ -209,7 +209,7 @@ void Simulation::drawHero() {
     }
   }
   if (flag_82e4 == 0) stepHeroAnimation();
-  drawSprite(sprite_x + 128, heroY() + 128, 0, sprite_frame & 0x80, kHeroSpriteTag);
+  drawSprite(sprite_x + 128, heroY() + 128, 0, heroSpriteFlags(), kHeroSpriteTag);
 }
 
 int64_t Simulation::readRomTableWord(uint32_t address, int64_t index) {

@@ -268,6 +268,10 @@ class Simulation : public GameState {
   // The hero's whole-pixel position: bits 16..31 of x and y as signed 16-bit values.
   int64_t heroX() const;
   int64_t heroY() const;
+  // The flags of the hero's sprite calls: bit 7 of the frame word, which marks the left-facing
+  // frames, as the horizontal flip (flag bit 0); the left-facing frames are the right-facing
+  // ones mirrored.
+  int64_t heroSpriteFlags() const { return (sprite_frame >> 7) & 1; }
   // The collision bit of an area point; everything below row 191, right of the area or past the
   // bitmap is open.
   bool isSolid(uint16_t px, uint16_t py) const;

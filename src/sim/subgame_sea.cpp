@@ -241,7 +241,7 @@ void Simulation::setUpSea() {
   seaPlank();
   seaPlankSequence();
   stepHeroAnimation();
-  drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, sprite_frame & 0x80, 0x00FFF6);
+  drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, heroSpriteFlags(), 0x00FFF6);
 
   writeSubWord(kFilling, 0);
   sub_phase = 0;
@@ -277,8 +277,7 @@ std::string Simulation::stepSea(uint8_t padByte, int64_t) {
     if (readSubByte(kStage) >= 2) seaCamera();
     seaSplash();
     stepHeroAnimation();
-    drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, sprite_frame & 0x80,
-               0x010064);
+    drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, heroSpriteFlags(), 0x010064);
     seaTileAnimations();
     updateItems();
     seaFloat();
@@ -341,7 +340,7 @@ std::string Simulation::stepSea(uint8_t padByte, int64_t) {
   seaTileAnimations();
   seaBubbles();
   stepHeroAnimation();
-  drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, sprite_frame & 0x80, 0x00F20C);
+  drawSprite(heroX() + 128, heroY() - readSubWord(kCamera) + 128, 0, heroSpriteFlags(), 0x00F20C);
   updateItems();
   seaFloat();
   if (settled != 0 && readSubWord(kState) == 0 && heroX() >= kExitX && heroY() <= kExitY) {

@@ -436,7 +436,7 @@ void Simulation::drawTowerHero() {
   stepHeroAnimation();
   const int64_t scroll = readSubWord(kScroll);
   if (visibleAt(heroY(), scroll)) {
-    drawSprite(heroX() + 128, wordDiff(heroY(), scroll) + 128, 0, sprite_frame & 0x80, 0x011E20);
+    drawSprite(heroX() + 128, wordDiff(heroY(), scroll) + 128, 0, heroSpriteFlags(), 0x011E20);
   }
 }
 

@@ -47,6 +47,21 @@ TEST(SpriteCalls, TheTwentyThousandAndFirstOfATickStopsWithItsPlace) {
   EXPECT_EQ(f.sim.tickSpriteCalls.size(), 20001u);
 }
 
+TEST(SpriteCalls, TheHeroFacingLeftIsDrawnMirrored) {
+  // Bit 7 of the frame word marks the left-facing frames: the call carries the horizontal flip,
+  // not the bit itself (which the sprite table would add to the pattern number).
+  GameFixture f;
+  f.sim.flag_82e4 = 1;  // no animation step: the frame word stays as set
+  for (const auto& [frame, flags] : {std::pair<int64_t, int32_t>{0x05, 0}, {0x85, 1}, {0x80, 1}}) {
+    f.sim.sprite_frame = frame;
+    f.sim.spriteCalls.clear();
+    f.sim.drawHero();
+    ASSERT_FALSE(f.sim.spriteCalls.empty());
+    EXPECT_EQ(f.sim.spriteCalls.back().flags, flags) << frame;
+    EXPECT_EQ(f.sim.spriteCalls.back().tag, 0x153C);
+  }
+}
+
 TEST(Scripts, CountDownThenAdvanceAndHoldOnTheLoop) {
   // Area 6's passage: frames 0..4, then frame 4 held.
   const int64_t passage[] = {8, 4, 0, 1, 2, 3, 4, -1};

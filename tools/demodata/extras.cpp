@@ -37,7 +37,7 @@ bool writeTeleports(Output& out) {
        160,
        152,
        {"The old wood", "Le vieux bois", "Der alte Wald", "El bosque viejo", "Il vecchio bosco"}},
-      {4, 96, 152, {"The quiet cave", "La grotte", "Die Höhle", "La cueva", "La grotta"}},
+      {4, 64, 152, {"The quiet cave", "La grotte", "Die Höhle", "La cueva", "La grotta"}},
       {7, 96, 152, {"The keep", "Le donjon", "Der Turm", "La torre", "La torre"}},
       {8, 160, 152, {"The lake shore", "Le bord du lac", "Das Seeufer", "La orilla", "La riva"}},
       {10,

@@ -17,18 +17,28 @@ using Json = nlohmann::ordered_json;
 
 enum Accent { kNone, kGrave, kAcute, kCircumflex, kDiaeresis, kTilde, kCedilla };
 
-// Draws a 5 x 7 glyph at double height into an 8 x 16 bitmap, with an accent above it.
+// Draws a 5 x 7 glyph into an 8 x 16 bitmap, nearly double height: its rows take 2, 1, 2, 2, 2,
+// 1 and 1 pixel rows from row 0 on, with a shadow to the lower right, so that ink and shadow end
+// by row 11. The screens draw their text 4 lines lower than its cells while the half-cell shift
+// of a line moves whole 8-line rows of the screen: the last 4 rows of a glyph share a screen row
+// with the next line, so only the cedilla reaches into them. A glyph with an accent is drawn from
+// row 2 on with one row less (rows 0 and 1 hold the accent).
 Bitmap tallGlyph(const char* const* rows, Accent accent) {
+  static constexpr int kHeights[7] = {2, 1, 2, 2, 2, 1, 1};
+  static constexpr int kAccentedHeights[7] = {1, 1, 2, 2, 1, 1, 1};
+  const int* heights = accent == kNone || accent == kCedilla ? kHeights : kAccentedHeights;
   Bitmap b(8, 16);
+  int top = accent == kNone || accent == kCedilla ? 0 : 2;
   for (int r = 0; r < 7; ++r) {
     for (int c = 0; c < 5; ++c) {
       if (rows[r][c] != '#') continue;
-      for (int k = 0; k < 2; ++k) {
-        int y = 2 + 2 * r + k;
+      for (int k = 0; k < heights[r]; ++k) {
+        int y = top + k;
         b.set(1 + c, y, 15);
         if (b.at(2 + c, y + 1) == 0) b.set(2 + c, y + 1, 1);
       }
     }
+    top += heights[r];
   }
   switch (accent) {
     case kNone:
@@ -57,8 +67,8 @@ Bitmap tallGlyph(const char* const* rows, Accent accent) {
       b.set(4, 0, 15);
       break;
     case kCedilla:
-      b.set(3, 15, 15);
-      b.set(2, 15, 15);
+      b.set(3, 12, 15);
+      b.set(2, 13, 15);
       break;
   }
   return b;

@@ -381,8 +381,9 @@ bool writeTexts(Output& out) {
     int placesAt = static_cast<int>(messages.size());
     for (const auto& names : kPlaceNames) {
       if (!checkText(names[lang])) return false;
-      // a description starts with its row byte
-      messages.push_back(Json{{"pages", {std::string("{14}") + names[lang]}}});
+      // A description starts with its row byte: row 3, a title above the inventory's slots (the
+      // item texts take rows 8, 13 and 18 and their rows below).
+      messages.push_back(Json{{"pages", {std::string("{03}") + names[lang]}}});
     }
     // 141 entries (see the entry numbers above); the rest show the empty text.
     Json entries = Json::array();

@@ -1,0 +1,47 @@
+// The bot's ticks a second: whole "--bot" runs of one seed on the demo data, recording to a
+// temporary file, its summary line written to /dev/null. Each iteration is one run of 20,000
+// ticks, so the rate includes the new game, the recording and the bot's draws.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "app/bot.h"
+#include "core/world.h"
+#include "sim/rom_view.h"
+
+namespace {
+
+constexpr int64_t kTicks = 20000;
+
+void botTicks(benchmark::State& loop) {
+  const std::optional<world::World> world = loadWorld(OVORO_SOURCE_DIR);
+  const std::optional<sim::RomView> rom =
+      world ? sim::loadRomView(OVORO_SOURCE_DIR, *world) : std::nullopt;
+  if (!rom) {
+    loop.SkipWithError("the demo data does not load");
+    return;
+  }
+  std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("ovoro_bot_bench_" + std::to_string(getpid()));
+  // The summary lines go to /dev/null; the benchmark's own report keeps standard output.
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, STDOUT_FILENO);
+  int status = 0;
+  for (auto _ : loop) status |= app::runBot(*world, *rom, 7, kTicks, 0, out, {});
+  std::fflush(stdout);
+  if (saved >= 0) dup2(saved, STDOUT_FILENO);
+  if (saved >= 0) close(saved);
+  if (null >= 0) close(null);
+  std::filesystem::remove(out);
+  if (status != 0) loop.SkipWithError("the bot's run did not end with status 0");
+  loop.SetItemsProcessed(loop.iterations() * kTicks);
+}
+BENCHMARK(botTicks)->Unit(benchmark::kMillisecond);
+
+}  // namespace

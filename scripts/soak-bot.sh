@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The bot's soak: plays many seeds of random input on the game, one process per seed, in parallel
+# over the cores, so a crash (a signal) is seen for its seed and does not end the soak. Prints a
+# line per failing seed and the totals; keeps the recordings of failing seeds.
+#
+#   scripts/soak-bot.sh [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH]
+#                       [--keep DIR] [--sanitize]
+#
+# --program: the built program (default build/ovoro, built when missing). --sanitize: build and
+# use the AddressSanitizer + UndefinedBehaviorSanitizer program in build-sanitize/ (a sanitizer
+# report makes its run fail). --keep: where failing seeds' recordings go (default soak-failures/).
+# Status 0 when no seed stopped or crashed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seeds=100 first=1 ticks=20000 jobs=$(nproc 2>/dev/null || echo 2) program="" keep=soak-failures
+sanitize=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seeds) seeds=$2; shift 2 ;;
+    --first) first=$2; shift 2 ;;
+    --ticks) ticks=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --program) program=$2; shift 2 ;;
+    --keep) keep=$2; shift 2 ;;
+    --sanitize) sanitize=1; shift ;;
+    *) echo "usage: $0 [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH] [--keep DIR] [--sanitize]" >&2
+       exit 2 ;;
+  esac
+done
+for n in "$seeds" "$first" "$ticks" "$jobs"; do
+  [[ "$n" =~ ^[0-9]+$ ]] || { echo "soak-bot: $n is not a number" >&2; exit 2; }
+done
+
+if [ -z "$program" ]; then
+  if [ "$sanitize" = 1 ]; then
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVORO_SANITIZE=ON \
+      -DOVORO_BENCH=OFF >/dev/null
+    cmake --build build-sanitize -j "$jobs" --target ovoro >/dev/null
+    program=build-sanitize/ovoro
+  else
+    [ -x build/ovoro ] || bash scripts/build.sh ovoro >/dev/null
+    program=build/ovoro
+  fi
+fi
+program=$(realpath "$program")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/runs"
+
+# One seed: its status, the ticks its recording played and its summary, as one result line:
+#   seed status ticks areas screens subgames lives | summary or last line printed
+run_seed() {
+  local seed=$1 out="$work/runs/$1.txt" log="$work/runs/$1.log" status=0
+  ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+    "$program" --bot "$seed" --ticks "$ticks" --out "$out" >"$log" 2>"$log.err" || status=$?
+  local summary played counts
+  summary=$(grep -E '^(seed|PARTIAL)' "$log" | tail -n 1 || true)
+  [ -n "$summary" ] || summary=$(tail -n 1 "$log.err" 2>/dev/null || true)
+  played=$(sed -n 's/^end \([0-9]*\) .*/\1/p' "$out" 2>/dev/null | tail -n 1)
+  if [ -z "$played" ]; then  # a crash leaves no end line: the last change line's tick
+    played=$(grep -E '^[0-9]+ ' "$out" 2>/dev/null | tail -n 1 | cut -d' ' -f1)
+  fi
+  counts=$(echo "$summary" | sed -n 's/.*; \([0-9]*\) area changes, \([0-9]*\) screens, \([0-9]*\) subgames, \([0-9]*\) lives lost.*/\1 \2 \3 \4/p')
+  [ -n "$counts" ] || counts="0 0 0 0"
+  if grep -q "runtime error\|AddressSanitizer" "$log.err" 2>/dev/null && [ "$status" = 0 ]; then
+    status=99
+  fi
+  echo "$seed $status ${played:-0} $counts | $summary" >"$work/runs/$seed.result"
+}
+export -f run_seed
+export work program ticks
+
+start=$(date +%s%N)
+seq "$first" $((first + seeds - 1)) | xargs -P "$jobs" -I{} bash -c 'run_seed {}'
+end=$(date +%s%N)
+
+cat "$work"/runs/*.result | sort -n >"$work/results"
+failed=0 stops=0 crashes=0
+while read -r seed status played areas screens subgames lives rest; do
+  if [ "$status" != 0 ]; then
+    failed=$((failed + 1))
+    if [ "$status" = 3 ]; then stops=$((stops + 1)); else crashes=$((crashes + 1)); fi
+    mkdir -p "$keep"
+    cp "$work/runs/$seed.txt" "$keep/seed_$seed.txt" 2>/dev/null || true
+    cp "$work/runs/$seed.log.err" "$keep/seed_$seed.err" 2>/dev/null || true
+    echo "seed $seed: status $status after $played ticks ${rest#| }"
+  fi
+done <"$work/results"
+
+awk -v wall="$(( (end - start) / 1000000 ))"  -v stops="$stops" -v crashes="$crashes" '
+  { seeds++; ticks += $3; areas += $4; screens += $5; subgames += $6; lives += $7 }
+  END {
+    wall = wall / 1000
+    printf "seeds %d, ticks %d, stops %d, crashes %d, wall %.1f s, %.0f ticks/s, ", \
+      seeds, ticks, stops, crashes, wall, (wall > 0 ? ticks / wall : 0)
+    printf "%d area changes, %d screens, %d subgames, %d lives lost\n", areas, screens, subgames, lives
+  }' "$work/results"
+[ "$failed" = 0 ]

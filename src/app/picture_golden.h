@@ -1,0 +1,63 @@
+// Picture goldens: a game picture named by how it is reached (a pad script played from a new game,
+// after a teleport place of the pause menu or none, up to a tick, in a language, with or without
+// the pad-hint art and the buttons and labels it names) and the colour RAM it had, beside a 320 x
+// 224 palette PNG of its pixels. The replay plays the script headless on the data and composes the
+// picture the game runner shows at that tick.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "core/scene.h"
+
+struct Data;
+
+namespace sim {
+class Simulation;
+}  // namespace sim
+
+namespace app {
+
+struct PictureGolden {
+  std::string about;  // what the picture shows, for the reader
+  int64_t language = 0;
+  // The pause menu's teleport place of this number (assets/menu/teleports.json), taken before the
+  // first tick; -1: none.
+  int64_t teleport = -1;
+  // Runs of {pad byte, ticks held}, played from the first tick on; no pad after the last run.
+  std::vector<std::pair<uint8_t, int64_t>> pads;
+  int64_t tick = 1;        // the picture of this tick (1: the first after the new game)
+  bool modernPad = false;  // "pad_hints": "modern" (the pad-hint art loaded) or "none"
+  std::string buttonA;     // the controller buttons giving the console's A and B, and the
+  std::string buttonB;     // labels the help screen shows for them (with the art only)
+  std::string labelA;
+  std::string labelB;
+  std::vector<uint16_t> cram;  // the 64 colour-RAM words (empty when not made yet)
+};
+
+// The golden's values; nothing after one error line naming the file and its first fault. Without
+// `needCram` a golden may lack its colour RAM (the tool makes it).
+std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram);
+// The golden's JSON text with the given colour RAM.
+std::string pictureGoldenText(const PictureGolden& golden, const Cram& cram);
+
+// The picture the game runner shows for the simulation's current tick: the last V-blank of the
+// newest Screen while one is shown, else the game picture. Nothing when it does not compose.
+std::optional<render::Frame> tickPicture(Data& data, const sim::Simulation& game);
+
+// Plays the golden's script on the data from a new game (the pad-hint art loaded from the data
+// root or dropped, as it says) and composes the picture of its tick. Nothing after one error line
+// (the game stopped or ended on the way, the art did not load, the picture did not compose).
+std::optional<render::Frame> replayPictureGolden(Data& data, const PictureGolden& golden);
+
+// Every "*.json" golden of the folder replayed and compared with its PNG index by index and with
+// its colour words; one line for each that differs. The number that match, or -1 when the folder
+// holds none.
+int comparePictureGoldens(Data& data, const std::filesystem::path& folder);
+
+}  // namespace app
