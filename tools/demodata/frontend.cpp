@@ -94,8 +94,8 @@ Bitmap barPiece(int part) {
   Bitmap b(8, 8);
   const int from = part == 0 ? 2 : 0;
   const int to = part == 2 ? 6 : 8;
-  b.fill(from, 4, to - from, 1, 13);
-  b.fill(from, 5, to - from, 1, 12);
+  b.fill(from, 0, to - from, 1, 13);
+  b.fill(from, 1, to - from, 1, 12);
   return b;
 }
 
