@@ -25,6 +25,7 @@ namespace render {
 
 struct SpriteBank;
 struct SpriteSelection;
+struct SubgameArt;
 
 inline constexpr int32_t kPatternCount = 2048;
 inline constexpr size_t kPatternTableBytes = size_t(kPatternCount) * 64;
@@ -108,6 +109,23 @@ struct Scene {
   // (sim::Simulation::SpriteCall; defined for that type only).
   template <typename SpriteCall>
   void buildSpriteList(const SpriteBank& spriteBank, const std::vector<SpriteCall>& calls);
+
+  // The steps of the sub-games' pictures; they live in src/render/subgame_pictures.cpp (the line 1
+  // steps in src/render/area_scene.cpp).
+  // Frame `frame` of the bank as a panel of 4 x 5 cells in plane A from row `firstRow`, column 29
+  // on: cell (firstRow + i, 29 + j) shows the frame's pattern i + 4j.
+  void drawPanelFrame(const SpriteBank& spriteBank, int frame, int firstRow);
+  // `count` console patterns (32 bytes, two pixels a byte, high nibble first) from byte 2278 of
+  // the table into patterns `first` on; patterns outside 0..2047 are skipped.
+  void unpackPatterns(const std::vector<uint8_t>& table, int64_t first, int64_t count);
+  // The picture's rows in plane B from row `firstRow` on, repeated across the plane, its patterns
+  // from `firstPattern` on; returns the first pattern after them plus one.
+  int64_t drawPictureRows(const Picture& picture, int firstRow, int64_t firstPattern);
+  // Colour line 1 of the archery: the code menu's colours while it runs, else the area's.
+  void setArcheryLine1(const sim::GameState& state, const SubgameArt& art);
+  // Colour line 1 of an area as the game shows it: its palette variant (fading while the state
+  // fades it), or its line 1.
+  void setAreaLine1(const world::Area& area, const sim::GameState& state);
 
   // Back to the state of a default-made scene, keeping the storage. With beforeSetupArea the
   // pattern table and planes A and B are left to setupArea, which rewrites every one of them.

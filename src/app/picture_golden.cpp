@@ -12,8 +12,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/palette_png.h"
-#include "render/sprites.h"
-#include "render/text_screens.h"
+#include "render/tick_picture.h"
 #include "sim/simulation.h"
 
 namespace app {
@@ -24,35 +23,6 @@ constexpr const char* kNoPadHints = "none";
 constexpr const char* kModernPadHints = "modern";
 constexpr int64_t kLanguages = 5;
 constexpr int64_t kMostTicks = 1'000'000;
-
-// The game's screens over the area scene of their snapshot (or of the game): the lives screen and
-// the numbered screens (events and the inventory).
-std::optional<render::Frame> screenPicture(Data& data, const sim::Simulation& game,
-                                           const sim::Simulation::Screen& screen, size_t frame) {
-  if (!data.romView) return std::nullopt;
-  // The picture's reads fail the picture only, as in the game picture.
-  const sim::RomReadScope scope(*data.romView);
-  sim::GameState state = screen.snapshot ? *screen.snapshot : game.state();
-  render::Scene& scene = data.pictureScene;
-  scene.reset(true);
-  const world::Area* area = nullptr;
-  std::optional<render::SpriteBank> bank = render::composeAreaScene(data, state, scene, area);
-  const TextBank* texts = data.texts(int(std::clamp<int64_t>(screen.language, 0, kLanguages - 1)));
-  if (!bank || texts == nullptr || !data.loadPortraitPatterns()) return std::nullopt;
-  render::ScreenContext context;
-  context.rom = &*data.romView;
-  context.pictures = &data.pictures;
-  context.font = &data.portraitPatterns;
-  context.texts = texts;
-  context.heroFrames = &data.heroFrames;
-  context.padHints = data.padHints ? &*data.padHints : nullptr;
-  const bool composed = screen.livesScreen != 0
-                            ? render::composeLivesScreen(scene, *bank, screen, frame, context)
-                            : render::composeNumberedScreen(scene, *bank, area, screen, frame,
-                                                            context, nullptr, nullptr);
-  if (!composed) return std::nullopt;
-  return rasteriseScene(scene);
-}
 
 }  // namespace
 
@@ -119,11 +89,7 @@ std::string pictureGoldenText(const PictureGolden& golden, const Cram& cram) {
 }
 
 std::optional<render::Frame> tickPicture(Data& data, const sim::Simulation& game) {
-  if (game.screen_kind != 0 && !game.screens.empty() && !game.screens.back().frames.empty()) {
-    const sim::Simulation::Screen& screen = game.screens.back();
-    return screenPicture(data, game, screen, screen.frames.size() - 1);
-  }
-  return render::renderGameFrame(data, game, game.spriteCalls);
+  return render::renderTickFrame(data, game);
 }
 
 std::optional<render::Frame> replayPictureGolden(Data& data, const PictureGolden& golden) {

@@ -46,8 +46,9 @@ std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram);
 // The golden's JSON text with the given colour RAM.
 std::string pictureGoldenText(const PictureGolden& golden, const Cram& cram);
 
-// The picture the game runner shows for the simulation's current tick: the last V-blank of the
-// newest Screen while one is shown, else the game picture. Nothing when it does not compose.
+// The picture the game runner shows for the simulation's current tick (render::renderTickFrame):
+// a sub-game's, the last V-blank of the newest Screen, else the game picture. Nothing when it
+// does not compose.
 std::optional<render::Frame> tickPicture(Data& data, const sim::Simulation& game);
 
 // Plays the golden's script on the data from a new game (the pad-hint art loaded from the data

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "sim/game_state.h"
 
 namespace render {
 
@@ -135,6 +136,18 @@ void Scene::fadePaletteVariant(const world::Area& area, int paletteVariant, int 
     }
   }
   setCramLine(*this, 1, shown);
+}
+
+void Scene::setAreaLine1(const world::Area& area, const sim::GameState& state) {
+  if (hasVariants(area)) {
+    const auto variant = unsigned(uint64_t(state.palette_variant));
+    if (std::optional<world::ColourLine> line = variantLine(area, variant))
+      setCramLine(*this, 1, *line);
+    if (state.palette_fading != 0)
+      fadePaletteVariant(area, int(state.palette_variant), int(state.palette_fade_step));
+  } else if (area.line1) {
+    setCramLine(*this, 1, *area.line1);
+  }
 }
 
 void Scene::drawAreaBlocks(const world::Area& area, int cameraX, const std::vector<int>& frames) {

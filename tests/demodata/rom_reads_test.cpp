@@ -295,6 +295,11 @@ TEST_F(RomReads, SubgameAndFrontEndListsEnd) {
   for (uint32_t a = 0x1365C; rom->readByte(a) != 0xFF && !rom->readFailed(); ++a) {
     if (rom->readByte(a) != 0x0A) exported(0x13600 + rom->readByte(a), 1, "the credits' glyphs");
   }
+  // The ending's label: six characters, each through the same glyph table.
+  for (uint32_t m = 0; m < 6; ++m) {
+    if (exported(0x133E8 + m, 1, "composeSubgameScene: the ending's label"))
+      exported(0x13600 + uint32_t(rom->readByte(0x133E8 + m)), 1, "the label's glyphs");
+  }
   endsWithin(
       0xD42C, 2, 2, 256, [&](uint32_t a) { return word(a) == 0x8000; }, "the swap puzzle's sway");
   endsWithin(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/simulation.h"
+#include "support/tick_pictures.h"
 
 namespace subgameplay {
 
@@ -44,9 +45,14 @@ struct Play {
   sim::Simulation game;
   int64_t tick = 1;
 
+  // Whether every tick's picture is composed too (as the game runner would show it; a tick
+  // without one fails the test). The searches leave it off.
+  bool pictures = true;
+
   // One tick; false once the game stopped.
   bool vblank(uint8_t pad) {
     game.step(pad, tick++);
+    if (pictures && game.stopReason.empty()) testsupport::expectTickPicture(game, tick - 1);
     return game.stopReason.empty();
   }
 
@@ -115,6 +121,7 @@ inline std::string searchLetters(const Play& start, int hold, size_t width, int 
                                  const std::function<int64_t(sim::Simulation&)>& key,
                                  const std::function<bool(sim::Simulation&)>& goal) {
   std::vector<Candidate> beam{Candidate{start, "", 0}};
+  beam.front().play.pictures = false;
   for (int s = 0; s < steps; ++s) {
     std::map<int64_t, Candidate> best;
     for (const Candidate& c : beam) {

@@ -17,6 +17,7 @@
 
 #include "demodata/demo_rom_fixture.h"
 #include "sim/simulation.h"
+#include "support/tick_pictures.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ class SwapPuzzleRun : public DemoRomTest {
       game.step(player.pad(game), tick++);
       EXPECT_EQ(game.stopReason, "") << "V-blank " << vblanks;
       if (!game.stopReason.empty()) break;
+      testsupport::expectTickPicture(game, tick - 1);
       player.watch(game);
     }
     return vblanks;

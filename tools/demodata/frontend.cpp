@@ -88,13 +88,14 @@ Bitmap piece(int colour) {
   return b;
 }
 
+// The cursor bar is a sprite, drawn over the menus' text (which has no priority): it underlines
+// the chosen row, two lines thick in the gap under the row's letters, with rounded ends.
 Bitmap barPiece(int part) {
   Bitmap b(8, 8);
-  b.fill(0, 1, 8, 6, 12);
-  b.fill(0, 1, 8, 1, 13);
-  b.fill(0, 6, 8, 1, 13);
-  if (part == 0) b.fill(0, 1, 2, 6, 0), b.fill(2, 1, 1, 6, 13);
-  if (part == 2) b.fill(6, 1, 2, 6, 0), b.fill(5, 1, 1, 6, 13);
+  const int from = part == 0 ? 2 : 0;
+  const int to = part == 2 ? 6 : 8;
+  b.fill(from, 0, to - from, 1, 13);
+  b.fill(from, 1, to - from, 1, 12);
   return b;
 }
 
@@ -241,7 +242,8 @@ bool writeMenus(Output& out) {
   Bytes games, barWidths, barRows, marks;
   games.words({0, 1, 2, 4, 5, 9});
   barWidths.words({16, 16, 10, 15, 10, 12, 17});
-  for (int row = 0; row < 7; ++row) barRows.word(15 + 16 * row);
+  // The bars stand 197 lines below these values: under the rows' letters, in the gap to the next.
+  for (int row = 0; row < 7; ++row) barRows.word(23 + 16 * row);
   for (int k = 0; k < 16; ++k) marks.word(k < 8 ? 26 : 27);
   Rom::get().addRun("code_menu_games", 0x130D2, "the code menu", games);
   Rom::get().addRun("code_menu_bar_widths", 0x131EE, "the code menu", barWidths);
@@ -249,15 +251,16 @@ bool writeMenus(Output& out) {
   Rom::get().addRun("code_menu_marks", 0x132CE, "the code menu", marks);
 
   // The menus' banner.
-  Bitmap banner(192, 80);
-  for (int y = 0; y < 80; ++y) {
+  // Nine cell rows, so that the language menu's first row (cell row 11) comes right under it.
+  Bitmap banner(192, 72);
+  for (int y = 0; y < 72; ++y) {
     for (int x = 0; x < 192; ++x) {
-      bool edge = x < 3 || y < 3 || x >= 189 || y >= 77;
+      bool edge = x < 3 || y < 3 || x >= 189 || y >= 69;
       banner.set(x, y, edge ? 6 : 3);
     }
   }
   drawLettering(banner, 21, 14, "OVORO", 5, 15, 5);
-  drawLettering(banner, 60, 56, "QUEST", 2, 11, 0);
+  drawLettering(banner, 60, 52, "QUEST", 2, 11, 0);
   PictureBuilder menuPic("menu_banner", kMenuPicture, 24);
   menuPic.fill(banner);
   return menuPic.write(out, menuSpriteLine());

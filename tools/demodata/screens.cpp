@@ -18,6 +18,13 @@ constexpr uint32_t kEmptySlotText = 0x3E816;  // the text entry of an empty slot
 constexpr uint32_t kLivesBankList = 0x3ED28;
 constexpr uint32_t kBagPicture = 0x0705BC;  // the inventory screen's picture
 constexpr uint32_t kScrollPicture = 0x05D000;
+// The front end's pages are drawn 16 lines lower than the event screens and show their picture
+// down to line 224. The story and the two menus: a parchment of 24 rows, whose bottom edge stays
+// on screen, black below it. The attract pages slide only the first 24 lines' rows of the screen,
+// which show the picture's first 22 rows: their parchment has 22, so that nothing stands still
+// below the sliding page.
+constexpr uint32_t kPagePicture = 0x05D400;
+constexpr uint32_t kAttractPicture = 0x05D600;
 constexpr uint32_t kItemGraphicsPicture = 0x05D800;
 constexpr uint32_t kScreenThingsPicture = 0x05DC00;
 constexpr uint32_t kScreenListsBase = 0x51000;
@@ -76,6 +83,12 @@ bool writeScreens(Output& out) {
   PictureBuilder scrollPic("screen_scroll", kScrollPicture, 40);
   scrollPic.fill(parchment(320, 224, false));
   if (!scrollPic.write(out, parchmentLine())) return false;
+  PictureBuilder pagePic("page_scroll", kPagePicture, 40);
+  pagePic.fill(parchment(320, 192, false));
+  if (!pagePic.write(out, parchmentLine())) return false;
+  PictureBuilder attractPic("attract_scroll", kAttractPicture, 40);
+  attractPic.fill(parchment(320, 176, false));
+  if (!attractPic.write(out, parchmentLine())) return false;
   PictureBuilder bagPic("bag", kBagPicture, 40);
   bagPic.fill(parchment(320, 224, true));
   if (!bagPic.write(out, parchmentLine())) return false;
@@ -126,12 +139,28 @@ bool writeScreens(Output& out) {
   lists.longWord(kHelpThingsPicture).longWord(helpBankList + 24);
   lists.longWord(0xFFFFFFFF).longWord(0);
   appendSelections(lists, helpList);
+  // The attract pages' bank list: the common frames, the screens' own, then twelve of the items'
+  // large graphics, which the pages show as frames 3 to 14 after the common ones.
+  uint32_t pageBankList = kScreenListsBase + static_cast<uint32_t>(lists.size());
+  lists.longWord(kCommonPicturePublic).longWord(commonSelectionList());
+  lists.longWord(kScreenThingsPicture).longWord(pageBankList + 32);
+  std::vector<Selection> pageItems;
+  for (int g = 0; g < 12; ++g) pageItems.push_back({3, 4 * (g % 10), 4 * (g / 10), 4, 4});
+  Bytes thingSelections;
+  appendSelections(thingSelections, thingList);
+  lists.longWord(kItemGraphicsPicture)
+      .longWord(pageBankList + 32 + static_cast<uint32_t>(thingSelections.size()));
+  lists.longWord(0xFFFFFFFF).longWord(0);
+  appendSelections(lists, thingList);
+  appendSelections(lists, pageItems);
   std::vector<uint32_t> records(kScreenNumbers, 0);
   for (int n = 1; n < kScreenNumbers; ++n) {
     records[n] = kScreenListsBase + static_cast<uint32_t>(lists.size());
     uint32_t picture = kScrollPicture;
+    if (n == 17 || n == 18 || n == 19) picture = kPagePicture;
+    if (n >= 22 && n <= 29) picture = kAttractPicture;
     lists.longWord(picture)
-        .longWord(n == kHelpScreen ? helpBankList : bankList)
+        .longWord(n == kHelpScreen ? helpBankList : (n >= 22 && n <= 29 ? pageBankList : bankList))
         .word(textEntryOfScreen(n));
     // sprites {x, y, frame}: stars in the corners of the text; objects on the attract pages;
     // the help screen's pad

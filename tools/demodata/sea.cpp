@@ -62,12 +62,14 @@ constexpr uint32_t kSeaData = 0x56000;
 constexpr int kTiles = 256;
 
 // The trench's 16 x 16 tiles: 0 open water (by depth band 0..3 in tiles 0..3), 4 rock, 5 rock
-// with a sandy top, 6 sand, 8 weed (animated from 9..11), 12 coral.
+// with a sandy top, 6 sand, 7 the air above the water (transparent: the sky behind shows), 8 weed
+// (animated from 9..11), 12 coral.
 enum SeaTile {
   kWater = 0,
   kRock = 4,
   kRockTop = 5,
   kSand = 6,
+  kAir = 7,
   kWeed = 8,
   kWeedFrames = 9,
   kCoral = 12
@@ -75,6 +77,7 @@ enum SeaTile {
 
 Bitmap seaTile(int tile) {
   Bitmap b(16, 16);
+  if (tile == kAir) return b;
   Noise n(static_cast<uint32_t>(tile * 131 + 7));
   int water = tile < 4 ? 4 - tile : 2;
   for (int y = 0; y < 16; ++y) {
@@ -116,13 +119,17 @@ Bitmap seaTile(int tile) {
   return b;
 }
 
-// The trench as rows of 20 tiles, top to bottom (128 rows of 16 pixels): walls on both sides,
-// ledges to climb on, sand at the bottom, the way out at the top right.
+// The water begins at this tile row (y 96), where the floating hero's head comes out and the sky
+// behind the trench meets the sea.
+constexpr int kWaterRow = 6;
+
+// The trench as rows of 20 tiles, top to bottom (128 rows of 16 pixels): air above the water,
+// walls on both sides, ledges to climb on, sand at the bottom, the way out at the top right.
 std::vector<std::vector<int>> trench() {
   std::vector<std::vector<int>> rows(128, std::vector<int>(20, kWater));
   for (int r = 0; r < 128; ++r) {
     int depth = r < 10 ? 0 : (r < 40 ? 1 : (r < 90 ? 2 : 3));
-    for (int c = 0; c < 20; ++c) rows[r][c] = depth;
+    for (int c = 0; c < 20; ++c) rows[r][c] = r < kWaterRow ? kAir : depth;
     if (r >= 12) {
       rows[r][0] = kRock;
       rows[r][19] = kRock;

@@ -2,6 +2,7 @@
 // the gates that open, the hint pointer's bounce, the star count's digits, the sine tables, the
 // platform records and the bubbles' speeds.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "art.h"
@@ -190,17 +191,42 @@ void addBubbleSpeeds() {
 }
 
 void addGameOverWords() {
-  // Two words of 8 rows, 32 pixels a row (one long, bit 0 the rightmost pixel), in this data
-  // set's lettering, centred.
+  // Two words of 8 rows, 32 pixels a row (one long, bit 0 the rightmost pixel), centred, in rows 1
+  // to 5. The screen draws each run of set bits as one sprite, at most 32 pixels wide, and the
+  // console's sprite table holds 80: the letters are kept narrow (no run over four bits) and low,
+  // so both words fit in it whole once they have landed.
+  struct Letter {
+    char name;
+    const char* rows[5];
+  };
+  static const Letter kLetters[] = {
+      {'G', {".###", "#...", "#.##", "#..#", ".###"}},
+      {'A', {".##.", "#..#", "####", "#..#", "#..#"}},
+      {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}},
+      {'E', {"####", "#...", "###.", "#...", "####"}},
+      {'O', {".##.", "#..#", "#..#", "#..#", ".##."}},
+      {'V', {"#..#", "#..#", "#..#", ".##.", ".##."}},
+      {'R', {"###.", "#..#", "###.", "#.#.", "#..#"}},
+  };
+  auto letter = [](char c) -> const Letter& {
+    for (const Letter& l : kLetters)
+      if (l.name == c) return l;
+    return kLetters[0];
+  };
   Bytes run;
   for (const char* word : {"GAME", "OVER"}) {
+    int width = -1;
+    for (int k = 0; k < 4; ++k) width += static_cast<int>(std::strlen(letter(word[k]).rows[0])) + 1;
     for (int r = 0; r < 8; ++r) {
       uint32_t bits = 0;
+      int column = (32 - width) / 2;
       for (int k = 0; k < 4; ++k) {
-        const char* const* rows = glyphRows(word[k]);
-        for (int c = 0; c < 5; ++c) {
-          if (r < 7 && rows && rows[r][c] == '#') bits |= 1u << (31 - (4 + k * 6 + c));
+        const Letter& l = letter(word[k]);
+        const int w = static_cast<int>(std::strlen(l.rows[0]));
+        for (int c = 0; c < w; ++c) {
+          if (r >= 1 && r <= 5 && l.rows[r - 1][c] == '#') bits |= 1u << (31 - (column + c));
         }
+        column += w + 1;
       }
       run.longWord(bits);
     }

@@ -128,7 +128,7 @@ const Message kMessages[] = {
     // 13: the language menu's rows (each language in its own words)
     {7,
      21,
-     12,
+     11,
      {"English\nFrançais\nDeutsch\nCastellano\nItaliano",
       "English\nFrançais\nDeutsch\nCastellano\nItaliano",
       "English\nFrançais\nDeutsch\nCastellano\nItaliano",

@@ -1,0 +1,24 @@
+// The choice of the tick's picture between the sub-game's, the newest Screen's and the game's.
+#include "render/tick_picture.h"
+
+#include "app/data.h"
+#include "render/front_end_pictures.h"
+#include "render/sprites.h"
+#include "render/subgame_pictures.h"
+
+namespace render {
+
+std::optional<Frame> renderTickFrame(Data& data, const sim::Simulation& game) {
+  if (game.in_subgame != 0 && game.screen_kind == 0) {
+    if (!subgameHasFrame(game.mode)) return std::nullopt;
+    return renderSubgameFrame(data, game, game.spriteCalls);
+  }
+  if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
+      !game.screens.back().frames.empty()) {
+    const sim::Simulation::Screen& screen = game.screens.back();
+    return renderScreenFrame(data, game, screen, screen.frames.size() - 1);
+  }
+  return renderGameFrame(data, game, game.spriteCalls);
+}
+
+}  // namespace render
