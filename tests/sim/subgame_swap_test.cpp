@@ -203,6 +203,34 @@ TEST(SwapPuzzle, ANeighbourListWithNoPartnerStopsTheSlidingShuffleNamingTheList)
   }
 }
 
+// The sliding puzzle finds its gap by piece 3; a board without it stops the game at the routine
+// that looked, while the shuffle runs and while the cursor idles.
+TEST(SwapPuzzle, ASlidingBoardWithoutPieceThreeStopsNamingTheRoutine) {
+  const std::vector<int64_t> noGap(16, 5);
+  struct Case {
+    int64_t phase;
+    const char* reason;
+  };
+  for (const Case& c : {Case{0, "the swap puzzle without its piece 3 ($00D99A)"},
+                        Case{1, "the swap puzzle without its piece 3 ($00CF42)"}}) {
+    SCOPED_TRACE(c.phase);
+    GameFixture f = swapFixture();
+    Simulation& s = f.sim;
+    if (c.phase == 0) {
+      s.mode = 0;
+      s.setUpSubgame();
+    } else {
+      playing(s, 0, 5);
+    }
+    setBoard(s, noGap);
+    try {
+      step(s, 0);
+    } catch (const Simulation::Stop&) {
+    }
+    EXPECT_EQ(s.stopReason, c.reason);
+  }
+}
+
 TEST(SwapPuzzle, TheGapSlidesOnlyFromANeighbourAndTheRowWrapHasNoArrowsYetSlides) {
   GameFixture f = swapFixture();
   Simulation& s = f.sim;
