@@ -1,8 +1,7 @@
 // The demo data holds what the routines of areas 0 to 25 read: the hero is put down across each
 // of these areas and plays a few hundred ticks there, once as a new game finds the area and once
 // with the flags of its puzzles set, without reading a ROM table the data does not export or
-// stopping on data the game cannot follow. A stop naming a routine not built yet (a sub-game's)
-// ends that visit and is not a failure.
+// stopping on data the game cannot follow. No stop is allowed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,7 +63,6 @@ TEST_F(AreaRoutinesData, EachAreaFrom0To25PlaysOnTheDemoData) {
         uint8_t pad = 0;
         int hold = 0;
         playInArea(game, [&] { return nextPad(seed, pad, hold); });
-        if (game.stopReason.find("is not built yet") != std::string::npos) continue;
         EXPECT_EQ(game.stopReason, "") << "area " << id << " at x " << placeX << ", pass " << pass;
       }
     }

@@ -1,6 +1,5 @@
 // The code menu on the demo data: opened from the title, each of rows 0 to 5 chosen in a run of
-// its own with the pad reaches its sub-game's set-up (a sub-game not built yet stops there,
-// naming its set-up), and the menu's tables give the six sub-games.
+// its own with the pad sets its sub-game up, and the menu's tables give the six sub-games.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,12 +47,9 @@ TEST_F(DemoRomTest, EachCodeMenuRowReachesItsSubgame) {
     EXPECT_EQ(game.code_menu, 1);
     EXPECT_EQ(game.lives, 0);
     EXPECT_EQ(game.fadeVblanks, 10);
-    if (game.stopReason.empty()) {
-      EXPECT_EQ(game.in_subgame, 1);
-      EXPECT_EQ(game.front_step, 7);
-    } else {
-      EXPECT_EQ(game.stopReason, std::string(rows[row].setUp) + " is not built yet");
-    }
+    EXPECT_EQ(game.stopReason, "");
+    EXPECT_EQ(game.in_subgame, 1);
+    EXPECT_EQ(game.front_step, 7);
   }
 }
 

@@ -1,8 +1,7 @@
 // The demo data's coverage: a new game (and the front end before it) played with varied pad
 // input for thousands of ticks must never read a ROM table the data set does not export, nor
-// stop on data the game cannot follow. Once a game runs, the only stop allowed is one naming a
-// sub-game routine not built yet; such a stop, or the end of a game, starts a new game and the
-// count goes on.
+// stop on data the game cannot follow. No stop is allowed; the end of a game starts a new game
+// and the count goes on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,18 +56,15 @@ struct PlayedRun {
   int64_t games = 1;
 };
 
-// Steps the simulation for `limit` ticks. A stop naming a sub-game not built yet, or an end
-// text, starts a new game; any other stop ends the run.
+// Steps the simulation for `limit` ticks. An end text starts a new game; a stop ends the run.
 PlayedRun play(sim::Simulation& game, int64_t limit, PadScript& pads, int64_t& tick) {
   PlayedRun run;
   for (; run.ticks < limit; ++run.ticks) {
     game.step(pads.next(), ++tick);
     if (!game.stopReason.empty()) {
       testing::Test::RecordProperty("coverage_stop", game.stopReason);
-      if (!namesAnUnbuiltSubgame(game.stopReason)) {
-        run.stop = game.stopReason;
-        break;
-      }
+      run.stop = game.stopReason;
+      break;
     } else if (game.endText.empty()) {
       continue;
     }

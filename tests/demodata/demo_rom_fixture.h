@@ -26,16 +26,6 @@ class DemoRomTest : public testing::Test {
   std::optional<sim::RomView> rom;
 };
 
-// Whether a stop names a sub-game routine this program does not have yet: the one stop that the
-// runs of whole games on the demo data allow (play can request sub-games).
-inline bool namesAnUnbuiltSubgame(const std::string& reason) {
-  if (reason.find(" is not built yet") == std::string::npos) return false;
-  for (const char* routine : {"SwapPuzzle", "Sea", "Minecart", "Archery", "Tower"}) {
-    if (reason.find(routine) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Plays up to 300 ticks in the area the hero stands in, with the pad bytes `nextPad` gives, until
 // a stop, an end text or the hero leaves the area (the visit is over then).
 template <typename NextPad>

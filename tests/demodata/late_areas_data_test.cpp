@@ -1,8 +1,7 @@
 // The demo data holds what the routines of areas 26 to 49 read: the hero is put down across each
 // of these areas and plays a few hundred ticks there, once as a new game finds the area and once
 // with the flags of its puzzles set, without reading a ROM table the data does not export or
-// stopping on data the game cannot follow. A request for a sub-game whose routines are not built
-// yet ends that visit and is not a failure.
+// stopping on data the game cannot follow. No stop is allowed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,15 +57,13 @@ TEST_F(LateAreasData, EachAreaFrom26To49PlaysOnTheDemoData) {
         ASSERT_TRUE(game.newGame(0)) << game.stopReason;
         if (pass == 1) setPuzzleFlags(game);
         if (!game.teleport(id, placeX, 40)) {
-          EXPECT_NE(game.stopReason.find("not built yet"), std::string::npos)
-              << "area " << id << " at x " << placeX << ": " << game.stopReason;
+          ADD_FAILURE() << "area " << id << " at x " << placeX << ": " << game.stopReason;
           continue;
         }
         uint32_t seed = 0x2545F491u ^ static_cast<uint32_t>(id * 104729 + placeX * 31 + pass);
         uint8_t pad = 0;
         int hold = 0;
         playInArea(game, [&] { return nextPad(seed, pad, hold); });
-        if (game.stopReason.find("is not built yet") != std::string::npos) continue;
         EXPECT_EQ(game.stopReason, "") << "area " << id << " at x " << placeX << ", pass " << pass;
       }
     }

@@ -1,7 +1,6 @@
 // A headless game on the demo data, 20,000 ticks of varied pad input: every gameplay V-blank
-// runs to its end. The only stops allowed are those naming a sub-game routine that this program
-// does not have yet (play can request sub-games); such a stop, or the end of a game, starts a new
-// game and the count goes on.
+// runs to its end, through whatever sub-games play requests. No stop is allowed; the end of a
+// game starts a new game and the count goes on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,12 +30,8 @@ TEST_F(LongRun, TwentyThousandTicksOfVariedInput) {
       seen |= 1ull << game.area;
       ++areasSeen;
     }
-    if (!game.stopReason.empty()) {
-      ASSERT_TRUE(namesAnUnbuiltSubgame(game.stopReason))
-          << game.stopReason << " at tick " << tick << " in area " << game.area;
-    } else if (game.endText.empty()) {
-      continue;
-    }
+    ASSERT_EQ(game.stopReason, "") << "at tick " << tick << " in area " << game.area;
+    if (game.endText.empty()) continue;
     ++games;
     ASSERT_TRUE(game.newGame(0)) << game.stopReason << " at tick " << tick;
   }
