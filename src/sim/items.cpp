@@ -8,6 +8,7 @@
 #include <array>
 
 #include "sim/fixed_point.h"
+#include "sim/hero_sequences.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
 
@@ -73,8 +74,8 @@ constexpr int64_t kRopeTag = 0x008E72;
 constexpr int64_t kRopeFrame = 1;
 constexpr int64_t kRopeLastPoint = 24;
 constexpr int64_t kThrowSpeed = -0x3F000;
-constexpr uint32_t kThrowLeftSequence = 0x183E;
-constexpr uint32_t kThrowRightSequence = 0x1852;
+constexpr uint32_t kThrowLeftSequence = kSeqJumpLeft;  // a throw plays the jump's frames
+constexpr uint32_t kThrowRightSequence = kSeqJumpRight;
 constexpr int64_t kHangFrameLeft = 130;
 constexpr int64_t kHangFrameRight = 2;
 

@@ -12,6 +12,7 @@
 
 #include "sim/animation.h"
 #include "sim/fixed_point.h"
+#include "sim/hero_sequences.h"
 #include "sim/simulation.h"
 
 namespace sim {
@@ -89,12 +90,8 @@ constexpr char kScriptTable[] = "sub2_script_buffer";
 constexpr char kSeabedTable[] = "sub2_seabed_bitmap";
 
 // ---- The hero's animation sequences
-constexpr uint32_t kSeqWalkLeft = 0x17E0;
-constexpr uint32_t kSeqWalkRight = 0x17F6;
-constexpr uint32_t kSeqStand = 0x180C;
-constexpr uint32_t kSeqFallIn = 0x1866;
-constexpr uint32_t kSeqStunned = 0x18AA;
-constexpr uint32_t kSeqDrowned = 0x18CA;
+constexpr uint32_t kSeqFallIn = kSeqJumpUp;
+constexpr uint32_t kSeqDrowned = kSeqDieInWater;
 constexpr uint32_t kSeqRiding = 0x10390;
 
 constexpr int64_t kMenuMusic = 9;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sim/fixed_point.h"
+#include "sim/hero_sequences.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
 
@@ -63,10 +64,7 @@ constexpr int kDebrisCount = 36;
 constexpr uint32_t kSubRamBase = 0xFF90BA;
 
 // ---- ROM addresses
-constexpr uint32_t kSeqWalkLeft = 0x17E0;
-constexpr uint32_t kSeqWalkRight = 0x17F6;
-constexpr uint32_t kSeqStand = 0x180C;
-constexpr uint32_t kSeqDown = 0x18B8;
+constexpr uint32_t kSeqDown = kSeqDieOnLand;
 constexpr uint32_t kSeqVictory = 0x11F0E;
 constexpr uint32_t kSeqObjectRight = 0x11C10;
 constexpr uint32_t kSeqObjectLeft = 0x11C26;
