@@ -71,25 +71,6 @@ void copyPattern(Scene& scene, size_t target, const uint8_t* source, bool hflip,
   }
 }
 
-// The selection list at the address, up to its end mark. The reads stop at the first one that
-// fails (the caller sees the recorded failure): a list in missing ROM reads zeros for ever.
-void readSelections(const sim::RomView& rom, uint32_t address,
-                    std::vector<SpriteSelection>& selections) {
-  selections.clear();
-  for (uint32_t at = address;; at += kSelectionBytes) {
-    const int64_t first = rom.readWord(at);
-    if (rom.readFailed() || first == kSelectionListEnd) break;
-    SpriteSelection selection;
-    selection.attributes = uint16_t(first);
-    selection.column = int16_t(rom.readSignedWord(at + 2));
-    selection.row = int16_t(rom.readSignedWord(at + 4));
-    selection.width = uint16_t(rom.readWord(at + 6));
-    selection.height = uint16_t(rom.readWord(at + 8));
-    if (rom.readFailed()) break;
-    selections.push_back(selection);
-  }
-}
-
 // One bank list entry {picture block, selection list} added to the bank.
 bool addBankEntry(Scene& scene, const sim::RomView& rom,
                   const std::map<uint32_t, Picture>& pictures, uint32_t block, uint32_t list,
@@ -163,6 +144,23 @@ Sprite spriteOf(const SpriteEntry& entry) {
 }
 
 }  // namespace
+
+void readSelections(const sim::RomView& rom, uint32_t address,
+                    std::vector<SpriteSelection>& selections) {
+  selections.clear();
+  for (uint32_t at = address;; at += kSelectionBytes) {
+    const int64_t first = rom.readWord(at);
+    if (rom.readFailed() || first == kSelectionListEnd) break;
+    SpriteSelection selection;
+    selection.attributes = uint16_t(first);
+    selection.column = int16_t(rom.readSignedWord(at + 2));
+    selection.row = int16_t(rom.readSignedWord(at + 4));
+    selection.width = uint16_t(rom.readWord(at + 6));
+    selection.height = uint16_t(rom.readWord(at + 8));
+    if (rom.readFailed()) break;
+    selections.push_back(selection);
+  }
+}
 
 void addSpriteEntry(std::vector<SpriteEntry>& entries, int x, int y, int width, int height,
                     int pattern, int attributes, int flags) {

@@ -67,6 +67,12 @@ struct SpriteEntry {
 void addSpriteEntry(std::vector<SpriteEntry>& entries, int x, int y, int width, int height,
                     int pattern, int attributes, int flags);
 
+// The selection list at the address, up to its end mark, into `selections` (emptied first). The
+// reads stop at the first one that fails (the caller sees the recorded failure): a list in
+// missing ROM reads zeros for ever.
+void readSelections(const sim::RomView& rom, uint32_t address,
+                    std::vector<SpriteSelection>& selections);
+
 // The bank made by a ROM bank list from the given first pattern on; nothing after one error line.
 // The caller puts the ROM view's failed-read record aside around it (sim::RomReadScope): a failed
 // read recorded after the list's reads refuses the list.

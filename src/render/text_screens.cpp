@@ -61,7 +61,6 @@ constexpr int kLivesNumberRow = 11;
 constexpr int kStarsFirstColumn = 21;
 constexpr int kStarsRow = 14;
 constexpr int kLivesFirstPattern = 1;
-constexpr size_t kSelectionBytes = 10;
 
 void putCell(CellGrid& grid, int64_t column, int64_t row, uint16_t word) {
   if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
@@ -77,23 +76,6 @@ void clearRows(CellGrid& grid, int rows) {
 std::optional<uint16_t> bankWord(const TextBank& bank, size_t offset) {
   if (offset + 2 > bank.size() || offset + 2 < offset) return std::nullopt;
   return uint16_t(bank[offset] << 8 | bank[offset + 1]);
-}
-
-std::vector<SpriteSelection> selectionList(const sim::RomView& rom, uint32_t address) {
-  std::vector<SpriteSelection> selections;
-  for (uint32_t at = address;; at += kSelectionBytes) {
-    const int64_t first = rom.readWord(at);
-    if (rom.readFailed() || first == kSelectionListEnd) break;
-    SpriteSelection selection;
-    selection.attributes = uint16_t(first);
-    selection.column = int16_t(rom.readSignedWord(at + 2));
-    selection.row = int16_t(rom.readSignedWord(at + 4));
-    selection.width = uint16_t(rom.readWord(at + 6));
-    selection.height = uint16_t(rom.readWord(at + 8));
-    if (rom.readFailed()) break;
-    selections.push_back(selection);
-  }
-  return selections;
 }
 
 void copyPatterns(Scene& scene, size_t first, const PatternSheet& sheet) {
@@ -260,8 +242,8 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
     SpriteBank made;
     made.nextPattern = firstBankPattern;
     const auto bankPicture = uint32_t(rom.readLong(kInventoryBankPicture));
-    const std::vector<SpriteSelection> firstBank =
-        selectionList(rom, uint32_t(rom.readLong(kInventoryBankList)));
+    std::vector<SpriteSelection> firstBank;
+    readSelections(rom, uint32_t(rom.readLong(kInventoryBankList)), firstBank);
     const bool listRead = !rom.readFailed();
     if (!listRead || !scene.selectSprites(*context.pictures, bankPicture, firstBank, made))
       return false;
