@@ -56,6 +56,13 @@ inline Cell decodeCell(uint16_t word) {
 }
 uint16_t encodeCell(const Cell& cell);
 
+// Sets the cell at (column, row) from a name-table word when it lies inside the grid; the
+// composers place whole pictures and leave what falls outside the plane.
+inline void putCell(CellGrid& grid, int64_t column, int64_t row, uint16_t word) {
+  if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
+  grid.at(int32_t(column), int32_t(row)) = decodeCell(word);
+}
+
 // The colour RAM: four palette lines of 16 colour words.
 inline constexpr size_t kCramWords = 64;
 using Cram = std::array<uint16_t, kCramWords>;

@@ -40,12 +40,6 @@ constexpr int kLivesFirstColumn = 30;
 constexpr int kLifeIcons = 6;
 constexpr uint8_t kStatusWindowRow = 0x98;  // the window covers lines 192 and below
 
-// Sets a cell when it lies inside the grid; composers only ever address 64 x 32 planes.
-void putCell(CellGrid& grid, int column, int row, uint16_t word) {
-  if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
-  grid.at(column, row) = decodeCell(word);
-}
-
 // A grid of 64 x 32 empty cells, in the grid's own storage.
 void freshGrid(CellGrid& grid) {
   grid.width = kPlaneWidth;

@@ -53,11 +53,6 @@ constexpr int kBarWidths = 32;
 constexpr int16_t kBarAttributes = 3;
 constexpr uint8_t kBarColour = 15;
 
-void putCell(CellGrid& grid, int64_t column, int64_t row, uint16_t word) {
-  if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
-  grid.at(int32_t(column), int32_t(row)) = decodeCell(word);
-}
-
 void clearRows(CellGrid& grid, int first, int end) {
   for (int r = std::max(first, 0); r < std::min(end, grid.height); ++r)
     for (int c = 0; c < grid.width; ++c) grid.at(c, r) = Cell{};

@@ -89,11 +89,6 @@ constexpr size_t kBlockBytes = 32;
 
 using Calls = std::vector<sim::Simulation::SpriteCall>;
 
-void putCell(CellGrid& grid, int64_t column, int64_t row, uint16_t word) {
-  if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
-  grid.at(int32_t(column), int32_t(row)) = decodeCell(word);
-}
-
 int64_t tablePatterns(const Scene& scene) {
   return std::min<int64_t>(int64_t(scene.patterns.size() / kPatternBytes), kPatternCount);
 }

@@ -62,11 +62,6 @@ constexpr int kStarsFirstColumn = 21;
 constexpr int kStarsRow = 14;
 constexpr int kLivesFirstPattern = 1;
 
-void putCell(CellGrid& grid, int64_t column, int64_t row, uint16_t word) {
-  if (column < 0 || row < 0 || column >= grid.width || row >= grid.height) return;
-  grid.at(int32_t(column), int32_t(row)) = decodeCell(word);
-}
-
 void clearRows(CellGrid& grid, int rows) {
   const size_t end = std::min(grid.cells.size(), size_t(std::max(rows, 0)) * size_t(grid.width));
   std::fill(grid.cells.begin(), grid.cells.begin() + std::ptrdiff_t(end), Cell{});
