@@ -14,6 +14,7 @@
 #include "core/world.h"
 #include "render/area_scene.h"
 #include "render/fades.h"
+#include "render/pattern_copy.h"
 
 namespace render {
 
@@ -56,27 +57,6 @@ constexpr uint8_t kBarColour = 15;
 void clearRows(CellGrid& grid, int first, int end) {
   for (int r = std::max(first, 0); r < std::min(end, grid.height); ++r)
     for (int c = 0; c < grid.width; ++c) grid.at(c, r) = Cell{};
-}
-
-// Patterns [from, from + count) of the sheet into the table from `first` on, each only while its
-// number lies in 0..2047 and inside the sheet.
-void copyPatterns(Scene& scene, int64_t first, const PatternSheet& sheet, int64_t from,
-                  int64_t count) {
-  const int64_t sheetCount = int64_t(sheet.size() / kPatternBytes);
-  const int64_t table =
-      std::min<int64_t>(int64_t(scene.patterns.size() / kPatternBytes), kPatternCount);
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t target = first + i;
-    const int64_t source = from + i;
-    if (target >= table) break;
-    if (target < 0 || source < 0 || source >= sheetCount) continue;
-    std::copy_n(sheet.begin() + std::ptrdiff_t(source * int64_t(kPatternBytes)), kPatternBytes,
-                scene.patterns.begin() + std::ptrdiff_t(target * int64_t(kPatternBytes)));
-  }
-}
-
-int64_t patternCount(const PatternSheet& sheet) {
-  return int64_t(sheet.size() / kPatternBytes);
 }
 
 // 16 big-endian ROM words into the buffer.

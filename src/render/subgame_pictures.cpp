@@ -11,6 +11,7 @@
 #include "app/data.h"
 #include "core/log.h"
 #include "render/area_scene.h"
+#include "render/pattern_copy.h"
 
 namespace render {
 
@@ -89,32 +90,8 @@ constexpr size_t kBlockBytes = 32;
 
 using Calls = std::vector<sim::Simulation::SpriteCall>;
 
-int64_t tablePatterns(const Scene& scene) {
-  return std::min<int64_t>(int64_t(scene.patterns.size() / kPatternBytes), kPatternCount);
-}
-
 uint8_t* patternAt(Scene& scene, int64_t pattern) {
   return scene.patterns.data() + size_t(pattern) * kPatternBytes;
-}
-
-// Patterns [from, from + count) of the sheet to `first` on, each only while its number lies in
-// 0..2047 and inside the sheet.
-void copyPatterns(Scene& scene, int64_t first, const PatternSheet& sheet, int64_t from,
-                  int64_t count) {
-  const int64_t sheetCount = int64_t(sheet.size() / kPatternBytes);
-  const int64_t table = tablePatterns(scene);
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t target = first + i;
-    const int64_t source = from + i;
-    if (target >= table) break;
-    if (target < 0 || source < 0 || source >= sheetCount) continue;
-    std::memcpy(patternAt(scene, target), sheet.data() + size_t(source) * kPatternBytes,
-                kPatternBytes);
-  }
-}
-
-int64_t patternCount(const PatternSheet& sheet) {
-  return int64_t(sheet.size() / kPatternBytes);
 }
 
 // A pattern of the table copied over another, both in 0..2047.

@@ -10,6 +10,7 @@
 #include "core/world.h"
 #include "render/area_scene.h"
 #include "render/pad_hints.h"
+#include "render/pattern_copy.h"
 
 namespace render {
 
@@ -71,13 +72,6 @@ void clearRows(CellGrid& grid, int rows) {
 std::optional<uint16_t> bankWord(const TextBank& bank, size_t offset) {
   if (offset + 2 > bank.size() || offset + 2 < offset) return std::nullopt;
   return uint16_t(bank[offset] << 8 | bank[offset + 1]);
-}
-
-void copyPatterns(Scene& scene, size_t first, const PatternSheet& sheet) {
-  const size_t table = std::min(scene.patterns.size() / kPatternBytes, size_t(kPatternCount));
-  for (size_t i = 0; i * kPatternBytes < sheet.size() && first + i < table; ++i)
-    std::copy_n(sheet.begin() + std::ptrdiff_t(i * kPatternBytes), kPatternBytes,
-                scene.patterns.begin() + std::ptrdiff_t((first + i) * kPatternBytes));
 }
 
 // The screen's sprites: its own bank's frames, then the area bank's from the same position on
@@ -213,7 +207,7 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
       return false;
     }
     const Picture& picture = found->second;
-    copyPatterns(scene, 0, picture.patterns);
+    copyPatterns(scene, 0, picture.patterns, 0, patternCount(picture.patterns));
     for (int r = 0; r < std::min(picture.height, kPictureRows); ++r) {
       for (int c = 0; c < std::min(picture.width, kPictureColumns); ++c) {
         if (std::optional<uint16_t> name = pictureName(picture, c, r))
@@ -224,7 +218,7 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
     if (palette != nullptr) std::copy(picture.palette.begin(), picture.palette.end(), palette + 16);
     p = picture.patterns.size() / kPatternBytes;
   }
-  copyPatterns(scene, p, *context.font);
+  copyPatterns(scene, int64_t(p), *context.font, 0, patternCount(*context.font));
   const size_t f = context.font->size() / kPatternBytes;
   const int firstBankPattern = int(std::min<size_t>(p + f, size_t(INT32_MAX)));
 
