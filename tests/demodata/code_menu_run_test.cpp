@@ -13,12 +13,8 @@ namespace {
 using sim::Simulation;
 
 TEST_F(DemoRomTest, EachCodeMenuRowReachesItsSubgame) {
-  struct Row {
-    int64_t subgame;
-    const char* setUp;
-  };
-  const Row rows[] = {{0, "setUpSwapPuzzle"}, {1, "setUpSwapPuzzle"}, {2, "setUpSea"},
-                      {4, "setUpMinecart"},   {5, "setUpArchery"},    {9, "setUpTower"}};
+  // The sub-game of each row: the two swap puzzles, the sea, the minecart, archery, the tower.
+  const int64_t subgames[] = {0, 1, 2, 4, 5, 9};
   for (int row = 0; row < 6; ++row) {
     SCOPED_TRACE(row);
     Simulation game(*world, *rom);
@@ -42,7 +38,7 @@ TEST_F(DemoRomTest, EachCodeMenuRowReachesItsSubgame) {
     EXPECT_EQ(game.front_step, 6);
     // The choice's V-blank sets the sub-game up.
     game.step(0, tick++);
-    EXPECT_EQ(game.mode, rows[row].subgame);
+    EXPECT_EQ(game.mode, subgames[row]);
     EXPECT_EQ(game.front, 5);
     EXPECT_EQ(game.code_menu, 1);
     EXPECT_EQ(game.lives, 0);
