@@ -15,6 +15,10 @@
 #include "core/world.h"
 #include "sim/rom_view.h"
 
+namespace app {
+struct Bindings;
+}
+
 struct Data {
   Data(std::string root, world::World world) : root(std::move(root)), world(std::move(world)) {}
   Data(Data&&) = default;
@@ -34,6 +38,10 @@ struct Data {
   bool loadPortraitPatterns();
   // The text bank of a language (0..4), loaded on first use; null when it does not load.
   const TextBank* texts(int language);
+  // Re-aims the pad-hint art's A and B labels at the bindings: the controller's button labels
+  // while a controller is open, else the keys' names. Nothing without pad-hint art. Defined with
+  // the game runner (it needs SDL's controller button names).
+  void padHintLabels(const app::Bindings& bindings, bool controllerOpen);
 
   std::string root;
   world::World world;

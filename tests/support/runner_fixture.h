@@ -1,0 +1,135 @@
+// The game runner's tick core on the committed demo data, with a fake window, a fake sound output,
+// a keyboard whose held keys the test sets and a manual clock: no SDL window, device or clock.
+// Header only, for the suites that link the application library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/data.h"
+#include "app/game_runner.h"
+#include "audio/sound.h"
+#include "support/demo_data.h"
+#include "support/temp_dir.h"
+#include "ui/menu_art.h"
+
+namespace runnertest {
+
+// Records what the runner did to the window.
+class FakeWindow : public app::RunnerWindow {
+ public:
+  void present(const ArgbImage& image) override {
+    ++presented;
+    last = image;
+  }
+  bool isFullscreen() const override { return fullscreen; }
+  void setFullscreen(bool on) override { fullscreen = on; }
+  void toggleFullscreen() override { fullscreen = !fullscreen; }
+  void setCrt(bool on) override { crt = on; }
+  bool renderCrt(const ArgbImage&, int width, int height, std::vector<uint32_t>& pixels) override {
+    if (!openGl) return false;
+    pixels.assign(static_cast<size_t>(width) * height, 0xFF102030u);
+    return true;
+  }
+
+  int presented = 0;
+  ArgbImage last;
+  bool fullscreen = false;
+  bool crt = false;
+  bool openGl = false;
+};
+
+// Records the locks, volumes and pauses of the sound output.
+class FakeOutput : public app::SoundOutput {
+ public:
+  bool isOpen() const override { return open; }
+  void lock() override {
+    ++locks;
+    locked = true;
+  }
+  void unlock() override { locked = false; }
+  void setVolumes(float e, float m) override {
+    effects = e;
+    music = m;
+  }
+  void pause(bool p) override { paused = p; }
+
+  bool open = true;
+  bool locked = false;
+  int locks = 0;
+  float effects = -1;
+  float music = -1;
+  bool paused = false;
+};
+
+// Ticks per second of the manual clock.
+inline constexpr double kClockFrequency = 1'000'000.0;
+
+// The demo data, its banks and menu art loaded once for the whole test program.
+struct LoadedData {
+  std::optional<Data> data;
+  std::optional<ui::MenuArt> art;
+};
+
+inline LoadedData& loadedData() {
+  static LoadedData loaded = [] {
+    LoadedData result;
+    result.data = testsupport::demoData();
+    if (!result.data || !result.data->loadSpriteGraphics() || !result.data->loadPortraitPatterns())
+      return result;
+    result.art = ui::loadMenuArt(*result.data->romView, result.data->pictures,
+                                 result.data->portraitPatterns);
+    return result;
+  }();
+  return loaded;
+}
+
+// One runner on the demo data in a temporary per-user folder. Tests fill `setup` before calling
+// start(); the keyboard holds the scancodes in `keys`.
+class RunnerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    LoadedData& loaded = loadedData();
+    ASSERT_TRUE(loaded.data && loaded.art) << "the demo data did not load";
+    setup.userFolder = user.path();
+    setup.intro = false;
+    controls.keyboard = [this] {
+      return app::KeyboardState{heldKeys.data(), static_cast<int>(heldKeys.size())};
+    };
+  }
+
+  // Builds the runner and starts it; false when no first picture was composed.
+  bool start(app::VideoCapture* capture = nullptr) {
+    LoadedData& loaded = loadedData();
+    runner = std::make_unique<app::GameRunner>(*loaded.data, *loaded.art, setup);
+    bool started = runner->start(controls, sound, output, window, capture);
+    runner->startClock(clock, kClockFrequency);
+    return started;
+  }
+
+  // One pass with the clock moved on by the seconds.
+  void pass(double seconds = app::kTickSeconds) {
+    clock += static_cast<uint64_t>(seconds * kClockFrequency + 0.5);
+    runner->pass(clock);
+  }
+
+  void hold(SDL_Scancode scancode, bool held = true) { heldKeys[scancode] = held ? 1 : 0; }
+
+  testsupport::TempDir user;
+  app::RunSetup setup;
+  app::Controls controls;
+  audio::Sound sound{48000};
+  FakeOutput output;
+  FakeWindow window;
+  std::vector<uint8_t> heldKeys = std::vector<uint8_t>(SDL_NUM_SCANCODES, 0);
+  uint64_t clock = 1'000'000;
+  std::unique_ptr<app::GameRunner> runner;
+};
+
+}  // namespace runnertest
