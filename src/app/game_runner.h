@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -179,6 +180,9 @@ class GameRunner {
   void playSound();
 
   // The watch demo (watch_demo.cpp).
+  // Gives the runner its demo recording before the demo first starts, as if it had been read then
+  // (the demo then plays it instead of reading the data's).
+  void setDemoRecording(InputRecording recording) { demoRecording_ = std::move(recording); }
   GameHooks makeHooks();
   void startWatchDemo();
   void leaveDemo();
