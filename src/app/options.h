@@ -1,6 +1,7 @@
 // The command line: every option with its default, and the choice of the mode that runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ namespace app {
 inline std::string playbackPath;  // "--playback"
 inline std::string videoFolder;   // "--video"
 inline int crashTestFrame = -1;   // "--crash-test"
+// When main began, for the start-up figure the game logs at its first presented picture.
+inline std::chrono::steady_clock::time_point startTime;
 
 // One "--effect" of the WAV render: -1 pause, -2 resume, else an effect number; and its step.
 struct EffectAt {
