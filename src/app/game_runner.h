@@ -111,6 +111,15 @@ std::optional<render::Frame> composeFrame(const ComposeContext& context);
 // The 320 x 224 opaque black picture shown whenever composition gives none.
 render::Frame fallbackFrame();
 
+// One presented step of a fade of `total` V-blanks with `remaining` left: the first half darkens
+// the picture before the fade by two levels a V-blank from 14, the second brightens the new
+// picture from 2 to full (16). A fade of one V-blank shows only the new picture at level 2.
+struct FadeStep {
+  bool fadeFrom = false;  // the picture before the fade; else the current picture
+  unsigned level = 16;    // for render::scaleCram; 16 leaves the colours as they are
+};
+FadeStep fadeStep(int total, int remaining);
+
 // Puts a new game of the recording (in English, with its lives) into the simulation: a fresh
 // simulation over the world and the ROM view begins the game, the given one loads its state and
 // takes its working copy of the area's solidity map. False after an error line when the new game
