@@ -1,0 +1,505 @@
+// The game hooks and the watch demo on the runner over the committed demo data, with the fake
+// window and sound output: the demo's speeds and their silence, Start held at its start, the
+// take-over and its recording, the leave after the recording's end, an end text during the demo,
+// the player's language kept aside, cheats and loads against the running recording, the demo's
+// new game and the pad-hint labels of the bindings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/game_hooks.h"
+#include "app/game_runner.h"
+#include "app/recording.h"
+#include "sim/simulation.h"
+#include "support/log_capture.h"
+#include "support/runner_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::slurp;
+using testsupport::stderrOf;
+
+// A recording of ticks of the game proper with the given pads, in the order given.
+app::InputRecording recordingOf(int64_t lives, int64_t frameCount, int64_t language,
+                                const std::vector<uint8_t>& pads) {
+  app::InputRecording recording;
+  recording.lives = lives;
+  recording.frameCount = frameCount;
+  recording.language = language;
+  for (uint8_t pad : pads) recording.ticks.push_back(app::InputRecording::makeTick('S', pad));
+  return recording;
+}
+
+// The files in a folder (none when it does not exist).
+std::vector<fs::path> filesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) files.push_back(entry.path());
+  return files;
+}
+
+class WatchDemo : public runnertest::RunnerTest {
+ protected:
+  // Starts the runner and takes a hook record of it, as the pause flow holds one.
+  void startRunner() {
+    ASSERT_TRUE(start());
+    hooks = runner->makeHooks();
+  }
+
+  // Starts the demo as the pause menu does, with a first pass in which nothing is held (the pass
+  // that closes the menu).
+  void watchDemo() {
+    hooks.watchDemo();
+    pass(0);
+  }
+
+  // One pass in which the keys are held, then one in which they are released; no time passes,
+  // so no tick runs.
+  void press(std::initializer_list<SDL_Scancode> scancodes) {
+    for (SDL_Scancode s : scancodes) hold(s);
+    pass(0);
+    for (SDL_Scancode s : scancodes) hold(s, false);
+    pass(0);
+  }
+
+  // Passes of one tick each until the game has run this many more game ticks.
+  void ticks(int64_t count) {
+    const int64_t until = runner->tickNumber() + count;
+    while (runner->tickNumber() < until) {
+      pass(until - runner->tickNumber() >= 12 ? app::kMaxCatchUpSeconds : app::kTickSeconds);
+    }
+    ASSERT_EQ(runner->tickNumber(), until);
+  }
+
+  app::GameHooks hooks;
+};
+
+TEST_F(WatchDemo, SpeedsMoveOneStepAPressAndRightWinsOverLeft) {
+  startRunner();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<SDL_Scancode>> presses;
+    std::vector<int> speeds;  // the speed index after each press
+  };
+  const std::vector<Case> cases = {
+      {"right five times",
+       {{SDL_SCANCODE_RIGHT},
+        {SDL_SCANCODE_RIGHT},
+        {SDL_SCANCODE_RIGHT},
+        {SDL_SCANCODE_RIGHT},
+        {SDL_SCANCODE_RIGHT}},
+       {2, 3, 4, 4, 4}},
+      {"left twice", {{SDL_SCANCODE_LEFT}, {SDL_SCANCODE_LEFT}}, {0, 0}},
+      {"left and right at once", {{SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}}, {2}},
+  };
+  for (const Case& c : cases) {
+    watchDemo();
+    ASSERT_TRUE(runner->demoRunning()) << c.name;
+    EXPECT_EQ(runner->demoSpeedIndex(), 1) << c.name;
+    for (size_t i = 0; i < c.presses.size(); ++i) {
+      std::string log = stderrOf([&] {
+        for (SDL_Scancode s : c.presses[i]) hold(s);
+        pass(0);
+      });
+      for (SDL_Scancode s : c.presses[i]) hold(s, false);
+      pass(0);
+      EXPECT_EQ(runner->demoSpeedIndex(), c.speeds[i]) << c.name << ", press " << i;
+      const std::string label = runner->speedLabel();
+      EXPECT_EQ(runner->pauseFlow().notice(), label) << c.name;
+      EXPECT_NE(log.find("watch demo: " + label), std::string::npos) << c.name << log;
+    }
+  }
+  // No press, no notice: a pass with nothing new held leaves the speed.
+  pass(0);
+  EXPECT_EQ(runner->demoSpeedIndex(), 2);
+}
+
+TEST_F(WatchDemo, SpeedLabelsAndTheSilenceAwayFromOneX) {
+  startRunner();
+  app::Settings settings;
+  settings.soundVolume = 7;
+  settings.musicVolume = 4;
+  hooks.applySettings(settings);
+  EXPECT_FLOAT_EQ(output.effects, 0.7f);
+  EXPECT_FLOAT_EQ(output.music, 0.4f);
+
+  watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_EQ(runner->speedLabel(), "DEMO SPEED 1X");
+  EXPECT_FLOAT_EQ(output.effects, 0.7f);
+  EXPECT_FLOAT_EQ(output.music, 0.4f);
+
+  press({SDL_SCANCODE_LEFT});
+  EXPECT_EQ(runner->speedLabel(), "DEMO SPEED 0.5X");
+  EXPECT_EQ(output.effects, 0.0f);
+  EXPECT_EQ(output.music, 0.0f);
+
+  const char* const faster[] = {"DEMO SPEED 1X", "DEMO SPEED 2X", "DEMO SPEED 4X", "DEMO SPEED 8X"};
+  for (const char* label : faster) {
+    press({SDL_SCANCODE_RIGHT});
+    EXPECT_EQ(runner->speedLabel(), label);
+    EXPECT_EQ(runner->pauseFlow().notice(), label);
+    const bool normal = runner->demoSpeedIndex() == 1;
+    EXPECT_FLOAT_EQ(output.effects, normal ? 0.7f : 0.0f) << label;
+    EXPECT_FLOAT_EQ(output.music, normal ? 0.4f : 0.0f) << label;
+  }
+  // Leaving the demo at 8x gives the settings' volumes back.
+  hooks.leaveDemo();
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_FLOAT_EQ(output.effects, 0.7f);
+  EXPECT_FLOAT_EQ(output.music, 0.4f);
+}
+
+TEST_F(WatchDemo, StartHeldWhenTheDemoBeginsMustBePressedAgain) {
+  startRunner();
+  hold(SDL_SCANCODE_RETURN);
+  hooks.watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_EQ(runner->pauseFlow().notice(), "<>: SPEED  START: PLAY  ESC: LEAVE");
+  pass(0);
+  pass(0);
+  EXPECT_TRUE(runner->demoRunning()) << "Start held since the demo began took it over";
+
+  hold(SDL_SCANCODE_RETURN, false);
+  pass(0);
+  EXPECT_TRUE(runner->demoRunning());
+  hold(SDL_SCANCODE_RETURN);
+  std::string log = stderrOf([&] { pass(0); });
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_EQ(runner->pauseFlow().notice(), "YOUR GAME NOW: PLAY ON!");
+  EXPECT_NE(log.find("watch demo: taken over at tick 0"), std::string::npos) << log;
+  // Start stays held back from the game until it is released.
+  EXPECT_NE(controls.held & app::kPadStart, 0);
+}
+
+TEST_F(WatchDemo, ATakeOverAtTick5000RecordsTheDemoSoFar) {
+  // A recording longer than the committed one: its walk, then standing, with a few jumps late on.
+  std::vector<uint8_t> pads(6000, 0);
+  const std::optional<app::InputRecording> walk =
+      app::readRecording(fs::path(testsupport::kDemoData) / app::kDemoRecordingFile);
+  ASSERT_TRUE(walk);
+  for (size_t i = 0; i < walk->ticks.size(); ++i)
+    pads[i] = app::InputRecording::padOf(walk->ticks[i]);
+  for (size_t i = 4900; i < 4990; i += 15) pads[i] = sim::kPadC;
+  app::InputRecording demo = recordingOf(4, 1234, 3, pads);
+  startRunner();
+  runner->setDemoRecording(demo);
+  watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_EQ(runner->tickNumber(), 1234);
+
+  ticks(5000);
+  ASSERT_EQ(runner->demoTickIndex(), 5000u);
+  ASSERT_TRUE(runner->demoRunning());
+  hold(SDL_SCANCODE_RETURN);
+  pass(0);
+  ASSERT_FALSE(runner->demoRunning());
+  EXPECT_EQ(runner->demoEndCountdown(), -1);
+  ASSERT_TRUE(runner->recorder().recording());
+  runner.reset();  // the recording ends "the program closed"
+
+  const std::vector<fs::path> files = filesIn(user / "recordings");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = slurp(files[0]);
+  EXPECT_NE(text.find("\nlanguage 0\nlives 4\nframe_count 1234\n"), std::string::npos) << text;
+  std::optional<app::InputRecording> written = app::readRecording(files[0]);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->language, 0);
+  EXPECT_EQ(written->lives, 4);
+  EXPECT_EQ(written->frameCount, 1234);
+  EXPECT_EQ(written->endReason, "the program closed");
+  ASSERT_EQ(written->ticks.size(), 5000u);
+  for (size_t i = 0; i < 5000; ++i) {
+    ASSERT_EQ(app::InputRecording::padOf(written->ticks[i]), pads[i]) << "tick " << i + 1;
+  }
+}
+
+TEST_F(WatchDemo, TheRecordingPlaysToItsEndAndIsLeft401TicksLater) {
+  startRunner();
+  runner->simulation().language = 1;
+  watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_EQ(runner->savedLanguage(), 1);
+  EXPECT_EQ(runner->simulation().language, 0);
+  const size_t recorded = 720;  // the committed walk
+
+  std::string log = stderrOf([&] { ticks(static_cast<int64_t>(recorded) + 400); });
+  EXPECT_EQ(log.find("watch demo: tick"), std::string::npos) << "a tick-kind mismatch:\n" << log;
+  EXPECT_EQ(log.find("the game stopped"), std::string::npos) << log;
+  EXPECT_EQ(runner->demoTickIndex(), recorded);
+  EXPECT_EQ(runner->demoEndCountdown(), 1);
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_TRUE(runner->recoveryCopy().has_value()) << "the walk never stood where it could save";
+
+  log = stderrOf([&] { ticks(1); });
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_NE(log.find("watch demo: left at tick 720"), std::string::npos) << log;
+  EXPECT_NE(runner->simulation().front, 0) << "not at the title";
+  EXPECT_EQ(runner->simulation().language, 1);
+  EXPECT_EQ(runner->savedLanguage(), -1);
+  EXPECT_FALSE(runner->recoveryCopy().has_value());
+}
+
+TEST_F(WatchDemo, AnEndTextEndsTheDemoWithThePlayersLanguageAndVolumes) {
+  // The demo's pads press B every other tick, which leaves the game-over screen.
+  std::vector<uint8_t> pads(4000, 0);
+  for (size_t i = 0; i < pads.size(); i += 2) pads[i] = sim::kPadB;
+  startRunner();
+  app::Settings settings;
+  settings.soundVolume = 3;
+  settings.musicVolume = 6;
+  hooks.applySettings(settings);
+  runner->simulation().language = 2;
+  runner->setDemoRecording(recordingOf(2, 1000, 0, pads));
+  watchDemo();
+  press({SDL_SCANCODE_RIGHT});
+  ASSERT_EQ(output.effects, 0.0f);
+
+  // The hero's last life ends.
+  runner->simulation().lives = 0;
+  runner->simulation().startDying();
+  std::string log = stderrOf([&] {
+    for (int n = 0; n < 4000 && runner->demoRunning(); ++n) pass(app::kTickSeconds);
+  });
+  ASSERT_FALSE(runner->demoRunning()) << "the game did not end";
+  EXPECT_LT(runner->demoTickIndex(), pads.size());
+  EXPECT_NE(log.find("game over"), std::string::npos) << log;
+  EXPECT_EQ(log.find("watch demo: left"), std::string::npos) << "left, not ended:\n" << log;
+  EXPECT_NE(runner->simulation().front, 0) << "not at the title";
+  EXPECT_EQ(runner->simulation().language, 2);
+  EXPECT_EQ(runner->savedLanguage(), -1);
+  EXPECT_FLOAT_EQ(output.effects, 0.3f);
+  EXPECT_FLOAT_EQ(output.music, 0.6f);
+}
+
+TEST_F(WatchDemo, ATickKindTheGameDoesNotRunIsReportedAndPlayedAllTheSame) {
+  app::InputRecording demo = recordingOf(2, 1000, 0, {0, 0x08, 0});
+  demo.ticks[1] = app::InputRecording::makeTick('W', 0x08);
+  startRunner();
+  runner->setDemoRecording(demo);
+  watchDemo();
+  std::string log = stderrOf([&] { ticks(3); });
+  EXPECT_NE(log.find("watch demo: tick 2 is a W in the recording, the game runs a S"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("watch demo: tick 1 "), std::string::npos) << log;
+  EXPECT_EQ(runner->demoTickIndex(), 3u);
+}
+
+TEST_F(WatchDemo, AFrenchPlayerWatchesInEnglishAndGetsFrenchBack) {
+  startRunner();
+  runner->simulation().language = 1;
+  watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  EXPECT_EQ(hooks.language(), 0);
+  EXPECT_EQ(runner->pauseFlow().notice(), "<>: SPEED  START: PLAY  ESC: LEAVE");
+  press({SDL_SCANCODE_RIGHT});
+  EXPECT_EQ(runner->pauseFlow().notice(), "DEMO SPEED 2X");
+
+  // A second start keeps the player's language, not the demo's English.
+  watchDemo();
+  EXPECT_EQ(runner->savedLanguage(), 1);
+  hooks.leaveDemo();
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_EQ(hooks.language(), 1);
+  EXPECT_EQ(runner->savedLanguage(), -1);
+  EXPECT_NE(runner->simulation().front, 0);
+
+  // Taken over, the game goes on in English and the notice is English; quitting to the title
+  // brings French back.
+  watchDemo();
+  press({SDL_SCANCODE_RETURN});
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_EQ(runner->pauseFlow().notice(), "YOUR GAME NOW: PLAY ON!");
+  EXPECT_EQ(hooks.language(), 0);
+  hooks.quitToTitle();
+  EXPECT_EQ(hooks.language(), 1);
+  EXPECT_EQ(runner->savedLanguage(), -1);
+}
+
+TEST_F(WatchDemo, NoRecordingNoDemo) {
+  startRunner();
+  runner->setDemoRecording(app::InputRecording{});
+  runner->recorder().begin(0, 2, 1000, user / "running.txt");
+  std::string log = stderrOf([&] { hooks.watchDemo(); });
+  EXPECT_NE(log.find("watch demo: no recording at assets/demo/playthrough.txt"), std::string::npos)
+      << log;
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_TRUE(runner->recorder().recording());
+  EXPECT_EQ(runner->savedLanguage(), -1);
+}
+
+TEST_F(WatchDemo, TheDemoGameTakesTheRecordingsLivesInEnglish) {
+  runnertest::LoadedData& loaded = runnertest::loadedData();
+  for (int64_t lives : {2, 5}) {
+    sim::Simulation game(loaded.data->world, *loaded.data->romView);
+    game.refresh_hz = 50;
+    game.language = 2;
+    game.cheats = sim::kCheatInfiniteLives;
+    game.goToTitle(true);
+    const app::InputRecording demo = recordingOf(lives, 1000, 3, {0});
+    ASSERT_TRUE(app::startDemoGame(game, loaded.data->world, *loaded.data->romView, demo));
+    // Every game begins with two lives: the rest are the extra lives.
+    EXPECT_EQ(game.lives, lives);
+    EXPECT_EQ(game.language, 0);
+    EXPECT_EQ(game.front, 0);
+    EXPECT_EQ(game.cheats, 0u);
+    EXPECT_TRUE(game.sounds.empty()) << "the extra lives' sound of the demo's new game";
+    EXPECT_EQ(app::tickKind(game), 'S');
+    EXPECT_FALSE(game.collision.empty());
+  }
+}
+
+class GameHooksRunner : public WatchDemo {
+ protected:
+  // Takes the game over from the demo, which begins a recording, and runs a few ticks of it.
+  void playAGame() {
+    watchDemo();
+    press({SDL_SCANCODE_RETURN});
+    ASSERT_FALSE(runner->demoRunning());
+    ticks(5);
+    ASSERT_TRUE(runner->recorder().recording());
+    ASSERT_TRUE(runner->recoveryCopy().has_value());
+  }
+};
+
+TEST_F(GameHooksRunner, ACheatEndsTheRecordingAndAllOffEndsNothing) {
+  startRunner();
+  playAGame();
+  hooks.setCheats(0);
+  EXPECT_TRUE(runner->recorder().recording());
+  std::string log = stderrOf([&] { hooks.setCheats(sim::kCheatInfiniteEnergy); });
+  EXPECT_FALSE(runner->recorder().recording());
+  EXPECT_EQ(runner->simulation().cheats, sim::kCheatInfiniteEnergy);
+  EXPECT_NE(log.find("input recording ended after"), std::string::npos) << log;
+  EXPECT_NE(log.find(": a cheat was turned on"), std::string::npos) << log;
+}
+
+TEST_F(GameHooksRunner, AFailedLoadChangesNothingAndALoadRestartsTheMusic) {
+  startRunner();
+  playAGame();
+  const sim::GameState recovery = *runner->recoveryCopy();
+  const render::Frame picture = *runner->currentPicture();
+  const int locks = output.locks;
+
+  sim::GameState nowhere = hooks.snapshot();
+  nowhere.area = 9999;
+  EXPECT_FALSE(hooks.loadState(nowhere));
+  EXPECT_TRUE(runner->recorder().recording());
+  ASSERT_TRUE(runner->recoveryCopy().has_value());
+  EXPECT_EQ(runner->recoveryCopy()->x, recovery.x);
+  EXPECT_EQ(runner->recoveryCopy()->area, recovery.area);
+  EXPECT_EQ(output.locks, locks);
+  EXPECT_TRUE(*runner->currentPicture() == picture);
+
+  sim::GameState saved = recovery;
+  saved.music = 12;
+  saved.x = recovery.x + (8 << 16);
+  EXPECT_TRUE(hooks.loadState(saved));
+  EXPECT_FALSE(runner->recorder().recording());
+  EXPECT_EQ(runner->recoveryCopy()->x, saved.x);
+  EXPECT_EQ(runner->simulation().x, saved.x);
+  EXPECT_EQ(output.locks, locks + 1) << "the state's music restarts under the lock";
+  EXPECT_FALSE(output.locked);
+
+  // A state without music waits for it instead.
+  saved.music = 0;
+  saved.music_wait = 0;
+  EXPECT_TRUE(hooks.loadState(saved));
+  EXPECT_EQ(runner->simulation().music_wait, 1);
+  EXPECT_EQ(output.locks, locks + 1);
+}
+
+TEST_F(GameHooksRunner, AMovedRecordKeepsEveryMemberCallable) {
+  startRunner();
+  app::GameHooks moved = std::move(hooks);
+  app::GameHooks filled = std::move(moved);
+
+  EXPECT_FALSE(filled.inGame());  // the language menu
+  EXPECT_FALSE(filled.canSave());
+  EXPECT_EQ(filled.language(), 0);
+  EXPECT_FALSE(filled.demoPlaying());
+  filled.watchDemo();
+  EXPECT_TRUE(filled.demoPlaying());
+  EXPECT_TRUE(filled.inGame());
+  const sim::GameState state = filled.snapshot();
+  EXPECT_EQ(state.area, runner->simulation().area);
+  filled.leaveDemo();
+  EXPECT_FALSE(filled.demoPlaying());
+  EXPECT_FALSE(filled.inGame());
+
+  sim::GameState nowhere = state;
+  nowhere.area = 9999;
+  EXPECT_FALSE(filled.loadState(nowhere));
+  EXPECT_TRUE(filled.loadState(state));
+  EXPECT_TRUE(filled.inGame());
+  ui::Place place;
+  place.labels[0] = "nowhere";
+  place.area = 9999;
+  EXPECT_FALSE(filled.teleport(place));
+  filled.setCheats(sim::kCheatFreezeTimers);
+  EXPECT_EQ(runner->simulation().cheats, sim::kCheatFreezeTimers);
+  app::Settings settings;
+  settings.crt = false;
+  settings.fullscreen = true;
+  settings.bindings.keys[app::kJump] = {SDL_SCANCODE_A, 0};
+  filled.applySettings(settings);
+  EXPECT_TRUE(window.fullscreen);
+  EXPECT_FALSE(window.crt);
+  EXPECT_EQ(controls.bindings, settings.bindings);
+  filled.quitToTitle();
+  EXPECT_FALSE(filled.inGame());
+  ASSERT_TRUE(runner->running());
+  filled.quitProgram();
+  EXPECT_FALSE(runner->running());
+}
+
+TEST_F(GameHooksRunner, ATeleportPutsTheHeroThereAndEndsTheRecording) {
+  startRunner();
+  playAGame();
+  const std::vector<ui::Place> places = app::loadTeleportPlaces(testsupport::kDemoData);
+  ASSERT_FALSE(places.empty());
+  const ui::Place& place = places.front();
+  std::string log = stderrOf([&] { EXPECT_TRUE(hooks.teleport(place)); });
+  EXPECT_EQ(runner->simulation().area, place.area);
+  EXPECT_FALSE(runner->recorder().recording());
+  EXPECT_NE(log.find("teleport: " + place.labels[0] + " (area " + std::to_string(place.area)),
+            std::string::npos)
+      << log;
+}
+
+TEST(GameHooksPadHints, TheLabelsFollowTheBindingsAndTheController) {
+  Data data("", world::World{});
+  data.padHintLabels(app::Bindings{}, true);  // no art: nothing happens
+  EXPECT_FALSE(data.padHints.has_value());
+
+  data.padHints = app::PadHints{};
+  app::PadHints& hints = *data.padHints;
+  data.padHintLabels(app::Bindings{}, true);
+  EXPECT_EQ(hints.buttonA + "," + hints.labelA + "," + hints.buttonB + "," + hints.labelB,
+            "x,X,b,B");
+  data.padHintLabels(app::Bindings{}, false);
+  EXPECT_EQ(hints.buttonA + "," + hints.labelA + "," + hints.buttonB + "," + hints.labelB,
+            "x,Z,b,X");
+
+  // A second key stands in for a missing first; no button gives no name and no label.
+  app::Bindings bindings;
+  bindings.keys[app::kInventory] = {0, SDL_SCANCODE_Q};
+  bindings.keys[app::kUse] = {0, 0};
+  bindings.buttons[app::kUse] = -1;
+  bindings.buttons[app::kInventory] = SDL_CONTROLLER_BUTTON_BACK;
+  data.padHintLabels(bindings, false);
+  EXPECT_EQ(hints.buttonA + "," + hints.labelA + "," + hints.buttonB + "," + hints.labelB,
+            "back,Q,,");
+  data.padHintLabels(bindings, true);
+  EXPECT_EQ(hints.buttonA + "," + hints.labelA + "," + hints.buttonB + "," + hints.labelB,
+            "back,View,,");
+}
+
+}  // namespace
