@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "app/controls.h"
 #include "app/game_hooks.h"
 #include "app/game_runner.h"
+#include "app/pad_hints.h"
+#include "app/pad_map.h"
 #include "app/recording.h"
 #include "sim/simulation.h"
 #include "support/log_capture.h"
@@ -178,6 +182,26 @@ TEST_F(WatchDemo, StartHeldWhenTheDemoBeginsMustBePressedAgain) {
   EXPECT_NE(controls.held & app::kPadStart, 0);
 }
 
+TEST_F(WatchDemo, UnderScriptedPadsTheScriptDrivesTheDemoNotTheKeyboard) {
+  // Right at V-blank 2, Start from V-blank 4; the keyboard's Left is held all along.
+  setup.scripted = true;
+  std::optional<app::PadMap> pads = app::PadMap::read("2-2:08,4-9:80");
+  ASSERT_TRUE(pads);
+  setup.pads = *pads;
+  startRunner();
+  hold(SDL_SCANCODE_LEFT);
+  watchDemo();
+  ASSERT_EQ(runner->vblankCount(), 0);
+  std::vector<int> speeds;
+  while (runner->demoRunning() && runner->vblankCount() < 10) {
+    pass(app::kTickSeconds);
+    speeds.push_back(runner->demoSpeedIndex());
+  }
+  EXPECT_FALSE(runner->demoRunning()) << "the script's Start did not take the demo over";
+  // Passes read V-blanks 0 and 1 at 1x, V-blank 2 gives 2x (two ticks a pass), V-blank 4 Start.
+  EXPECT_EQ(speeds, (std::vector<int>{1, 1, 2, 2}));
+}
+
 TEST_F(WatchDemo, ATakeOverAtTick5000RecordsTheDemoSoFar) {
   // A recording longer than the committed one: its walk, then standing, with a few jumps late on.
   std::vector<uint8_t> pads(6000, 0);
@@ -216,7 +240,7 @@ TEST_F(WatchDemo, ATakeOverAtTick5000RecordsTheDemoSoFar) {
   EXPECT_EQ(written->endReason, "the program closed");
   ASSERT_EQ(written->ticks.size(), 5000u);
   for (size_t i = 0; i < 5000; ++i) {
-    ASSERT_EQ(app::InputRecording::padOf(written->ticks[i]), pads[i]) << "tick " << i + 1;
+    ASSERT_EQ(written->ticks[i], demo.ticks[i]) << "tick " << i + 1;
   }
 }
 
@@ -356,6 +380,23 @@ TEST_F(WatchDemo, TheDemoGameTakesTheRecordingsLivesInEnglish) {
   }
 }
 
+TEST_F(WatchDemo, TheDemoGameFailsWithoutItsArea) {
+  runnertest::LoadedData& loaded = runnertest::loadedData();
+  sim::Simulation game(loaded.data->world, *loaded.data->romView);
+  game.refresh_hz = 50;
+  game.goToTitle(true);
+  game.cheats = sim::kCheatFreezeTimers;
+  const int64_t front = game.front;
+  const world::World empty;
+  std::string log = stderrOf([&] {
+    EXPECT_FALSE(app::startDemoGame(game, empty, *loaded.data->romView, recordingOf(2, 1, 0, {0})));
+  });
+  EXPECT_NE(log.find("the demo's new game: "), std::string::npos) << log;
+  // The running game is left as it was.
+  EXPECT_EQ(game.front, front);
+  EXPECT_EQ(game.cheats, sim::kCheatFreezeTimers);
+}
+
 class GameHooksRunner : public WatchDemo {
  protected:
   // Takes the game over from the demo, which begins a recording, and runs a few ticks of it.
@@ -369,16 +410,42 @@ class GameHooksRunner : public WatchDemo {
   }
 };
 
-TEST_F(GameHooksRunner, ACheatEndsTheRecordingAndAllOffEndsNothing) {
+TEST_F(GameHooksRunner, WhatEndsTheRunningRecordingAndWhatDoesNot) {
   startRunner();
   playAGame();
-  hooks.setCheats(0);
-  EXPECT_TRUE(runner->recorder().recording());
-  std::string log = stderrOf([&] { hooks.setCheats(sim::kCheatInfiniteEnergy); });
-  EXPECT_FALSE(runner->recorder().recording());
-  EXPECT_EQ(runner->simulation().cheats, sim::kCheatInfiniteEnergy);
-  EXPECT_NE(log.find("input recording ended after"), std::string::npos) << log;
-  EXPECT_NE(log.find(": a cheat was turned on"), std::string::npos) << log;
+  const std::vector<ui::Place> places = app::loadTeleportPlaces(testsupport::kDemoData);
+  ASSERT_FALSE(places.empty());
+  ui::Place nowhere;
+  nowhere.area = 9999;
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* endReason;  // null: the recording goes on
+  };
+  const std::vector<Case> cases = {
+      {"all cheats off", [&] { hooks.setCheats(0); }, nullptr},
+      {"a failed teleport", [&] { EXPECT_FALSE(hooks.teleport(nowhere)); }, nullptr},
+      {"a cheat", [&] { hooks.setCheats(sim::kCheatInfiniteEnergy); }, "a cheat was turned on"},
+      {"a teleport", [&] { EXPECT_TRUE(hooks.teleport(places.front())); }, "a teleport"},
+      {"a load", [&] { EXPECT_TRUE(hooks.loadState(hooks.snapshot())); }, "a save was loaded"},
+      {"quit to the title", [&] { hooks.quitToTitle(); }, "quit to the title"},
+      {"the watch demo", [&] { hooks.watchDemo(); }, "the demo began"},
+  };
+  runner->pauseFlow().menu().setCheats(sim::kCheatInfiniteEnergy);
+  for (const Case& c : cases) {
+    const fs::path file = user / "case.txt";
+    runner->recorder().begin(0, 2, 1000, file);
+    c.call();
+    EXPECT_EQ(runner->recorder().recording(), c.endReason == nullptr) << c.name;
+    runner->recorder().end("the case is over");
+    const std::string text = slurp(file);
+    const std::string reason = c.endReason == nullptr ? "the case is over" : c.endReason;
+    EXPECT_NE(text.find(" " + reason + "\n"), std::string::npos) << c.name << "\n" << text;
+    if (c.endReason == nullptr) continue;
+    EXPECT_EQ(text.find("the case is over"), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(runner->simulation().cheats, 0u) << "the demo's game runs without cheats";
+  EXPECT_EQ(runner->pauseFlow().menu().cheats(), 0) << "nor does the menu show any";
 }
 
 TEST_F(GameHooksRunner, AFailedLoadChangesNothingAndALoadRestartsTheMusic) {
@@ -460,7 +527,7 @@ TEST_F(GameHooksRunner, AMovedRecordKeepsEveryMemberCallable) {
   EXPECT_FALSE(runner->running());
 }
 
-TEST_F(GameHooksRunner, ATeleportPutsTheHeroThereAndEndsTheRecording) {
+TEST_F(GameHooksRunner, ATeleportPutsTheHeroThereAndSaysWhere) {
   startRunner();
   playAGame();
   const std::vector<ui::Place> places = app::loadTeleportPlaces(testsupport::kDemoData);
@@ -468,7 +535,6 @@ TEST_F(GameHooksRunner, ATeleportPutsTheHeroThereAndEndsTheRecording) {
   const ui::Place& place = places.front();
   std::string log = stderrOf([&] { EXPECT_TRUE(hooks.teleport(place)); });
   EXPECT_EQ(runner->simulation().area, place.area);
-  EXPECT_FALSE(runner->recorder().recording());
   EXPECT_NE(log.find("teleport: " + place.labels[0] + " (area " + std::to_string(place.area)),
             std::string::npos)
       << log;
