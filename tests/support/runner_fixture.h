@@ -14,6 +14,7 @@
 #include "app/controls.h"
 #include "app/data.h"
 #include "app/game_runner.h"
+#include "app/scripted_keys.h"
 #include "audio/sound.h"
 #include "support/demo_data.h"
 #include "support/runner_fakes.h"
@@ -74,6 +75,35 @@ class RunnerTest : public testing::Test {
   }
 
   void hold(SDL_Scancode scancode, bool held = true) { heldKeys[scancode] = held ? 1 : 0; }
+
+  // A key pressed (no repeat, no modifier), as the event queue hands it to the runner.
+  void keyDown(SDL_Scancode scancode) { runner->onEvent(app::keyDownEvent(scancode)); }
+
+  // Passes of one tick each with Return pressed for 10 V-blanks and released for 10, the way a
+  // player goes through the front end, until `done` holds after a pass. False when it did not
+  // within the passes.
+  template <typename Done>
+  bool pressReturnUntil(Done done, int maxPasses = 1000) {
+    for (int i = 0; i < maxPasses; ++i) {
+      hold(SDL_SCANCODE_RETURN, (i / 10) % 2 == 0);
+      pass();
+      if (done()) {
+        hold(SDL_SCANCODE_RETURN, false);
+        return true;
+      }
+    }
+    hold(SDL_SCANCODE_RETURN, false);
+    return false;
+  }
+
+  // From the language menu into the game proper: a tick of the game that could be saved, with
+  // the fade into it over.
+  bool enterGame() {
+    return pressReturnUntil([this] {
+      return runner->simulation().front == 0 && runner->simulation().canSave() &&
+             runner->fadeRemaining() == 0;
+    });
+  }
 
   testsupport::TempDir user;
   app::RunSetup setup;
