@@ -1,5 +1,6 @@
 // The program's entry: the command line, the per-user log, the data root, the world and the data
 // record, then exactly one mode, whose result is the exit status.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "app/bot.h"
 #include "app/data.h"
 #include "app/options.h"
+#include "app/play.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "core/files.h"
@@ -68,7 +70,8 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kViewer:
       return app::runViewer(data, options.area, options.windowed, options.quitAfterFrames);
     case app::Mode::kGame:
-      return notAvailable(mode);
+      return app::play(data, options.windowed, options.quitAfterFrames, options.out, options.pads,
+                       options.f12, options.keys, options.user, options.intro);
   }
   return notAvailable(mode);
 }
@@ -76,6 +79,7 @@ int runMode(Data& data, const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::startTime = std::chrono::steady_clock::now();
   app::CommandLine line = app::parseCommandLine(argc, argv);
   if (line.outcome == app::CommandLine::Outcome::kVersion) {
     std::printf("Ovoro Quest (Mega Drive remake) %s\n", app::kVersion);

@@ -51,10 +51,11 @@ TEST(Startup, TheGameAndTheDemoCheckOpenThePerUserLogAndOtherModesDoNot) {
     const char* says = "is not available in this build";
   };
   const Case cases[] = {
-      {{}, true},
-      // The demo check needs the ROM view first, and the fixture world has no ROM tables.
+      // The game, the demo check and the bot need the ROM view first, and the fixture world has
+      // no ROM tables.
+      {{}, true, 2, "cannot open"},
       {{"--check-demo"}, true, 2, "cannot open"},
-      {{"--bot", "-5"}, true},
+      {{"--bot", "-5"}, true, 2, "cannot open"},
       {{"--check-menu"}, false},
       // The viewer runs and ends with status 1: the fixture world has no area 21.
       {{"--viewer", "--windowed", "--quit-after-frames", "1"}, false, 1, "no area 21"},

@@ -1,0 +1,196 @@
+// Headless runs of the built game under SDL's dummy video and audio drivers, each with a
+// temporary per-user folder: the playback of the demo recording, scripted pads and keys into a
+// game, the video capture, failed output files and the crash test.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/save_file.h"
+#include "core/argb.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProgramRun;
+using testsupport::slurp;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+  std::vector<fs::path> result;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) result.push_back(entry.path());
+  return result;
+}
+
+// The lines of a recording that are no comments: the header, the change lines and the end line.
+std::vector<std::string> recordingLines(const fs::path& path) {
+  std::vector<std::string> result;
+  for (const std::string& line : lines(slurp(path))) {
+    if (!line.empty() && line[0] != '#') result.push_back(line);
+  }
+  return result;
+}
+
+// From the language menu into the game: Start at the language menu (V-blank 40), at the title
+// (100) and at the story page (160); the game's first fade is over by V-blank 171.
+constexpr const char* kIntoTheGame = "40-42:80,100-102:80,160-162:80";
+
+class PlayRun : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  // The game on the checkout's data with the per-user folder, then the arguments.
+  ProgramRun game(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"--data", OVORO_SOURCE_DIR, "--user", user.path().string()};
+    words.insert(words.end(), args.begin(), args.end());
+    return testsupport::runProgram(testsupport::ovoroBinary(), words);
+  }
+
+  testsupport::TempDir user;
+};
+
+TEST_F(PlayRun, TheDemoRecordingPlaysToItsEndAndTheRunEndsAfterIt) {
+  const fs::path fixture = fs::path(OVORO_SOURCE_DIR) / "assets/demo/playthrough.txt";
+  ProgramRun run = game({"--playback", fixture.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(contains(run.err, "no sound")) << run.err;
+  EXPECT_FALSE(contains(run.err, "the game stopped")) << run.err;
+  EXPECT_FALSE(contains(run.err, "--playback:")) << run.err;
+  EXPECT_TRUE(contains(run.err, "first picture presented ")) << run.err;
+
+  // The run's own recording repeats the fixture: the same header and change lines up to the
+  // fixture's end, then only the ticks of the 100 passes after it, ended by the program's close.
+  std::vector<fs::path> recordings = filesIn(user / "recordings");
+  ASSERT_EQ(recordings.size(), 1u);
+  std::vector<std::string> expected = recordingLines(fixture);
+  ASSERT_FALSE(expected.empty());
+  const std::string fixtureEnd = expected.back();
+  expected.pop_back();
+  long long endTick = 0;
+  ASSERT_EQ(std::sscanf(fixtureEnd.c_str(), "end %lld", &endTick), 1) << fixtureEnd;
+
+  std::vector<std::string> recorded = recordingLines(recordings[0]);
+  ASSERT_GT(recorded.size(), expected.size());
+  long long recordedEnd = 0;
+  char reason[64] = {};
+  ASSERT_EQ(std::sscanf(recorded.back().c_str(), "end %lld %63[^\n]", &recordedEnd, reason), 2);
+  EXPECT_STREQ(reason, "the program closed");
+  EXPECT_GT(recordedEnd, endTick);
+  recorded.pop_back();
+  std::vector<std::string> upToTheEnd;
+  for (const std::string& line : recorded) {
+    long long tick = 0;
+    if (std::sscanf(line.c_str(), "%lld ", &tick) == 1 && tick > endTick) break;
+    upToTheEnd.push_back(line);
+  }
+  EXPECT_EQ(upToTheEnd, expected);
+}
+
+TEST_F(PlayRun, ScriptedPadsAndKeysSaveTakeAScreenshotAndOpenTheMenu) {
+  // In the game F5 saves, F1 takes a screenshot and Escape opens the pause menu, which is still
+  // open when the run ends (every pass runs at least one V-blank, so frame 300 is V-blank 300 or
+  // later).
+  ProgramRun run = game(
+      {"--pads", kIntoTheGame, "--keys", "250:F5,260:F1,270:Escape", "--quit-after-frames", "300"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(contains(run.err, "the game stopped")) << run.err;
+  EXPECT_TRUE(std::regex_search(run.err, std::regex("presented 300 frames, [0-9]+ game ticks; "
+                                                    "the menu: main\n")))
+      << run.err;
+
+  std::string why;
+  EXPECT_TRUE(app::readSave(user / "quicksave.json", &why).has_value()) << why;
+  std::optional<ArgbImage> thumbnail = loadArgbPng(user / "quicksave.png", 17, 10);
+  ASSERT_TRUE(thumbnail.has_value());
+  EXPECT_EQ(thumbnail->width, 17);
+  EXPECT_EQ(thumbnail->height, 10);
+  EXPECT_EQ(filesIn(user / "screenshots").size(), 1u);
+}
+
+TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
+  const fs::path video = user / "video";
+  ProgramRun run = game({"--video", video.string(), "--quit-after-frames", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"frame_000000.png", "frame_000001.png", "frame_000002.png"}) {
+    std::optional<ArgbImage> frame = loadArgbPng(video / name, 320, 224);
+    ASSERT_TRUE(frame.has_value()) << name;
+    EXPECT_EQ(frame->width, 320);
+  }
+  EXPECT_FALSE(fs::exists(video / "frame_000003.png"));
+  std::vector<std::string> table = lines(slurp(video / "frames.tsv"));
+  EXPECT_EQ(table.size(), 4u);
+  // 965.766 stereo frames of 4 bytes for each presented frame, after the 44-byte header.
+  EXPECT_EQ(fs::file_size(video / "sound.wav"), 44u + 2897u * 4u);
+  EXPECT_TRUE(contains(run.err, "presented 3 frames, ")) << run.err;
+}
+
+TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
+  // A plain file stands where a folder would have to be.
+  const fs::path blocker = user.write("blocker", "not a folder");
+  const std::string inside = (blocker / "sub").string();
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--video", inside, "--quit-after-frames", "2"}},
+      {{"--out", inside + "/last.png", "--quit-after-frames", "2"}},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = game(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0] << "\n" << run.err;
+    EXPECT_TRUE(contains(run.err, inside)) << run.err;
+  }
+
+  // The same picture where it can be written ends with 0.
+  ProgramRun run = game({"--out", (user / "last.png").string(), "--quit-after-frames", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::optional<ArgbImage> last = loadArgbPng(user / "last.png", 320, 224);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->height, 224);
+}
+
+TEST_F(PlayRun, ScriptsAndRecordingsThatCannotBeReadEndTheRunWithStatus2) {
+  const std::vector<std::string> cases[] = {
+      {"--pads", "0-10:80"},
+      {"--keys", "5:NoSuchKey"},
+      {"--playback", (user / "missing.txt").string()},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    ProgramRun run = game(args);
+    EXPECT_EQ(run.status, 2) << args[0] << "\n" << run.err;
+    EXPECT_FALSE(contains(run.err, "first picture presented")) << run.err;
+  }
+}
+
+TEST_F(PlayRun, TheCrashTestWritesTheCrashLineToErrorsLog) {
+  ProgramRun run = game({"--crash-test", "2", "--quit-after-frames", "10"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(contains(run.err, "--crash-test: crashing on purpose at presented frame 2"))
+      << run.err;
+  EXPECT_TRUE(contains(slurp(user / "errors.log"), "  crash: ")) << slurp(user / "errors.log");
+}
+
+}  // namespace
