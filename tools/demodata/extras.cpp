@@ -279,7 +279,10 @@ bool writeIntro(Output& out) {
   return out.write("assets/intro/overlays.json", jsonText(overlays));
 }
 
-// The watch demo: a short walk through the start area (the pad of each tick where it changes).
+// The watch demo: a short walk through the start area (the pad of each tick where it changes):
+// left with a jump, right with a jump, then left and right again, all in the game proper. It is
+// also the fixture of "--playback"; the demo-data tests play it in the game, so a change to the
+// table must still give the recorded tick kinds and no stop.
 bool writeDemo(Output& out) {
   struct Step {
     int tick;
