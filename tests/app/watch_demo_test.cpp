@@ -247,13 +247,14 @@ TEST_F(WatchDemo, ATakeOverAtTick5000RecordsTheDemoSoFar) {
 TEST_F(WatchDemo, TheRecordingPlaysToItsEndAndIsLeft401TicksLater) {
   startRunner();
   runner->simulation().language = 1;
-  watchDemo();
+  std::string log = stderrOf([&] { watchDemo(); });
   ASSERT_TRUE(runner->demoRunning());
+  const size_t recorded = 720;  // the committed walk
+  EXPECT_NE(log.find("watch demo: 720 ticks"), std::string::npos) << log;
   EXPECT_EQ(runner->savedLanguage(), 1);
   EXPECT_EQ(runner->simulation().language, 0);
-  const size_t recorded = 720;  // the committed walk
 
-  std::string log = stderrOf([&] { ticks(static_cast<int64_t>(recorded) + 400); });
+  log = stderrOf([&] { ticks(static_cast<int64_t>(recorded) + 400); });
   EXPECT_EQ(log.find("watch demo: tick"), std::string::npos) << "a tick-kind mismatch:\n" << log;
   EXPECT_EQ(log.find("the game stopped"), std::string::npos) << log;
   EXPECT_EQ(runner->demoTickIndex(), recorded);
