@@ -165,6 +165,35 @@ TEST_F(GameRunner, F12AtTheTitleOpensTheCodeMenuAndRunsTheSameVBlanksStep) {
   EXPECT_LE(runner->simulation().screens.size(), 1u);
 }
 
+TEST_F(GameRunner, FullScreenTogglesAreKeptAndKeysHeldAsAMenuClosesDoNotReachTheGame) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(window.fullscreen) << "full screen by default";
+  keyDown(SDL_SCANCODE_F11);
+  EXPECT_FALSE(window.fullscreen);
+  EXPECT_FALSE(runner->pauseFlow().settings().fullscreen);
+  EXPECT_NE(slurp(user / "settings.json").find("\"fullscreen\": false"), std::string::npos);
+
+  // Alt+Return toggles too, also while a menu is open.
+  keyDown(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(runner->menuOpen());
+  SDL_Event altReturn = app::keyDownEvent(SDL_SCANCODE_RETURN);
+  altReturn.key.keysym.mod = KMOD_LALT;
+  runner->onEvent(altReturn);
+  EXPECT_TRUE(window.fullscreen);
+  EXPECT_TRUE(runner->pauseFlow().settings().fullscreen);
+  EXPECT_TRUE(runner->menuOpen()) << "the toggle is no menu action";
+
+  hold(SDL_SCANCODE_RIGHT);
+  keyDown(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(runner->menuOpen());
+  EXPECT_EQ(controls.held & app::kPadRight, app::kPadRight);
+  EXPECT_EQ(controls.pad(false) & app::kPadRight, 0) << "Right must be released first";
+  hold(SDL_SCANCODE_RIGHT, false);
+  EXPECT_EQ(controls.pad(false), 0);
+  hold(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(controls.pad(false) & app::kPadRight, app::kPadRight);
+}
+
 TEST_F(GameRunner, EscapeDuringTheOpeningSequenceLeavesItInsteadOfOpeningTheMenu) {
   setup.intro = true;
   ASSERT_TRUE(start());
