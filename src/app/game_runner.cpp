@@ -512,7 +512,9 @@ render::Frame GameRunner::fadedFrame() const {
 }
 
 void GameRunner::present() {
-  ArgbImage image = frameToArgb(fadedFrame());
+  // Without a fade the current picture is converted as it is, without a copy.
+  ArgbImage image = fadeRemaining_ > 0 ? frameToArgb(fadedFrame())
+                                       : frameToArgb(current_ ? *current_ : fallback_);
   if (introFrame_ >= 0 && intro_) intro_->drawOverlays(image, introFrame_, art_);
   if (pauseFlow_) image = pauseFlow_->compose(image);
   lastPresented_ = std::move(image);
