@@ -185,6 +185,16 @@ TEST_F(PlayRun, ScriptsAndRecordingsThatCannotBeReadEndTheRunWithStatus2) {
   }
 }
 
+TEST_F(PlayRun, WithoutAVideoDriverTheRunEndsWithStatus1BeforeAnyPicture) {
+  setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+  ProgramRun run = game({"--quit-after-frames", "3", "--out", (user / "last.png").string()});
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(contains(run.err, "SDL_Init: ")) << run.err;
+  EXPECT_FALSE(contains(run.err, "presented")) << run.err;
+  EXPECT_FALSE(fs::exists(user / "last.png"));
+}
+
 TEST_F(PlayRun, TheCrashTestWritesTheCrashLineToErrorsLog) {
   ProgramRun run = game({"--crash-test", "2", "--quit-after-frames", "10"});
   EXPECT_NE(run.status, 0);
