@@ -4,6 +4,7 @@
 // and the files of the end of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,6 +66,21 @@ TEST_F(GameRunner, AStallIsCaughtUpByTwelveTicksAtMost) {
   EXPECT_EQ(runner->tickNumber(), 12);
   EXPECT_NEAR(runner->accumulator(), app::kMaxCatchUpSeconds - 12 * app::kTickSeconds, 1e-9);
   EXPECT_EQ(window.presented, 2);
+}
+
+TEST_F(GameRunner, TheFrontEndKeepsOnlyItsNewestScreen) {
+  ASSERT_TRUE(start());
+  // The title, then its attract pages while nobody presses anything.
+  ASSERT_TRUE(pressReturnUntil([&] { return runner->simulation().front == 2; }));
+  size_t most = 0;
+  bool shown = false;
+  for (int i = 0; i < 200; ++i) {
+    pass(app::kMaxCatchUpSeconds);
+    most = std::max(most, runner->simulation().screens.size());
+    shown = shown || !runner->simulation().screens.empty();
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(most, 1u);
 }
 
 TEST(GameRunnerFade, StepsOfFadesOfOneTenAndTwentyVBlanks) {
