@@ -210,6 +210,23 @@ TEST_F(GameRunner, FullScreenTogglesAreKeptAndKeysHeldAsAMenuClosesDoNotReachThe
   EXPECT_EQ(controls.pad(false) & app::kPadRight, app::kPadRight);
 }
 
+TEST_F(GameRunner, TheF12VBlankOpensTheCodeMenuAndOnlyAPositiveOneSkipsTheOpeningSequence) {
+  setup.intro = true;
+  setup.codeMenuVBlank = 0;
+  ASSERT_TRUE(start());
+  EXPECT_EQ(runner->introFrame(), 0) << "--f12 0 never opens the code menu";
+
+  setup.codeMenuVBlank = 3;
+  ASSERT_TRUE(start());
+  EXPECT_EQ(runner->introFrame(), -1);
+  pass();
+  pass();
+  EXPECT_NE(runner->simulation().front, 5);
+  pass();
+  EXPECT_EQ(runner->vblankCount(), 3);
+  EXPECT_EQ(runner->simulation().front, 5) << "the code menu opened at V-blank 3";
+}
+
 TEST_F(GameRunner, EscapeDuringTheOpeningSequenceLeavesItInsteadOfOpeningTheMenu) {
   setup.intro = true;
   ASSERT_TRUE(start());
