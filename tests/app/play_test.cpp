@@ -1,12 +1,17 @@
 // Headless runs of the built game under SDL's dummy video and audio drivers, each with a
 // temporary per-user folder: the playback of the demo recording, scripted pads and keys into a
-// game, the video capture, failed output files and the crash test.
+// game, the video capture, the ways a run ends (the pause menu's Quit, Ctrl+C, files that cannot
+// be written or read, no video driver) and the crash test.
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -183,6 +188,67 @@ TEST_F(PlayRun, ScriptsAndRecordingsThatCannotBeReadEndTheRunWithStatus2) {
     EXPECT_EQ(run.status, 2) << args[0] << "\n" << run.err;
     EXPECT_FALSE(contains(run.err, "first picture presented")) << run.err;
   }
+}
+
+TEST_F(PlayRun, QuitInThePauseMenuEndsTheProgramWithStatus0) {
+  // At the language menu: Escape opens the pause menu, five steps down pass over the save (not
+  // offered at the front end) to Quit, and the question is answered Yes. Real time paces the run,
+  // with the sound on.
+  ProgramRun run =
+      game({"--keys",
+            "30:Escape,40:Down,50:Down,60:Down,70:Down,80:Down,90:Return,100:Left,110:Return"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(contains(run.err, "no sound")) << run.err;
+  EXPECT_FALSE(contains(run.err, "[error]")) << run.err;
+}
+
+TEST_F(PlayRun, CtrlCInTheTerminalEndsTheGameWithStatus0AndClosesItsRecording) {
+  // Into the game with scripted pads; once its recording exists the program gets SIGINT, which SDL
+  // turns into a quit event.
+  std::vector<std::string> words{testsupport::ovoroBinary().string(),
+                                 "--data",
+                                 OVORO_SOURCE_DIR,
+                                 "--user",
+                                 user.path().string(),
+                                 "--pads",
+                                 kIntoTheGame};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string log = (user / "terminal.txt").string();
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  bool recording = false;
+  for (int wait = 0; wait < 600 && !recording; ++wait) {
+    usleep(50000);
+    recording = filesIn(user / "recordings").size() == 1;
+  }
+  kill(child, SIGINT);
+  // A program that does not end within 30 s is stopped for good, and the test fails.
+  int status = 0;
+  pid_t ended = 0;
+  for (int wait = 0; wait < 600 && ended == 0; ++wait) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(50000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(recording) << slurp(log);
+  ASSERT_TRUE(WIFEXITED(status)) << slurp(log);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(log);
+  std::vector<std::string> recorded = recordingLines(filesIn(user / "recordings")[0]);
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_TRUE(std::regex_match(recorded.back(), std::regex("end [0-9]+ the program closed")))
+      << recorded.back();
 }
 
 TEST_F(PlayRun, WithoutAVideoDriverTheRunEndsWithStatus1BeforeAnyPicture) {
