@@ -52,10 +52,12 @@ bool isControllerChange(const SDL_Event& event) {
   return event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED;
 }
 
-// F11, or Return with either Alt key held.
+// F11, or Return with either Alt key held, pressed (not repeated).
 bool isFullscreenToggle(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Scancode scancode = event.key.keysym.scancode;
+  // A held key toggles once, not on every repeat.
+  if (event.key.repeat != 0) return false;
   return scancode == SDL_SCANCODE_F11 ||
          (scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
 }
@@ -437,9 +439,14 @@ void GameRunner::onGameStopped() {
   data_.romView->clearMissing();
 
   // The last savable state, when there is one, is taken up again; it stays the recovery copy, so
-  // a second stop before the next savable tick goes back to it again.
+  // a second stop before the next savable tick goes back to it again. A stop in the watch demo
+  // leaves the demo instead: its recorded pads could not follow a game put back a moment, and the
+  // title must not play on with them.
   bool wentBack = false;
-  if (recovery_ && game.loadState(*recovery_)) {
+  if (demo_) {
+    leaveRequest_ = false;
+    leaveDemo();
+  } else if (recovery_ && game.loadState(*recovery_)) {
     wentBack = true;
     game.sounds.clear();
     if (sound_ != nullptr) {

@@ -188,6 +188,11 @@ TEST_F(GameRunner, FullScreenTogglesAreKeptAndKeysHeldAsAMenuClosesDoNotReachThe
   EXPECT_FALSE(window.fullscreen);
   EXPECT_FALSE(runner->pauseFlow().settings().fullscreen);
   EXPECT_NE(slurp(user / "settings.json").find("\"fullscreen\": false"), std::string::npos);
+  // Holding F11 toggles once: its repeats change nothing.
+  SDL_Event repeat = app::keyDownEvent(SDL_SCANCODE_F11);
+  repeat.key.repeat = 1;
+  runner->onEvent(repeat);
+  EXPECT_FALSE(window.fullscreen);
 
   // Alt+Return toggles too, also while a menu is open.
   keyDown(SDL_SCANCODE_ESCAPE);

@@ -303,6 +303,35 @@ TEST_F(WatchDemo, AnEndTextEndsTheDemoWithThePlayersLanguageAndVolumes) {
   EXPECT_FLOAT_EQ(output.music, 0.6f);
 }
 
+TEST_F(WatchDemo, AStopInTheDemoLeavesItForTheTitleInThePlayersLanguage) {
+  startRunner();
+  runner->simulation().language = 1;
+  watchDemo();
+  ASSERT_TRUE(runner->demoRunning());
+  ticks(200);
+  ASSERT_TRUE(runner->recoveryCopy()) << "the demo's game had savable ticks";
+
+  runner->simulation().stopReason = "a test stop";
+  const std::string log = stderrOf([&] { runner->onGameStopped(); });
+  EXPECT_NE(log.find("the game stopped: a test stop"), std::string::npos) << log;
+  EXPECT_NE(log.find("watch demo: left at tick 200"), std::string::npos) << log;
+  EXPECT_FALSE(runner->demoRunning());
+  EXPECT_FALSE(runner->recoveryCopy()) << "the demo's game is not put back";
+  EXPECT_NE(runner->simulation().front, 0) << "the title";
+  EXPECT_EQ(runner->simulation().language, 1);
+  EXPECT_EQ(runner->savedLanguage(), -1);
+  EXPECT_EQ(runner->pauseFlow().menu().screenName(), "message");
+  EXPECT_NE(slurp(user / "errors.log").find("; back to the title"), std::string::npos);
+
+  // The title runs on the player's input, with no demo pads and no tick-kind lines.
+  runner->pauseFlow().menuAction(app::kMenuClose);
+  const std::string after = stderrOf([&] {
+    for (int i = 0; i < 50; ++i) pass();
+  });
+  EXPECT_EQ(after.find("watch demo"), std::string::npos) << after;
+  EXPECT_EQ(runner->demoTickIndex(), 200u);
+}
+
 TEST_F(WatchDemo, ATickKindTheGameDoesNotRunIsReportedAndPlayedAllTheSame) {
   app::InputRecording demo = recordingOf(2, 1000, 0, {0, 0x08, 0});
   demo.ticks[1] = app::InputRecording::makeTick('W', 0x08);
