@@ -419,6 +419,21 @@ TEST_F(GameRunner, AnUnwritableOutFailsTheRun) {
   EXPECT_NE(log.find("frame.png"), std::string::npos) << log;
 }
 
+TEST_F(GameRunner, TheWindowsCloseButtonDuringAMenuEndsTheRunAfterThePass) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(enterGame());
+  keyDown(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(runner->menuOpen());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  runner->onEvent(quit);
+  EXPECT_FALSE(runner->running());
+  const int presented = window.presented;
+  pass();
+  EXPECT_EQ(window.presented, presented + 1) << "the pass still presents";
+  EXPECT_EQ(runner->finish(""), 0);
+}
+
 TEST_F(GameRunner, FinishEndsTheRecordingAndWorksWithoutAPauseFlow) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(enterGame());
