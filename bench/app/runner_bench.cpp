@@ -462,7 +462,10 @@ bool leftTheGame(Runner& runner) {
 // (the step and its picture), a fade step when one runs, the ARGB conversion, the pause flow's
 // composition and the presentation. The live keyboard plays the varied pad script; when the
 // game leaves play (a stop, an end, a pause menu) a new runner is started outside the timing.
-void BM_PassInGame(benchmark::State& loop) {
+// Runs the step under the varied pad script in a running game; when the step says the game is no
+// longer worth measuring, a new one is started outside the timing and counted as a restart.
+template <typename Step>
+void playUnderVariedPads(benchmark::State& loop, Step step) {
   UserFolder user;
   std::unique_ptr<Runner> runner = runnerInGame(loop, user.path());
   if (!runner) return;
@@ -470,8 +473,7 @@ void BM_PassInGame(benchmark::State& loop) {
   int64_t restarts = 0;
   for (auto _ : loop) {
     runner->holdPad(pads.next());
-    runner->pass();
-    if (leftTheGame(*runner)) {
+    if (!step(*runner)) {
       loop.PauseTiming();
       runner.reset();
       runner = runnerInGame(loop, user.path());
@@ -482,6 +484,13 @@ void BM_PassInGame(benchmark::State& loop) {
   }
   loop.SetItemsProcessed(static_cast<int64_t>(loop.iterations()));
   loop.counters["restarts"] = static_cast<double>(restarts);
+}
+
+void BM_PassInGame(benchmark::State& loop) {
+  playUnderVariedPads(loop, [](Runner& runner) {
+    runner.pass();
+    return !leftTheGame(runner);
+  });
 }
 BENCHMARK(BM_PassInGame)->Unit(benchmark::kMicrosecond);
 
@@ -521,25 +530,10 @@ BENCHMARK(BM_PassOpeningSequence)->Unit(benchmark::kMicrosecond);
 // One due tick of the running game, as a pass runs it: the simulation's step with its pad,
 // recording and sounds, and the composition of its picture. The varied pad script plays.
 void BM_PassGameTick(benchmark::State& loop) {
-  UserFolder user;
-  std::unique_ptr<Runner> runner = runnerInGame(loop, user.path());
-  if (!runner) return;
-  testsupport::VariedPads pads;
-  int64_t restarts = 0;
-  for (auto _ : loop) {
-    runner->holdPad(pads.next());
-    const bool ran = runner->runner->dueTick();
-    if (!ran || leftTheGame(*runner) || runner->runner->fadeRemaining() > 0) {
-      loop.PauseTiming();
-      runner.reset();
-      runner = runnerInGame(loop, user.path());
-      ++restarts;
-      loop.ResumeTiming();
-      if (!runner) return;
-    }
-  }
-  loop.SetItemsProcessed(static_cast<int64_t>(loop.iterations()));
-  loop.counters["restarts"] = static_cast<double>(restarts);
+  playUnderVariedPads(loop, [](Runner& runner) {
+    const bool ran = runner.runner->dueTick();
+    return ran && !leftTheGame(runner) && runner.runner->fadeRemaining() <= 0;
+  });
 }
 BENCHMARK(BM_PassGameTick)->Unit(benchmark::kMicrosecond);
 

@@ -440,9 +440,7 @@ TEST_F(GameRunner, FinishEndsTheRecordingAndWorksWithoutAPauseFlow) {
   EXPECT_TRUE(runner->recorder().recording());
   EXPECT_EQ(runner->finish(""), 0);
   EXPECT_FALSE(runner->recorder().recording());
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(user / "recordings"))
-    files.push_back(entry.path());
+  const std::vector<fs::path> files = testsupport::filesIn(user / "recordings");
   ASSERT_EQ(files.size(), 1u);
   const std::string text = slurp(files[0]);
   EXPECT_NE(text.find("the program closed"), std::string::npos) << text;

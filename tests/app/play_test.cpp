@@ -26,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::filesIn;
 using testsupport::ProgramRun;
 using testsupport::slurp;
 
@@ -37,13 +38,6 @@ std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) result.push_back(line);
-  return result;
-}
-
-std::vector<fs::path> filesIn(const fs::path& folder) {
-  std::vector<fs::path> result;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) result.push_back(entry.path());
   return result;
 }
 

@@ -26,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::filesIn;
 using testsupport::slurp;
 using testsupport::stderrOf;
 
@@ -38,14 +39,6 @@ app::InputRecording recordingOf(int64_t lives, int64_t frameCount, int64_t langu
   recording.language = language;
   for (uint8_t pad : pads) recording.ticks.push_back(app::InputRecording::makeTick('S', pad));
   return recording;
-}
-
-// The files in a folder (none when it does not exist).
-std::vector<fs::path> filesIn(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) files.push_back(entry.path());
-  return files;
 }
 
 class WatchDemo : public runnertest::RunnerTest {

@@ -40,4 +40,12 @@ std::string slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    files.push_back(entry.path());
+  return files;
+}
+
 }  // namespace testsupport

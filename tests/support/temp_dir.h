@@ -30,4 +30,7 @@ class TempDir {
 // The whole content of a file as text ("" when it cannot be read); for checks in tests.
 std::string slurp(const std::filesystem::path& path);
 
+// The entries of a folder, in no particular order (none when it does not exist).
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
+
 }  // namespace testsupport
