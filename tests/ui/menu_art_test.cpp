@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -343,10 +344,22 @@ TEST(MenuArt, LoadsTheDemoData) {
   EXPECT_EQ(art->parchment->width, 40);
   EXPECT_EQ(art->parchment->height, 24);
   EXPECT_NE(art->textColour, art->dimColour);
+  // The bar, drawn barLift lines above a 16-line row, marks that row: every pixel it shows
+  // falls in the gap under the row's letters (lines 12 to 15 of the row), none on the row above.
   for (const ArgbImage& piece : art->bars) {
     EXPECT_EQ(piece.width % 8, 0);
     EXPECT_GT(piece.width, 0);
-    EXPECT_EQ(piece.height, 8);
+    EXPECT_EQ(piece.height % 8, 0);
+    int shown = 0;
+    for (int r = 0; r < piece.height; ++r) {
+      for (int c = 0; c < piece.width; ++c) {
+        if ((piece.pixels[size_t(r) * size_t(piece.width) + size_t(c)] >> 24) == 0) continue;
+        ++shown;
+        EXPECT_GE(r - art->barLift, 12) << "line " << r;
+        EXPECT_LE(r - art->barLift, 15) << "line " << r;
+      }
+    }
+    EXPECT_GT(shown, 0);
   }
 
   // A sample of everything drawn on the demo art, written where OVORO_UI_LOOK points to look
@@ -378,6 +391,32 @@ TEST(MenuArt, LoadsTheDemoData) {
     picture.pixels[i] = 0xFF000000u | uint32_t(i % 320 * 255 / 320) << 16 | uint32_t(i / 320);
   art->drawThumbnail(image, inner.x, y, ui::scaleBoxFilter(picture, 17, 10), 17, 10);
   art->drawThumbnail(image, inner.x + 30, y, std::nullopt, 17, 10);
+  // Notices as the pause flow draws them (a box four cells wider than the text, six cells high,
+  // the text on the inner rectangle's fifth line): the parchment's corner ornaments keep clear of
+  // the text's line, which shows nothing but the parchment's three shades.
+  const std::vector<uint32_t> plain = {art->colours[2], art->colours[3], art->colours[4]};
+  int left = 100;
+  for (const std::string& text : {std::string("!"), std::string("QUICK SAVED")}) {
+    const int cells = int(text.size());
+    ArgbImage notice = blank(8 * (cells + 4), 48);
+    const ui::Rect inner = art->drawBox(notice, 0, 0, cells + 4, 6);
+    ASSERT_EQ(inner.width, 8 * cells);
+    int covered = 0;
+    for (int y = inner.y + 4; y < inner.y + 12; ++y) {
+      for (int x = inner.x; x < inner.x + inner.width; ++x) {
+        const uint32_t colour = notice.pixels[size_t(y) * size_t(notice.width) + size_t(x)];
+        if (std::find(plain.begin(), plain.end(), colour) == plain.end()) ++covered;
+      }
+    }
+    EXPECT_EQ(covered, 0) << text;
+    art->drawSmallText(notice, inner.x, inner.y + 4, text, false);
+    for (int y = 0; y < notice.height; ++y) {
+      for (int x = 0; x < notice.width; ++x)
+        image.pixels[size_t(160 + y) * size_t(image.width) + size_t(left + x)] =
+            notice.pixels[size_t(y) * size_t(notice.width) + size_t(x)];
+    }
+    left += notice.width + 8;
+  }
   if (const char* folder = std::getenv("OVORO_UI_LOOK")) {
     ArgbImage large = blank(3 * image.width, 3 * image.height);
     for (size_t i = 0; i < large.pixels.size(); ++i)

@@ -89,13 +89,18 @@ Bitmap piece(int colour) {
 }
 
 // The cursor bar is a sprite, drawn over the menus' text (which has no priority): it underlines
-// the chosen row, two lines thick in the gap under the row's letters, with rounded ends.
+// the chosen row, two lines thick in the gap under the row's letters, with short ends. A piece is
+// three cells high and its line sits on its 17th and 18th lines: the pause menu draws it 3 lines
+// above the top of a 16-line row, which puts the line 13 lines below that top, where the
+// language menu's rows and the code menu's bar rows put it too.
+constexpr int kBarLineTop = 16;
+
 Bitmap barPiece(int part) {
-  Bitmap b(8, 8);
+  Bitmap b(8, 24);
   const int from = part == 0 ? 2 : 0;
   const int to = part == 2 ? 6 : 8;
-  b.fill(from, 0, to - from, 1, 13);
-  b.fill(from, 1, to - from, 1, 12);
+  b.fill(from, kBarLineTop, to - from, 1, 13);
+  b.fill(from, kBarLineTop + 1, to - from, 1, 12);
   return b;
 }
 
@@ -204,7 +209,7 @@ bool writeMenus(Output& out) {
     list[7 + pieceFrameOfColour(colour)] = things.place(3, 1, 1, piece(colour));
   }
   list[7 + pieceFrameOfColour(15)] = things.place(3, 1, 1, piece(15));
-  for (int part = 0; part < 3; ++part) list[23 + part] = things.place(3, 1, 1, barPiece(part));
+  for (int part = 0; part < 3; ++part) list[23 + part] = things.place(3, 1, 3, barPiece(part));
   list[26] = things.place(3, 2, 2, diamond(false));
   list[27] = things.place(3, 2, 2, diamond(true));
   if (!things.write(out, menuSpriteLine())) return false;
@@ -229,7 +234,7 @@ bool writeMenus(Output& out) {
 
   // The language menu: bar widths (8-pixel units) and the emblems' pieces.
   Bytes widths;
-  widths.words({9, 10, 9, 9, 10});
+  widths.words({9, 10, 9, 12, 10});
   Rom::get().addRun("language_bars", 0x12C2A, "the language menu", widths);
   std::vector<uint8_t> pieces;
   for (int lang = 0; lang < 5; ++lang) {
@@ -241,9 +246,11 @@ bool writeMenus(Output& out) {
   // The code menu: the sub-game of each row, the bars' widths and heights, the marks' blinking.
   Bytes games, barWidths, barRows, marks;
   games.words({0, 1, 2, 4, 5, 9});
-  barWidths.words({16, 16, 10, 15, 10, 12, 17});
-  // The bars stand 197 lines below these values: under the rows' letters, in the gap to the next.
-  for (int row = 0; row < 7; ++row) barRows.word(23 + 16 * row);
+  barWidths.words({14, 18, 10, 15, 10, 12, 17});
+  // The bars stand 197 lines below these values (sprite lines: the screen's top is line 128), so
+  // that their line, kBarLineTop lines down a piece, lies 13 lines below the top of the row's
+  // letters (screen line 80 + 16 row), in the gap to the next row.
+  for (int row = 0; row < 7; ++row) barRows.word(128 + 80 + 16 * row + 13 - kBarLineTop - 197);
   for (int k = 0; k < 16; ++k) marks.word(k < 8 ? 26 : 27);
   Rom::get().addRun("code_menu_games", 0x130D2, "the code menu", games);
   Rom::get().addRun("code_menu_bar_widths", 0x131EE, "the code menu", barWidths);
@@ -251,7 +258,7 @@ bool writeMenus(Output& out) {
   Rom::get().addRun("code_menu_marks", 0x132CE, "the code menu", marks);
 
   // The menus' banner.
-  // Nine cell rows, so that the language menu's first row (cell row 11) comes right under it.
+  // Nine cell rows; the language menu's first row (cell row 13) comes one text row under it.
   Bitmap banner(192, 72);
   for (int y = 0; y < 72; ++y) {
     for (int x = 0; x < 192; ++x) {

@@ -23,8 +23,8 @@ Line parchmentLine() {
           cram(2, 1, 0)};
 }
 
-// A parchment with a wooden border and leaves in its corners; with slots, three frames down the
-// left side for the bag's things.
+// A parchment with a wooden border and a leaf across each of its corners; with slots, three frames
+// down the left side for the bag's things.
 Bitmap parchment(int width, int height, bool slots) {
   Bitmap b(width, height);
   for (int y = 0; y < height; ++y) {
@@ -41,12 +41,32 @@ Bitmap parchment(int width, int height, bool slots) {
     b.fill(0, k, width, 1, k < 2 ? 6 : (k < 6 ? 8 : 7));
     b.fill(0, height - 1 - k, width, 1, k < 2 ? 6 : (k < 6 ? 7 : 8));
   }
-  // leaves in the corners
+  // A leaf across each corner of the border, its stem in the corner and its tip pointing in.
+  // It keeps within 13 pixels of both edges: the pause menu cuts boxes as small as a notice's
+  // from the corners and writes their text from the 17th pixel on.
+  const Bitmap leaf = textSprite({
+      "..............",
+      ".9............",
+      "..9...........",
+      "...9999.......",
+      "...9aaa99.....",
+      "...9a9aaa9....",
+      "...9aa9aaa9...",
+      "....9aa9aaa9..",
+      "....9aaa9aa9..",
+      ".....9aaa9aa9.",
+      "......9aaa9a9.",
+      ".......99aa99.",
+      ".........999..",
+  });
   for (int corner = 0; corner < 4; ++corner) {
-    int cx = corner % 2 ? width - 20 : 20, cy = corner / 2 ? height - 20 : 20;
-    b.ellipse(cx, cy, 9, 5, 10);
-    b.ellipse(cx - 2, cy - 1, 5, 3, 9);
-    b.set(cx, cy, 12);
+    const bool right = corner % 2 != 0, bottom = corner / 2 != 0;
+    for (int y = 0; y < leaf.height; ++y) {
+      for (int x = 0; x < leaf.width; ++x) {
+        if (leaf.at(x, y) == 0) continue;
+        b.set(right ? width - 1 - x : x, bottom ? height - 1 - y : y, leaf.at(x, y));
+      }
+    }
   }
   if (slots) {
     // three slots down the left side for the carried things

@@ -125,10 +125,11 @@ const Message kMessages[] = {
      {"A little game! Good luck.", "Un petit jeu! Bonne chance.", "Ein kleines Spiel! Viel Glück.",
       "¡Un juego corto! Suerte.", "Un piccolo gioco! Buona fortuna."}},
 
-    // 13: the language menu's rows (each language in its own words)
+    // 13: the language menu's rows (each language in its own words), 16 lines apart from cell
+    // row 13 on, where the bar sliding down from sprite line 245 underlines them
     {7,
      21,
-     11,
+     13,
      {"English\nFrançais\nDeutsch\nCastellano\nItaliano",
       "English\nFrançais\nDeutsch\nCastellano\nItaliano",
       "English\nFrançais\nDeutsch\nCastellano\nItaliano",
