@@ -1,8 +1,8 @@
 // Archery on small tables: the 100-V-blank intro, the arrow's kinds and flight, a held C firing
-// once, a creature hit only when the arrow lands while it perches, its flight, perch and flight
-// away, the ducking depths and the shots that pass over, the gauge's ends, the time and the
-// cheats, number 6's C, the time bonus of the closing part, the walkers' steps and the scripted
-// walks of numbers 7 and 8.
+// once, a creature hit only when the arrow lands while it perches (also as its perch ends), its
+// flight, perch and flight away, the ducking depths and the shots that pass over, the gauge's ends,
+// the time and the cheats, number 6's C, the time bonus of the closing part, the walkers' steps and
+// the scripted walks of numbers 7 and 8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -364,6 +364,76 @@ TEST(Archery, TheArrowHitsInTheVblankItLandsDuringPlay) {
   s.stepArchery(0, 22);  // step 20 drawn, step 21 reached: the hit
   EXPECT_EQ(s.readSubWord(kCreature + 8), -0x8000);
   EXPECT_EQ(s.readSubWord(kGauge), 5);
+}
+
+// Hit in the last V-blank of its perch, a creature takes both changes: the hit's 8000h, then the
+// perch's end takes 1 from it, leaving 7FFFh. That is not falling (the top four bits are 7) and
+// its low byte FFh counts down through 80h without meeting FFEFh, so it flies on, levelled, for
+// 255 V-blanks and perches again at 7F00h, its timer run on from 0 to FFFFh.
+TEST(Archery, ACreatureHitAsItsPerchEndsFliesOnSidewaysAndPerchesAgain) {
+  GameFixture f = archeryFixture();
+  Simulation& s = f.sim;
+  setUp(s, 5);
+  play(s);
+  s.writeSubWord(kAimX, 105);
+  s.writeSubWord(kAimY, 58);
+  // Perched at (100, 50) after flying in leftwards; 22 V-blanks of perch left, the arrow shot now
+  // lands in the 22nd.
+  perch(s, kCreature, 100, 50, 22);
+  s.writeSubWord(kCreature + 4, -2);
+  s.writeSubWord(kCreature + 14, 3);
+  const int64_t score = s.score;
+  const auto drawnAt = [&](int64_t x) {
+    const auto calls = tagged(s, kTagCreature);
+    return std::any_of(calls.begin(), calls.end(), [&](const Simulation::SpriteCall& c) {
+      return c.x == x + 128 && c.y == 50 + 128 && c.frame == 91 && c.flags == 0;
+    });
+  };
+  s.stepArchery(kPadC, 1);
+  int64_t tick = 2;
+  for (; tick <= 21; ++tick) s.stepArchery(0, tick);
+  ASSERT_EQ(s.readSubWord(kCreature + 8), 0);
+  ASSERT_EQ(s.readSubWord(kCreature + 10), 1);
+
+  s.stepArchery(0, tick++);  // the arrow lands as the perch ends
+  EXPECT_EQ(s.readSubWord(kCreature + 8), 0x7FFF);
+  EXPECT_EQ(s.readSubWord(kCreature + 10), 0);
+  EXPECT_EQ(s.readSubWord(kCreature + 4), 2);
+  EXPECT_EQ(s.readSubWord(kCreature + 6), 0);
+  EXPECT_EQ(s.readSubWord(kGauge), 5);
+  EXPECT_EQ(s.score, score + 2);
+  EXPECT_TRUE(drawnAt(100));
+
+  // Sideways at 2 pixels a V-blank, its height kept, drawn as a flying creature, not hit again.
+  for (int64_t k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    s.stepArchery(0, tick++);
+    EXPECT_EQ(s.readSubWord(kCreature + 8), 0x7FFF - k);
+    EXPECT_EQ(s.readSubWord(kCreature), 100 + 2 * k);
+    EXPECT_EQ(s.readSubWord(kCreature + 2), 50);
+    EXPECT_TRUE(drawnAt(100 + 2 * k));
+    EXPECT_EQ(s.readSubLong(kArrow), -1);
+    EXPECT_EQ(s.score, score + 2);
+  }
+  int64_t flown = 3;
+  while ((s.readSubWord(kCreature + 8) & 0xFF) != 0 && flown < 1000) {
+    s.stepArchery(0, tick++);
+    ++flown;
+  }
+  EXPECT_EQ(flown, 255);
+  EXPECT_EQ(s.readSubWord(kCreature + 8), 0x7F00);
+  EXPECT_EQ(s.readSubWord(kCreature), 100 + 2 * 255);
+  EXPECT_EQ(s.readSubWord(kCreature + 10), 0);
+
+  // Perched again: the timer runs on below 0, and the creature stays where it is.
+  s.stepArchery(0, tick++);
+  EXPECT_EQ(s.readSubWord(kCreature + 8), 0x7F00);
+  EXPECT_EQ(s.readSubWord(kCreature + 10), -1);  // FFFFh
+  EXPECT_EQ(s.readSubWord(kCreature), 100 + 2 * 255);
+  EXPECT_TRUE(drawnAt(100 + 2 * 255));
+  s.stepArchery(0, tick++);
+  EXPECT_EQ(s.readSubWord(kCreature + 10), -2);
+  EXPECT_EQ(s.readSubWord(kCreature), 100 + 2 * 255);
 }
 
 TEST(Archery, ACreatureFliesInPerchesFor180VblanksAndFliesAwaySideways) {

@@ -1,16 +1,19 @@
 // The swap puzzle on small tables: the shuffle's 48 swaps and their lengths, the neighbour list
-// that can never give a partner (stopped instead of drawing for ever), sub-game 0's gap rules
-// (no arrows across the row wrap, yet the press slides), the button latch (a release cancels, a
-// held button repeats in sub-game 1 but not in 0), the hourglass's loss and the freeze cheat, the
+// that can never give a partner (stopped instead of drawing for ever), the four other stops (no
+// piece 3 in the shuffle, the idle cursor and the slide; a prize arc of 0 steps), sub-game 0's gap
+// rules (no arrows across the row wrap, yet the press slides), the button latch (a release cancels,
+// a held button repeats in sub-game 1 but not in 0), the hourglass's loss and the freeze cheat, the
 // win's points and life, and a board solved while the box still eases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sim/fixed_point.h"
+#include "sim/object_records.h"
 #include "sim/simulation.h"
 #include "support/game_fixture.h"
 
@@ -34,6 +37,7 @@ constexpr uint32_t kLatch = 0x9122;
 constexpr uint32_t kGrain = 0x912A;
 constexpr uint32_t kGrainClock = 0x912C;
 constexpr uint32_t kGrainFall = 0x912E;
+constexpr uint32_t kPrizes = 0x9142;  // long: FFFFFFFFh until the bird throws
 constexpr uint32_t kListsAt = 0xDA94;
 
 using Lists = std::vector<std::vector<int64_t>>;
@@ -203,30 +207,63 @@ TEST(SwapPuzzle, ANeighbourListWithNoPartnerStopsTheSlidingShuffleNamingTheList)
   }
 }
 
-// The sliding puzzle finds its gap by piece 3; a board without it stops the game at the routine
-// that looked, while the shuffle runs and while the cursor idles.
-TEST(SwapPuzzle, ASlidingBoardWithoutPieceThreeStopsNamingTheRoutine) {
+// Each failure stops the game with the reason of the routine that met it. The sliding puzzle
+// finds its gap by piece 3: a board without it stops the shuffle, the idle cursor's arrows, and a
+// slide the press has already begun. A thrown prize divides by its arc's step count: the bird's
+// throw here gives a count above 0, set to 0 afterwards as a changed arc record would hold it.
+TEST(SwapPuzzle, EachFailureStopsTheGameNamingTheRoutineThatMetIt) {
   const std::vector<int64_t> noGap(16, 5);
   struct Case {
-    int64_t phase;
+    const char* what;
+    std::function<void(Simulation&)> upTo;  // brings the puzzle to the V-blank that stops
+    uint8_t pad;
     const char* reason;
   };
-  for (const Case& c : {Case{0, "the swap puzzle without its piece 3 ($00D99A)"},
-                        Case{1, "the swap puzzle without its piece 3 ($00CF42)"}}) {
-    SCOPED_TRACE(c.phase);
+  const Case cases[] = {
+      {"shuffling",
+       [&](Simulation& s) {
+         s.mode = 0;
+         s.setUpSubgame();
+         setBoard(s, noGap);
+       },
+       0, "the swap puzzle without its piece 3 ($00D99A)"},
+      {"cursor idle",
+       [&](Simulation& s) {
+         playing(s, 0, 5);
+         setBoard(s, noGap);
+       },
+       0, "the swap puzzle without its piece 3 ($00CF42)"},
+      {"cursor sliding",
+       [&](Simulation& s) {
+         // The press beside the gap begins a slide; the board then loses its gap.
+         playing(s, 0, 2);
+         step(s, kPadB);
+         ASSERT_EQ(s.readSubWord(kCursorState), 2);
+         ASSERT_EQ(s.readSubWord(kSwapStep), 0);
+         setBoard(s, noGap);
+       },
+       kPadB, "the swap puzzle without its piece 3"},
+      {"prize arc",
+       [&](Simulation& s) {
+         // Solved with the cursor idle: won; the bird flies in, lands and throws.
+         playing(s, 1, 0);
+         step(s, 0);
+         ASSERT_EQ(s.sub_phase, 2);
+         for (int v = 0; v < 300 && s.readSubLong(kPrizes) == -1; ++v) step(s, 0);
+         ASSERT_NE(s.readSubLong(kPrizes), -1);
+         EXPECT_NE(s.readWordAt(s.arc, arc::kSteps), 0);
+         s.writeWordAt(s.arc, arc::kSteps, 0);
+       },
+       0, "the swap puzzle's arc with no steps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     GameFixture f = swapFixture();
     Simulation& s = f.sim;
-    if (c.phase == 0) {
-      s.mode = 0;
-      s.setUpSubgame();
-    } else {
-      playing(s, 0, 5);
-    }
-    setBoard(s, noGap);
-    try {
-      step(s, 0);
-    } catch (const Simulation::Stop&) {
-    }
+    c.upTo(s);
+    if (HasFatalFailure()) continue;
+    ASSERT_EQ(s.stopReason, "");
+    EXPECT_THROW(step(s, c.pad), Simulation::Stop);
     EXPECT_EQ(s.stopReason, c.reason);
   }
 }
