@@ -273,9 +273,56 @@ bool writeMenus(Output& out) {
   return menuPic.write(out, menuSpriteLine());
 }
 
+// The title's ground: the backdrop's hills stop 24 cell rows down, so the logo's picture paints
+// the four rows under them with a meadow in front of the hills (grass with a light edge and
+// tufts rising into the hills' dark green, roots hanging into brown soil, a few grey stones). Grass
+// and soil repeat every 64 pixels, so they cost few patterns. Colours of the logo's own line: 2-4
+// browns, 7-9 greens (7 the hills' own darkest green), 11 and 14 the stones.
+constexpr int kGroundTop = 192;
+
+void drawTitleGround(Bitmap& logo) {
+  // A number in 0..255 for each pixel of a 64-pixel-wide repeat.
+  auto noise = [](int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x & 63) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h ^ (h >> 16)) & 0xFFu;
+  };
+  for (int x = 0; x < logo.width; ++x) {
+    // Tufts of 0 to 3 pixels over the grass's edge, roots of 0 to 2 under its foot.
+    const uint32_t n = noise(x, 0);
+    const int tuft = n < 40 ? 3 : (n < 100 ? 2 : (n < 150 ? 1 : 0));
+    const int root = n % 7 == 0 ? 2 : (n % 5 == 0 ? 1 : 0);
+    const int edge = kGroundTop + 3;
+    const int foot = kGroundTop + 11 + root;
+    for (int y = kGroundTop; y < logo.height; ++y) {
+      int colour = 7;  // the hills' dark green behind the tufts
+      const uint32_t s = noise(x, y);
+      if (y >= edge - tuft && y < foot) {
+        colour = y == edge - tuft || s < 12 ? 9 : 8;
+      } else if (y == foot) {
+        colour = 7;
+      } else if (y > foot) {
+        colour = s < 28 ? 2 : (s < 36 ? 4 : 3);
+      }
+      logo.set(x, y, colour);
+    }
+  }
+  // Stones in the soil: light grey with a lavender underside and a dark rim.
+  struct Stone {
+    int x, y, rx, ry;
+  };
+  for (const Stone& s : {Stone{22, 214, 6, 4}, Stone{71, 220, 4, 3}, Stone{138, 212, 5, 3},
+                         Stone{196, 218, 7, 4}, Stone{251, 211, 4, 3}, Stone{300, 219, 5, 3}}) {
+    logo.ellipse(s.x, s.y, s.rx + 1, s.ry + 1, 2);
+    logo.ellipse(s.x, s.y, s.rx, s.ry, 11);
+    logo.ellipse(s.x - 1, s.y - 1, s.rx - 1, s.ry - 1, 14);
+  }
+}
+
 bool writeTitle(Output& out) {
-  // The logo over area 0's backdrop.
+  // The logo over area 0's backdrop, with the ground below the backdrop.
   Bitmap logo(320, 224);
+  drawTitleGround(logo);
   drawLettering(logo, 41, 24, "OVORO", 8, 15, 1);
   drawLettering(logo, 115, 96, "QUEST", 3, 12, 1);
   for (int x = 40; x < 280; ++x) {
