@@ -346,15 +346,21 @@ TEST(Archery, ACreatureIsHitOnlyWhenTheArrowLandsInsideItWhilePerched) {
   EXPECT_EQ(drawn, expected);
 }
 
-TEST(Archery, TheArrowHitsInTheVblankItLandsDuringPlay) {
-  GameFixture f = archeryFixture();
-  Simulation& s = f.sim;
+// Match 5 in play with the first creature perched at (100, 50) for the V-blanks given, in the
+// crosshair; an arrow shot now lands 21 V-blanks later.
+void perchedInTheCrosshair(Simulation& s, int64_t perchTimer) {
   setUp(s, 5);
   play(s);
   s.writeSubWord(kAimX, 105);
   s.writeSubWord(kAimY, 58);
-  perch(s, kCreature, 100, 50, 1000);
+  perch(s, kCreature, 100, 50, perchTimer);
   s.writeSubWord(kCreature + 14, 3);
+}
+
+TEST(Archery, TheArrowHitsInTheVblankItLandsDuringPlay) {
+  GameFixture f = archeryFixture();
+  Simulation& s = f.sim;
+  perchedInTheCrosshair(s, 1000);
   s.stepArchery(kPadC, 1);  // the shot
   ASSERT_NE(s.readSubLong(kArrow), -1);
   for (int v = 1; v <= 20; ++v) {
@@ -373,15 +379,10 @@ TEST(Archery, TheArrowHitsInTheVblankItLandsDuringPlay) {
 TEST(Archery, ACreatureHitAsItsPerchEndsFliesOnSidewaysAndPerchesAgain) {
   GameFixture f = archeryFixture();
   Simulation& s = f.sim;
-  setUp(s, 5);
-  play(s);
-  s.writeSubWord(kAimX, 105);
-  s.writeSubWord(kAimY, 58);
-  // Perched at (100, 50) after flying in leftwards; 22 V-blanks of perch left, the arrow shot now
-  // lands in the 22nd.
-  perch(s, kCreature, 100, 50, 22);
+  // Perched after flying in leftwards; 22 V-blanks of perch left, the arrow shot now lands in the
+  // 22nd.
+  perchedInTheCrosshair(s, 22);
   s.writeSubWord(kCreature + 4, -2);
-  s.writeSubWord(kCreature + 14, 3);
   const int64_t score = s.score;
   const auto drawnAt = [&](int64_t x) {
     const auto calls = tagged(s, kTagCreature);
