@@ -12,6 +12,7 @@
 #include "core/palette_png.h"
 #include "core/world.h"
 #include "sim/game_state.h"
+#include "sim/rom_view.h"
 
 namespace render {
 
@@ -63,10 +64,6 @@ bool hasVariants(const world::Area& area) {
   return !area.variants.index.empty() && !area.variants.lines.empty();
 }
 
-void setCramLine(Scene& scene, int line, const world::ColourLine& colours) {
-  for (int i = 0; i < 16; ++i) scene.cram[size_t(16 * line + i)] = colours[size_t(i)] & kCramMask;
-}
-
 // floor(value / 16) for either sign.
 int floorDiv16(int value) {
   return value >= 0 ? value / 16 : -((-value + 15) / 16);
@@ -78,6 +75,15 @@ void copyPattern(Scene& scene, int target, const PatternSheet& sheet, size_t sou
 }
 
 }  // namespace
+
+void setCramLine(Scene& scene, int line, const std::array<uint16_t, 16>& words) {
+  for (size_t i = 0; i < 16; ++i) scene.cram[size_t(16 * line) + i] = words[i] & kCramMask;
+}
+
+void romCramLine(Scene& scene, const sim::RomView& rom, int line, uint32_t address) {
+  for (uint32_t i = 0; i < 16; ++i)
+    scene.cram[size_t(16 * line) + i] = uint16_t(rom.readWord(address + 2 * i)) & kCramMask;
+}
 
 void Scene::setupArea(const world::World& world, const world::Area& area, const PatternSheet& sheet,
                       int paletteVariant) {

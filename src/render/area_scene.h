@@ -4,6 +4,7 @@
 // picture and the places the steps use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "core/scene.h"
 
 struct Data;
+
+namespace sim {
+class RomView;
+}
 
 namespace render {
 
@@ -21,6 +26,11 @@ inline constexpr int kStatusBarFirstPattern = 1920;
 inline constexpr uint8_t kAreaBackdropIndex = 32;
 // Only the even steps of each colour component reach the colour RAM.
 inline constexpr uint16_t kCramMask = 0x0EEE;
+
+// Puts 16 colour words into colour line `line` (0 to 3) of the scene's colour RAM.
+void setCramLine(Scene& scene, int line, const std::array<uint16_t, 16>& words);
+// The same from 16 big-endian words of the ROM at the address.
+void romCramLine(Scene& scene, const sim::RomView& rom, int line, uint32_t address);
 
 }  // namespace render
 

@@ -64,14 +64,6 @@ void romLine(const sim::RomView& rom, uint32_t address, uint16_t* words) {
   for (uint32_t i = 0; i < 16; ++i) words[i] = uint16_t(rom.readWord(address + 2 * i));
 }
 
-void setLine(Scene& scene, int line, const uint16_t* words) {
-  for (int i = 0; i < 16; ++i) scene.cram[size_t(16 * line + i)] = words[i] & kCramMask;
-}
-
-void setLine(Scene& scene, int line, const std::array<uint16_t, 16>& words) {
-  setLine(scene, line, words.data());
-}
-
 const Picture* findPicture(const ScreenContext& context, uint32_t block) {
   if (context.pictures == nullptr) return nullptr;
   auto found = context.pictures->find(block);
@@ -161,11 +153,8 @@ std::optional<SpriteBank> languageMenu(Scene& scene, int64_t next, const ScreenC
       loadSpriteBankList(scene, *context.rom, *context.pictures, kLanguageMenuBankList,
                          int(std::clamp<int64_t>(next, INT_MIN, INT_MAX)));
   if (!bank) return std::nullopt;
-  uint16_t words[16];
-  romLine(*context.rom, kLanguageMenuLine3, words);
-  setLine(scene, 3, words);
-  romLine(*context.rom, kFrontLine2, words);
-  setLine(scene, 2, words);
+  romCramLine(scene, *context.rom, 3, kLanguageMenuLine3);
+  romCramLine(scene, *context.rom, 2, kFrontLine2);
   return bank;
 }
 
@@ -187,11 +176,8 @@ std::optional<SpriteBank> codeMenu(Scene& scene, int64_t next, const ScreenConte
   if (!second) return std::nullopt;
   first->frames.insert(first->frames.end(), second->frames.begin(), second->frames.end());
   first->nextPattern = second->nextPattern;
-  uint16_t words[16];
-  romLine(*context.rom, kCodeMenuLine3, words);
-  setLine(scene, 3, words);
-  romLine(*context.rom, kFrontLine2, words);
-  setLine(scene, 2, words);
+  romCramLine(scene, *context.rom, 3, kCodeMenuLine3);
+  romCramLine(scene, *context.rom, 2, kFrontLine2);
   return first;
 }
 
@@ -315,7 +301,7 @@ bool composeTitleScreen(Scene& scene, const Screen& screen, size_t frame,
           name ? decodeCell(uint16_t(((uint32_t(*name) + 1) & 0xFFFF) | kTitleBits)) : Cell{};
     }
   }
-  setLine(scene, 0, title->palette);
+  setCramLine(scene, 0, title->palette);
   const int64_t a = patternCount(title->patterns) + 1;
 
   copyPatterns(scene, a, *context.frontPatterns, area0->area_patterns, area0->backdrop_patterns);
@@ -331,7 +317,7 @@ bool composeTitleScreen(Scene& scene, const Screen& screen, size_t frame,
       scene.planeB.at(c, r) = cell;
     }
   }
-  if (area0->line1) setLine(scene, 1, *area0->line1);
+  if (area0->line1) setCramLine(scene, 1, *area0->line1);
 
   scene.rowScroll = false;
   scene.hscrollA = scene.hscrollB = scene.vscrollA = scene.vscrollB = 0;
@@ -343,7 +329,7 @@ bool composeTitleScreen(Scene& scene, const Screen& screen, size_t frame,
       loadSpriteBankList(scene, *context.rom, *context.pictures, kTitleBankList,
                          int(std::clamp<int64_t>(first, INT_MIN, INT_MAX)));
   if (!bank) return false;
-  setLine(scene, 3, bank->palette);
+  setCramLine(scene, 3, bank->palette);
   scene.buildSpriteList(*bank, callsAt(screen, frame));
   return true;
 }
@@ -377,7 +363,7 @@ bool composeGameOverScreen(Scene& scene, const SpriteBank& areaBank, const Scree
       }
     }
   }
-  setLine(scene, 1, picture->palette);
+  setCramLine(scene, 1, picture->palette);
   scene.cram[kWhiteColour] = kWhite;
 
   scene.hscrollA = scene.hscrollB = scene.vscrollA = scene.vscrollB = 0;

@@ -122,15 +122,6 @@ int64_t subSignedWord(const sim::GameState& state, uint32_t address) {
   return int16_t(subWord(state, address));
 }
 
-void romLine(Scene& scene, const sim::RomView& rom, int line, uint32_t address) {
-  for (uint32_t i = 0; i < 16; ++i)
-    scene.cram[size_t(16 * line) + i] = uint16_t(rom.readWord(address + 2 * i)) & kCramMask;
-}
-
-void setLine(Scene& scene, int line, const std::array<uint16_t, 16>& words) {
-  for (size_t i = 0; i < 16; ++i) scene.cram[size_t(16 * line) + i] = words[i] & kCramMask;
-}
-
 const Picture* findPicture(const SubgameArt& art, uint32_t block) {
   auto found = art.pictures->find(block);
   return found == art.pictures->end() ? nullptr : &found->second;
@@ -204,7 +195,7 @@ bool swapPuzzle(Scene& scene, const sim::GameState& state, const SubgameArt& art
         if (std::optional<uint16_t> name = pictureName(*sunset, c % sunset->width, r))
           putCell(scene.planeB, c, r, uint16_t((uint64_t(*name) + uint64_t(p)) | kLine1));
   }
-  setLine(scene, 1, sunset->palette);
+  setCramLine(scene, 1, sunset->palette);
 
   scene.drawPanelFrame(bank, kHourglassTop, kHourglassTopRow);
   scene.drawPanelFrame(bank, kHourglassBottom, kHourglassBottomRow);
@@ -250,8 +241,8 @@ bool swapPuzzle(Scene& scene, const sim::GameState& state, const SubgameArt& art
   for (size_t r = 10; r < 26; ++r) scene.hscrollRowsB[r] = 32;
   scene.vscrollA = scene.vscrollB = 0;
 
-  romLine(scene, *art.rom, 0, kSwapLine0);
-  romLine(scene, *art.rom, 3, kSwapLine3);
+  romCramLine(scene, *art.rom, 0, kSwapLine0);
+  romCramLine(scene, *art.rom, 3, kSwapLine3);
   return romChecked(art,
                     "the swap puzzle's picture reads a ROM table that was not exported (%06X)");
 }
@@ -339,9 +330,9 @@ bool sea(Scene& scene, const sim::GameState& state, const SubgameArt& art, Sprit
   scene.vscrollA = uint16_t(uint64_t(y) & 0xFF);
   scene.hscrollB = scene.vscrollB = 0;
 
-  romLine(scene, *art.rom, 0, kSeaLine0);
-  romLine(scene, *art.rom, 1, kSeaLine1 + 32 * uint32_t(uint64_t(state.palette_variant) & 3));
-  setLine(scene, 3, bank.palette);
+  romCramLine(scene, *art.rom, 0, kSeaLine0);
+  romCramLine(scene, *art.rom, 1, kSeaLine1 + 32 * uint32_t(uint64_t(state.palette_variant) & 3));
+  setCramLine(scene, 3, bank.palette);
   return romChecked(art, "the sea's picture reads a ROM table that was not exported (%06X)");
 }
 
@@ -386,9 +377,9 @@ bool minecart(Scene& scene, const sim::GameState& state, const SubgameArt& art, 
   scene.vscrollA = uint16_t(uint64_t(y) & 0xFF);
   scene.hscrollB = scene.vscrollB = 0;
 
-  romLine(scene, *art.rom, 0, kMinecartLine0);
-  romLine(scene, *art.rom, 1, kMinecartLine1);
-  setLine(scene, 3, bank.palette);
+  romCramLine(scene, *art.rom, 0, kMinecartLine0);
+  romCramLine(scene, *art.rom, 1, kMinecartLine1);
+  setCramLine(scene, 3, bank.palette);
   return romChecked(art, "the minecart's picture reads a ROM table that was not exported (%06X)");
 }
 
@@ -414,9 +405,9 @@ bool archery(Scene& scene, const sim::GameState& state, const SubgameArt& art, S
                : Cell{};
     }
   }
-  setLine(scene, 0, castle->palette);
+  setCramLine(scene, 0, castle->palette);
   scene.setArcheryLine1(state, art);
-  setLine(scene, 3, bank.palette);
+  setCramLine(scene, 3, bank.palette);
   scene.hscrollA = scene.hscrollB = scene.vscrollA = scene.vscrollB = 0;
   scene.rowScroll = false;
   return romChecked(art, "the archery's picture reads a ROM table that was not exported (%06X)");
@@ -474,7 +465,7 @@ bool tower(Scene& scene, const sim::GameState& state, const SubgameArt& art, Spr
   scene.vscrollA = uint16_t(uint64_t(y) & 0xFF);
   scene.hscrollB = scene.vscrollB = 0;
 
-  setLine(scene, 0, area->line0);
+  setCramLine(scene, 0, area->line0);
   scene.setAreaLine1(*area, state);
   const bool condition = subByte(state, kTowerGreyA) == 0 && subByte(state, kTowerGreyB) == 3;
   const bool grey = (condition ? state.tower_buf3 : state.tower_cram3) != 0;
@@ -571,10 +562,10 @@ bool ending(Scene& scene, const sim::GameState& state, const SubgameArt& art, Sp
     at = end + 1;
   }
 
-  setLine(scene, 0, font->palette);
-  setLine(scene, 1, heart->palette);
-  setLine(scene, 2, k);
-  setLine(scene, 3, bank.palette);
+  setCramLine(scene, 0, font->palette);
+  setCramLine(scene, 1, heart->palette);
+  setCramLine(scene, 2, k);
+  setCramLine(scene, 3, bank.palette);
   scene.cram[0] = scene.cram[16] = scene.cram[32] = kEndingBackground;
   scene.cram[1] =
       uint16_t(rom.readWord(kEndingBlink + uint32_t((counter >> 1) & 0x0E))) & kCramMask;
@@ -631,7 +622,7 @@ int64_t Scene::drawPictureRows(const Picture& picture, int firstRow, int64_t fir
 void Scene::setArcheryLine1(const sim::GameState& state, const SubgameArt& art) {
   if (state.code_menu != 0) {
     if (const Picture* colours = findPicture(art, kCodeMenuColours))
-      setLine(*this, 1, colours->palette);
+      setCramLine(*this, 1, colours->palette);
     return;
   }
   if (const world::Area* area =
@@ -646,7 +637,7 @@ bool composeSubgameScene(Scene& scene, const sim::GameState& state, const Calls&
   scene.drawStatusBar(*art.panelPatterns, *art.commonPatterns, *art.statusNames);
   scene.drawHud(unsigned(uint64_t(state.score)), state.lives);
   scene.cram.fill(0);
-  setLine(scene, 2, art.world->ovoro_line2);
+  setCramLine(scene, 2, art.world->ovoro_line2);
   scene.backdrop = kAreaBackdropIndex;
 
   SpriteBank bank;

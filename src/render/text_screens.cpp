@@ -214,7 +214,7 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
           putCell(scene.planeB, c, r, uint16_t(*name | kPictureBits));
       }
     }
-    for (size_t i = 0; i < 16; ++i) scene.cram[16 + i] = picture.palette[i] & kCramMask;
+    setCramLine(scene, 1, picture.palette);
     if (palette != nullptr) std::copy(picture.palette.begin(), picture.palette.end(), palette + 16);
     p = picture.patterns.size() / kPatternBytes;
   }
@@ -253,7 +253,7 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
       return false;
     bank = std::move(made);
   }
-  for (size_t i = 0; i < 16; ++i) scene.cram[48 + i] = bank->palette[i] & kCramMask;
+  setCramLine(scene, 3, bank->palette);
   if (palette != nullptr) std::copy(bank->palette.begin(), bank->palette.end(), palette + 48);
   if (nextPattern != nullptr) *nextPattern = bank->nextPattern;
 
@@ -353,7 +353,7 @@ bool composeLivesScreen(Scene& scene, const SpriteBank& areaBank,
   std::optional<SpriteBank> bank = loadSpriteBankList(scene, *context.rom, *context.pictures,
                                                       kLivesBankList, kLivesFirstPattern);
   if (!bank) return false;
-  for (size_t i = 0; i < 16; ++i) scene.cram[48 + i] = bank->palette[i] & kCramMask;
+  setCramLine(scene, 3, bank->palette);
   scene.streamHeroFrameAt(kLivesFirstPattern, int(hero.heroFrame), int(hero.expression),
                           *context.heroFrames);
 
