@@ -128,8 +128,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   capture_ = capture;
 
   fallback_ = fallbackFrame();
-  current_ = composeFrame(
-      {introFrame_, intro_ ? &*intro_ : nullptr, simulation_.get(), &fallback_, &data_});
+  current_ = composeFrame(composeContext());
   if (!current_) {
     running_ = false;
     exitStatus_ = 1;
@@ -243,8 +242,7 @@ void GameRunner::pass(uint64_t counter) {
   }
 
   if (demo_ && !open) readDemoControls();
-  const double speed =
-      demo_ ? kDemoSpeeds[static_cast<size_t>(std::clamp(speedIndex_, 0, 4))] : 1.0;
+  const double speed = demo_ ? indexedSpeed() : 1.0;
 
   // Wall-clock time becomes due ticks. Under "--quit-after-frames" the demo advances by exactly
   // its speed in V-blanks a pass, so scripted demo runs do not depend on the machine's pace.
@@ -391,10 +389,7 @@ bool GameRunner::gameTick() {
       recovery_.reset();
       applyVolumeRule();
     }
-    if (savedLanguage_ >= 0) {
-      game.language = savedLanguage_;
-      savedLanguage_ = -1;
-    }
+    restoreLanguage();
     game.goToTitle(false);
   }
 
@@ -449,10 +444,7 @@ void GameRunner::onGameStopped() {
   } else if (recovery_ && game.loadState(*recovery_)) {
     wentBack = true;
     game.sounds.clear();
-    if (sound_ != nullptr) {
-      OutputLock lock(output_);
-      sound_->playMusic(static_cast<unsigned>(game.music));
-    }
+    playMusic(static_cast<unsigned>(game.music));
   } else {
     game.goToTitle(false);
     forwardSounds();
@@ -463,9 +455,12 @@ void GameRunner::onGameStopped() {
   if (pauseFlow_) pauseFlow_->gameStopped(reason + place, wentBack, frameToArgb(*current_));
 }
 
+ComposeContext GameRunner::composeContext() {
+  return {introFrame_, intro_ ? &*intro_ : nullptr, simulation_.get(), &fallback_, &data_};
+}
+
 void GameRunner::composeCurrent() {
-  std::optional<render::Frame> frame = composeFrame(
-      {introFrame_, intro_ ? &*intro_ : nullptr, simulation_.get(), &fallback_, &data_});
+  std::optional<render::Frame> frame = composeFrame(composeContext());
   if (frame) {
     current_ = std::move(frame);
   } else {
@@ -499,18 +494,22 @@ void GameRunner::forwardSounds() {
 }
 
 void GameRunner::playSound() {
-  if (introFrame_ < 0 || !intro_ || sound_ == nullptr) return;
+  if (introFrame_ >= 0 && intro_) playMusic(static_cast<unsigned>(intro_->soundCommand));
+}
+
+void GameRunner::playMusic(unsigned number) {
+  if (sound_ == nullptr) return;
   OutputLock lock(output_);
-  sound_->playMusic(static_cast<unsigned>(intro_->soundCommand));
+  sound_->playMusic(number);
 }
 
 ArgbImage GameRunner::pictureForMenu() const {
   if (lastPresented_.width != 0) return lastPresented_;
-  return frameToArgb(current_ ? *current_ : fallback_);
+  return frameToArgb(shownPicture());
 }
 
 render::Frame GameRunner::fadedFrame() const {
-  const render::Frame& current = current_ ? *current_ : fallback_;
+  const render::Frame& current = shownPicture();
   if (fadeRemaining_ <= 0) return current;
   const FadeStep step = fadeStep(fadeTotal_, fadeRemaining_);
   render::Frame frame = step.fadeFrom ? fadeFrom_ : current;
@@ -520,8 +519,7 @@ render::Frame GameRunner::fadedFrame() const {
 
 void GameRunner::present() {
   // Without a fade the current picture is converted as it is, without a copy.
-  ArgbImage image = fadeRemaining_ > 0 ? frameToArgb(fadedFrame())
-                                       : frameToArgb(current_ ? *current_ : fallback_);
+  ArgbImage image = fadeRemaining_ > 0 ? frameToArgb(fadedFrame()) : frameToArgb(shownPicture());
   if (introFrame_ >= 0 && intro_) intro_->drawOverlays(image, introFrame_, art_);
   if (pauseFlow_) image = pauseFlow_->compose(image);
   lastPresented_ = std::move(image);

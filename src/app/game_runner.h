@@ -251,6 +251,16 @@ class GameRunner {
   ArgbImage pictureForMenu() const;
   // The frame a pass shows: the current picture, or a fade step of it or of the fade-from one.
   render::Frame fadedFrame() const;
+  // The current picture, or the fallback before there is one.
+  const render::Frame& shownPicture() const { return current_ ? *current_ : fallback_; }
+  // What composeFrame reads of the run.
+  ComposeContext composeContext();
+  // Starts a piece of music, under the output's lock while the output is open.
+  void playMusic(unsigned number);
+  // The player's language, kept aside while the demo plays, comes back into the game.
+  void restoreLanguage();
+  // The demo speed of the speed index.
+  double indexedSpeed() const;
 
   Data& data_;
   const ui::MenuArt& art_;

@@ -115,12 +115,7 @@ bool GameRunner::loadState(const sim::GameState& state) {
   recovery_ = state;
   simulation_->sounds.clear();
   if (simulation_->music != 0) {
-    if (sound_ != nullptr) {
-      const bool locked = output_ != nullptr && output_->isOpen();
-      if (locked) output_->lock();
-      sound_->playMusic(static_cast<unsigned>(simulation_->music));
-      if (locked) output_->unlock();
-    }
+    playMusic(static_cast<unsigned>(simulation_->music));
   } else {
     simulation_->music_wait = 1;
   }
@@ -130,10 +125,7 @@ bool GameRunner::loadState(const sim::GameState& state) {
 
 void GameRunner::quitToTitle() {
   recorder_.end("quit to the title");
-  if (savedLanguage_ >= 0) {
-    simulation_->language = savedLanguage_;
-    savedLanguage_ = -1;
-  }
+  restoreLanguage();
   simulation_->goToTitle(false);
   forwardSounds();
   composeCurrent();
@@ -170,10 +162,7 @@ void GameRunner::startWatchDemo() {
   if (pauseFlow_) pauseFlow_->menu().setCheats(0);
 
   if (!startDemoGame(*simulation_, data_.world, *data_.romView, *demoRecording_)) {
-    if (savedLanguage_ >= 0) {
-      simulation_->language = savedLanguage_;
-      savedLanguage_ = -1;
-    }
+    restoreLanguage();
     return;
   }
 
@@ -261,8 +250,19 @@ void GameRunner::takeOverDemo() {
   logMessage(kLogInfo, "watch demo: taken over at tick %zu", demoTickIndex_);
 }
 
+void GameRunner::restoreLanguage() {
+  if (savedLanguage_ < 0) return;
+  simulation_->language = savedLanguage_;
+  savedLanguage_ = -1;
+}
+
+double GameRunner::indexedSpeed() const {
+  return kDemoSpeeds[static_cast<size_t>(
+      std::clamp(speedIndex_, 0, static_cast<int>(kDemoSpeeds.size()) - 1))];
+}
+
 std::string GameRunner::speedLabel() const {
-  const double speed = kDemoSpeeds[static_cast<size_t>(std::clamp(speedIndex_, 0, 4))];
+  const double speed = indexedSpeed();
   char text[16];
   if (speed < 1.0) {
     std::snprintf(text, sizeof text, "%.1fX", speed);
@@ -278,10 +278,7 @@ void GameRunner::leaveDemo() {
   logMessage(kLogInfo, "watch demo: left at tick %zu", demoTickIndex_);
   demo_ = false;
   endCountdown_ = -1;
-  if (savedLanguage_ >= 0) {
-    simulation_->language = savedLanguage_;
-    savedLanguage_ = -1;
-  }
+  restoreLanguage();
   simulation_->goToTitle(false);
   forwardSounds();
   fadeRemaining_ = 0;
