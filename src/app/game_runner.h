@@ -27,6 +27,7 @@
 #include "app/capture.h"
 #include "app/controls.h"
 #include "app/data.h"
+#include "app/demo_game.h"
 #include "app/game_hooks.h"
 #include "app/pad_map.h"
 #include "app/pause_flow.h"
@@ -119,13 +120,6 @@ struct FadeStep {
   unsigned level = 16;    // for render::scaleCram; 16 leaves the colours as they are
 };
 FadeStep fadeStep(int total, int remaining);
-
-// Puts a new game of the recording (in English, with its lives) into the simulation: a fresh
-// simulation over the world and the ROM view begins the game, the given one loads its state and
-// takes its working copy of the area's solidity map. False after an error line when the new game
-// fails, or when the state cannot be loaded.
-bool startDemoGame(sim::Simulation& simulation, const world::World& world, const sim::RomView& rom,
-                   const InputRecording& recording);
 
 // The labels of the pad-hint art's A and B buttons for the bindings, as the game's help screens
 // name them: the controller's button labels while a controller is open, else the keys' names.

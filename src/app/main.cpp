@@ -18,6 +18,9 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "sim/rom_view.h"
+#include "tools/checks/demo_check.h"
+#include "tools/checks/menu_check.h"
+#include "tools/sound/sound_tools.h"
 #include "tools/viewer.h"
 
 namespace {
@@ -44,7 +47,16 @@ int runMode(Data& data, const app::Options& options) {
       return app::renderAreaToFile(data, options.renderArea, options.camera, options.out);
     case app::Mode::kCheckDemo:
       if (!loadRom(data)) return 2;
-      return notAvailable(mode);
+      return app::checkDemo(data.world, *data.romView, data.root);
+    case app::Mode::kCheckMenu:
+      return app::checkMenu(data);
+    case app::Mode::kCheckSound:
+      return app::checkSound(data.root, options.checkSound);
+    case app::Mode::kZ80Trace:
+      return app::z80Trace(data.root, options.z80TraceIn, options.z80TraceOut);
+    case app::Mode::kSoundWav:
+      return app::soundWav(data.root, options.soundWav, options.tune, options.effects,
+                           options.seconds);
     case app::Mode::kAutopilot:
       if (!loadRom(data)) return 2;
       if (options.out.empty()) return 2;  // without a message
@@ -62,10 +74,6 @@ int runMode(Data& data, const app::Options& options) {
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
                          options.ticks, options.language, options.out, options.prefix);
     case app::Mode::kReplay:
-    case app::Mode::kCheckMenu:
-    case app::Mode::kCheckSound:
-    case app::Mode::kZ80Trace:
-    case app::Mode::kSoundWav:
       return notAvailable(mode);
     case app::Mode::kViewer:
       return app::runViewer(data, options.area, options.windowed, options.quitAfterFrames);

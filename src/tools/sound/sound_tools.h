@@ -1,0 +1,45 @@
+// The sound tools: headless modes that exercise the sound engine without an audio device. The WAV
+// render plays one tune (with effects and pauses at given steps) into a WAV file; the sound check
+// replays the driver calls of a sound trace folder through the driver model and compares every
+// Z80 RAM write with the writes recorded on the console; the Z80 trace replays the same calls with
+// the Z80 program running and writes what goes into it and what it writes to the FM chip.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/options.h"
+
+namespace app {
+
+// The longest render: the most stereo frames of 16 bits whose WAV file sizes fit 32 bits, at
+// 48000 Hz about 22,369 seconds.
+inline constexpr int kSoundWavRate = 48000;
+inline constexpr int64_t kMostWavFrames = (int64_t{0xFFFFFFFF} - 36) / 4;
+
+// The driver image assets/audio/driver.bin of the data root (also from the compiled-in table);
+// nothing when it cannot be read (the reader has said why).
+std::optional<std::vector<uint8_t>> loadSoundDriver(const std::filesystem::path& root);
+
+// Renders the tune for that many seconds into a WAV file, applying each effect at its step (one
+// step is 965 frames at 48000 Hz, about a video frame; -1 pauses, -2 resumes). 0 after its line
+// on standard output; 1 when the file cannot be written; 2 without a driver, or when the seconds
+// are not a number from 0 to the longest render (then no file is written).
+int soundWav(const std::filesystem::path& root, const std::filesystem::path& output, int tune,
+             const std::vector<EffectAt>& effects, double seconds);
+
+// Replays folder/calls.jsonl through the driver model and compares its Z80 RAM writes with
+// folder/z80.jsonl. 0 when they are equal, 1 when they differ (the first differing frame listed),
+// 2 when the driver or a trace file is missing.
+int checkSound(const std::filesystem::path& root, const std::filesystem::path& folder);
+
+// Replays folder/calls.jsonl through the driver model and the Z80 program, writing z80_in.txt (the
+// Z80 RAM writes, resets and the end, by T-state) and ym_port.txt (the FM chip writes) in the
+// output folder. 0 when written; 1 when a write fails; 2 when the driver or calls.jsonl is
+// missing or an output file cannot be opened.
+int z80Trace(const std::filesystem::path& root, const std::filesystem::path& folder,
+             const std::filesystem::path& output);
+
+}  // namespace app

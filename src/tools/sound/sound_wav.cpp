@@ -1,0 +1,75 @@
+// The WAV render: the driver image loaded into a sound object, one tune and its effects played
+// into a buffer of the whole length, written as one WAV file. It owns the sound object and the
+// buffer for the length of the render.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/wav.h"
+#include "audio/sound.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "tools/sound/sound_tools.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kDriverImage = "assets/audio/driver.bin";
+// One step of the render: 965 stereo frames at 48000 Hz, about one PAL video frame.
+constexpr int kStepFrames = 965;
+// The effect values that pause and resume the sound.
+constexpr int kEffectPause = -1;
+constexpr int kEffectResume = -2;
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> loadSoundDriver(const std::filesystem::path& root) {
+  return readFile(root / kDriverImage);
+}
+
+int soundWav(const std::filesystem::path& root, const std::filesystem::path& output, int tune,
+             const std::vector<EffectAt>& effects, double seconds) {
+  // A length the WAV file cannot hold (or no number at all) would size the buffer beyond what
+  // can be written, or beyond an int.
+  const double frames = seconds * kSoundWavRate;
+  if (!std::isfinite(frames) || frames < 0 || frames > static_cast<double>(kMostWavFrames)) {
+    logMessage(kLogError, "--seconds %g is not a length from 0 to %.0f seconds", seconds,
+               std::floor(static_cast<double>(kMostWavFrames) / kSoundWavRate));
+    return 2;
+  }
+  std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
+  if (!image) return 2;
+  audio::Sound sound(kSoundWavRate);
+  if (!sound.load(std::move(*image))) return 2;
+  sound.playMusic(static_cast<unsigned>(tune));
+
+  const int n = static_cast<int>(frames);
+  std::vector<int16_t> samples(2 * static_cast<size_t>(n), 0);
+  for (int i = 0;; ++i) {
+    for (const EffectAt& entry : effects) {
+      if (entry.step != i) continue;
+      if (entry.effect == kEffectPause) {
+        sound.silence();
+      } else if (entry.effect == kEffectResume) {
+        sound.resume();
+      } else {
+        sound.playEffect(static_cast<unsigned>(entry.effect));
+      }
+    }
+    const int64_t first = int64_t{kStepFrames} * i;
+    const int count = static_cast<int>(std::min<int64_t>(kStepFrames, n - first));
+    sound.render(samples.data() + 2 * first, count, 1.0F, 1.0F);
+    if (int64_t{kStepFrames} * (i + 1) >= n) break;
+  }
+
+  int peak = 0;
+  for (int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  if (!writeWav(output, samples, kSoundWavRate)) return 1;
+  std::printf("%s: %.1f s, command %d, %zu effects, peak %d\n", output.c_str(), seconds, tune,
+              effects.size(), peak);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,170 @@
+// Reading a sound trace folder's calls and Z80 writes, and replaying a call on the driver model.
+#include "tools/sound/trace_files.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "audio/z80_program.h"
+#include "core/json.h"
+
+namespace app {
+
+namespace {
+
+// Calls whose return address lies here were made by the driver itself.
+constexpr uint64_t kDriverFirst = 0x739A0;
+constexpr uint64_t kDriverLast = 0x7483F;
+// The highest Z80 address a write line may name, and the most bytes one line can hold.
+constexpr int64_t kHighestZ80Address = 0x3FFF;
+constexpr int64_t kMostBytesPerLine = 8;
+// The latest frame whose T-state time, and that of the frame after it, fit 64 bits.
+constexpr int64_t kLatestFrame =
+    std::numeric_limits<int64_t>::max() / audio::Z80Program::kFrameCycles - 1;
+
+// Calls each line of the text (without its line break and a "\r" before it).
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    std::string_view line = text.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) visit(line);
+    start = stop + 1;
+  }
+}
+
+// A hexadecimal text of 1 to 16 digits.
+std::optional<uint64_t> hexValue(const JsonRef& ref) {
+  if (!ref.isString()) return std::nullopt;
+  const std::string text = ref.toString();
+  if (text.empty() || text.size() > 16) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    int digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value << 4 | static_cast<uint64_t>(digit);
+  }
+  return value;
+}
+
+bool isEntryPoint(uint64_t address) {
+  switch (address) {
+    case kDriverUpload:
+    case kDriverMusic:
+    case kDriverEffect:
+    case kDriverTick:
+    case kDriverSilence:
+    case kDriverResume:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A JSON integer of 0 or more that fits 64 unsigned bits.
+std::optional<uint64_t> unsignedValue(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer() && value.get<int64_t>() >= 0) {
+    return static_cast<uint64_t>(value.get<int64_t>());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<DriverCall> readDriverCalls(std::string_view text) {
+  std::vector<DriverCall> calls;
+  forEachLine(text, [&](std::string_view line) {
+    std::optional<nlohmann::json> value = parseJsonText(line);
+    if (!value || !value->is_object()) return;
+    JsonDoc doc(std::move(*value), "calls.jsonl");
+    JsonRef row = doc.root();
+    if (!row["frame"].isInteger()) return;
+    const std::optional<uint64_t> address = hexValue(row["addr"]);
+    const std::optional<uint64_t> d0 = hexValue(row["D0"]);
+    if (!address || !d0) return;
+    uint64_t returnAddress = 0;
+    if (row.has("ret")) {
+      const std::optional<uint64_t> ret = hexValue(row["ret"]);
+      if (!ret) return;
+      returnAddress = *ret;
+    }
+    const int64_t frame = row["frame"].toInt();
+    if (doc.failed() || frame > kLatestFrame || frame < -kLatestFrame) return;
+    if (returnAddress >= kDriverFirst && returnAddress <= kDriverLast) return;
+    if (!isEntryPoint(*address)) return;
+    calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0)});
+  });
+  return calls;
+}
+
+std::vector<Z80Write> readZ80Writes(std::string_view text) {
+  std::vector<Z80Write> writes;
+  forEachLine(text, [&](std::string_view line) {
+    std::optional<nlohmann::json> value = parseJsonText(line);
+    if (!value || !value->is_array() || value->size() != 4) return;
+    const nlohmann::json& row = *value;
+    const std::optional<uint64_t> frame = unsignedValue(row[0]);
+    const std::optional<uint64_t> bytes = unsignedValue(row[3]);
+    if (!frame || *frame > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) || !bytes ||
+        !row[1].is_number_integer() || !row[2].is_number_integer()) {
+      return;
+    }
+    const int64_t address = row[1].get<int64_t>();
+    const int64_t count = row[2].get<int64_t>();
+    if (address < 0 || address > kHighestZ80Address || count > kMostBytesPerLine) return;
+    for (int64_t i = 0; i < count; ++i) {
+      const uint8_t byte = static_cast<uint8_t>(*bytes >> (8 * (count - 1 - i)));
+      writes.push_back({static_cast<int64_t>(*frame),
+                        static_cast<uint16_t>((address + i) & audio::z80::kRamMask), byte, false});
+    }
+  });
+  return writes;
+}
+
+void replayCall(audio::SoundDriver& driver, const DriverCall& call, CallCounts& counts,
+                bool& uploading) {
+  switch (call.address) {
+    case kDriverUpload:
+      uploading = true;
+      driver.uploadZ80Program();
+      uploading = false;
+      break;
+    case kDriverMusic:
+      driver.requestMusic(call.d0);
+      ++counts.calls;
+      break;
+    case kDriverEffect:
+      driver.requestEffect(call.d0 & 0xFFFF);
+      ++counts.calls;
+      break;
+    case kDriverTick:
+      driver.tick(0, 50);
+      ++counts.vblanks;
+      break;
+    case kDriverSilence:
+      driver.silence();
+      ++counts.calls;
+      break;
+    case kDriverResume:
+      driver.resume();
+      ++counts.calls;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+// The two files of a sound trace folder as the sound tools read them: the driver calls the game
+// made (calls.jsonl) and the Z80 RAM writes its 68000 made (z80.jsonl). Lines that are not JSON,
+// or not of the expected kind, are skipped without a message; the values are untrusted.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "audio/sound_driver.h"
+
+namespace app {
+
+// One replayed row of calls.jsonl: a call of one of the driver's six entry points from outside
+// the driver.
+struct DriverCall {
+  int64_t frame = 0;
+  uint32_t address = 0;
+  uint32_t d0 = 0;
+};
+
+// The driver's entry points as the game calls them.
+inline constexpr uint32_t kDriverUpload = 0x739A0;
+inline constexpr uint32_t kDriverMusic = 0x739A4;
+inline constexpr uint32_t kDriverEffect = 0x739A8;
+inline constexpr uint32_t kDriverTick = 0x739AC;
+inline constexpr uint32_t kDriverSilence = 0x739B0;
+inline constexpr uint32_t kDriverResume = 0x739B4;
+
+// The rows that hold "frame", "addr" and "D0", call an entry point and return outside the driver
+// (a row without "ret" counts as called from outside); a frame whose T-state time (frame x one
+// video frame of T-states, and the frame after it) would not fit 64 bits is malformed.
+std::vector<DriverCall> readDriverCalls(std::string_view text);
+
+// One Z80 RAM write: its frame, its address (below 2000h) and byte, and whether it was made by
+// the upload of the Z80 program (then its frame is not compared).
+struct Z80Write {
+  int64_t frame = 0;
+  uint16_t address = 0;
+  uint8_t value = 0;
+  bool upload = false;
+  bool operator==(const Z80Write&) const = default;
+};
+
+// The writes of z80.jsonl: each line [frame, address, count, value] stands for count writes of
+// the value's low count bytes, most significant first, at address + i (AND 1FFFh). A line with an
+// address above 3FFFh, or a count above 8, adds nothing.
+std::vector<Z80Write> readZ80Writes(std::string_view text);
+
+// How a replay counted the calls: one V-blank per tick, one call per request, silence or resume.
+struct CallCounts {
+  int vblanks = 0;
+  int calls = 0;
+};
+
+// Acts on one call as the game's call did: the upload, a music or effect request, a tick of the
+// driver (frame 0, 50 Hz), silence or resume. `uploading` is set for the length of the upload.
+void replayCall(audio::SoundDriver& driver, const DriverCall& call, CallCounts& counts,
+                bool& uploading);
+
+}  // namespace app
