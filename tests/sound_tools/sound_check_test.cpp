@@ -1,0 +1,257 @@
+// The sound check and the Z80 trace on small sound trace folders: traces/short holds a music
+// request, an effect, silence and resume over ten V-blanks, with lines of every kind the readers
+// skip (not JSON, no "D0" or "frame", a call from inside the driver, another address, counts of 0,
+// below 0 and above 8, an address above 3FFFh), and the 302 Z80 RAM writes the driver makes for it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/sound_driver.h"
+#include "core/files.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "tools/sound/sound_tools.h"
+#include "tools/sound/trace_files.h"
+
+namespace {
+
+const std::filesystem::path kRoot = OVORO_SOURCE_DIR;
+const std::filesystem::path kShort = kRoot / "tests/sound_tools/traces/short";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun checkSound(const std::filesystem::path& folder) {
+  ToolRun run;
+  testing::internal::CaptureStdout();
+  run.status = app::checkSound(kRoot, folder);
+  run.out = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+ToolRun z80Trace(const std::filesystem::path& folder, const std::filesystem::path& output) {
+  ToolRun run;
+  testing::internal::CaptureStdout();
+  run.status = app::z80Trace(kRoot, folder, output);
+  run.out = testing::internal::GetCapturedStdout();
+  return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A copy of the short trace whose z80.jsonl has its line `index` replaced (or dropped when the
+// replacement is empty).
+void copyWithZ80Line(const testsupport::TempDir& dir, size_t index, const std::string& line) {
+  dir.write("calls.jsonl", testsupport::slurp(kShort / "calls.jsonl"));
+  std::vector<std::string> lines = linesOf(testsupport::slurp(kShort / "z80.jsonl"));
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != index) {
+      text += lines[i] + "\n";
+    } else if (!line.empty()) {
+      text += line + "\n";
+    }
+  }
+  dir.write("z80.jsonl", text);
+}
+
+TEST(SoundCheck, TheShortTraceMatches) {
+  const ToolRun run = checkSound(kShort);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kShort.string() +
+                         ": 10 V-blanks, 4 calls; Z80 RAM writes: original 302, port 302, equal "
+                         "302\n");
+}
+
+TEST(SoundCheck, AWriteOfAnotherValueFrameOrNoneFailsListingItsFrame) {
+  // z80.jsonl line 6 is [5, 7424, 8, FF00280000300200h]: the first eight mailbox bytes of frame 5
+  // (after frame 1's one write and frame 5's two at 1FFEh), whose next line begins 34h 04h.
+  struct Case {
+    const char* line;
+    size_t equal;
+    const char* frame;
+    const char* original;  // the start of each listing
+    const char* port;
+  };
+  const char* kPort = "  port:     [1FFE=01] [1FFF=05] FF 00 28 00 00 30 02 00 34 04 ";
+  const Case kCases[] = {
+      // The second mailbox byte written as 01h instead of 00h.
+      {"[5, 7424, 8, 18375011935116591616]", 4, "  frame 5",
+       "  original: [1FFE=01] [1FFF=05] FF 01 28 00 00 30 02 00 34 04 ", kPort},
+      // The same bytes a frame later: the original's frame is listed, where the port wrote none.
+      {"[6, 7424, 8, 18374730460139880960]", 3, "  frame 6", "  original: FF 00 28 00 00 30 02 00 ",
+       "  port:     "},
+      // The line missing: the original goes on with the next line's bytes.
+      {"", 3, "  frame 5", "  original: [1FFE=01] [1FFF=05] 34 04 00 38 ", kPort},
+  };
+  for (const Case& c : kCases) {
+    testsupport::TempDir dir;
+    copyWithZ80Line(dir, 6, c.line);
+    const ToolRun run = checkSound(dir.path());
+    EXPECT_EQ(run.status, 1) << c.line;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_TRUE(lines[0].ends_with("equal " + std::to_string(c.equal))) << lines[0];
+    EXPECT_EQ(lines[1], c.frame) << c.line;
+    EXPECT_EQ(lines[2].rfind(c.original, 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind(c.port, 0), 0u) << lines[3];
+    if (std::string(c.port) == "  port:     ") {
+      EXPECT_EQ(lines[3], c.port);
+    }
+  }
+}
+
+TEST(SoundCheck, ExtraTrailingPortRecordsFailAtTheFrameOfTheFirstExtraOne) {
+  // The recording keeps frame 1's single write and nothing of frame 5.
+  testsupport::TempDir dir;
+  dir.write("calls.jsonl", testsupport::slurp(kShort / "calls.jsonl"));
+  dir.write("z80.jsonl", "[1, 7424, 1, 1]\n");
+  const ToolRun run = checkSound(dir.path());
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_NE(lines[0].find("original 1, port 302, equal 1"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "  frame 5");
+  EXPECT_EQ(lines[2], "  original: ");
+}
+
+TEST(SoundCheck, UploadWritesCompareByAddressAndValueOnly) {
+  // The upload at frame 1; the recording gives its writes frame 7.
+  audio::SoundDriver driver;
+  std::optional<std::vector<uint8_t>> image = app::loadSoundDriver(kRoot);
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(driver.setImage(*image));
+  std::string z80;
+  driver.z80WriteHook = [&](uint16_t address, uint8_t value) {
+    z80 += "[7, " + std::to_string(address) + ", 1, " + std::to_string(value) + "]\n";
+  };
+  driver.resetHook = [] {};
+  driver.uploadZ80Program();
+  ASSERT_GT(z80.size(), 1000u);
+
+  testsupport::TempDir dir;
+  dir.write("calls.jsonl", "{\"frame\": 1, \"addr\": \"739A0\", \"D0\": \"0\"}\n" +
+                               testsupport::slurp(kShort / "calls.jsonl"));
+  dir.write("z80.jsonl", z80 + testsupport::slurp(kShort / "z80.jsonl"));
+  const ToolRun run = checkSound(dir.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+
+  // Made at frame 0, the upload's writes are dropped from the port's list.
+  dir.write("calls.jsonl", "{\"frame\": 0, \"addr\": \"739A0\", \"D0\": \"0\"}\n" +
+                               testsupport::slurp(kShort / "calls.jsonl"));
+  dir.write("z80.jsonl", testsupport::slurp(kShort / "z80.jsonl"));
+  EXPECT_EQ(checkSound(dir.path()).status, 0);
+}
+
+TEST(SoundCheck, AMissingTraceFileOrDriverEndsWithStatusTwo) {
+  testsupport::TempDir dir;
+  dir.write("calls.jsonl", testsupport::slurp(kShort / "calls.jsonl"));
+  testsupport::stderrOf([&] {
+    EXPECT_EQ(checkSound(dir.path()).status, 2);
+    EXPECT_EQ(app::checkSound(dir.path(), kShort), 2);
+    EXPECT_EQ(z80Trace(dir / "none", dir / "out").status, 2);
+  });
+}
+
+TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
+  const std::string calls =
+      "{\"frame\": 3, \"addr\": \"739ac\", \"D0\": \"0\"}\n"
+      "{\"frame\": 3, \"addr\": \"739AC\", \"D0\": \"0\", \"ret\": \"7483F\"}\n"
+      "{\"frame\": 3, \"addr\": \"739AC\", \"D0\": \"0\", \"ret\": \"74840\"}\n"
+      "{\"frame\": 129244045132765, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
+      "{\"frame\": 129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
+      "{\"frame\": 3.5, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
+      "{\"frame\": 3, \"addr\": \"739AG\", \"D0\": \"0\"}\n"
+      "{\"frame\": 3, \"addr\": \"739A8\", \"D0\": 5}\r\n";
+  const std::vector<app::DriverCall> read = app::readDriverCalls(calls);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].address, app::kDriverTick);
+  EXPECT_EQ(read[1].frame, 3);  // returning just past the driver
+  EXPECT_EQ(read[2].frame, 129244045132765);
+
+  const std::vector<app::Z80Write> writes = app::readZ80Writes(
+      "[2, 16383, 2, 4660]\n[2, 16384, 1, 1]\n[2, 10, 9, 1]\n[2, 10, 8, 18446744073709551615]\n"
+      "[-1, 10, 1, 1]\n[2, -1, 1, 1]\n");
+  ASSERT_EQ(writes.size(), 10u);
+  EXPECT_EQ(writes[0], (app::Z80Write{2, 0x1FFF, 0x12, false}));
+  EXPECT_EQ(writes[1], (app::Z80Write{2, 0x0000, 0x34, false}));
+  EXPECT_EQ(writes[9], (app::Z80Write{2, 17, 0xFF, false}));
+}
+
+TEST(Z80Trace, NoReplayedRowWritesOnlyTheEnd) {
+  testsupport::TempDir dir;
+  dir.write("trace/calls.jsonl", "{\"frame\": 5, \"addr\": \"739AC\"}\nnot JSON\n");
+  const ToolRun run = z80Trace(dir / "trace", dir / "out/deeper");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testsupport::slurp(dir / "out/deeper/z80_in.txt"), "71364 E\n");
+  EXPECT_EQ(testsupport::slurp(dir / "out/deeper/ym_port.txt"), "");
+  EXPECT_EQ(run.out, (dir / "trace").string() +
+                         ": 0 V-blanks, 0 calls, 71364 T-states; 0 YM "
+                         "writes -> " +
+                         (dir / "out/deeper").string() + "\n");
+}
+
+TEST(Z80Trace, TheUploadResetsAndWritesRunTheProgramIntoTheChip) {
+  testsupport::TempDir dir;
+  dir.write("trace/calls.jsonl", "{\"frame\": 0, \"addr\": \"739A0\", \"D0\": \"0\"}\n" +
+                                     testsupport::slurp(kShort / "calls.jsonl"));
+  const ToolRun run = z80Trace(dir / "trace", dir / "out");
+  ASSERT_EQ(run.status, 0);
+  const std::vector<std::string> in = linesOf(testsupport::slurp(dir / "out/z80_in.txt"));
+  ASSERT_GT(in.size(), 7000u);
+  // The upload's writes at time 0, the reset of frame 1's music start, the end after frame 10.
+  EXPECT_EQ(in.front().rfind("0 W 0 ", 0), 0u) << in.front();
+  EXPECT_EQ(in.back(), "785004 E");
+  int resets = 0;
+  int64_t previous = 0;
+  for (const std::string& line : in) {
+    long long time = 0;
+    char kind = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lld %c", &time, &kind), 2) << line;
+    EXPECT_GE(time, previous) << line;
+    previous = time;
+    resets += kind == 'R' ? 1 : 0;
+  }
+  EXPECT_GE(resets, 2);  // the music's start and the silence
+
+  const std::vector<std::string> ym = linesOf(testsupport::slurp(dir / "out/ym_port.txt"));
+  ASSERT_GT(ym.size(), 100u);
+  previous = 0;
+  for (const std::string& line : ym) {
+    long long cycle = 0;
+    int port = -1;
+    int value = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lld %d %d", &cycle, &port, &value), 3) << line;
+    EXPECT_GE(cycle, previous) << line;
+    EXPECT_TRUE(port >= 0 && port <= 3 && value >= 0 && value <= 255) << line;
+    previous = cycle;
+  }
+  EXPECT_NE(run.out.find(std::to_string(ym.size()) + " YM writes"), std::string::npos) << run.out;
+}
+
+TEST(Z80Trace, AFailedWriteEndsWithStatusOneNamingTheFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "out");
+  std::filesystem::create_symlink("/dev/full", dir / "out/z80_in.txt");
+  ToolRun run;
+  const std::string err = testsupport::stderrOf([&] { run = z80Trace(kShort, dir / "out"); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(err.find("cannot write " + (dir / "out/z80_in.txt").string()), std::string::npos)
+      << err;
+}
+
+}  // namespace
