@@ -56,7 +56,7 @@ TEST(Startup, TheGameAndTheDemoCheckOpenThePerUserLogAndOtherModesDoNot) {
       {{}, true, 2, "cannot open"},
       {{"--check-demo"}, true, 2, "cannot open"},
       {{"--bot", "-5"}, true, 2, "cannot open"},
-      {{"--check-menu"}, false},
+      {{"--check-menu"}, false, 2, "cannot open"},
       // The viewer runs and ends with status 1: the fixture world has no area 21.
       {{"--viewer", "--windowed", "--quit-after-frames", "1"}, false, 1, "no area 21"},
       {{"--check-demo", "--sound-wav", "w.wav"}, false, 2, "cannot open"},
