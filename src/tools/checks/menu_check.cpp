@@ -15,6 +15,7 @@
 #include "app/pad_hints.h"
 #include "app/save_file.h"
 #include "core/log.h"
+#include "sim/fixed_point.h"
 #include "sim/simulation.h"
 #include "sim/state_fields.h"
 
@@ -58,11 +59,6 @@ uint8_t walkPad(int64_t tick) {
   if (c < 50) return kPadRight;
   if (c < 60) return kPadJump;
   return 0;
-}
-
-// The integer part of a 16.16 position: bits 16 to 31 as a signed 16-bit number.
-int64_t wholePixels(int64_t fixed) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(fixed) >> 16));
 }
 
 // A fresh simulation with a new game; null when the new game fails.
@@ -171,7 +167,7 @@ int checkMenu(Data& data) {
   d->cheats = kCheatEnergy;
   d->energy_ramp = kHarmfulRamp;
   stepTicks(*d, kLivesFirstTick, kEnergyLastTick, 0);
-  const int64_t damageTaken = wholePixels(d->damage);
+  const int64_t damageTaken = sim::wholePart(d->damage);
   const bool energyOk = damageTaken == 0 && d->dying == 0 && d->stopReason.empty();
 
   if (!livesOk) {
@@ -211,8 +207,8 @@ int checkMenu(Data& data) {
       }
     }
     const bool ran = teleported && e->stopReason.empty();
-    const int64_t x = wholePixels(e->x);
-    const int64_t y = wholePixels(e->y);
+    const int64_t x = sim::wholePart(e->x);
+    const int64_t y = sim::wholePart(e->y);
     const int64_t side = x - p.x;
     const int64_t below = y - p.y;
     if (ran && e->dying == 0 && e->area == p.area && e->settled != 0 &&
