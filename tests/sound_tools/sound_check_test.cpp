@@ -176,10 +176,11 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
       "{\"frame\": 3, \"addr\": \"739AG\", \"D0\": \"0\"}\n"
       "{\"frame\": 3, \"addr\": \"739A8\", \"D0\": 5}\r\n";
   const std::vector<app::DriverCall> read = app::readDriverCalls(calls);
-  ASSERT_EQ(read.size(), 3u);
+  ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(read[0].address, app::kDriverTick);
   EXPECT_EQ(read[1].frame, 3);  // returning just past the driver
   EXPECT_EQ(read[2].frame, 129244045132765);
+  EXPECT_EQ(read[3].frame, 129244045132766);
 
   const std::vector<app::Z80Write> writes = app::readZ80Writes(
       "[2, 16383, 2, 4660]\n[2, 16384, 1, 1]\n[2, 10, 9, 1]\n[2, 10, 8, 18446744073709551615]\n"
@@ -192,7 +193,11 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
 
 TEST(Z80Trace, NoReplayedRowWritesOnlyTheEnd) {
   testsupport::TempDir dir;
-  dir.write("trace/calls.jsonl", "{\"frame\": 5, \"addr\": \"739AC\"}\nnot JSON\n");
+  // A frame whose time in T-states (or the next frame's) would not fit 64 bits is no row either.
+  dir.write("trace/calls.jsonl",
+            "{\"frame\": 5, \"addr\": \"739AC\"}\nnot JSON\n"
+            "{\"frame\": 129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
+            "{\"frame\": -129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
   const ToolRun run = z80Trace(dir / "trace", dir / "out/deeper");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(testsupport::slurp(dir / "out/deeper/z80_in.txt"), "71364 E\n");

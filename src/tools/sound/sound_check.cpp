@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -28,6 +29,10 @@ constexpr const char* kYmPortFile = "ym_port.txt";
 // The mailbox page, whose bytes the listing shows without their addresses.
 constexpr uint16_t kMailboxPageFirst = 0x1D00;
 constexpr uint16_t kMailboxPageLast = 0x1DFF;
+// The latest frame whose T-state time, and that of the frame after it, fit 64 bits: the Z80 trace
+// takes a row of a later (or an earlier negative) frame for a malformed one.
+constexpr int64_t kLatestFrame =
+    std::numeric_limits<int64_t>::max() / audio::Z80Program::kFrameCycles - 1;
 
 bool sameWrite(const Z80Write& original, const Z80Write& port) {
   return original.address == port.address && original.value == port.value &&
@@ -168,6 +173,7 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
   bool uploading = false;
   int64_t lastFrame = 0;
   for (const DriverCall& call : readDriverCalls(*callsText)) {
+    if (call.frame > kLatestFrame || call.frame < -kLatestFrame) continue;
     c = call.frame * audio::Z80Program::kFrameCycles;
     z80.run(c);
     replayCall(driver, call, counts, uploading);

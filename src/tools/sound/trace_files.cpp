@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "audio/z80_program.h"
+#include "audio/z80_memory.h"
 #include "core/json.h"
 
 namespace app {
@@ -19,9 +19,6 @@ constexpr uint64_t kDriverLast = 0x7483F;
 // The highest Z80 address a write line may name, and the most bytes one line can hold.
 constexpr int64_t kHighestZ80Address = 0x3FFF;
 constexpr int64_t kMostBytesPerLine = 8;
-// The latest frame whose T-state time, and that of the frame after it, fit 64 bits.
-constexpr int64_t kLatestFrame =
-    std::numeric_limits<int64_t>::max() / audio::Z80Program::kFrameCycles - 1;
 
 // Calls each line of the text (without its line break and a "\r" before it).
 template <typename Visit>
@@ -102,7 +99,7 @@ std::vector<DriverCall> readDriverCalls(std::string_view text) {
       returnAddress = *ret;
     }
     const int64_t frame = row["frame"].toInt();
-    if (doc.failed() || frame > kLatestFrame || frame < -kLatestFrame) return;
+    if (doc.failed()) return;
     if (returnAddress >= kDriverFirst && returnAddress <= kDriverLast) return;
     if (!isEntryPoint(*address)) return;
     calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0)});

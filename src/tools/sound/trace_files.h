@@ -28,8 +28,7 @@ inline constexpr uint32_t kDriverSilence = 0x739B0;
 inline constexpr uint32_t kDriverResume = 0x739B4;
 
 // The rows that hold "frame", "addr" and "D0", call an entry point and return outside the driver
-// (a row without "ret" counts as called from outside); a frame whose T-state time (frame x one
-// video frame of T-states, and the frame after it) would not fit 64 bits is malformed.
+// (a row without "ret" counts as called from outside).
 std::vector<DriverCall> readDriverCalls(std::string_view text);
 
 // One Z80 RAM write: its frame, its address (below 2000h) and byte, and whether it was made by
