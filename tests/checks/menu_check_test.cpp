@@ -106,7 +106,8 @@ TEST(MenuCheck, APlaceHighAboveItsFloorIsUnsafe) {
   testsupport::TempDir root;
   linkDemoData(root,
                R"({"places": [{"area": 21, "x": 160, "y": 52, "label": ["High up", "", "", "", ""]},
-                              {"area": 21, "x": 160, "y": 152, "label": ["Burrow", "", "", "", ""]}]})");
+                              {"area": 21, "x": 160, "y": 152, "label": ["Burrow", "", "", "", ""]},
+                              {"area": 21, "x": -9223372036854775807, "y": 152, "label": ["Far"]}]})");
   std::optional<world::World> world = loadWorld(root.path());
   ASSERT_TRUE(world);
   Data data(root.path().string(), std::move(*world));
@@ -116,7 +117,11 @@ TEST(MenuCheck, APlaceHighAboveItsFloorIsUnsafe) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("FAIL: teleport Burrow"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("teleport: 1 of 2 places safe\nthe menu's checks FAIL\n"),
+  // A place's x far beyond any pixel is merely far from the hero.
+  EXPECT_NE(run.out.find("FAIL: teleport Far (area 21, -9223372036854775807, 152): "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("teleport: 1 of 3 places safe\nthe menu's checks FAIL\n"),
             std::string::npos)
       << run.out;
 }

@@ -47,9 +47,9 @@ constexpr int64_t kApproachFirstTick = 20;
 constexpr int64_t kApproachLastTick = 69;
 constexpr int64_t kStandFirstTick = 100;
 constexpr int64_t kStandLastTick = 299;
-// Where the hero must be after standing: within 47 pixels of the place's x (47² < 2304), and from
-// 8 pixels above to 63 below its y.
-constexpr int64_t kMostSquaredSide = 2303;
+// Where the hero must be after standing: within 47 pixels of the place's x (the largest distance
+// whose square is at most 2303), and from 8 pixels above to 63 below its y.
+constexpr int64_t kMostSide = 47;
 constexpr int64_t kMostAbove = -8;
 constexpr int64_t kMostBelow = 63;
 
@@ -209,10 +209,11 @@ int checkMenu(Data& data) {
     const bool ran = teleported && e->stopReason.empty();
     const int64_t x = sim::wholePart(e->x);
     const int64_t y = sim::wholePart(e->y);
-    const int64_t side = x - p.x;
-    const int64_t below = y - p.y;
-    if (ran && e->dying == 0 && e->area == p.area && e->settled != 0 &&
-        side * side <= kMostSquaredSide && below >= kMostAbove && below <= kMostBelow) {
+    // The place's values come from a data file: they are compared with the hero's small ones
+    // without a difference that could overflow.
+    const bool nearX = p.x >= x - kMostSide && p.x <= x + kMostSide;
+    const bool nearY = p.y >= y - kMostBelow && p.y <= y - kMostAbove;
+    if (ran && e->dying == 0 && e->area == p.area && e->settled != 0 && nearX && nearY) {
       ++safe;
       continue;
     }
