@@ -85,7 +85,7 @@ int64_t damageValue(const sim::GameState& state);
 // Word i (0..4) of `inventory`, signed; word 4 is the object held out in front (negative: none).
 int64_t inventoryWord(const sim::GameState& state, int word);
 // Word w of object i's 16-byte record (0 area, 1 x, 2 y, 5 frame; FFFFh in word 0: carried),
-// unsigned; nothing for an object past the list.
+// signed; nothing for an object past the list.
 std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, int word);
 // Whether object i is carried (its first word FFFFh); false for an object past the list.
 bool objectCarried(const sim::GameState& state, int64_t object);
@@ -176,6 +176,9 @@ bool testConditions(const std::vector<Condition>& conditions, const sim::Simulat
 // first "until", the count from the words before it. False with the error text for an unknown
 // condition, a count word that is not a number, or a count above kMaxRecordingTicks.
 bool splitCommandTail(std::string_view text, RouteCommand& command, std::string& error);
+// A count word: digits only, at most kMaxRecordingTicks; false with "bad number 'WORD'" or "the
+// count WORD is too large".
+bool readCount(std::string_view word, int64_t& count, std::string& error);
 // The comparison of a value word: "<", ">", ">=", "<=", "!=", anything else equality.
 bool compareValue(int64_t value, std::string_view op, int64_t n);
 
