@@ -44,24 +44,23 @@ size_t takeCount(const std::vector<uint8_t>& in, size_t& at) {
 void flatten(const sim::GameState& state, bool scalars, std::vector<uint8_t>& out) {
   out.clear();
   if (scalars) {
-#define OVORO_FLAT_SCALAR(name, row, mirror, ram) \
-  {                                               \
-    uint8_t bytes[8];                             \
-    std::memcpy(bytes, &state.name, 8);           \
-    out.insert(out.end(), bytes, bytes + 8);      \
+#define OVORO_FLAT_SCALAR(name, ...)         \
+  {                                          \
+    uint8_t bytes[8];                        \
+    std::memcpy(bytes, &state.name, 8);      \
+    out.insert(out.end(), bytes, bytes + 8); \
   }
     OVORO_STATE_SCALARS(OVORO_FLAT_SCALAR)
 #undef OVORO_FLAT_SCALAR
   }
-#define OVORO_FLAT_BYTES(name, row, mirror, size, ram) \
-  out.insert(out.end(), state.name.begin(), state.name.end());
+#define OVORO_FLAT_BYTES(name, ...) out.insert(out.end(), state.name.begin(), state.name.end());
   OVORO_STATE_BYTE_ARRAYS(OVORO_FLAT_BYTES)
 #undef OVORO_FLAT_BYTES
 }
 
 bool sizesMatch(const sim::GameState& a, const sim::GameState& b) {
   bool same = true;
-#define OVORO_SAME_SIZE(name, row, mirror, size, ram) same = same && a.name.size() == b.name.size();
+#define OVORO_SAME_SIZE(name, ...) same = same && a.name.size() == b.name.size();
   OVORO_STATE_BYTE_ARRAYS(OVORO_SAME_SIZE)
 #undef OVORO_SAME_SIZE
   return same;
@@ -71,13 +70,13 @@ bool sizesMatch(const sim::GameState& a, const sim::GameState& b) {
 void unflatten(const uint8_t* flat, bool scalars, sim::GameState& out) {
   size_t at = 0;
   if (scalars) {
-#define OVORO_UNFLAT_SCALAR(name, row, mirror, ram) \
-  std::memcpy(&out.name, flat + at, 8);             \
+#define OVORO_UNFLAT_SCALAR(name, ...)  \
+  std::memcpy(&out.name, flat + at, 8); \
   at += 8;
     OVORO_STATE_SCALARS(OVORO_UNFLAT_SCALAR)
 #undef OVORO_UNFLAT_SCALAR
   }
-#define OVORO_UNFLAT_BYTES(name, row, mirror, size, ram)                           \
+#define OVORO_UNFLAT_BYTES(name, ...)                                              \
   if (!out.name.empty()) std::memcpy(out.name.data(), flat + at, out.name.size()); \
   at += out.name.size();
   OVORO_STATE_BYTE_ARRAYS(OVORO_UNFLAT_BYTES)
@@ -105,7 +104,7 @@ std::vector<uint8_t> StateDiffer::encodeFlat(const sim::GameState& state, bool s
   std::vector<uint8_t> out;
   if (!sizesMatch(state, base_)) {
     out.push_back(kStoredWhole);
-#define OVORO_PUT_SIZE(name, row, mirror, size, ram) putCount(out, state.name.size());
+#define OVORO_PUT_SIZE(name, ...) putCount(out, state.name.size());
     OVORO_STATE_BYTE_ARRAYS(OVORO_PUT_SIZE)
 #undef OVORO_PUT_SIZE
     out.insert(out.end(), flat.begin(), flat.end());
@@ -156,7 +155,7 @@ void StateDiffer::decodeFlat(const std::vector<uint8_t>& stored, sim::GameState&
   if (stored.empty()) return;
   size_t at = 1;
   if (stored[0] == kStoredWhole) {
-#define OVORO_TAKE_SIZE(name, row, mirror, size, ram) out.name.resize(takeCount(stored, at));
+#define OVORO_TAKE_SIZE(name, ...) out.name.resize(takeCount(stored, at));
     OVORO_STATE_BYTE_ARRAYS(OVORO_TAKE_SIZE)
 #undef OVORO_TAKE_SIZE
     unflatten(stored.data() + at, scalars, out);
@@ -174,7 +173,7 @@ void StateDiffer::decodeFlat(const std::vector<uint8_t>& stored, sim::GameState&
     at += length;
     position += length;
   }
-#define OVORO_BASE_SIZE(name, row, mirror, size, ram) out.name.resize(base_.name.size());
+#define OVORO_BASE_SIZE(name, ...) out.name.resize(base_.name.size());
   OVORO_STATE_BYTE_ARRAYS(OVORO_BASE_SIZE)
 #undef OVORO_BASE_SIZE
   unflatten(flat.data(), scalars, out);
@@ -204,7 +203,7 @@ void takeSprites(const std::vector<uint8_t>& in, size_t& at,
 StoredSimulation::StoredSimulation(sim::Simulation&& simulation, const StateDiffer& differ,
                                    const std::shared_ptr<const sim::Bytes>& shareWith) {
   arrays_ = differ.encodeArrays(simulation.state());
-#define OVORO_DROP_BYTES(name, row, mirror, size, ram) sim::Bytes().swap(simulation.name);
+#define OVORO_DROP_BYTES(name, ...) sim::Bytes().swap(simulation.name);
   OVORO_STATE_BYTE_ARRAYS(OVORO_DROP_BYTES)
 #undef OVORO_DROP_BYTES
   if (shareWith && *shareWith == simulation.collision) {

@@ -76,7 +76,9 @@ const Condition* setting(const std::vector<Condition>& goal, std::string_view na
   return nullptr;
 }
 
-SearchSettings settingsOf(const std::vector<Condition>& goal) {
+}  // namespace
+
+SearchSettings searchSettings(const std::vector<Condition>& goal) {
   SearchSettings s;
   if (const Condition* c = setting(goal, "maxloss")) s.maxloss = c->value;
   if (const Condition* c = setting(goal, "weight")) s.weight = static_cast<double>(c->value);
@@ -89,6 +91,8 @@ SearchSettings settingsOf(const std::vector<Condition>& goal) {
   s.sub = setting(goal, "sub") != nullptr || setting(goal, "mode") != nullptr;
   return s;
 }
+
+namespace {
 
 // The rectangle of an "at" or "dropat" condition at a ROM address, read without leaving a failed
 // read behind.
@@ -373,7 +377,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   context.work = &work;
   context.goal = &goal;
   context.baseline = baseline;
-  context.settings = settingsOf(goal);
+  context.settings = searchSettings(goal);
   context.start = &differ.base();
   context.energyLimit = damageValue(start) + context.settings.maxloss;
   context.allowedAreas = via;
@@ -406,6 +410,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
     if (gSearchWatch != nullptr) {
       gSearchWatch->parents.push_back(-1);
       gSearchWatch->pads.emplace_back();
+      gSearchWatch->priorities.push_back(open.top().priority);
     }
   }
 
@@ -499,6 +504,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       if (gSearchWatch != nullptr) {
         gSearchWatch->parents.push_back(index);
         gSearchWatch->pads.push_back(child.pads);
+        gSearchWatch->priorities.push_back(priority);
       }
       pathLengths.push_back(pathLength + static_cast<int64_t>(context.pads.size()));
       nodes.push_back(std::move(child));

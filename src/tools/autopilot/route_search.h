@@ -72,6 +72,9 @@ struct SearchSettings {
   bool sub = false;
 };
 
+// The settings of a goal: those of its first non-negated condition of each name.
+SearchSettings searchSettings(const std::vector<Condition>& goal);
+
 // What one macro move carries while it plays on the working simulation.
 struct ExpandContext {
   sim::Simulation* work = nullptr;
@@ -114,6 +117,7 @@ bool expandMove(ExpandContext& context, uint8_t pad);
 struct SearchWatch {
   std::vector<int32_t> parents;
   std::vector<std::vector<uint8_t>> pads;
+  std::vector<double> priorities;
   std::vector<int32_t> expanded;
 };
 extern SearchWatch* gSearchWatch;

@@ -510,8 +510,8 @@ SubgameChoice archeryPlan() {
       const int64_t state = subWord(s, record + 8);
       const int64_t high = state >> 8;
       if ((high < 0x80 || high > 0x8F) && subByte(s, record) < 0x80 && (state & 0xFF) == 0) {
-        d = std::min(d, std::llabs(subSignedWord(s, record) + g) +
-                            std::llabs(subSignedWord(s, record + 2) - aimY + 8));
+        d = std::min<int64_t>(d, std::llabs(subSignedWord(s, record) + g) +
+                                     std::llabs(subSignedWord(s, record + 2) - aimY + 8));
       }
     }
     return static_cast<double>(subSignedWord(s, kArcheryRound)) * 10000.0 -
