@@ -112,7 +112,7 @@ Pilot::~Pilot() {
 }
 
 bool Pilot::step(uint8_t pad) {
-  if (static_cast<int64_t>(ticks_.size()) >= kMaxRecordingTicks) {
+  if (ticks_.size() >= tickLimit_) {
     setError("the recording would be too long");
     return false;
   }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/recording.h"
 #include "core/world.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
@@ -127,6 +128,8 @@ class Pilot {
   const sim::RomView& rom() const { return *rom_; }
   const std::vector<uint16_t>& ticks() const { return ticks_; }
   size_t tickCount() const { return ticks_.size(); }
+  // The most ticks the recording may hold: kMaxRecordingTicks, lowered only by tests.
+  void setTickLimit(size_t limit) { tickLimit_ = limit; }
 
   // The error text: empty while nothing failed. `fail` sets it only when none is set yet (so the
   // first cause is the one reported) and returns false; `setError` replaces it.
@@ -155,6 +158,7 @@ class Pilot {
   const sim::RomView* rom_;
   sim::Simulation simulation_;
   std::vector<uint16_t> ticks_;
+  size_t tickLimit_ = static_cast<size_t>(kMaxRecordingTicks);
   FILE* states_ = nullptr;
   std::string error_;
 };

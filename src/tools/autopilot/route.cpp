@@ -316,8 +316,9 @@ RouteCache parseCache(std::string_view text) {
   while (start < text.size()) {
     size_t stop = text.find('\n', start);
     if (stop == std::string_view::npos) stop = text.size();
-    const std::string_view line = text.substr(start, stop - start);
+    std::string_view line = text.substr(start, stop - start);
     start = stop + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);
 
     // The text lies between the first and the last tab, so a text with a tab in it reads back.
     const size_t first = line.find('\t');
