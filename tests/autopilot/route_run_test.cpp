@@ -77,33 +77,42 @@ TEST_F(RouteRun, PressPlaysItsPadThenReleases) {
   EXPECT_EQ(recording->frameCount, 1000);
 }
 
-// A short route through the demo world's start area that needs searches; run twice, the second
-// run reuses every command but "expect", "mark" and "show" and writes the same recording.
+// A short route through the demo world's first area that needs searches (its stars, two objects
+// picked, turned to the front and one dropped); run twice, the second run reuses every command but
+// "expect", "mark" and "show" and writes the same recording.
 TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
   const std::string route =
-      "# the start area and back\n"
-      "reach x>300\n"
-      "expect lives=2\n"
-      "wait until screen\n"
+      "wait until area=21   # already there: no tick\n"
+      "collect\n"
+      "pick 0\n"
+      "pick 7\n"
       "leave\n"
-      "mark back\n"
-      "reach x<200\n"
-      "show x lives\n"
+      "front 0\n"
+      "front 7\n"
+      "reach x>420\n"
+      "drop 7\n"
+      "expect starsleft=248\n"
+      "mark dropped\n"
+      "show obj7 lift9 obj62 lives\n"
       "hold R for 12\n";
   RunResult first = run(route, "first.txt", "log.txt", "states.txt");
   ASSERT_EQ(first.status, 0) << first.out;
-  EXPECT_NE(first.out.find("  search: "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("line    1  ticks      0-     0  area 21 "), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("  search: "), std::string::npos);
   EXPECT_NE(first.out.find("(0 commands reused)"), std::string::npos);
-  EXPECT_NE(first.out.find("line 8: show x="), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("line 12: show obj7[ area 21 x "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(" lift9[ none ] obj62[ none ] lives=2\n"), std::string::npos);
   const std::string log = testsupport::slurp(folder / "log.txt");
-  EXPECT_NE(log.find("mark 6 tick "), std::string::npos) << log;
-  EXPECT_EQ(occurrences(log, "\nline "), 4);
-  EXPECT_EQ(occurrences(cacheText(), "\n"), 5);
+  EXPECT_NE(log.find("\nmark 11 tick "), std::string::npos) << log;
+  EXPECT_NE(log.find(" | drop 7\n"), std::string::npos) << log;
+  EXPECT_EQ(occurrences(log, "line "), 10);
+  EXPECT_EQ(occurrences(cacheText(), "\n"), 10);
 
   RunResult second = run(route, "second.txt");
   ASSERT_EQ(second.status, 0) << second.out;
   EXPECT_EQ(second.out.find("  search: "), std::string::npos) << second.out;
-  EXPECT_NE(second.out.find("(5 commands reused)"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("(10 commands reused)"), std::string::npos) << second.out;
   EXPECT_EQ(testsupport::slurp(folder / "first.txt"), testsupport::slurp(folder / "second.txt"));
   // One row a tick in the states table.
   std::optional<app::InputRecording> recording = app::readRecording(folder / "first.txt");
