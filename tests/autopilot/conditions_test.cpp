@@ -154,8 +154,11 @@ TEST(Pilot, StepsRecordsAndTakesACheckpointBack) {
   const app::Pilot::Checkpoint mark = pilot.checkpoint();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(pilot.step(0x08));
   EXPECT_EQ(pilot.ticks()[1] >> 8, 0x08);
+  demo()->rom.readByte(sim::RomView::kSize);  // a failed read, as a stale replay might make
+  ASSERT_TRUE(demo()->rom.readFailed());
   pilot.restore(mark);
   EXPECT_EQ(pilot.tickCount(), 1u);
+  EXPECT_FALSE(demo()->rom.readFailed());
   ASSERT_TRUE(pilot.step(0x04));
   pilot.closeStatesTable();
   // The table holds its header and one row per tick kept, the rows taken back cut off.

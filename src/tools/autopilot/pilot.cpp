@@ -165,11 +165,13 @@ Pilot::Checkpoint Pilot::checkpoint() const {
     std::fflush(states_);
     offset = std::ftell(states_);
   }
-  return Checkpoint{simulation_, ticks_.size(), offset};
+  return Checkpoint{simulation_, ticks_.size(), offset,
+                    sim::RomView::MissingRecord{rom_->readFailed(), rom_->firstMissing}};
 }
 
 void Pilot::restore(const Checkpoint& checkpoint) {
   simulation_ = checkpoint.simulation;
+  rom_->putMissingBack(checkpoint.romRecord);
   ticks_.resize(std::min(ticks_.size(), checkpoint.ticks));
   if (states_ != nullptr && checkpoint.statesOffset >= 0) {
     // The rows written since are cut off, so the table holds the ticks of the tick list only.

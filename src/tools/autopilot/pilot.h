@@ -143,12 +143,14 @@ class Pilot {
   bool openStatesTable(const std::filesystem::path& path);
   void closeStatesTable();
 
-  // The live game, the tick list and the states table as they are now, so that a replay that went
-  // wrong can be taken back.
+  // The live game, the tick list, the states table and the ROM view's failed-read record as they
+  // are now, so that a replay that went wrong can be taken back.
   struct Checkpoint {
     sim::Simulation simulation;
     size_t ticks = 0;
     long statesOffset = -1;
+    // The ROM view's failed-read record is shared by every simulation that reads it.
+    sim::RomView::MissingRecord romRecord;
   };
   Checkpoint checkpoint() const;
   void restore(const Checkpoint& checkpoint);
