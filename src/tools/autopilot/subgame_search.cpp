@@ -287,11 +287,25 @@ const std::vector<SubgameMove>& seaMoves() {
   return moves;
 }
 
-namespace {
-
 bool seaDead(const sim::Simulation& s) {
   return tickKind(s) == kSubgameTick && subSignedWord(s, kSeaState) > 0;
 }
+
+SimulationScore seaStarScore(std::vector<TrenchStar> stars) {
+  return [stars = std::move(stars)](const sim::Simulation& s) {
+    double best = 1e9;
+    const int64_t hx = heroX(s);
+    const int64_t hy = heroY(s);
+    for (const TrenchStar& star : stars) {
+      if (takenBit(s, star.bit)) continue;
+      best = std::min(best,
+                      static_cast<double>(std::llabs(star.x - hx) + std::llabs(star.y - hy)) / 1.5);
+    }
+    return best;
+  };
+}
+
+namespace {
 
 int64_t starsUntaken(const std::vector<TrenchStar>& stars, const sim::GameState& state) {
   int64_t count = 0;
@@ -308,17 +322,7 @@ bool playSea(Pilot& pilot) {
     if (!pilot.step(0)) return false;
   }
   const std::vector<TrenchStar> stars = readTrenchStars(pilot.rom());
-  const SimulationScore starScore = [&stars](const sim::Simulation& s) {
-    double best = 1e9;
-    const int64_t hx = heroX(s);
-    const int64_t hy = heroY(s);
-    for (const TrenchStar& star : stars) {
-      if (takenBit(s, star.bit)) continue;
-      best = std::min(best,
-                      static_cast<double>(std::llabs(star.x - hx) + std::llabs(star.y - hy)) / 1.5);
-    }
-    return best;
-  };
+  const SimulationScore starScore = seaStarScore(stars);
   while (true) {
     const int64_t left = starsUntaken(stars, pilot.simulation());
     if (left == 0) break;

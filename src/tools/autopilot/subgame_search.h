@@ -93,6 +93,10 @@ struct TrenchStar {
 // tick then stops the game naming it).
 std::vector<TrenchStar> readTrenchStars(const sim::RomView& rom);
 
+// The sea's dead test (the hero drowned) and its score towards the nearest untaken star.
+bool seaDead(const sim::Simulation& simulation);
+SimulationScore seaStarScore(std::vector<TrenchStar> stars);
+
 // The players' state keys, exposed for the tests.
 uint64_t seaKey(const sim::Simulation& simulation);
 uint64_t towerKey(const sim::Simulation& simulation);
