@@ -224,6 +224,37 @@ TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
   EXPECT_FALSE(ticks[0].empty());
 }
 
+TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
+  const searchtest::DemoData* data = demo();
+  ASSERT_NE(data, nullptr);
+  for (const bool beam : {true, false}) {
+    SCOPED_TRACE(beam ? "the beam search" : "the simulation search");
+    std::optional<sim::RomView> rom = sim::loadRomView(OVORO_SOURCE_DIR, data->world);
+    ASSERT_TRUE(rom.has_value());
+    auto pilot = searchtest::newPilot(data->world, *rom, kCartArea, 200, 40, 10);
+    ASSERT_NE(pilot, nullptr);
+    for (int k = 0; k < 3000 && pilot->simulation().in_subgame == 0; ++k) {
+      ASSERT_TRUE(pilot->step(sim::kPadLeft)) << pilot->error();
+    }
+    const size_t ticks = pilot->tickCount();
+    // From here on nothing of the ROM is exported.
+    std::fill(rom->exported.begin(), rom->exported.end(), 0);
+    testing::internal::CaptureStdout();
+    const app::SubgameChoice choice = app::cartPlan(0);
+    const bool won = beam ? app::playSubgame(*pilot, choice.plan, choice.score, choice.goal)
+                          : app::searchSimulations(
+                                *pilot, choice.goal, choice.plan.key, choice.score,
+                                app::autopilot_detail::seaMoves(),
+                                [](const sim::Simulation&) { return false; }, 250000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(won);
+    EXPECT_EQ(pilot->error().rfind("a ROM table that was not exported (", 0), 0u) << pilot->error();
+    EXPECT_NE(out.find(pilot->error()), std::string::npos) << out;
+    EXPECT_EQ(pilot->tickCount(), ticks);
+    EXPECT_FALSE(rom->readFailed());
+  }
+}
+
 TEST(TrenchStars, TheListEndsAtItsMarkOrAtAMissingByte) {
   const searchtest::DemoData* data = demo();
   ASSERT_NE(data, nullptr);

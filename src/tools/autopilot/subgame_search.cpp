@@ -158,10 +158,6 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         std::printf("  subgame search: %zu states, %s\n", nodes.size(), "node limit reached");
         return false;
       }
-      if (open.empty()) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "all tried");
-        return false;
-      }
       const int32_t index = open.top().node;
       open.pop();
       std::shared_ptr<const sim::Bytes> parentMap;
@@ -236,6 +232,10 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
       if (!romStop.empty()) {
         std::printf("  subgame search: %zu states, %s\n", nodes.size(), romStop.c_str());
         pilot.fail(romStop);
+        return false;
+      }
+      if (!found && open.empty()) {
+        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "all tried");
         return false;
       }
     }
