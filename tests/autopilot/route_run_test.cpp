@@ -207,6 +207,18 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
       << timedOut.out;
 }
 
+TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
+  RunResult result = run("collect try nodes=50\ncollect nodes=50\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("  collect: 2 left here\nline    1  ticks      0-     0  "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("line 2: 'collect nodes=50' failed (a star out of reach: 118@296,76 "
+                            "119@200,40) at tick 0: "),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(RouteRun, TheProgramRunsARoute) {
   const std::filesystem::path route = folder.write("route.txt", "press A 3\n");
   testsupport::ProgramRun ran = testsupport::runProgram(
