@@ -317,13 +317,8 @@ bool runSub(Pilot& pilot, const RouteCommand& command) {
     if (!pilot.step(kReleased)) return false;
   }
   if (tickKind(pilot.simulation()) != 'G') return pilot.fail("no subgame came");
-  const std::string_view args = command.args;
-  const size_t end = args.find_first_of(" \t");
-  const std::string_view kind = args.substr(0, end);
-  if (kind == "sea") return playSea(pilot);
-  if (kind == "tower") return playTower(pilot);
-  const SubgameChoice choice = subgamePlanFor(args);
-  return playSubgame(pilot, choice.plan, choice.score, choice.goal);
+  // "sea" and "tower" have players of their own, any other kind a plan.
+  return playSubgameCommand(pilot, command.args);
 }
 
 bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
