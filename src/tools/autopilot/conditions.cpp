@@ -110,28 +110,11 @@ constexpr size_t kWalkerBox = 28;  // x, y, width, height: signed words
 constexpr size_t kLiftRunning = 16;
 constexpr size_t kLiftMovingWord = 12;
 constexpr size_t kLiftCentreWord = 14;
-constexpr size_t kLiftRecordBytes = 18;
-constexpr int64_t kLiftCount = 9;
-constexpr int64_t kObjectCount = 62;
 // The state word of the area-9 record the route names "a9cstate".
 constexpr size_t kArea9StateWord = 28;
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kOperatorChars = "<=>!";
-
-std::vector<std::string_view> splitWords(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (true) {
-    at = text.find_first_not_of(kBlanks, at);
-    if (at == std::string_view::npos) break;
-    size_t end = text.find_first_of(kBlanks, at);
-    if (end == std::string_view::npos) end = text.size();
-    words.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
 
 // A signed integer as strtoll with base 0 reads it ("0x" hexadecimal, a leading 0 octal), the
 // whole text and in 64 bits.
@@ -275,6 +258,20 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
 }
 
 }  // namespace
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(kBlanks, at);
+    if (at == std::string_view::npos) break;
+    size_t end = text.find_first_of(kBlanks, at);
+    if (end == std::string_view::npos) end = text.size();
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
 
 bool compareValue(int64_t value, std::string_view op, int64_t n) {
   if (op == "<") return value < n;

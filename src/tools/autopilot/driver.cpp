@@ -26,8 +26,6 @@ constexpr int64_t kTryNodeLimit = 120000;
 constexpr int kHoldTimeout = 20000;
 // A rise of the damage value above this is warned about.
 constexpr int64_t kDamageWarning = 8;
-// The number of the first object record past the list (62 objects).
-constexpr int64_t kObjectCount = 62;
 
 constexpr uint8_t kReleased = 0x00;
 
@@ -101,8 +99,7 @@ bool searchAndReplay(Pilot& pilot, const std::vector<Condition>& goal,
   return replay(pilot, *path);
 }
 
-// ---- The commands, on a cache miss
-// ----------------------------------------------------------------
+// ---- The commands, on a cache miss --------------------------------------------------------------
 
 bool runPress(Pilot& pilot, const RouteCommand& command) {
   const int64_t count = command.count < 1 ? 2 : command.count;
@@ -283,7 +280,7 @@ void appendf(std::string& text, const char* format, ...) {
 std::string starsOutOfReach(const world::Area& area, const Pilot& pilot) {
   std::string text;
   for (const world::Item& item : area.items) {
-    if (item.type != 2 || takenBit(pilot.simulation(), item.flag)) continue;
+    if (item.type != kItemStar || takenBit(pilot.simulation(), item.flag)) continue;
     appendf(text, " %d@%d,%d", item.flag, item.x, item.y);
   }
   return text;
@@ -385,13 +382,13 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
     const std::string name(word);
     if (std::optional<int64_t> lift = numberAfter(word, "lift")) {
       appendf(text, " %s[", name.c_str());
-      if (*lift > 8) {
+      if (*lift >= kLiftCount) {
         text += " none";
       } else {
         for (size_t i = 0; i < 9; ++i) {
           appendf(text, " %lld",
-                  static_cast<long long>(
-                      signedWordAt(s.lifts, static_cast<size_t>(*lift) * 18 + 2 * i)));
+                  static_cast<long long>(signedWordAt(
+                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * i)));
         }
       }
       text += " ]";
@@ -411,7 +408,7 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
         if (area == nullptr) continue;
         std::string entries;
         for (const world::Item& item : area->items) {
-          const bool star = item.type == 2, fruit = item.type == 1 || item.type == 5;
+          const bool star = item.type == kItemStar, fruit = isFruit(item);
           if ((!star && !fruit) || takenBit(s, item.flag)) continue;
           appendf(entries, "%s%d@%d,%d", star ? " " : " fruit ", item.flag, item.x, item.y);
         }

@@ -13,15 +13,7 @@
 namespace app {
 namespace {
 
-// The item kinds of the world's item lists that the autopilot counts.
-constexpr int kItemFruit = 1;
-constexpr int kItemStar = 2;
-constexpr int kItemFruitOther = 5;
-
 // Records of the state's byte arrays.
-constexpr size_t kObjectCount = 62;
-constexpr size_t kObjectRecordBytes = 16;
-constexpr size_t kLiftRecordBytes = 18;
 // `lift_near` holds the console address of a lift record; its low 16 bits less A278h are the
 // record's offset in `lifts`.
 constexpr int64_t kLiftNearToOffset = 0x5D88;
@@ -43,8 +35,7 @@ int64_t wholePart(int64_t fixed) {
 
 }  // namespace
 
-// ---- Readings
-// ------------------------------------------------------------------------------------
+// ---- Readings -----------------------------------------------------------------------------------
 
 int64_t heroX(const sim::GameState& state) {
   return wholePart(state.x);
@@ -71,7 +62,7 @@ int64_t inventoryWord(const sim::GameState& state, int word) {
 }
 
 std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, int word) {
-  if (object < 0 || object >= static_cast<int64_t>(kObjectCount) || word < 0 || word > 7) {
+  if (object < 0 || object >= kObjectCount || word < 0 || word > 7) {
     return std::nullopt;
   }
   const size_t offset = static_cast<size_t>(object) * kObjectRecordBytes + word * 2u;
@@ -96,8 +87,7 @@ std::optional<size_t> nearLiftOffset(const sim::GameState& state) {
   return offset;
 }
 
-// ---- The live player
-// -----------------------------------------------------------------------------
+// ---- The live player ----------------------------------------------------------------------------
 
 namespace autopilot_detail {
 
@@ -184,8 +174,7 @@ void Pilot::restore(const Checkpoint& checkpoint) {
 
 }  // namespace autopilot_detail
 
-// ---- State texts
-// ---------------------------------------------------------------------------------
+// ---- State texts --------------------------------------------------------------------------------
 
 std::string describeState(const sim::Simulation& s) {
   char text[256];
@@ -222,16 +211,14 @@ const int64_t* findStateField(const sim::GameState& state, std::string_view name
   return nullptr;
 }
 
-// ---- Queries
-// -------------------------------------------------------------------------------------
+// ---- Queries ------------------------------------------------------------------------------------
 
 int64_t countEaten(const sim::Simulation& simulation) {
   if (simulation.world == nullptr) return 0;
   int64_t eaten = 0;
   for (const world::Area& area : simulation.world->areas) {
     for (const world::Item& item : area.items) {
-      if ((item.type == kItemFruit || item.type == kItemFruitOther) &&
-          takenBit(simulation, item.flag)) {
+      if (isFruit(item) && takenBit(simulation, item.flag)) {
         ++eaten;
       }
     }

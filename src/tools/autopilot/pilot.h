@@ -75,8 +75,23 @@ struct StateHash {
   }
 };
 
-// ---- Readings of the game state
-// ------------------------------------------------------------------
+// ---- Readings of the game state -----------------------------------------------------------------
+
+// The record lists the readings walk: 62 objects of 16 bytes, 9 lifts of 18 bytes.
+inline constexpr int64_t kObjectCount = 62;
+inline constexpr size_t kObjectRecordBytes = 16;
+inline constexpr int64_t kLiftCount = 9;
+inline constexpr size_t kLiftRecordBytes = 18;
+// The item kinds of the world's item lists: fruit (two kinds) and stars.
+inline constexpr int kItemFruit = 1;
+inline constexpr int kItemStar = 2;
+inline constexpr int kItemFruitOther = 5;
+inline bool isFruit(const world::Item& item) {
+  return item.type == kItemFruit || item.type == kItemFruitOther;
+}
+
+// The blank-separated words of a text (blanks: spaces and tabs).
+std::vector<std::string_view> splitWords(std::string_view text);
 
 // The hero's pixel position: bits 16 to 31 of the 16.16 `x` / `y` as a signed 16-bit number.
 int64_t heroX(const sim::GameState& state);
@@ -100,8 +115,7 @@ int64_t wordAt(const sim::Bytes& bytes, size_t offset);
 // The same, signed.
 int64_t signedWordAt(const sim::Bytes& bytes, size_t offset);
 
-// ---- The live player
-// -------------------------------------------------------------------------------
+// ---- The live player ----------------------------------------------------------------------------
 
 namespace autopilot_detail {
 
@@ -188,7 +202,7 @@ bool readCount(std::string_view word, int64_t& count, std::string& error);
 // The comparison of a value word: "<", ">", ">=", "<=", "!=", anything else equality.
 bool compareValue(int64_t value, std::string_view op, int64_t n);
 
-// ---- State texts and queries ------------------------------------------------------------------
+// ---- State texts and queries --------------------------------------------------------------------
 
 // "area A x X y Y stars S score P lives L dmg D inv I2 I3 I4" and the markers of a pending
 // screen, a sub-game and a dying hero.

@@ -45,20 +45,6 @@ constexpr PadPart kPadParts[] = {
     {"none", 0},
 };
 
-std::vector<std::string_view> splitWords(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (true) {
-    at = text.find_first_not_of(kBlanks, at);
-    if (at == std::string_view::npos) break;
-    size_t end = text.find_first_of(kBlanks, at);
-    if (end == std::string_view::npos) end = text.size();
-    words.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 std::string_view trimFront(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
   return first == std::string_view::npos ? std::string_view() : text.substr(first);

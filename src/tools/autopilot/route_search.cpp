@@ -36,7 +36,6 @@ constexpr int64_t kRetryMaxLoss = 8;
 constexpr size_t kVariantItemByte = 1;
 
 // The record sizes and fields the key reads.
-constexpr size_t kLiftRecordBytes = 18;
 constexpr size_t kLiftActiveWord = 16;
 constexpr size_t kDoorRecordBytes = 8;
 constexpr size_t kPlatformRecordBytes = 12;
