@@ -43,11 +43,14 @@ class RouteRun : public testing::Test {
     return result;
   }
 
-  // The fingerprint of the state a route starts from.
-  uint64_t startFingerprint() {
+  // A cache file of one entry for the command at the start of a route.
+  void cacheFirstCommand(const std::string& text, const std::string& runs) {
     app::Pilot pilot(demo()->world, demo()->rom);
-    EXPECT_TRUE(pilot.simulation().newGame(0));
-    return app::stateFingerprint(pilot.simulation());
+    ASSERT_TRUE(pilot.simulation().newGame(0));
+    char fingerprint[24];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
+                  static_cast<unsigned long long>(app::stateFingerprint(pilot.simulation())));
+    folder.write("route.txt.cache", std::string(fingerprint) + "\t" + text + "\t" + runs + "\n");
   }
 
   std::string cacheText() { return testsupport::slurp(folder / "route.txt.cache"); }
@@ -122,10 +125,7 @@ TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
 }
 
 TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%016llx\treach x>300\t00*3 \n",
-                static_cast<unsigned long long>(startFingerprint()));
-  folder.write("route.txt.cache", line);
+  cacheFirstCommand("reach x>300", "00*3 ");
   RunResult result = run("reach x>300\n");
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
@@ -145,10 +145,7 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
 }
 
 TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%016llx\twait 4\t00*99999999999 \n",
-                static_cast<unsigned long long>(startFingerprint()));
-  folder.write("route.txt.cache", line);
+  cacheFirstCommand("wait 4", "00*99999999999 ");
   RunResult result = run("wait 4\n");
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_NE(result.out.find("route complete: 4 ticks (0 commands reused)"), std::string::npos)
