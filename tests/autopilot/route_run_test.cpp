@@ -96,7 +96,7 @@ TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
       "drop 7\n"
       "expect starsleft=248\n"
       "mark dropped\n"
-      "show obj7 lift9 obj62 lives\n"
+      "show obj7 lift9 obj62 flags lives\n"
       "hold R for 12\n";
   RunResult first = run(route, "first.txt", "log.txt", "states.txt");
   ASSERT_EQ(first.status, 0) << first.out;

@@ -205,10 +205,9 @@ uint64_t stateFingerprint(const sim::GameState& state) {
 }
 
 const int64_t* findStateField(const sim::GameState& state, std::string_view name) {
-  for (const sim::StateField& row : sim::stateFieldTable()) {
-    if (row.isScalar() && name == row.name) return &(state.*row.scalar);
-  }
-  return nullptr;
+  // Every name has one row, so the first row of the name is the first scalar row of it.
+  const sim::StateField* row = sim::findStateField(name);
+  return row != nullptr && row->isScalar() ? &(state.*row->scalar) : nullptr;
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
