@@ -1,11 +1,13 @@
 // The autopilot's searches on the demo data, on goals they cannot reach so that each runs to its
 // node limit:
-//   routeSearchNodes     route-search nodes a second, 20,000 nodes a search, from a new game;
+//   routeSearchNodes     route-search nodes a second, 20,000 nodes a search, in area 0;
 //   routeSearchAtLimit   one route search to 300,000 nodes, in a process of its own: its time and
 //                        that process's peak resident memory;
 //   seaSearchAtLimit     the same for the sea's simulation search to 250,000 nodes, from the
 //                        bottom of the trench.
-// The searches' report lines go to /dev/null.
+// The route search starts in area 0 (a long area with a creature in it) and roams every area
+// with time-sensitive keys, so that it meets enough distinct states. The searches' report lines
+// go to /dev/null, or to a file the benchmark reads to check that the limit was reached.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/world.h"
 #include "sim/rom_view.h"
@@ -64,13 +67,20 @@ auto quietly(Call&& call) {
 std::vector<app::Condition> unreachable() {
   std::vector<app::Condition> goal;
   std::string error;
-  app::parseConditions("area=99 anywhere", goal, error);
+  app::parseConditions("area=99 anywhere timed", goal, error);
   return goal;
 }
 
+// Where the route search starts: area 0, put down at (200, 100), after the landing's stun.
+constexpr int64_t kRouteArea = 0;
+constexpr int kLandingTicks = 150;
+
 bool routeSearch(const Demo& d, int64_t limit) {
   app::Pilot pilot(*d.world, *d.rom);
-  if (!pilot.simulation().newGame(0)) return false;
+  if (!pilot.simulation().newGame(0) || !pilot.simulation().teleport(kRouteArea, 200, 100)) {
+    return false;
+  }
+  for (int k = 0; k < kLandingTicks; ++k) pilot.step(0);
   const app::Baseline baseline{pilot.simulation().stars_left, app::countEaten(pilot.simulation())};
   return !app::searchRoute(pilot, unreachable(), {}, baseline, limit, nullptr).has_value();
 }
@@ -118,11 +128,14 @@ void inOwnProcess(benchmark::State& loop, const std::function<bool(const Demo&, 
   for (auto _ : loop) {
     std::fflush(stdout);
     const auto began = std::chrono::steady_clock::now();
-    const pid_t child = fork();
+    char report[] = "/tmp/ovoro_search_bench_XXXXXX";
+    const int file = mkstemp(report);
+    const pid_t child = file < 0 ? -1 : fork();
     if (child == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, STDOUT_FILENO);
-      _exit(search(d, limit) ? 0 : 1);
+      dup2(file, STDOUT_FILENO);
+      const bool limited = search(d, limit);
+      std::fflush(stdout);
+      _exit(limited ? 0 : 1);
     }
     int status = 0;
     rusage usage{};
@@ -132,6 +145,15 @@ void inOwnProcess(benchmark::State& loop, const std::function<bool(const Demo&, 
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     peakKb = std::max(peakKb, usage.ru_maxrss);
+    // The search must have ended at its limit, not for want of states.
+    std::string text(4096, '\0');
+    const ssize_t got = file < 0 ? -1 : pread(file, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    if (text.find("node limit reached") == std::string::npos) ran = false;
+    if (file >= 0) {
+      close(file);
+      unlink(report);
+    }
   }
   if (!ran) loop.SkipWithError("the search did not run to its limit");
   loop.counters["seconds"] = seconds;
