@@ -224,6 +224,42 @@ TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
   EXPECT_FALSE(ticks[0].empty());
 }
 
+TEST(TowerPlayer, AClimbSearchGoesUpFortyPixelsTheSameWithCompactOrWholeNodes) {
+  // Into the tower from area 49 with every star home, then the approach with no input.
+  std::vector<std::vector<uint16_t>> ticks;
+  for (const bool whole : {false, true}) {
+    const searchtest::DemoData* data = demo();
+    ASSERT_NE(data, nullptr);
+    auto pilot = std::make_unique<app::Pilot>(data->world, data->rom);
+    sim::Simulation& s = pilot->simulation();
+    ASSERT_TRUE(s.newGame(0));
+    s.flag_82fa = 0xFF;
+    ASSERT_TRUE(s.teleport(49, 1200, 100));
+    for (int k = 0; k < 3000 && s.in_subgame == 0; ++k) {
+      ASSERT_TRUE(pilot->step(k < 10 ? 0 : sim::kPadRight)) << pilot->error();
+    }
+    ASSERT_EQ(s.mode, 9);
+    for (int k = 0; k < 3000 && s.sub_phase == 0; ++k) ASSERT_TRUE(pilot->step(0));
+    ASSERT_EQ(s.sub_phase, 1);
+    const int64_t target = app::heroY(s) - 40;
+    const size_t before = pilot->tickCount();
+    app::gWholeNodeCopies = whole;
+    testing::internal::CaptureStdout();
+    const bool found = app::searchSimulations(
+        *pilot, app::autopilot_detail::towerGoal(target, s.lives), app::autopilot_detail::towerKey,
+        app::autopilot_detail::towerScore(target), app::autopilot_detail::towerMoves(),
+        app::autopilot_detail::towerDead(s.lives), 200000);
+    testing::internal::GetCapturedStdout();
+    app::gWholeNodeCopies = false;
+    ASSERT_TRUE(found) << pilot->error();
+    EXPECT_LE(app::heroY(s), target);
+    EXPECT_NE(s.settled, 0);
+    ticks.emplace_back(pilot->ticks().begin() + static_cast<std::ptrdiff_t>(before),
+                       pilot->ticks().end());
+  }
+  EXPECT_EQ(ticks[0], ticks[1]);
+}
+
 TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
   const searchtest::DemoData* data = demo();
   ASSERT_NE(data, nullptr);

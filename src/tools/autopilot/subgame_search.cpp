@@ -375,6 +375,28 @@ const std::vector<SubgameMove>& towerMoves() {
   return moves;
 }
 
+SimulationTest towerGoal(int64_t target, int64_t lives0) {
+  return [target, lives0](const sim::Simulation& s) {
+    if (subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick) return true;
+    if (heroY(s) > target || s.settled == 0 || s.jump != 0 || s.dying != 0 || s.lives < lives0) {
+      return false;
+    }
+    return subWord(s, kTowerFooting) != 0xFFFF;
+  };
+}
+
+SimulationScore towerScore(int64_t target) {
+  return [target](const sim::Simulation& s) {
+    return static_cast<double>(std::max<int64_t>(0, heroY(s) - target));
+  };
+}
+
+SimulationTest towerDead(int64_t lives0) {
+  return [lives0](const sim::Simulation& s) {
+    return s.dying != 0 || s.lives < lives0 || subWord(s, kTowerFooting) == 0xFFFF;
+  };
+}
+
 bool playTower(Pilot& pilot) {
   const sim::Simulation& live = pilot.simulation();
   for (int64_t k = 0; k < kTowerStartTicks && subByte(live, kTowerPhase) <= kTowerStartPhase &&
@@ -391,21 +413,8 @@ bool playTower(Pilot& pilot) {
     bool up = false;
     for (const int64_t height : kTowerHeights) {
       const int64_t target = hy - height;
-      const SimulationTest goal = [target, lives0](const sim::Simulation& s) {
-        if (subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick) return true;
-        if (heroY(s) > target || s.settled == 0 || s.jump != 0 || s.dying != 0 ||
-            s.lives < lives0) {
-          return false;
-        }
-        return subWord(s, kTowerFooting) != 0xFFFF;
-      };
-      const SimulationScore score = [target](const sim::Simulation& s) {
-        return static_cast<double>(std::max<int64_t>(0, heroY(s) - target));
-      };
-      const SimulationTest dead = [lives0](const sim::Simulation& s) {
-        return s.dying != 0 || s.lives < lives0 || subWord(s, kTowerFooting) == 0xFFFF;
-      };
-      if (searchSimulations(pilot, goal, towerKey, score, towerMoves(), dead, kTowerNodes)) {
+      if (searchSimulations(pilot, towerGoal(target, lives0), towerKey, towerScore(target),
+                            towerMoves(), towerDead(lives0), kTowerNodes)) {
         up = true;
         break;
       }

@@ -97,6 +97,12 @@ std::vector<TrenchStar> readTrenchStars(const sim::RomView& rom);
 bool seaDead(const sim::Simulation& simulation);
 SimulationScore seaStarScore(std::vector<TrenchStar> stars);
 
+// The tower's goal of one climb (standing at the target y or higher, or the tower won or left),
+// its score (how far below the target) and its dead test, lives0 the lives at the start.
+SimulationTest towerGoal(int64_t target, int64_t lives0);
+SimulationScore towerScore(int64_t target);
+SimulationTest towerDead(int64_t lives0);
+
 // The players' state keys, exposed for the tests.
 uint64_t seaKey(const sim::Simulation& simulation);
 uint64_t towerKey(const sim::Simulation& simulation);
