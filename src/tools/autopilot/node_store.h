@@ -1,3 +1,6 @@
+// What the autopilot's searches share: the tick kinds they test, the stop that ends a search, the
+// open list's order, the path down a node list, and the compact storage of unexpanded nodes.
+//
 // Compact storage of the searches' unexpanded nodes. A node's game state is kept as its
 // difference from the search's start state: the state laid out flat (every scalar as 8 bytes,
 // then every byte array, in the state-field table's order) and stored as runs of changed bytes
@@ -9,13 +12,55 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/game_state.h"
 #include "sim/simulation.h"
 
 namespace app {
+
+// The tick kinds (as recordings letter them) of the game proper and of a sub-game.
+inline constexpr char kGameStepTick = 'S';
+inline constexpr char kSubgameTick = 'G';
+
+// Whether a stop names ROM data that was not exported: a defect of the data that ends a search
+// (every later copy would stop the same way) and fails the command with that reason.
+inline bool isUnexportedRomStop(const std::string& reason) {
+  constexpr std::string_view kStart = "a ROM table that was not exported";
+  return reason.compare(0, kStart.size(), kStart) == 0;
+}
+
+// An entry of a search's open list: the smallest priority first and, between equal priorities,
+// the node made first (the smaller index), so a search runs the same on every machine.
+struct OpenEntry {
+  double priority = 0;
+  int32_t node = 0;
+  bool operator>(const OpenEntry& other) const {
+    if (priority != other.priority) return priority > other.priority;
+    return node > other.node;
+  }
+};
+using OpenList = std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>>;
+
+// The pads from the root's first child down to node `index` of a node list whose nodes have
+// `parent` and `pads`.
+template <typename Node>
+std::vector<uint8_t> pathDownTo(const std::vector<Node>& nodes, int32_t index) {
+  std::vector<const std::vector<uint8_t>*> parts;
+  for (int32_t i = index; i > 0; i = nodes[static_cast<size_t>(i)].parent) {
+    parts.push_back(&nodes[static_cast<size_t>(i)].pads);
+  }
+  std::vector<uint8_t> path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    path.insert(path.end(), (*it)->begin(), (*it)->end());
+  }
+  return path;
+}
 
 // The flat layout of a game state and its stored differences from one base state.
 class StateDiffer {

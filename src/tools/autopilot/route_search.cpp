@@ -21,9 +21,6 @@ SearchWatch* gSearchWatch = nullptr;
 
 namespace {
 
-// The tick kind of the game proper.
-constexpr char kGameStep = 'S';
-
 // Every unit of energy lost costs this many ticks ("lowloss" doubles it).
 constexpr double kEnergyCost = 30;
 constexpr double kLowLossEnergyCost = 60;
@@ -49,18 +46,8 @@ constexpr size_t kArea9KeyBytes = 16;
 constexpr int64_t kArea9From = 300;
 constexpr int64_t kArea9To = 620;
 
-// The start of a stop on ROM data the demo data lacks: a data defect that ends a search.
-constexpr std::string_view kRomStop = "a ROM table that was not exported";
-
-// Item kinds: stars and their like, fruit.
-constexpr int16_t kKindStar = 2;
-constexpr int16_t kKindStarLike = 4;
-constexpr int16_t kKindFruit = 1;
-constexpr int16_t kKindFruitLike = 5;
-
-bool isRomStop(const std::string& reason) {
-  return reason.compare(0, kRomStop.size(), kRomStop) == 0;
-}
+// The item kind the heuristic aims at beside stars when the goal takes stars ("taken").
+constexpr int kItemStarOther = 4;
 
 bool variantState(const sim::GameState& state) {
   return state.variant_ad != 0 && state.item_flags.size() > kVariantItemByte &&
@@ -125,13 +112,17 @@ SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulatio
         targets.x = *objectX - 4;
       }
     } else if (c.name == "star") {
-      for (int id = 0; id < 64; ++id) {
+      // The star's first record, in area order.
+      bool seen = false;
+      for (int id = 0; id < 64 && !seen; ++id) {
         const world::Area* area = world.area(id);
         if (area == nullptr) continue;
         for (const world::Item& item : area->items) {
-          if (item.type == kKindStar && item.flag == c.value) {
+          if (item.type == kItemStar && item.flag == c.value) {
             targets.area = id;
             targets.x = item.x - 4;
+            seen = true;
+            break;
           }
         }
       }
@@ -145,8 +136,8 @@ SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulatio
   if (items) {
     if (const world::Area* area = world.area(static_cast<int>(start.area))) {
       for (const world::Item& item : area->items) {
-        const bool wanted = eaten ? (item.type == kKindFruit || item.type == kKindFruitLike)
-                                  : (item.type == kKindStar || item.type == kKindStarLike);
+        const bool wanted =
+            eaten ? isFruit(item) : (item.type == kItemStar || item.type == kItemStarOther);
         if (wanted && !takenBit(start.state(), item.flag))
           targets.items.emplace_back(item.x, item.flag);
       }
@@ -158,17 +149,6 @@ SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulatio
 bool allowedArea(const std::vector<int64_t>& allowed, int64_t area) {
   return std::find(allowed.begin(), allowed.end(), area) != allowed.end();
 }
-
-// The open list's order: the smallest priority first, then the smaller node index.
-struct OpenEntry {
-  double priority = 0;
-  int32_t node = 0;
-  bool operator>(const OpenEntry& other) const {
-    if (priority != other.priority) return priority > other.priority;
-    return node > other.node;
-  }
-};
-using OpenList = std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>>;
 
 // The prune counters, in their report order.
 enum PruneKind { kDying, kLife, kEnergy, kScreen, kSubgame, kArea, kOther, kPruneKinds };
@@ -184,27 +164,15 @@ PruneKind pruneKind(const ExpandContext& context) {
   return kOther;
 }
 
-std::vector<uint8_t> pathTo(const std::vector<SearchNode>& nodes, int32_t index) {
-  std::vector<const std::vector<uint8_t>*> parts;
-  for (int32_t i = index; i > 0; i = nodes[static_cast<size_t>(i)].parent) {
-    parts.push_back(&nodes[static_cast<size_t>(i)].pads);
-  }
-  std::vector<uint8_t> path;
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    path.insert(path.end(), (*it)->begin(), (*it)->end());
-  }
-  return path;
-}
-
 // Whether the goal state stays safe for `ticks` ticks of no input.
 bool staysSafe(ExpandContext& context, int64_t ticks) {
   sim::Simulation copy = *context.work;
   const int64_t damage = damageValue(copy);
   const int64_t lives = copy.lives;
   for (int64_t k = 0; k < ticks; ++k) {
-    if (tickKind(copy) != kGameStep) break;
+    if (tickKind(copy) != kGameStepTick) break;
     copy.step(0, 0);
-    if (!copy.stopReason.empty() && isRomStop(copy.stopReason)) {
+    if (!copy.stopReason.empty() && isUnexportedRomStop(copy.stopReason)) {
       context.romStop = copy.stopReason;
       return false;
     }
@@ -329,14 +297,14 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
 
 bool expandMove(ExpandContext& context, uint8_t pad) {
   sim::Simulation& work = *context.work;
-  if (tickKind(work) != kGameStep) {
+  if (tickKind(work) != kGameStepTick) {
     context.pruned = true;
     return false;
   }
   work.step(pad, context.firstTick + static_cast<int64_t>(context.pads.size()));
   context.pads.push_back(pad);
   if (!work.stopReason.empty() || !work.endText.empty()) {
-    if (isRomStop(work.stopReason)) context.romStop = work.stopReason;
+    if (isUnexportedRomStop(work.stopReason)) context.romStop = work.stopReason;
     context.pruned = true;
     return false;
   }
@@ -463,7 +431,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       }
       if (!context.romStop.empty()) break;
       if (context.atGoal) {
-        std::vector<uint8_t> path = pathTo(nodes, index);
+        std::vector<uint8_t> path = pathDownTo(nodes, index);
         path.insert(path.end(), context.pads.begin(), context.pads.end());
         found = std::move(path);
         break;

@@ -17,10 +17,6 @@ namespace app {
 
 namespace {
 
-constexpr char kSubgameTick = 'G';
-constexpr char kGameStep = 'S';
-constexpr std::string_view kRomStop = "a ROM table that was not exported";
-
 // The priority weight of a node's score in the simulation search.
 constexpr double kScoreWeight = 1.5;
 
@@ -70,10 +66,6 @@ constexpr size_t kCartDistance = 130;  // FF913Ch
 constexpr int64_t kCartAreas[] = {16, 11, 10, 19};
 constexpr int64_t kCartDefaultEnd = 3;
 
-bool isRomStop(const std::string& reason) {
-  return reason.compare(0, kRomStop.size(), kRomStop) == 0;
-}
-
 int64_t subByte(const sim::GameState& state, size_t offset) {
   return offset < state.sub_ram.size() ? state.sub_ram[offset] : 0;
 }
@@ -91,15 +83,6 @@ int64_t subLong(const sim::GameState& state, size_t offset) {
 int64_t coarse(int64_t fixed, int shift) {
   return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(fixed)) >> shift);
 }
-
-struct OpenEntry {
-  double priority = 0;
-  int32_t node = 0;
-  bool operator>(const OpenEntry& other) const {
-    if (priority != other.priority) return priority > other.priority;
-    return node > other.node;
-  }
-};
 
 struct SimulationNode {
   StoredSimulation stored;
@@ -134,7 +117,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
 
     std::vector<SimulationNode> nodes;
     std::vector<int64_t> pathLengths;
-    std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>> open;
+    OpenList open;
     std::unordered_set<uint64_t> visited;
     {
       SimulationNode root;
@@ -189,7 +172,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
           copy.step(pad, 1001 + liveTicks + pathLength + static_cast<int64_t>(pads.size()));
           pads.push_back(pad);
           if (!copy.stopReason.empty() || dead(copy)) {
-            if (isRomStop(copy.stopReason)) romStop = copy.stopReason;
+            if (isUnexportedRomStop(copy.stopReason)) romStop = copy.stopReason;
             isDead = true;
             break;
           }
@@ -201,14 +184,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         if (!romStop.empty()) break;
         if (dropped || isDead) continue;
         if (atGoal) {
-          path.clear();
-          std::vector<const std::vector<uint8_t>*> parts;
-          for (int32_t i = index; i > 0; i = nodes[static_cast<size_t>(i)].parent) {
-            parts.push_back(&nodes[static_cast<size_t>(i)].pads);
-          }
-          for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-            path.insert(path.end(), (*it)->begin(), (*it)->end());
-          }
+          path = pathDownTo(nodes, index);
           path.insert(path.end(), pads.begin(), pads.end());
           found = true;
           break;
@@ -337,7 +313,7 @@ bool playSea(Pilot& pilot) {
                 static_cast<long long>(subSignedWord(pilot.simulation(), kSeaOxygen)));
   }
   const SimulationTest out = [](const sim::Simulation& s) {
-    return s.area == kSeaExitArea && tickKind(s) == kGameStep;
+    return s.area == kSeaExitArea && tickKind(s) == kGameStepTick;
   };
   const SimulationScore exitScore = [](const sim::Simulation& s) {
     const int64_t hx = heroX(s);
@@ -464,7 +440,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
             pads.push_back(pad);
           }
           if (!copy->stopReason.empty()) {
-            if (isRomStop(copy->stopReason)) {
+            if (isUnexportedRomStop(copy->stopReason)) {
               std::printf("  subgame: %s\n", copy->stopReason.c_str());
               return pilot.fail(copy->stopReason);
             }
@@ -531,7 +507,7 @@ SubgameChoice archeryPlan() {
            4.0 * static_cast<double>(d);
   };
   choice.goal = [](const sim::Simulation& s) {
-    return s.area == kArcheryArea && tickKind(s) == kGameStep;
+    return s.area == kArcheryArea && tickKind(s) == kGameStepTick;
   };
   choice.goalArea = kArcheryArea;
   return choice;
@@ -572,7 +548,7 @@ SubgameChoice cartPlan(int64_t n) {
   };
   const int64_t area = kCartAreas[end];
   choice.goal = [area](const sim::Simulation& s) {
-    return s.area == area && tickKind(s) == kGameStep;
+    return s.area == area && tickKind(s) == kGameStepTick;
   };
   choice.goalArea = area;
   return choice;
@@ -586,25 +562,8 @@ SubgameChoice otherSubgamePlan() {
   return choice;
 }
 
-namespace {
-
-// The blank-separated words of a text.
-std::vector<std::string_view> wordsOf(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    const size_t from = at;
-    while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
-    if (at > from) words.push_back(text.substr(from, at - from));
-  }
-  return words;
-}
-
-}  // namespace
-
 SubgameChoice subgamePlanFor(std::string_view args) {
-  const std::vector<std::string_view> words = wordsOf(args);
+  const std::vector<std::string_view> words = splitWords(args);
   const std::string_view kind = words.empty() ? std::string_view() : words[0];
   if (kind == "archery") return archeryPlan();
   if (kind == "cart") {
@@ -621,7 +580,7 @@ SubgameChoice subgamePlanFor(std::string_view args) {
 }
 
 bool playSubgameCommand(Pilot& pilot, std::string_view args) {
-  const std::vector<std::string_view> words = wordsOf(args);
+  const std::vector<std::string_view> words = splitWords(args);
   const std::string_view kind = words.empty() ? std::string_view() : words[0];
   if (kind == "sea") return playSea(pilot);
   if (kind == "tower") return playTower(pilot);
