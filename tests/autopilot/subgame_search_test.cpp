@@ -12,6 +12,7 @@
 #include "app/recording.h"
 #include "autopilot/search_fixture.h"
 #include "sim/simulation.h"
+#include "support/pad_letters.h"
 #include "tools/autopilot/node_store.h"
 #include "tools/autopilot/subgame_search.h"
 
@@ -147,23 +148,6 @@ constexpr char kClimb[] =
 constexpr int kClimbHold = 4;
 constexpr int64_t kTopStar = 929;
 
-uint8_t climbPad(char letter) {
-  switch (letter) {
-    case 'L':
-      return sim::kPadLeft;
-    case 'R':
-      return sim::kPadRight;
-    case 'C':
-      return sim::kPadC;
-    case 'l':
-      return sim::kPadLeft | sim::kPadC;
-    case 'r':
-      return sim::kPadRight | sim::kPadC;
-    default:
-      return 0;
-  }
-}
-
 // The sea entered from area 31, the plank ridden down, every trench star but `untaken` marked
 // taken, and `letters` of the climb played.
 std::unique_ptr<app::Pilot> seaClimbed(size_t letters, int64_t untaken) {
@@ -178,7 +162,7 @@ std::unique_ptr<app::Pilot> seaClimbed(size_t letters, int64_t untaken) {
   }
   for (size_t i = 0; i < letters; ++i) {
     for (int k = 0; k < kClimbHold; ++k) {
-      if (!pilot->step(climbPad(kClimb[i]))) return nullptr;
+      if (!pilot->step(testsupport::padOfLetter(kClimb[i]))) return nullptr;
     }
   }
   return pilot;

@@ -84,6 +84,17 @@ int64_t coarse(int64_t fixed, int shift) {
   return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(fixed)) >> shift);
 }
 
+// The start of the sea's and the tower's keys: the hero's position in half pixels (the low 32
+// bits of `x` and `y` shifted right arithmetically by 17), `vy` shifted right by 14, `settled`.
+StateHash heroMotionHash(const sim::Simulation& s) {
+  StateHash hash;
+  hash.addValue(coarse(s.x, 17));
+  hash.addValue(coarse(s.y, 17));
+  hash.addValue(s.vy >> 14);
+  hash.addValue(s.settled);
+  return hash;
+}
+
 struct SimulationNode {
   StoredSimulation stored;
   std::unique_ptr<sim::Simulation> whole;
@@ -242,11 +253,7 @@ std::vector<TrenchStar> readTrenchStars(const sim::RomView& rom) {
 }
 
 uint64_t seaKey(const sim::Simulation& s) {
-  StateHash hash;
-  hash.addValue(coarse(s.x, 17));
-  hash.addValue(coarse(s.y, 17));
-  hash.addValue(s.vy >> 14);
-  hash.addValue(s.settled);
+  StateHash hash = heroMotionHash(s);
   hash.addValue(subLong(s, kSeaOnBubble) != 0 ? 1 : 0);
   hash.addValue(subSignedWord(s, kSeaCurrent));
   hash.addValue(s.stars_left);
@@ -330,11 +337,7 @@ bool playSea(Pilot& pilot) {
 // ---- The tower ----------------------------------------------------------------------------------
 
 uint64_t towerKey(const sim::Simulation& s) {
-  StateHash hash;
-  hash.addValue(coarse(s.x, 17));
-  hash.addValue(coarse(s.y, 17));
-  hash.addValue(s.vy >> 14);
-  hash.addValue(s.settled);
+  StateHash hash = heroMotionHash(s);
   hash.addValue(s.jump);
   const int64_t villain = subSignedWord(s, kTowerVillain);
   hash.addValue(villain);
