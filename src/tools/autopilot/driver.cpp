@@ -298,7 +298,8 @@ bool runCollect(Pilot& pilot, const RouteCommand& command) {
     const Baseline baseline = baselineOf(pilot.simulation());
     RoutePath path = searchWithRetry(pilot, goal, viaAreas(command), baseline, limit);
     if (!path) {
-      if (tries) {
+      // A search ended by a defect of the data (its reason is the error text) fails even "try".
+      if (tries && pilot.error().empty()) {
         std::printf("  collect: %d left here\n", itemsLeftHere(*area, pilot, skip));
         return true;
       }
