@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "sim/rom_view.h"
+#include "tools/autopilot/autopilot.h"
 #include "tools/checks/demo_check.h"
 #include "tools/checks/menu_check.h"
 #include "tools/sound/sound_tools.h"
@@ -60,7 +61,8 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kAutopilot:
       if (!loadRom(data)) return 2;
       if (options.out.empty()) return 2;  // without a message
-      return notAvailable(mode);
+      return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
+                               options.log, options.states);
     case app::Mode::kBot:
       // A recording in another language could never be read back, so it is not made.
       if (options.language < 0 || options.language > 4) {

@@ -55,9 +55,9 @@ std::string endReasonOf(std::string_view line) {
   return std::string(line.substr(second + 1));
 }
 
-void writeEndLine(FILE* file, int64_t ticks, const std::string& reason) {
-  std::fprintf(file, "end %" PRId64 " %s\n", ticks, reason.c_str());
-  std::fflush(file);
+bool writeEndLine(FILE* file, int64_t ticks, const std::string& reason) {
+  const bool written = std::fprintf(file, "end %" PRId64 " %s\n", ticks, reason.c_str()) >= 0;
+  return std::fflush(file) == 0 && written;
 }
 
 }  // namespace
@@ -159,6 +159,7 @@ InputRecorder::~InputRecorder() {
 void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
                           const std::filesystem::path& file) {
   end("a new game began");
+  writeFailed_ = false;
   if (folder_.empty() && file.empty()) return;
 
   std::filesystem::path name = file;
@@ -173,16 +174,19 @@ void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
   std::error_code ignored;
   if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path(), ignored);
 
+  name_ = name;
   file_ = std::fopen(name.c_str(), "w");
   if (file_ == nullptr) {
     logMessage(kLogError, "could not write the input recording %s", name.c_str());
     return;
   }
-  std::fputs(kCommentLines, file_);
-  std::fprintf(file_,
-               "version 1\nlanguage %" PRId64 "\nlives %" PRId64 "\nframe_count %" PRId64 "\n",
-               language, lives, frameCount);
-  std::fflush(file_);
+  bool written = std::fputs(kCommentLines, file_) >= 0;
+  written =
+      std::fprintf(file_,
+                   "version 1\nlanguage %" PRId64 "\nlives %" PRId64 "\nframe_count %" PRId64 "\n",
+                   language, lives, frameCount) >= 0 &&
+      written;
+  noteWrite(std::fflush(file_) == 0 && written);
   tickCount_ = 0;
   lastKind_ = 0;
   lastPad_ = -1;
@@ -193,19 +197,27 @@ void InputRecorder::tick(char kind, uint8_t pad) {
   if (kind == 0 || file_ == nullptr) return;
   ++tickCount_;
   if (kind == lastKind_ && pad == lastPad_) return;
-  std::fprintf(file_, "%" PRId64 " %c %02X\n", tickCount_, kind, static_cast<unsigned>(pad));
-  std::fflush(file_);
+  const bool written = std::fprintf(file_, "%" PRId64 " %c %02X\n", tickCount_, kind,
+                                    static_cast<unsigned>(pad)) >= 0;
+  noteWrite(std::fflush(file_) == 0 && written);
   lastKind_ = kind;
   lastPad_ = pad;
 }
 
 void InputRecorder::end(const std::string& reason) {
   if (file_ == nullptr) return;
-  writeEndLine(file_, tickCount_, reason);
-  std::fclose(file_);
+  const bool written = writeEndLine(file_, tickCount_, reason);
+  const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
+  noteWrite(written && closed);
   logMessage(kLogInfo, "input recording ended after %" PRId64 " ticks: %s", tickCount_,
              reason.c_str());
+}
+
+void InputRecorder::noteWrite(bool ok) {
+  if (ok || writeFailed_) return;
+  writeFailed_ = true;
+  logMessage(kLogError, "could not write the input recording %s", name_.c_str());
 }
 
 }  // namespace app

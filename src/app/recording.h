@@ -78,10 +78,17 @@ class InputRecorder {
 
   bool recording() const { return file_ != nullptr; }
   int64_t tickCount() const { return tickCount_; }
+  // True once a line or the close of the recording begun last has failed (a full disk, an I/O
+  // error): the file on disk is then not the whole recording. The first failure is logged.
+  bool writeFailed() const { return writeFailed_; }
 
  private:
+  void noteWrite(bool ok);
+
   std::filesystem::path folder_;
+  std::filesystem::path name_;
   FILE* file_ = nullptr;
+  bool writeFailed_ = false;
   int64_t tickCount_ = 0;
   char lastKind_ = 0;
   int lastPad_ = -1;

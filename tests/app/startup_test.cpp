@@ -83,20 +83,22 @@ TEST(Startup, TheHeadlessPlayersNeedTheRomViewAndAnOutputFile) {
   const std::string data = OVORO_SOURCE_DIR;
   struct Case {
     std::vector<std::string> mode;
-    bool available;  // false: ends with status 2 and no message of its own
+    const char* error;  // the mode's own error line; null: status 2 and no message of its own
   };
   const Case cases[] = {
-      {{"--bot", "3"}, false},
-      {{"--autopilot", "route.txt"}, false},
-      {{"--autopilot", "route.txt", "--out", "x.txt"}, true},
+      {{"--bot", "3"}, nullptr},
+      {{"--autopilot", "route.txt"}, nullptr},
+      {{"--autopilot", "no_such_route.txt", "--out", "x.txt"}, "cannot read no_such_route.txt"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--data", data};
     args.insert(args.end(), c.mode.begin(), c.mode.end());
     testsupport::ProgramRun run = runProgram(ovoroBinary(), args);
     EXPECT_EQ(run.status, 2) << c.mode[0];
-    EXPECT_EQ(run.err.find("is not available in this build") != std::string::npos, c.available)
-        << run.err;
+    EXPECT_EQ(run.err.find("[error]") != std::string::npos, c.error != nullptr) << run.err;
+    if (c.error != nullptr) {
+      EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
   }
 }
 

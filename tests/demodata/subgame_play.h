@@ -15,30 +15,10 @@
 #include <vector>
 
 #include "sim/simulation.h"
+#include "support/pad_letters.h"
 #include "support/tick_pictures.h"
 
 namespace subgameplay {
-
-// A scripted pad list: one letter per `hold` V-blanks.
-//   '.' nothing, 'L' left, 'R' right, 'C' jump, 'l' left and jump, 'r' right and jump.
-inline uint8_t padOf(char letter) {
-  switch (letter) {
-    case 'L':
-      return sim::kPadLeft;
-    case 'R':
-      return sim::kPadRight;
-    case 'C':
-      return sim::kPadC;
-    case 'l':
-      return sim::kPadLeft | sim::kPadC;
-    case 'r':
-      return sim::kPadRight | sim::kPadC;
-    default:
-      return 0;
-  }
-}
-
-inline constexpr char kLetters[] = {'.', 'L', 'R', 'C', 'l', 'r'};
 
 // A game and its tick counter, stepped through the tick entry as the program does.
 struct Play {
@@ -64,11 +44,11 @@ struct Play {
     return true;
   }
 
-  // Plays a scripted list; false on a stop.
+  // Plays a scripted list (support/pad_letters.h), each letter `hold` V-blanks; false on a stop.
   bool script(const std::string& letters, int hold) {
     for (char letter : letters) {
       for (int k = 0; k < hold; ++k) {
-        if (!vblank(padOf(letter))) return false;
+        if (!vblank(testsupport::padOfLetter(letter))) return false;
       }
     }
     return true;
@@ -125,7 +105,7 @@ inline std::string searchLetters(const Play& start, int hold, size_t width, int 
   for (int s = 0; s < steps; ++s) {
     std::map<int64_t, Candidate> best;
     for (const Candidate& c : beam) {
-      for (char letter : kLetters) {
+      for (char letter : testsupport::kPadLetters) {
         Candidate next{c.play, c.letters + letter, 0};
         if (!next.play.script(std::string(1, letter), hold)) continue;
         if (goal(next.play.game)) return next.letters;

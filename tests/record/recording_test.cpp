@@ -218,6 +218,29 @@ TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
   EXPECT_EQ(recorder.tickCount(), 0);
 }
 
+TEST(InputRecorder, ReportsAWriteThatFailed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  InputRecorder recorder;
+  std::string log = stderrOf([&] {
+    recorder.begin(0, 2, 1000, "/dev/full");
+    recorder.tick('S', 0x08);
+    recorder.end("done");
+  });
+  EXPECT_TRUE(recorder.writeFailed());
+  EXPECT_EQ(recorder.tickCount(), 1);
+  // One error line for the whole recording.
+  const std::string line = "could not write the input recording /dev/full";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+
+  // A recording begun next starts with a clean record.
+  TempDir dir;
+  recorder.begin(0, 2, 1000, dir / "good.txt");
+  recorder.tick('S', 0);
+  recorder.end("done");
+  EXPECT_FALSE(recorder.writeFailed());
+}
+
 TEST(InputRecorder, WhatItWritesReadsBackAsTheSameTicks) {
   TempDir dir;
   const auto file = dir / "round.txt";

@@ -1,0 +1,357 @@
+// The condition language of routes and searches: reading a list of conditions, the "for N" /
+// "until" tail of a command, and testing a list against a simulation. Holds no state beyond two
+// lookup tables built on first use.
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "app/recording.h"
+#include "sim/state_fields.h"
+#include "tools/autopilot/pilot.h"
+
+namespace app {
+namespace {
+
+// The condition words with a meaning of their own; any other name must be a scalar field.
+enum class Word {
+  kSetting,  // read by the driver and the searches, always true here
+  kAir,
+  kSub,
+  kScreen,
+  kStand,
+  kNear,
+  kHeld,
+  kStar,
+  kCarry,
+  kWalker,
+  kLiftMoving,
+  kCentred,
+  kLiftActive,
+  kLift,
+  kAt,
+  kDropAt,
+  kTaken,
+  kEaten,
+  kFree,
+  kArea,
+  kX,
+  kY,
+  kStarsLeft,
+  kLives,
+  kDamage,
+  kEvent,
+  kMode,
+  kSlot,
+  kArea9State,
+  kField,  // a scalar field of the state-field table
+};
+
+const std::unordered_map<std::string_view, Word>& conditionWords() {
+  static const std::unordered_map<std::string_view, Word> words = {
+      {"safe", Word::kSetting},
+      {"nodes", Word::kSetting},
+      {"dieok", Word::kSetting},
+      {"timed", Word::kSetting},
+      {"weight", Word::kSetting},
+      {"maxloss", Word::kSetting},
+      {"lowloss", Word::kSetting},
+      {"anywhere", Word::kSetting},
+      {"air", Word::kAir},
+      {"sub", Word::kSub},
+      {"screen", Word::kScreen},
+      {"stand", Word::kStand},
+      {"near", Word::kNear},
+      {"held", Word::kHeld},
+      {"star", Word::kStar},
+      {"carry", Word::kCarry},
+      {"walker", Word::kWalker},
+      {"liftmoving", Word::kLiftMoving},
+      {"centred", Word::kCentred},
+      {"liftactive", Word::kLiftActive},
+      {"lift", Word::kLift},
+      {"at", Word::kAt},
+      {"dropat", Word::kDropAt},
+      {"taken", Word::kTaken},
+      {"eaten", Word::kEaten},
+      {"free", Word::kFree},
+      {"area", Word::kArea},
+      {"x", Word::kX},
+      {"y", Word::kY},
+      {"starsleft", Word::kStarsLeft},
+      {"lives", Word::kLives},
+      {"damage", Word::kDamage},
+      {"event", Word::kEvent},
+      {"mode", Word::kMode},
+      {"slot", Word::kSlot},
+      {"a9cstate", Word::kArea9State},
+  };
+  return words;
+}
+
+// The scalar fields by name (the first row of a name counts).
+const std::unordered_map<std::string_view, int64_t sim::GameState::*>& scalarFields() {
+  static const auto fields = [] {
+    std::unordered_map<std::string_view, int64_t sim::GameState::*> map;
+    for (const sim::StateField& row : sim::stateFieldTable()) {
+      if (row.isScalar()) map.emplace(row.name, row.scalar);
+    }
+    return map;
+  }();
+  return fields;
+}
+
+// The walker of area 1: its record in `a1_walker`.
+constexpr int64_t kWalkerArea = 1;
+constexpr size_t kWalkerBusyWord = 26;
+constexpr size_t kWalkerBox = 28;  // x, y, width, height: signed words
+// The near lift's record words the lift conditions read, by byte offset.
+constexpr size_t kLiftRunning = 16;
+constexpr size_t kLiftMovingWord = 12;
+constexpr size_t kLiftCentreWord = 14;
+// The state word of the area-9 record the route names "a9cstate".
+constexpr size_t kArea9StateWord = 28;
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kOperatorChars = "<=>!";
+
+// A signed integer as strtoll with base 0 reads it ("0x" hexadecimal, a leading 0 octal), the
+// whole text and in 64 bits.
+std::optional<int64_t> readInteger(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(copy.c_str(), &end, 0);
+  if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+  return value;
+}
+
+bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height) {
+  return x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height;
+}
+
+// The ROM rectangle (x, y, width, height) an "at" or "dropat" names; its reads leave the view's
+// failed-read record as it was, so a missing byte can never stop the game.
+std::array<int64_t, 4> romRectangle(const sim::Simulation& simulation, int64_t address) {
+  std::array<int64_t, 4> rectangle{};
+  if (simulation.rom == nullptr) return rectangle;
+  sim::RomReadScope scope(*simulation.rom);
+  for (size_t i = 0; i < rectangle.size(); ++i) {
+    rectangle[i] = simulation.rom->readSignedWord(static_cast<uint32_t>(address) + 2 * i);
+  }
+  return rectangle;
+}
+
+bool liftWordsSet(const sim::GameState& state, size_t first, size_t second) {
+  std::optional<size_t> lift = nearLiftOffset(state);
+  return lift && wordAt(state.lifts, *lift + first) != 0 &&
+         wordAt(state.lifts, *lift + second) != 0;
+}
+
+bool truthOf(const Condition& condition, const sim::Simulation& s, const Baseline& baseline) {
+  const auto& words = conditionWords();
+  const auto found = words.find(condition.name);
+  const Word word = found == words.end() ? Word::kField : found->second;
+  const int64_t n = condition.value;
+  const bool withOperator = !condition.op.empty();
+  const int64_t hx = heroX(s), hy = heroY(s);
+  int64_t value = 0;  // for the value words
+  switch (word) {
+    case Word::kSetting:
+      return true;
+    case Word::kAir:
+      return s.air != 0;
+    case Word::kSub:
+      return s.in_subgame != 0;
+    case Word::kScreen:
+      return s.screen_kind != 0;
+    case Word::kStand:
+      return s.settled != 0 && s.jump == 0 && s.air == 0 && s.lock == 0 && s.stun == 0 &&
+             s.dying == 0 && s.flag_82bf == 0 && s.flag_82e3 == 0;
+    case Word::kNear:
+      return objectInReach(s, n);
+    case Word::kHeld:
+      return inventoryWord(s, 4) == n;
+    case Word::kStar:
+      return takenBit(s, n);
+    case Word::kCarry:
+      return n <= kObjectCount - 1 && objectCarried(s, n);
+    case Word::kWalker:
+      return s.area == kWalkerArea && s.flag_82eb == 0 &&
+             wordAt(s.a1_walker, kWalkerBusyWord) == 0 &&
+             heroBoxMeets(hx, hy, signedWordAt(s.a1_walker, kWalkerBox),
+                          signedWordAt(s.a1_walker, kWalkerBox + 2),
+                          signedWordAt(s.a1_walker, kWalkerBox + 4),
+                          signedWordAt(s.a1_walker, kWalkerBox + 6));
+    case Word::kLiftMoving:
+      return liftWordsSet(s, kLiftRunning, kLiftMovingWord);
+    case Word::kCentred:
+      return liftWordsSet(s, kLiftRunning, kLiftCentreWord) && !solidAt(s, hx + 6, hy + 23) &&
+             !solidAt(s, hx + 18, hy + 23);
+    case Word::kLiftActive:
+      return n >= 0 && n < kLiftCount &&
+             wordAt(s.lifts, static_cast<size_t>(n) * kLiftRecordBytes) != 0;
+    case Word::kLift: {
+      std::optional<size_t> lift = nearLiftOffset(s);
+      return lift && wordAt(s.lifts, *lift + kLiftRunning) != 0;
+    }
+    case Word::kAt: {
+      const auto [x, y, width, height] = romRectangle(s, n);
+      return heroBoxMeets(hx, hy, x, y, width, height);
+    }
+    case Word::kDropAt: {
+      const auto [x, y, width, height] = romRectangle(s, n);
+      return x < hx + 18 && hx + 2 < x + width && y < hy + 24 && hy + 8 < y + height;
+    }
+    case Word::kTaken:
+      return baseline.starsLeft - s.stars_left >= (withOperator ? n : 1);
+    case Word::kEaten:
+      return countEaten(s) - baseline.eaten >= (withOperator ? n : 1);
+    case Word::kFree: {
+      if (s.world != nullptr && inDoorway(*s.world, s)) return false;
+      for (int64_t i = 0; i < kObjectCount; ++i) {
+        if (objectInReach(s, i)) return false;
+      }
+      return true;
+    }
+    case Word::kArea:
+      value = s.area;
+      break;
+    case Word::kX:
+      value = hx;
+      break;
+    case Word::kY:
+      value = hy;
+      break;
+    case Word::kStarsLeft:
+      value = s.stars_left;
+      break;
+    case Word::kLives:
+      value = s.lives;
+      break;
+    case Word::kDamage:
+      value = damageValue(s);
+      break;
+    case Word::kEvent:
+      value = s.event;
+      break;
+    case Word::kMode:
+      value = s.mode;
+      break;
+    case Word::kSlot:
+      value = inventoryWord(s, 4);
+      break;
+    case Word::kArea9State:
+      value = signedWordAt(s.area9, kArea9StateWord);
+      break;
+    case Word::kField: {
+      const auto& fields = scalarFields();
+      const auto field = fields.find(condition.name);
+      if (field == fields.end()) return false;
+      value = s.*(field->second);
+      break;
+    }
+  }
+  return withOperator ? compareValue(value, condition.op, n) : value != 0;
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(kBlanks, at);
+    if (at == std::string_view::npos) break;
+    size_t end = text.find_first_of(kBlanks, at);
+    if (end == std::string_view::npos) end = text.size();
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool compareValue(int64_t value, std::string_view op, int64_t n) {
+  if (op == "<") return value < n;
+  if (op == ">") return value > n;
+  if (op == ">=") return value >= n;
+  if (op == "<=") return value <= n;
+  if (op == "!=") return value != n;
+  return value == n;
+}
+
+bool parseConditions(std::string_view text, std::vector<Condition>& into, std::string& error) {
+  for (std::string_view word : splitWords(text)) {
+    if (word == "and") continue;
+    Condition condition;
+    if (word.front() == '!') {
+      condition.negate = true;
+      word.remove_prefix(1);
+    }
+    const size_t op =
+        word.size() > 1 ? word.find_first_of(kOperatorChars, 1) : std::string_view::npos;
+    if (op == std::string_view::npos) {
+      condition.name = word;
+    } else {
+      condition.name = word.substr(0, op);
+      size_t opEnd = word.find_first_not_of(kOperatorChars, op);
+      if (opEnd == std::string_view::npos) opEnd = word.size();
+      condition.op = word.substr(op, opEnd - op);
+    }
+    if (!conditionWords().contains(condition.name) && !scalarFields().contains(condition.name)) {
+      error = "unknown condition '" + std::string(word) + "'";
+      return false;
+    }
+    if (op != std::string_view::npos) {
+      std::optional<int64_t> value = readInteger(word.substr(op + condition.op.size()));
+      if (!value) {
+        error = "bad number in '" + std::string(word) + "'";
+        return false;
+      }
+      condition.value = *value;
+    }
+    into.push_back(std::move(condition));
+  }
+  return true;
+}
+
+bool readCount(std::string_view word, int64_t& count, std::string& error) {
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) {
+    error = "bad number '" + std::string(word) + "'";
+    return false;
+  }
+  // Past 2^24 ticks (or 64 bits) a count is refused before any tick is played.
+  const size_t first = std::min(word.find_first_not_of('0'), word.size() - 1);
+  const std::string_view digits = word.substr(first);
+  if (digits.size() > 9 || std::stoll(std::string(digits)) > kMaxRecordingTicks) {
+    error = "the count " + std::string(word) + " is too large";
+    return false;
+  }
+  count = std::stoll(std::string(digits));
+  return true;
+}
+
+bool testConditions(const std::vector<Condition>& conditions, const sim::Simulation& simulation,
+                    const Baseline& baseline) {
+  for (const Condition& condition : conditions) {
+    if (truthOf(condition, simulation, baseline) == condition.negate) return false;
+  }
+  return true;
+}
+
+bool splitCommandTail(std::string_view text, RouteCommand& command, std::string& error) {
+  const size_t until = text.find("until");
+  if (until != std::string_view::npos) {
+    if (!parseConditions(text.substr(until + 5), command.conditions, error)) return false;
+    text = text.substr(0, until);
+  }
+  for (std::string_view word : splitWords(text)) {
+    if (word == "for") continue;
+    if (!readCount(word, command.count, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,593 @@
+// The "--autopilot" mode: reads the whole route, starts a new game on the live player, runs the
+// commands in order (a cached command replays its stored pads; any other is played directly or
+// solved by a search and replayed), then writes the cache, the input recording and the summary.
+// One run owns the player, the cache, the log file and the counters.
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/recording.h"
+#include "core/log.h"
+#include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/pilot.h"
+#include "tools/autopilot/route.h"
+#include "tools/autopilot/route_search.h"
+#include "tools/autopilot/subgame_search.h"
+
+namespace app {
+namespace {
+
+constexpr int64_t kDefaultNodeLimit = 300000;
+constexpr int64_t kTryNodeLimit = 120000;
+// "hold" and "wait" give up after the tick with this index.
+constexpr int kHoldTimeout = 20000;
+// A rise of the damage value above this is warned about.
+constexpr int64_t kDamageWarning = 8;
+
+constexpr uint8_t kReleased = 0x00;
+
+const char* const kRouteEnd = "the route's end";
+const char* const kRouteFailed = "the route failed";
+
+// One run of a route: the player, the cache and the log, and what the commands report.
+struct Run {
+  Pilot& pilot;
+  const world::World& world;
+  RouteCache& cache;
+  FILE* log = nullptr;
+  size_t reused = 0;
+};
+
+bool play(Pilot& pilot, uint8_t pad, int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    if (!pilot.step(pad)) return false;
+  }
+  return true;
+}
+
+bool replay(Pilot& pilot, const std::vector<uint8_t>& pads) {
+  for (uint8_t pad : pads) {
+    if (!pilot.step(pad)) return false;
+  }
+  return true;
+}
+
+Baseline baselineOf(const sim::Simulation& simulation) {
+  return Baseline{simulation.stars_left, countEaten(simulation)};
+}
+
+// The goal conditions and a fixed list of more, appended after them.
+std::vector<Condition> withConditions(std::vector<Condition> goal, const std::string& more) {
+  std::string ignored;
+  parseConditions(more, goal, ignored);
+  return goal;
+}
+
+// The node limit: the value of the first "nodes" condition, else the default.
+int64_t nodeLimitOf(const RouteCommand& command) {
+  for (const Condition& condition : command.conditions) {
+    if (condition.name == "nodes") return condition.value;
+  }
+  return kDefaultNodeLimit;
+}
+
+std::vector<int64_t> viaAreas(const RouteCommand& command) {
+  std::vector<int64_t> via;
+  for (int64_t area : command.areas) {
+    if (area >= 0) via.push_back(area);
+  }
+  return via;
+}
+
+std::vector<int64_t> skippedStars(const RouteCommand& command) {
+  std::vector<int64_t> skip;
+  for (int64_t area : command.areas) {
+    if (area < 0) skip.push_back(~area);
+  }
+  return skip;
+}
+
+// Searches for the goal and replays the path found; `none` is the error text without one.
+bool searchAndReplay(Pilot& pilot, const std::vector<Condition>& goal,
+                     const std::vector<int64_t>& via, const Baseline& baseline, int64_t limit,
+                     const char* none) {
+  RoutePath path = searchWithRetry(pilot, goal, via, baseline, limit);
+  if (!path) return pilot.fail(none);
+  return replay(pilot, *path);
+}
+
+// ---- The commands, on a cache miss --------------------------------------------------------------
+
+bool runPress(Pilot& pilot, const RouteCommand& command) {
+  const int64_t count = command.count < 1 ? 2 : command.count;
+  for (int64_t i = 0; i < count; ++i) {
+    if (!pilot.step(command.pad)) return false;
+  }
+  if (!play(pilot, kReleased, 2)) return false;
+  for (int i = 0; i < 100; ++i) {
+    if (pilot.simulation().lock == 0 || tickKind(pilot.simulation()) != 'S') break;
+    if (!pilot.step(kReleased)) return false;
+  }
+  return true;
+}
+
+bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  const uint8_t pad = command.word == "hold" ? command.pad : kReleased;
+  for (int64_t i = 0;; ++i) {
+    if (command.count >= 0 && i >= command.count) return true;
+    if (!command.conditions.empty() &&
+        testConditions(command.conditions, pilot.simulation(), baseline)) {
+      return true;
+    }
+    if (i > kHoldTimeout) return pilot.fail("timed out");
+    if (!pilot.step(pad)) return false;
+  }
+}
+
+bool runReach(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  if (testConditions(command.conditions, pilot.simulation(), baseline)) return true;
+  if (!searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
+                       "found no way")) {
+    return false;
+  }
+  if (!testConditions(command.conditions, pilot.simulation(), baseline)) {
+    return pilot.fail("the path's replay missed");
+  }
+  return true;
+}
+
+bool liftMoving(const Pilot& pilot, const Baseline& baseline) {
+  static const std::vector<Condition> moving = withConditions({}, "liftmoving");
+  return testConditions(moving, pilot.simulation(), baseline);
+}
+
+// Plays 00h while the lift moves, at most `ticks` ticks.
+bool idleWhileLiftMoves(Pilot& pilot, const Baseline& baseline, int ticks) {
+  for (int i = 0; i < ticks && liftMoving(pilot, baseline); ++i) {
+    if (!pilot.step(kReleased)) return false;
+  }
+  return true;
+}
+
+bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  const std::vector<Condition> goal = withConditions(command.conditions, "centred stand");
+  if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
+  if (!testConditions(goal, pilot.simulation(), baseline) &&
+      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
+                       "found no way onto the lift")) {
+    return false;
+  }
+  if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
+  if (!testConditions(goal, pilot.simulation(), baseline)) {
+    return pilot.fail("off the lift's middle");
+  }
+  if (!pilot.step(sim::kPadB) || !pilot.step(kReleased)) return false;
+  bool moved = false;
+  for (int i = 0; i < 30; ++i) {
+    if (liftMoving(pilot, baseline)) {
+      moved = true;
+      break;
+    }
+    if (!pilot.step(kReleased)) return false;
+  }
+  if (!moved) return pilot.fail("the lift did not move");
+  if (!idleWhileLiftMoves(pilot, baseline, 2000)) return false;
+  for (int i = 0; i < 50 && pilot.simulation().lock != 0; ++i) {
+    if (!pilot.step(kReleased)) return false;
+  }
+  return true;
+}
+
+bool runPick(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  const std::vector<Condition> goal =
+      withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
+  if (!testConditions(goal, pilot.simulation(), baseline) &&
+      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
+                       "found no way to it")) {
+    return false;
+  }
+  if (!pilot.step(sim::kPadB) || !pilot.step(kReleased) || !idleUntilSettled(pilot, 200)) {
+    return false;
+  }
+  if (!objectCarried(pilot.simulation(), command.count)) {
+    return pilot.fail("it was not picked up");
+  }
+  return true;
+}
+
+// Whether drop's object left the hands (or the game left its proper for a screen).
+bool dropped(const Pilot& pilot, int64_t object) {
+  return !(objectCarried(pilot.simulation(), object) && tickKind(pilot.simulation()) == 'S');
+}
+
+bool runDrop(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  if (!command.conditions.empty() &&
+      !testConditions(command.conditions, pilot.simulation(), baseline) &&
+      !searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
+                       "found no way")) {
+    return false;
+  }
+  if (inventoryWord(pilot.simulation(), 4) != command.count) {
+    return pilot.fail("it is not the object held out");
+  }
+  if (!idleUntilSettled(pilot, 200) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
+      !idleUntilSettled(pilot, 400)) {
+    return false;
+  }
+  if (!dropped(pilot, command.count)) return pilot.fail("it was not dropped");
+  return true;
+}
+
+bool runFront(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  const sim::Simulation& s = pilot.simulation();
+  if (inventoryWord(s, 4) == command.count) return true;
+  static const std::vector<Condition> free = withConditions({}, "free");
+  if (!testConditions(free, s, baseline)) {
+    return pilot.fail("another object is in reach: B would take it");
+  }
+  if (inDoorway(pilot.world(), s)) return pilot.fail("in a doorway: B would go through it");
+  for (int turn = 0; turn < 4; ++turn) {
+    const int64_t before = inventoryWord(pilot.simulation(), 4);
+    if (before < 0 || before == command.count) break;
+    if (!idleUntilSettled(pilot, 200) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
+        !idleUntilSettled(pilot, 400) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
+        !idleUntilSettled(pilot, 400)) {
+      return false;
+    }
+    if (!objectCarried(pilot.simulation(), before)) {
+      return pilot.fail("the object did not come back");
+    }
+  }
+  if (inventoryWord(pilot.simulation(), 4) != command.count) {
+    return pilot.fail("not held out after the turns");
+  }
+  return true;
+}
+
+bool runLeave(Pilot& pilot, const RouteCommand& command) {
+  for (int i = 0; i < 400 && tickKind(pilot.simulation()) != 'W'; ++i) {
+    if (!pilot.step(kReleased)) return false;
+  }
+  if (tickKind(pilot.simulation()) != 'W') return pilot.fail("no screen came");
+  if (command.count != 0) {
+    const int64_t wait = command.count < 0 ? 150 : command.count;
+    for (int64_t i = 0; i < wait && tickKind(pilot.simulation()) == 'W'; ++i) {
+      if (!pilot.step(kReleased)) return false;
+    }
+  }
+  static constexpr uint8_t kLeavePads[] = {sim::kPadC, sim::kPadC, kReleased, kReleased};
+  for (int i = 0; i < 2000 && tickKind(pilot.simulation()) == 'W'; ++i) {
+    if (!pilot.step(kLeavePads[i % 4])) return false;
+  }
+  return play(pilot, kReleased, 2);
+}
+
+// Appends printf-formatted text.
+void appendf(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& text, const char* format, ...) {
+  char buffer[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  text += buffer;
+}
+
+// " N@x,y" for every untaken star of the area.
+std::string starsOutOfReach(const world::Area& area, const Pilot& pilot) {
+  std::string text;
+  for (const world::Item& item : area.items) {
+    if (item.type != kItemStar || takenBit(pilot.simulation(), item.flag)) continue;
+    appendf(text, " %d@%d,%d", item.flag, item.x, item.y);
+  }
+  return text;
+}
+
+bool runCollect(Pilot& pilot, const RouteCommand& command) {
+  const world::Area* area = pilot.world().area(static_cast<int>(pilot.simulation().area));
+  if (area == nullptr) return true;
+  const bool tries = command.args == " try";
+  const std::vector<int64_t> skip = skippedStars(command);
+  const std::vector<Condition> goal = withConditions(command.conditions, "taken stand");
+  int64_t limit = nodeLimitOf(command);
+  if (tries && limit > kTryNodeLimit) limit = kTryNodeLimit;
+  while (itemsLeftHere(*area, pilot, skip) > 0) {
+    const Baseline baseline = baselineOf(pilot.simulation());
+    RoutePath path = searchWithRetry(pilot, goal, viaAreas(command), baseline, limit);
+    if (!path) {
+      // A search ended by a defect of the data (its reason is the error text) fails even "try".
+      if (tries && pilot.error().empty()) {
+        std::printf("  collect: %d left here\n", itemsLeftHere(*area, pilot, skip));
+        return true;
+      }
+      return pilot.fail("a star out of reach:" + starsOutOfReach(*area, pilot));
+    }
+    if (!replay(pilot, *path) || !idleUntilSettled(pilot, 300)) return false;
+  }
+  return true;
+}
+
+bool runSub(Pilot& pilot, const RouteCommand& command) {
+  for (int i = 0; i < 3000 && tickKind(pilot.simulation()) != 'G'; ++i) {
+    if (!pilot.step(kReleased)) return false;
+  }
+  if (tickKind(pilot.simulation()) != 'G') return pilot.fail("no subgame came");
+  // "sea" and "tower" have players of their own, any other kind a plan.
+  return playSubgameCommand(pilot, command.args);
+}
+
+bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
+  const std::string& word = command.word;
+  if (word == "press") return runPress(pilot, command);
+  if (word == "hold" || word == "wait") return runHoldOrWait(pilot, command, baseline);
+  if (word == "reach") return runReach(pilot, command, baseline);
+  if (word == "ride") return runRide(pilot, command, baseline);
+  if (word == "pick") return runPick(pilot, command, baseline);
+  if (word == "drop") return runDrop(pilot, command, baseline);
+  if (word == "front") return runFront(pilot, command, baseline);
+  if (word == "leave") return runLeave(pilot, command);
+  if (word == "collect") return runCollect(pilot, command);
+  if (word == "sub") return runSub(pilot, command);
+  return pilot.fail("unknown command '" + word + "'");
+}
+
+// Whether a command whose stored pads were replayed ended where a solved one must end: the check
+// that ends the same command on a miss. (The key holds neither the areas' solidity maps nor the
+// program, so an entry can be stale after either changed.)
+bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseline& baseline,
+                   size_t played) {
+  const sim::Simulation& s = pilot.simulation();
+  const std::string& word = command.word;
+  if (word == "reach") return testConditions(command.conditions, s, baseline);
+  if (word == "hold" || word == "wait") {
+    if (command.count >= 0 && played == static_cast<size_t>(command.count)) return true;
+    return !command.conditions.empty() && testConditions(command.conditions, s, baseline);
+  }
+  if (word == "pick") return objectCarried(s, command.count);
+  if (word == "drop") return dropped(pilot, command.count);
+  if (word == "front") return inventoryWord(s, 4) == command.count;
+  if (word == "collect" && command.args != " try") {
+    const world::Area* area = pilot.world().area(static_cast<int>(s.area));
+    return area == nullptr || itemsLeftHere(*area, pilot, skippedStars(command)) == 0;
+  }
+  return true;
+}
+
+// ---- "show" -------------------------------------------------------------------------------------
+
+// The number after a word's prefix ("lift3", "obj12"), or nothing.
+std::optional<int64_t> numberAfter(std::string_view word, std::string_view prefix) {
+  if (!word.starts_with(prefix) || word.size() == prefix.size() ||
+      word.size() > prefix.size() + 9) {
+    return std::nullopt;
+  }
+  const std::string_view digits = word.substr(prefix.size());
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  return std::stoll(std::string(digits));
+}
+
+void showState(const Pilot& pilot, const RouteCommand& command) {
+  const sim::Simulation& s = pilot.simulation();
+  std::string text;
+  appendf(text, "line %d: show", command.line);
+  std::string_view args = command.args;
+  size_t at = 0;
+  while ((at = args.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    size_t end = args.find_first_of(" \t", at);
+    if (end == std::string_view::npos) end = args.size();
+    const std::string_view word = args.substr(at, end - at);
+    at = end;
+    const std::string name(word);
+    if (std::optional<int64_t> lift = numberAfter(word, "lift")) {
+      appendf(text, " %s[", name.c_str());
+      if (*lift >= kLiftCount) {
+        text += " none";
+      } else {
+        for (size_t i = 0; i < 9; ++i) {
+          appendf(text, " %lld",
+                  static_cast<long long>(signedWordAt(
+                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * i)));
+        }
+      }
+      text += " ]";
+    } else if (std::optional<int64_t> object = numberAfter(word, "obj")) {
+      if (*object >= kObjectCount) {
+        appendf(text, " %s[ none ]", name.c_str());
+      } else {
+        appendf(text, " %s[ area %lld x %lld y %lld frame %lld ]", name.c_str(),
+                static_cast<long long>(*objectWord(s, *object, 0)),
+                static_cast<long long>(*objectWord(s, *object, 1)),
+                static_cast<long long>(*objectWord(s, *object, 2)),
+                static_cast<long long>(*objectWord(s, *object, 5)));
+      }
+    } else if (word == "stars") {
+      for (int id = 0; id < 64; ++id) {
+        const world::Area* area = pilot.world().area(id);
+        if (area == nullptr) continue;
+        std::string entries;
+        for (const world::Item& item : area->items) {
+          const bool star = item.type == kItemStar, fruit = isFruit(item);
+          if ((!star && !fruit) || takenBit(s, item.flag)) continue;
+          appendf(entries, "%s%d@%d,%d", star ? " " : " fruit ", item.flag, item.x, item.y);
+        }
+        if (!entries.empty()) {
+          appendf(text, "\n  area %d:", id);
+          text += entries;
+        }
+      }
+    } else if (const int64_t* field = findStateField(s, word)) {
+      appendf(text, " %s=%lld", name.c_str(), static_cast<long long>(*field));
+    }
+  }
+  std::printf("%s\n", text.c_str());
+}
+
+// ---- One command --------------------------------------------------------------------------------
+
+// Runs one command and reports it; false when the route ends here as failed.
+bool runLine(Run& run, const RouteCommand& command) {
+  Pilot& pilot = run.pilot;
+  pilot.clearError();
+  const sim::Simulation& s = pilot.simulation();
+  const uint64_t fingerprint = stateFingerprint(s);
+  const int64_t livesBefore = s.lives;
+  const int64_t damageBefore = damageValue(s);
+  const Baseline baseline = baselineOf(s);
+  const size_t ticksBefore = pilot.tickCount();
+
+  if (command.word == "expect") {
+    if (testConditions(command.conditions, s, baseline)) return true;
+    std::printf("line %d: expect failed at tick %zu: %s\n", command.line, pilot.tickCount(),
+                describeState(s).c_str());
+    return false;
+  }
+  if (command.word == "mark") {
+    if (run.log != nullptr) {
+      std::fprintf(run.log, "mark %d tick %zu %s\n", command.line, pilot.tickCount(),
+                   command.args.c_str());
+    }
+    return true;
+  }
+  if (command.word == "show") {
+    showState(pilot, command);
+    return true;
+  }
+
+  // A life lost outside "sub" fails the command, as a stop does.
+  auto judged = [&](bool ok) {
+    if (ok && !s.stopReason.empty()) {
+      pilot.setError("the simulation stopped: " + s.stopReason);
+      ok = false;
+    }
+    if (ok && s.lives < livesBefore && command.word != "sub") {
+      pilot.setError("a life was lost");
+      ok = false;
+    }
+    return ok;
+  };
+
+  bool ok = false;
+  bool solved = false;
+  const CacheKey key{fingerprint, command.text};
+  const auto entry = run.cache.find(key);
+  if (entry != run.cache.end()) {
+    Pilot::Checkpoint before = pilot.checkpoint();
+    ok = judged(replay(pilot, entry->second)) &&
+         hitStillHolds(pilot, command, baseline, pilot.tickCount() - ticksBefore);
+    if (ok) {
+      ++run.reused;
+    } else {
+      std::printf("line %d: the stored ticks no longer fit; solving it again\n", command.line);
+      pilot.restore(before);
+      pilot.clearError();
+    }
+  }
+  if (!ok) {
+    solved = true;
+    ok = judged(runCommand(pilot, command, baseline));
+  }
+  if (!ok) {
+    if (!s.stopReason.empty() && pilot.error().empty()) {
+      pilot.setError("the simulation stopped: " + s.stopReason);
+    }
+    std::printf("line %d: '%s' failed (%s) at tick %zu: %s\n", command.line, command.text.c_str(),
+                pilot.error().c_str(), pilot.tickCount(), describeState(s).c_str());
+    return false;
+  }
+
+  if (solved) {
+    std::vector<uint8_t> pads;
+    pads.reserve(pilot.tickCount() - ticksBefore);
+    for (size_t i = ticksBefore; i < pilot.tickCount(); ++i) {
+      pads.push_back(InputRecording::padOf(pilot.ticks()[i]));
+    }
+    run.cache[key] = std::move(pads);
+  }
+  const int64_t rise = damageValue(s) - damageBefore;
+  if (rise > kDamageWarning) {
+    std::printf("WARNING line %d: %lld energy lost\n", command.line, static_cast<long long>(rise));
+  }
+  const std::string state = describeState(s);
+  std::printf("line %4d  ticks %6zu-%6zu  %s\n", command.line, ticksBefore, pilot.tickCount(),
+              state.c_str());
+  if (run.log != nullptr) {
+    std::fprintf(run.log, "line %d ticks %zu-%zu %s | %s\n", command.line, ticksBefore,
+                 pilot.tickCount(), state.c_str(), command.text.c_str());
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+// Whether the recording's file can be written, checked before anything is played: an existing
+// file is opened for appending (so left as it is), a new one is made and removed again.
+bool recordingWritable(const std::filesystem::path& out) {
+  std::error_code error;
+  if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), error);
+  const bool existed = std::filesystem::exists(out, error);
+  if (std::filesystem::is_directory(out, error)) return false;
+  FILE* file = std::fopen(out.c_str(), "a");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  if (!existed) std::filesystem::remove(out, error);
+  return true;
+}
+
+}  // namespace
+
+int runAutopilot(const world::World& world, const sim::RomView& rom,
+                 const std::filesystem::path& route, const std::filesystem::path& out,
+                 const std::filesystem::path& log, const std::filesystem::path& states) {
+  std::optional<std::vector<RouteCommand>> commands = readRoute(route, rom);
+  if (!commands) return 2;
+
+  Pilot pilot(world, rom);
+  sim::Simulation& simulation = pilot.simulation();
+  if (!simulation.newGame(0)) {
+    std::printf("the new game: %s\n", simulation.stopReason.c_str());
+    return 3;
+  }
+  const int64_t lives = simulation.lives;
+
+  if (!recordingWritable(out)) {
+    logMessage(kLogError, "could not write the input recording %s", out.c_str());
+    std::printf("FAILED: 0 ticks (0 commands reused) -> %s\n", out.c_str());
+    return 1;
+  }
+  if (!states.empty()) pilot.openStatesTable(states);
+  FILE* logFile = log.empty() ? nullptr : std::fopen(log.c_str(), "w");
+
+  const std::filesystem::path cachePath = cachePathOf(route);
+  RouteCache cache = readCache(cachePath);
+  Run run{pilot, world, cache, logFile, 0};
+  bool completed = true;
+  for (const RouteCommand& command : *commands) {
+    if (!runLine(run, command)) {
+      completed = false;
+      break;
+    }
+  }
+
+  writeCache(cachePath, cache);
+  if (logFile != nullptr) std::fclose(logFile);
+  pilot.closeStatesTable();
+
+  InputRecorder recorder;
+  recorder.begin(0, lives, kAutopilotFrameCount, out);
+  bool written = recorder.recording();
+  for (uint16_t tick : pilot.ticks()) {
+    recorder.tick(InputRecording::kindOf(tick), InputRecording::padOf(tick));
+  }
+  recorder.end(completed ? kRouteEnd : kRouteFailed);
+  written = written && !recorder.writeFailed();
+
+  const bool success = completed && written;
+  std::printf("%s: %zu ticks (%zu commands reused) -> %s\n", success ? "route complete" : "FAILED",
+              pilot.tickCount(), run.reused, out.c_str());
+  std::fflush(stdout);
+  return success ? 0 : 1;
+}
+
+}  // namespace app

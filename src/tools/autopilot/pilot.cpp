@@ -1,0 +1,281 @@
+// The autopilot's live player and its readings of the game state: the tick with its records, the
+// state text, the fingerprint, and the queries on fruit, stars, doors, objects, solid ground and
+// rest. The player owns the live simulation, the tick list and the open states table.
+#include "tools/autopilot/pilot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/recording.h"
+#include "sim/state_fields.h"
+
+namespace app {
+namespace {
+
+// Records of the state's byte arrays.
+// `lift_near` holds the console address of a lift record; its low 16 bits less A278h are the
+// record's offset in `lifts`.
+constexpr int64_t kLiftNearToOffset = 0x5D88;
+// Only the first 32 doors have a lock bit (bit 31 - i of `door_locks`).
+constexpr size_t kLockableDoors = 32;
+// The solidity map: three bytes an 8-pixel column, a bit an 8-pixel line, rows 0 to 191.
+constexpr int64_t kSolidRows = 192;
+// The inventory timers that keep the hero busy: words 1, 2 and 4 of `inv_timers`.
+constexpr size_t kBusyTimerWords[] = {1, 2, 4};
+
+constexpr const char* kStatesHeader =
+    "tick\tkind\tpad\tarea\tx\ty\tstars\tscore\tlives\tdamage\tinv2\tinv3\tinv4\tscreen\tmode\tcame"
+    "ra"
+    "\n";
+
+int64_t wholePart(int64_t fixed) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(fixed) >> 16));
+}
+
+}  // namespace
+
+// ---- Readings -----------------------------------------------------------------------------------
+
+int64_t heroX(const sim::GameState& state) {
+  return wholePart(state.x);
+}
+int64_t heroY(const sim::GameState& state) {
+  return wholePart(state.y);
+}
+int64_t damageValue(const sim::GameState& state) {
+  return wholePart(state.damage);
+}
+
+int64_t wordAt(const sim::Bytes& bytes, size_t offset) {
+  if (offset > bytes.size() || bytes.size() - offset < 2) return 0;
+  return int64_t{bytes[offset]} << 8 | bytes[offset + 1];
+}
+
+int64_t signedWordAt(const sim::Bytes& bytes, size_t offset) {
+  return static_cast<int16_t>(static_cast<uint16_t>(wordAt(bytes, offset)));
+}
+
+int64_t inventoryWord(const sim::GameState& state, int word) {
+  if (word < 0) return 0;
+  return signedWordAt(state.inventory, static_cast<size_t>(word) * 2);
+}
+
+std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, int word) {
+  if (object < 0 || object >= kObjectCount || word < 0 || word > 7) {
+    return std::nullopt;
+  }
+  const size_t offset = static_cast<size_t>(object) * kObjectRecordBytes + word * 2u;
+  if (offset + 2 > state.objects.size()) return std::nullopt;
+  return signedWordAt(state.objects, offset);
+}
+
+bool objectCarried(const sim::GameState& state, int64_t object) {
+  std::optional<int64_t> area = objectWord(state, object, 0);
+  return area && *area == -1;
+}
+
+bool takenBit(const sim::GameState& state, int64_t bit) {
+  if (bit < 0 || static_cast<uint64_t>(bit) / 8 >= state.flags.size()) return false;
+  return (state.flags[static_cast<size_t>(bit / 8)] >> (bit & 7) & 1) != 0;
+}
+
+std::optional<size_t> nearLiftOffset(const sim::GameState& state) {
+  if (state.lift_near == 0) return std::nullopt;
+  const auto offset = static_cast<size_t>((state.lift_near + kLiftNearToOffset) & 0xFFFF);
+  if (offset + kLiftRecordBytes > state.lifts.size()) return std::nullopt;
+  return offset;
+}
+
+// ---- The live player ----------------------------------------------------------------------------
+
+namespace autopilot_detail {
+
+Pilot::Pilot(const world::World& world, const sim::RomView& rom)
+    : world_(&world), rom_(&rom), simulation_(world, rom) {
+  simulation_.refresh_hz = 50;
+  simulation_.language = 0;
+}
+
+Pilot::~Pilot() {
+  closeStatesTable();
+}
+
+bool Pilot::step(uint8_t pad) {
+  if (ticks_.size() >= tickLimit_) {
+    setError("the recording would be too long");
+    return false;
+  }
+  const char kind = tickKind(simulation_);
+  simulation_.step(pad, kAutopilotFrameCount + 1 + static_cast<int64_t>(ticks_.size()));
+  ticks_.push_back(InputRecording::makeTick(kind, pad));
+  if (states_ != nullptr) {
+    const sim::Simulation& s = simulation_;
+    std::fprintf(
+        states_,
+        "%zu\t%c\t%02X\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t"
+        "%lld\t%lld\n",
+        ticks_.size(), kind, static_cast<unsigned>(pad), static_cast<long long>(s.area),
+        static_cast<long long>(heroX(s)), static_cast<long long>(heroY(s)),
+        static_cast<long long>(s.stars_left), static_cast<long long>(s.score),
+        static_cast<long long>(s.lives), static_cast<long long>(damageValue(s)),
+        static_cast<long long>(inventoryWord(s, 2)), static_cast<long long>(inventoryWord(s, 3)),
+        static_cast<long long>(inventoryWord(s, 4)),
+        static_cast<long long>(s.screen_kind != 0 ? s.screen_kind * 100 + s.screen_event : 0),
+        static_cast<long long>(s.mode), static_cast<long long>(s.camera_x));
+  }
+  if (!simulation_.stopReason.empty()) {
+    setError("the simulation stopped: " + simulation_.stopReason);
+    return false;
+  }
+  return true;
+}
+
+bool Pilot::fail(const std::string& text) {
+  if (error_.empty()) error_ = text;
+  return false;
+}
+
+bool Pilot::openStatesTable(const std::filesystem::path& path) {
+  closeStatesTable();
+  states_ = std::fopen(path.c_str(), "w");
+  if (states_ == nullptr) return false;
+  std::fputs(kStatesHeader, states_);
+  return true;
+}
+
+void Pilot::closeStatesTable() {
+  if (states_ != nullptr) std::fclose(states_);
+  states_ = nullptr;
+}
+
+Pilot::Checkpoint Pilot::checkpoint() const {
+  long offset = -1;
+  if (states_ != nullptr) {
+    std::fflush(states_);
+    offset = std::ftell(states_);
+  }
+  return Checkpoint{simulation_, ticks_.size(), offset,
+                    sim::RomView::MissingRecord{rom_->readFailed(), rom_->firstMissing}};
+}
+
+void Pilot::restore(const Checkpoint& checkpoint) {
+  simulation_ = checkpoint.simulation;
+  rom_->putMissingBack(checkpoint.romRecord);
+  ticks_.resize(std::min(ticks_.size(), checkpoint.ticks));
+  if (states_ != nullptr && checkpoint.statesOffset >= 0) {
+    // The rows written since are cut off, so the table holds the ticks of the tick list only.
+    std::fflush(states_);
+    if (ftruncate(fileno(states_), checkpoint.statesOffset) == 0) {
+      std::fseek(states_, checkpoint.statesOffset, SEEK_SET);
+    }
+  }
+}
+
+}  // namespace autopilot_detail
+
+// ---- State texts --------------------------------------------------------------------------------
+
+std::string describeState(const sim::Simulation& s) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "area %lld x %lld y %lld stars %lld score %lld lives %lld dmg %lld inv %lld %lld "
+                "%lld%s%s%s",
+                static_cast<long long>(s.area), static_cast<long long>(heroX(s)),
+                static_cast<long long>(heroY(s)), static_cast<long long>(s.stars_left),
+                static_cast<long long>(s.score), static_cast<long long>(s.lives),
+                static_cast<long long>(damageValue(s)), static_cast<long long>(inventoryWord(s, 2)),
+                static_cast<long long>(inventoryWord(s, 3)),
+                static_cast<long long>(inventoryWord(s, 4)), s.screen_kind != 0 ? " [screen]" : "",
+                s.in_subgame != 0 ? " [subgame]" : "", s.dying != 0 ? " [dying]" : "");
+  return text;
+}
+
+uint64_t stateFingerprint(const sim::GameState& state) {
+  StateHash hash;
+  for (const sim::StateField& row : sim::stateFieldTable()) {
+    if (row.isScalar()) {
+      hash.addValue(row.scalarIn(state));
+    } else {
+      const sim::Bytes& bytes = row.bytesIn(state);
+      hash.addBytes(bytes.data(), bytes.size());
+    }
+  }
+  return hash.value;
+}
+
+const int64_t* findStateField(const sim::GameState& state, std::string_view name) {
+  // Every name has one row, so the first row of the name is the first scalar row of it.
+  const sim::StateField* row = sim::findStateField(name);
+  return row != nullptr && row->isScalar() ? &(state.*row->scalar) : nullptr;
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+int64_t countEaten(const sim::Simulation& simulation) {
+  if (simulation.world == nullptr) return 0;
+  int64_t eaten = 0;
+  for (const world::Area& area : simulation.world->areas) {
+    for (const world::Item& item : area.items) {
+      if (isFruit(item) && takenBit(simulation, item.flag)) {
+        ++eaten;
+      }
+    }
+  }
+  return eaten;
+}
+
+int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip) {
+  int left = 0;
+  for (const world::Item& item : area.items) {
+    if (item.type != kItemStar || takenBit(pilot.simulation(), item.flag)) continue;
+    if (std::find(skip.begin(), skip.end(), int64_t{item.flag}) != skip.end()) continue;
+    ++left;
+  }
+  return left;
+}
+
+bool inDoorway(const world::World& world, const sim::Simulation& simulation) {
+  const int64_t hx = heroX(simulation), hy = heroY(simulation);
+  const size_t doors = std::min(world.doors.size(), kLockableDoors);
+  for (size_t i = 0; i < doors; ++i) {
+    const world::Door& door = world.doors[i];
+    if (door.area != simulation.area) continue;
+    if ((static_cast<uint64_t>(simulation.door_locks) >> (31 - i) & 1) != 0) continue;
+    const int64_t x = door.rect[0], y = door.rect[1], width = door.rect[2], height = door.rect[3];
+    if (x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height) return true;
+  }
+  return false;
+}
+
+bool objectInReach(const sim::Simulation& simulation, int64_t object) {
+  std::optional<int64_t> area = objectWord(simulation, object, 0);
+  if (!area || *area != simulation.area) return false;
+  const int64_t x = *objectWord(simulation, object, 1), y = *objectWord(simulation, object, 2);
+  const int64_t hx = heroX(simulation), hy = heroY(simulation);
+  return x < hx + 16 && hx < x + 12 && hy < y + 10 && y - 3 < hy + 20;
+}
+
+bool solidAt(const sim::Simulation& simulation, int64_t x, int64_t y) {
+  const auto px = static_cast<uint64_t>(x) & 0xFFFF, py = static_cast<uint64_t>(y) & 0xFFFF;
+  if (py >= static_cast<uint64_t>(kSolidRows)) return false;
+  const size_t index = static_cast<size_t>(px / 8 * 3 + py / 64);
+  if (index >= simulation.collision.size()) return false;
+  return (simulation.collision[index] >> (py / 8 & 7) & 1) != 0;
+}
+
+bool idleUntilSettled(Pilot& pilot, int count) {
+  if (count <= 0) return true;
+  int played = 0;
+  while (tickKind(pilot.simulation()) == 'S') {
+    const sim::Simulation& s = pilot.simulation();
+    bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
+    for (size_t word : kBusyTimerWords) busy = busy || wordAt(s.inv_timers, word * 2) != 0;
+    if (!busy) return true;
+    if (!pilot.step(0x00)) return false;
+    if (++played >= count) return true;
+  }
+  return true;
+}
+
+}  // namespace app

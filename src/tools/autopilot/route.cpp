@@ -1,0 +1,400 @@
+// The route reader and the route cache: a route script read line by line into commands, and the
+// cache file read into and written from its ordered map. Neither keeps state between calls.
+#include "tools/autopilot/route.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/recording.h"
+#include "core/files.h"
+#include "core/log.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kDigits = "0123456789";
+
+// An "at" or "dropat" rectangle: four signed words from its address on.
+constexpr uint32_t kRectangleBytes = 8;
+
+// The PADS parts and their pad bits.
+struct PadPart {
+  std::string_view name;
+  uint8_t bits;
+};
+constexpr PadPart kPadParts[] = {
+    {"U", sim::kPadUp},
+    {"up", sim::kPadUp},
+    {"D", sim::kPadDown},
+    {"down", sim::kPadDown},
+    {"L", sim::kPadLeft},
+    {"left", sim::kPadLeft},
+    {"R", sim::kPadRight},
+    {"right", sim::kPadRight},
+    {"B", sim::kPadB},
+    {"C", sim::kPadC},
+    {"jump", sim::kPadC},
+    {"A", sim::kPadA},
+    {"S", sim::kPadStart},
+    {"start", sim::kPadStart},
+    {"0", 0},
+    {"none", 0},
+};
+
+std::string_view trimFront(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+bool allDigits(std::string_view word) {
+  return !word.empty() && word.find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+// A whole decimal number with an optional sign: nothing when the word is not one; `overflow` set
+// when it is one that does not fit in 64 bits.
+std::optional<int64_t> readWholeNumber(std::string_view word, bool& overflow) {
+  overflow = false;
+  std::string_view digits = word;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (!allDigits(digits)) return std::nullopt;
+  const std::string copy(word);
+  errno = 0;
+  const long long value = std::strtoll(copy.c_str(), nullptr, 10);
+  if (errno == ERANGE) {
+    overflow = true;
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The pad byte of a PADS word.
+bool readPads(std::string_view word, uint8_t& pad) {
+  pad = 0;
+  size_t at = 0;
+  while (true) {
+    const size_t plus = word.find('+', at);
+    const std::string_view part =
+        word.substr(at, plus == std::string_view::npos ? plus : plus - at);
+    bool known = false;
+    for (const PadPart& entry : kPadParts) {
+      if (entry.name == part) {
+        pad |= entry.bits;
+        known = true;
+        break;
+      }
+    }
+    if (!known) return false;
+    if (plus == std::string_view::npos) return true;
+    at = plus + 1;
+  }
+}
+
+// Whether every byte of the rectangle an "at" or "dropat" names was exported.
+bool rectangleExported(const sim::RomView& rom, int64_t address) {
+  if (address < 0 || address > int64_t{sim::RomView::kSize} - kRectangleBytes) return false;
+  for (uint32_t i = 0; i < kRectangleBytes; ++i) {
+    if (rom.exported[static_cast<size_t>(address) + i] == 0) return false;
+  }
+  return true;
+}
+
+// An "at" or "dropat" of the command whose rectangle was not exported makes the line bad; the
+// message names the word of the line that gave it.
+bool checkRectangles(std::string_view line, const RouteCommand& command, const sim::RomView& rom,
+                     std::string& error) {
+  for (const Condition& condition : command.conditions) {
+    if (condition.name != "at" && condition.name != "dropat") continue;
+    if (rectangleExported(rom, condition.value)) continue;
+    std::string named = condition.name + condition.op + std::to_string(condition.value);
+    for (std::string_view word : splitWords(line)) {
+      std::vector<Condition> one;
+      std::string ignored;
+      if (!parseConditions(word, one, ignored) || one.size() != 1) continue;
+      if (one[0].name == condition.name && one[0].op == condition.op &&
+          one[0].value == condition.value && one[0].negate == condition.negate) {
+        named = word;
+        break;
+      }
+    }
+    error = "the rectangle of '" + named + "' was not exported";
+    return false;
+  }
+  return true;
+}
+
+// The rest of a "hold" or "press" line: PADS, then the tail.
+bool readPadsAndTail(std::string_view rest, RouteCommand& command, std::string& error) {
+  rest = trimFront(rest);
+  const size_t end = rest.find_first_of(kBlanks);
+  const std::string_view pads = rest.substr(0, end);
+  if (!pads.empty() && !readPads(pads, command.pad)) return false;  // "bad command"
+  return splitCommandTail(end == std::string_view::npos ? std::string_view() : rest.substr(end),
+                          command, error);
+}
+
+// The words of "pick", "drop", "front" and "leave": the first all-digit word is the count, every
+// other word a condition list.
+bool readCountAndConditions(std::string_view rest, RouteCommand& command, std::string& error) {
+  for (std::string_view word : splitWords(rest)) {
+    if (command.count < 0 && allDigits(word)) {
+      if (!readCount(word, command.count, error)) return false;
+      continue;
+    }
+    if (!parseConditions(word, command.conditions, error)) return false;
+  }
+  return true;
+}
+
+// The words of "collect": "skip" and star numbers, "try", and condition words; the first word
+// that is not a number after the skipped stars ends the line.
+bool readCollect(std::string_view rest, RouteCommand& command, std::string& error) {
+  std::string conditionText;
+  const std::vector<std::string_view> words = splitWords(rest);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word == "skip") {
+      size_t next = i + 1;
+      for (; next < words.size(); ++next) {
+        bool overflow = false;
+        std::optional<int64_t> star = readWholeNumber(words[next], overflow);
+        if (overflow) {
+          error = "bad number '" + std::string(words[next]) + "'";
+          return false;
+        }
+        if (!star) break;
+        command.areas.push_back(~*star);
+      }
+      break;  // the word after the numbers, and every later one, is ignored
+    }
+    if (word == "try") {
+      command.args = " try";
+      continue;
+    }
+    conditionText += ' ';
+    conditionText += word;
+  }
+  return parseConditions(conditionText, command.conditions, error);
+}
+
+}  // namespace
+
+bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
+                    RouteCommand& command, std::string& error, bool& bad) {
+  bad = false;
+  error.clear();
+  command = RouteCommand{};
+  command.line = number;
+  const size_t hash = line.find('#');
+  if (hash != std::string_view::npos) line = line.substr(0, hash);
+  const size_t last = line.find_last_not_of(" \t\r");
+  line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+  command.text = line;
+
+  const std::string_view trimmed = trimFront(line);
+  if (trimmed.empty()) return false;
+  const size_t wordEnd = trimmed.find_first_of(kBlanks);
+  command.word = trimmed.substr(0, wordEnd);
+  std::string_view rest =
+      wordEnd == std::string_view::npos ? std::string_view() : trimmed.substr(wordEnd);
+
+  const size_t via = rest.find(" via ");
+  if (via != std::string_view::npos) {
+    for (std::string_view word : splitWords(rest.substr(via + 5))) {
+      bool overflow = false;
+      std::optional<int64_t> area = readWholeNumber(word, overflow);
+      if (overflow) {
+        error = "bad number '" + std::string(word) + "'";
+        bad = true;
+        return false;
+      }
+      if (!area) break;
+      command.areas.push_back(*area);
+    }
+    rest = rest.substr(0, via);
+  }
+
+  const std::string& word = command.word;
+  bool good = true;
+  if (word == "hold" || word == "press") {
+    good = readPadsAndTail(rest, command, error);
+    if (good && word == "hold" && command.count < 0 && command.conditions.empty()) {
+      error = "hold needs 'for N' or 'until'";
+      good = false;
+    }
+    if (word == "press") command.conditions.clear();  // read, and not used
+  } else if (word == "wait") {
+    good = splitCommandTail(rest, command, error);
+  } else if (word == "ride" || word == "reach" || word == "expect") {
+    good = parseConditions(rest, command.conditions, error);
+  } else if (word == "pick" || word == "drop" || word == "front" || word == "leave") {
+    good = readCountAndConditions(rest, command, error);
+  } else if (word == "collect") {
+    good = readCollect(rest, command, error);
+  } else if (word == "sub" || word == "mark" || word == "show") {
+    command.args = trimFront(rest);
+  } else {
+    error = "unknown command '" + word + "'";
+    good = false;
+  }
+  if (good) good = checkRectangles(line, command, rom, error);
+  bad = !good;
+  return good;
+}
+
+RouteReading parseRoute(std::string_view text, const sim::RomView& rom) {
+  RouteReading reading;
+  int number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    const std::string_view line = text.substr(start, stop - start);
+    start = stop + 1;
+    ++number;
+    RouteCommand command;
+    std::string error;
+    bool bad = false;
+    if (parseRouteLine(line, number, rom, command, error, bad)) {
+      reading.commands.push_back(std::move(command));
+    } else if (bad) {
+      reading.badLine = number;
+      reading.error = error.empty() ? "bad command" : error;
+      reading.commands.clear();
+      return reading;
+    }
+  }
+  return reading;
+}
+
+std::optional<std::vector<RouteCommand>> readRoute(const std::filesystem::path& path,
+                                                   const sim::RomView& rom) {
+  std::error_code ignored;
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file.is_open() && !std::filesystem::is_directory(path, ignored)) text << file.rdbuf();
+  if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
+    logMessage(kLogError, "cannot read %s", path.c_str());
+    return std::nullopt;
+  }
+  RouteReading reading = parseRoute(text.str(), rom);
+  if (reading.badLine != 0) {
+    logMessage(kLogError, "%s:%d: %s", path.c_str(), reading.badLine, reading.error.c_str());
+    return std::nullopt;
+  }
+  return std::move(reading.commands);
+}
+
+// ---- The cache ----------------------------------------------------------------------------------
+
+std::filesystem::path cachePathOf(const std::filesystem::path& route) {
+  std::filesystem::path cache = route;
+  cache += ".cache";
+  return cache;
+}
+
+RouteCache parseCache(std::string_view text) {
+  RouteCache cache;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    std::string_view line = text.substr(start, stop - start);
+    start = stop + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+
+    // The text lies between the first and the last tab, so a text with a tab in it reads back.
+    const size_t first = line.find('\t');
+    const size_t last = line.rfind('\t');
+    if (first == std::string_view::npos || first == last) continue;
+    const std::string_view hex = line.substr(0, first);
+    if (hex.empty() || hex.size() > 16 ||
+        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+      continue;
+    }
+    CacheKey key;
+    key.fingerprint = std::strtoull(std::string(hex).c_str(), nullptr, 16);
+    key.text = line.substr(first + 1, last - first - 1);
+
+    // Runs "PP*N" (or "PP" for one byte); a damaged run skips the line before anything is sized.
+    std::vector<uint8_t> pads;
+    bool good = true;
+    int64_t total = 0;
+    std::vector<std::pair<uint8_t, int64_t>> runs;
+    for (std::string_view run : splitWords(line.substr(last + 1))) {
+      const size_t star = run.find('*');
+      const std::string_view byte = run.substr(0, star);
+      if (byte.empty() || byte.size() > 2 ||
+          byte.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+        good = false;
+        break;
+      }
+      int64_t length = 1;
+      if (star != std::string_view::npos) {
+        const std::string_view count = run.substr(star + 1);
+        if (!allDigits(count)) {
+          good = false;
+          break;
+        }
+        const size_t nonZero = std::min(count.find_first_not_of('0'), count.size() - 1);
+        const std::string_view digits = count.substr(nonZero);
+        if (digits.size() > 9) {
+          good = false;
+          break;
+        }
+        length = std::strtoll(std::string(digits).c_str(), nullptr, 10);
+      }
+      total += length;
+      if (total > kMaxRecordingTicks) {
+        good = false;
+        break;
+      }
+      runs.emplace_back(static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
+                        length);
+    }
+    if (!good) continue;
+    pads.reserve(static_cast<size_t>(total));
+    for (const auto& [pad, length] : runs)
+      pads.insert(pads.end(), static_cast<size_t>(length), pad);
+    cache[std::move(key)] = std::move(pads);
+  }
+  return cache;
+}
+
+std::string formatCache(const RouteCache& cache) {
+  std::string text;
+  char field[40];
+  for (const auto& [key, pads] : cache) {
+    std::snprintf(field, sizeof field, "%016llx\t",
+                  static_cast<unsigned long long>(key.fingerprint));
+    text += field;
+    text += key.text;
+    text += '\t';
+    for (size_t i = 0; i < pads.size();) {
+      size_t j = i;
+      while (j < pads.size() && pads[j] == pads[i]) ++j;
+      std::snprintf(field, sizeof field, "%02X*%zu ", static_cast<unsigned>(pads[i]), j - i);
+      text += field;
+      i = j;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+RouteCache readCache(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return parseCache(text.str());
+}
+
+bool writeCache(const std::filesystem::path& path, const RouteCache& cache) {
+  return writeFile(path, formatCache(cache));
+}
+
+}  // namespace app

@@ -1,0 +1,231 @@
+// Whole route runs on the demo world: an empty route, a solved route run again from its cache
+// with the same recording, a stale or damaged cache entry solved again, a recording that cannot
+// be written, a bad route and a failed "expect"; and the program's "--autopilot".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/recording.h"
+#include "autopilot/search_fixture.h"
+#include "support/log_capture.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+#include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/route.h"
+
+namespace {
+
+using searchtest::demo;
+using searchtest::occurrences;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class RouteRun : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(demo(), nullptr); }
+
+  RunResult run(const std::string& route, const std::string& out = "rec.txt",
+                const std::string& log = "", const std::string& states = "") {
+    const std::filesystem::path path = folder.write("route.txt", route);
+    RunResult result;
+    testing::internal::CaptureStdout();
+    result.err = testsupport::stderrOf([&] {
+      result.status =
+          app::runAutopilot(demo()->world, demo()->rom, path, folder / out,
+                            log.empty() ? "" : folder / log, states.empty() ? "" : folder / states);
+    });
+    result.out = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  // A cache file of one entry for the command at the start of a route.
+  void cacheFirstCommand(const std::string& text, const std::string& runs) {
+    app::Pilot pilot(demo()->world, demo()->rom);
+    ASSERT_TRUE(pilot.simulation().newGame(0));
+    char fingerprint[24];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
+                  static_cast<unsigned long long>(app::stateFingerprint(pilot.simulation())));
+    folder.write("route.txt.cache", std::string(fingerprint) + "\t" + text + "\t" + runs + "\n");
+  }
+
+  std::string cacheText() { return testsupport::slurp(folder / "route.txt.cache"); }
+
+  testsupport::TempDir folder;
+};
+
+TEST_F(RouteRun, AnEmptyRouteCompletes) {
+  RunResult result = run("# nothing to do\n\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "route complete: 0 ticks (0 commands reused) -> " +
+                            (folder / "rec.txt").string() + "\n");
+  const std::string recording = testsupport::slurp(folder / "rec.txt");
+  EXPECT_TRUE(recording.ends_with("frame_count 1000\nend 0 the route's end\n")) << recording;
+}
+
+TEST_F(RouteRun, PressPlaysItsPadThenReleases) {
+  RunResult result = run("press A 5\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
+  ASSERT_TRUE(recording);
+  ASSERT_EQ(recording->ticks.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(app::InputRecording::padOf(recording->ticks[i]), i < 5 ? 0x40 : 0x00) << i;
+  }
+  EXPECT_EQ(recording->lives, 2);
+  EXPECT_EQ(recording->frameCount, 1000);
+}
+
+// A short route through the demo world's first area that needs searches (its stars, two objects
+// picked, turned to the front and one dropped); run twice, the second run reuses every command but
+// "expect", "mark" and "show" and writes the same recording.
+TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
+  const std::string route =
+      "wait until area=21   # already there: no tick\n"
+      "collect\n"
+      "pick 0\n"
+      "pick 7\n"
+      "leave\n"
+      "front 0\n"
+      "front 7\n"
+      "reach x>420\n"
+      "drop 7\n"
+      "expect starsleft=248\n"
+      "mark dropped\n"
+      "show obj7 lift9 obj62 flags lives\n"
+      "hold R for 12\n";
+  RunResult first = run(route, "first.txt", "log.txt", "states.txt");
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find("line    1  ticks      0-     0  area 21 "), std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("  search: "), std::string::npos);
+  EXPECT_NE(first.out.find("(0 commands reused)"), std::string::npos);
+  EXPECT_NE(first.out.find("line 12: show obj7[ area 21 x "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(" lift9[ none ] obj62[ none ] lives=2\n"), std::string::npos);
+  const std::string log = testsupport::slurp(folder / "log.txt");
+  EXPECT_NE(log.find("\nmark 11 tick "), std::string::npos) << log;
+  EXPECT_NE(log.find(" | drop 7\n"), std::string::npos) << log;
+  EXPECT_EQ(occurrences(log, "line "), 10);
+  EXPECT_EQ(occurrences(cacheText(), "\n"), 10);
+
+  RunResult second = run(route, "second.txt");
+  ASSERT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(second.out.find("  search: "), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("(10 commands reused)"), std::string::npos) << second.out;
+  EXPECT_EQ(testsupport::slurp(folder / "first.txt"), testsupport::slurp(folder / "second.txt"));
+  // One row a tick in the states table.
+  std::optional<app::InputRecording> recording = app::readRecording(folder / "first.txt");
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(occurrences(testsupport::slurp(folder / "states.txt"), "\n"),
+            static_cast<int>(recording->ticks.size()) + 1);
+}
+
+TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
+  cacheFirstCommand("reach x>300", "00*3 ");
+  RunResult result = run("reach x>300\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("(0 commands reused)"), std::string::npos);
+  EXPECT_NE(result.out.find("  search: "), std::string::npos);
+  // The solved pads replace the stale ones, and the recording holds no stale tick.
+  EXPECT_EQ(cacheText().find("00*3 "), std::string::npos) << cacheText();
+  std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
+  ASSERT_TRUE(recording);
+  const app::RouteCache cache = app::readCache(folder / "route.txt.cache");
+  ASSERT_EQ(cache.size(), 1u);
+  std::vector<uint8_t> pads;
+  for (uint16_t tick : recording->ticks) pads.push_back(app::InputRecording::padOf(tick));
+  EXPECT_EQ(pads, cache.begin()->second);
+}
+
+TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
+  cacheFirstCommand("wait 4", "00*99999999999 ");
+  RunResult result = run("wait 4\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("route complete: 4 ticks (0 commands reused)"), std::string::npos)
+      << result.out;
+  EXPECT_NE(cacheText().find("\twait 4\t00*4 \n"), std::string::npos) << cacheText();
+}
+
+TEST_F(RouteRun, ARecordingThatCannotBeWrittenFails) {
+  // Its folder cannot be made: nothing is played.
+  folder.write("plain", "a file, not a folder");
+  RunResult result = run("press A\n", "plain/rec.txt");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.find("line "), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("could not write the input recording"), std::string::npos);
+
+  // A full device: the route plays, the cache is written, the run fails.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::filesystem::path route = folder.write("route.txt", "press A\n");
+  testing::internal::CaptureStdout();
+  int status = -1;
+  std::string err = testsupport::stderrOf(
+      [&] { status = app::runAutopilot(demo()->world, demo()->rom, route, "/dev/full", "", ""); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("FAILED: 4 ticks (0 commands reused) -> /dev/full"), std::string::npos) << out;
+  EXPECT_NE(err.find("could not write the input recording /dev/full"), std::string::npos) << err;
+  EXPECT_NE(cacheText().find("\tpress A\t"), std::string::npos);
+}
+
+TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
+  RunResult bad = run("press A\n# two\nhold R\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("route.txt:3: hold needs 'for N' or 'until'"), std::string::npos)
+      << bad.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
+
+  const std::filesystem::path missing = folder / "none.txt";
+  testing::internal::CaptureStdout();
+  std::string err = testsupport::stderrOf([&] {
+    EXPECT_EQ(app::runAutopilot(demo()->world, demo()->rom, missing, folder / "r.txt", "", ""), 2);
+  });
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(err.find("cannot read " + missing.string()), std::string::npos) << err;
+
+  RunResult failed = run("wait 3\nexpect lives=5\nwait 3\n");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.out.find("line 2: expect failed at tick 3: area "), std::string::npos)
+      << failed.out;
+  EXPECT_NE(failed.out.find("FAILED: 3 ticks"), std::string::npos);
+  EXPECT_TRUE(testsupport::slurp(folder / "rec.txt").ends_with("end 3 the route failed\n"));
+
+  RunResult timedOut = run("wait until area=99\n");
+  EXPECT_EQ(timedOut.status, 1);
+  EXPECT_NE(timedOut.out.find("line 1: 'wait until area=99' failed (timed out) at tick 20001"),
+            std::string::npos)
+      << timedOut.out;
+}
+
+TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
+  RunResult result = run("collect try nodes=50\ncollect nodes=50\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("  collect: 2 left here\nline    1  ticks      0-     0  "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("line 2: 'collect nodes=50' failed (a star out of reach: 118@296,76 "
+                            "119@200,40) at tick 0: "),
+            std::string::npos)
+      << result.out;
+}
+
+TEST_F(RouteRun, TheProgramRunsARoute) {
+  const std::filesystem::path route = folder.write("route.txt", "press A 3\n");
+  testsupport::ProgramRun ran = testsupport::runProgram(
+      testsupport::ovoroBinary(),
+      {"--autopilot", route.string(), "--out", (folder / "rec.txt").string()});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.out.find("route complete: 5 ticks (0 commands reused)"), std::string::npos)
+      << ran.out;
+  ran = testsupport::runProgram(testsupport::ovoroBinary(), {"--autopilot", route.string()});
+  EXPECT_EQ(ran.status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The sub-game players on the demo world: the minecart's plans aim at their exits and the beam
+// search rides there; the beam keeps the first of equal candidates and reports its failures; the
+// sea's player takes the trench's stars and leaves; the trench's star list ends where the ROM
+// view recorded a missing byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/recording.h"
+#include "autopilot/search_fixture.h"
+#include "sim/simulation.h"
+#include "support/pad_letters.h"
+#include "tools/autopilot/node_store.h"
+#include "tools/autopilot/subgame_search.h"
+
+namespace {
+
+using searchtest::demo;
+using searchtest::occurrences;
+
+constexpr int64_t kCartArea = 16;  // the cart at its left end, walked onto going left
+constexpr int64_t kSeaArea = 31;   // the lift to the sea, walked into going right
+
+// A pilot whose new game has walked into a sub-game: put down at (x, y) of the area, landed,
+// then walking with the pad until the sub-game runs.
+std::unique_ptr<app::Pilot> enterSubgame(int64_t area, int64_t x, int64_t y, uint8_t pad) {
+  const searchtest::DemoData* data = demo();
+  if (data == nullptr) return nullptr;
+  auto pilot = searchtest::newPilot(data->world, data->rom, area, x, y, 10);
+  if (pilot == nullptr) return nullptr;
+  for (int k = 0; k < 3000 && pilot->simulation().in_subgame == 0; ++k) {
+    if (!pilot->step(pad)) return nullptr;
+  }
+  if (pilot->simulation().in_subgame == 0) return nullptr;
+  return pilot;
+}
+
+std::unique_ptr<app::Pilot> enterCart() {
+  return enterSubgame(kCartArea, 200, 40, sim::kPadLeft);
+}
+
+TEST(SubgamePlans, TheCartAimsAtTheExitItsNumberNames) {
+  struct Case {
+    std::string args;
+    int64_t area;
+  };
+  for (const Case& c : {Case{"cart 0", 16}, Case{"cart", 19}, Case{"cart 7", 19},
+                        Case{"cart 1", 11}, Case{"cart 2", 10}, Case{"cart -4", 16}}) {
+    SCOPED_TRACE(c.args);
+    const app::SubgameChoice choice = app::subgamePlanFor(c.args);
+    EXPECT_EQ(choice.goalArea, c.area);
+    EXPECT_EQ(choice.plan.ticksPerStep, 8);
+    EXPECT_EQ(choice.plan.beamWidth, 400);
+    const searchtest::DemoData* data = demo();
+    ASSERT_NE(data, nullptr);
+    sim::Simulation s(data->world, data->rom);
+    s.area = c.area;
+    EXPECT_TRUE(choice.goal(s));
+    s.area = c.area == 19 ? 16 : 19;
+    EXPECT_FALSE(choice.goal(s));
+  }
+  EXPECT_EQ(app::subgamePlanFor("archery").goalArea, 45);
+  EXPECT_EQ(app::subgamePlanFor("swap").plan.frameLimit, 20000);
+}
+
+TEST(SubgamePlay, TheCartIsRiddenToTheExitOfItsPlan) {
+  for (const auto& [args, area] :
+       std::vector<std::pair<std::string, int64_t>>{{"cart 0", 16}, {"cart", 19}}) {
+    SCOPED_TRACE(args);
+    auto pilot = enterCart();
+    ASSERT_NE(pilot, nullptr);
+    testing::internal::CaptureStdout();
+    const bool won = app::playSubgameCommand(*pilot, args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(won) << pilot->error() << "\n" << out;
+    EXPECT_EQ(pilot->simulation().area, area);
+    EXPECT_EQ(app::tickKind(pilot->simulation()), 'S');
+    EXPECT_EQ(occurrences(out, "  subgame: frame 0 best "), 1) << out;
+    EXPECT_EQ(occurrences(out, "  subgame: done in "), 1) << out;
+  }
+}
+
+TEST(SubgamePlay, EqualCandidatesKeepTheFirstMade) {
+  // One key and one score for every line: each generation keeps the first pad's line only, and
+  // a key seen in the generation before is new again. Right at both forks leads to area 19,
+  // no pad straight on to area 16.
+  for (const auto& [first, area] :
+       std::vector<std::pair<uint8_t, int64_t>>{{sim::kPadRight, 19}, {0x00, 16}}) {
+    auto pilot = enterCart();
+    ASSERT_NE(pilot, nullptr);
+    app::SubgamePlan plan;
+    plan.pads = {first, static_cast<uint8_t>(first == 0 ? sim::kPadRight : 0x00)};
+    plan.ticksPerStep = 8;
+    plan.beamWidth = 5;
+    plan.frameLimit = 12000;
+    plan.key = [](const sim::Simulation&) { return uint64_t{1}; };
+    testing::internal::CaptureStdout();
+    const bool won = app::playSubgame(
+        *pilot, plan, [](const sim::Simulation&) { return 0.0; },
+        [](const sim::Simulation& s) { return app::tickKind(s) == 'S'; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(won) << pilot->error();
+    EXPECT_EQ(pilot->simulation().area, area);
+    EXPECT_NE(out.find("(1 lines)"), std::string::npos) << out;
+  }
+}
+
+TEST(SubgamePlay, FailuresLeaveTheirTextsAndTheLiveGameAsItWas) {
+  struct Case {
+    int64_t frameLimit;
+    bool goal;
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{0, true, "the subgame did not end"}, Case{80, true, "the subgame did not end"},
+        Case{12000, false, "the subgame search found no line"}}) {
+    SCOPED_TRACE(c.error);
+    auto pilot = enterCart();
+    ASSERT_NE(pilot, nullptr);
+    const size_t ticks = pilot->tickCount();
+    const uint64_t before = app::stateFingerprint(pilot->simulation());
+    app::SubgameChoice choice = app::cartPlan(0);
+    choice.plan.frameLimit = c.frameLimit;
+    if (!c.goal) choice.goal = [](const sim::Simulation&) { return false; };
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(app::playSubgame(*pilot, choice.plan, choice.score, choice.goal));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pilot->error(), c.error);
+    EXPECT_EQ(pilot->tickCount(), ticks);
+    EXPECT_EQ(app::stateFingerprint(pilot->simulation()), before);
+    // 80 frames are ten steps: the progress line of the first generation only.
+    if (c.frameLimit == 80) {
+      EXPECT_EQ(occurrences(out, "  subgame: frame "), 1) << out;
+    }
+  }
+}
+
+// The first 240 letters of the demo sea's scripted climb from area 31 (four ticks a letter: '.'
+// nothing, L left, R right, C jump, l left and jump, r right and jump): the hero ends near the
+// trench's top at about (188, 132), with its topmost star (929 at (240, 316)) passed at letter 200.
+constexpr char kClimb[] =
+    "LR.LlL..L.RL.LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLL"
+    "rRRRRRRRRRRlLLLLLLLLLLrRR.RRLRRRRLLRRLLRLR..R....LR.L.RLR..L.LL.R.L.LLLRR.RL.LRR"
+    ".L..RL..RLL..RLRLCL..L....LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRRLLRlLLL.RLL.RLRRRRR";
+constexpr int kClimbHold = 4;
+constexpr int64_t kTopStar = 929;
+
+// The sea entered from area 31, the plank ridden down, every trench star but `untaken` marked
+// taken, and `letters` of the climb played.
+std::unique_ptr<app::Pilot> seaClimbed(size_t letters, int64_t untaken) {
+  auto pilot = enterSubgame(kSeaArea, 1100, 40, sim::kPadRight);
+  if (pilot == nullptr) return nullptr;
+  sim::Simulation& s = pilot->simulation();
+  for (int k = 0; k < 6000 && s.sub_phase == 0; ++k) {
+    if (!pilot->step(0)) return nullptr;
+  }
+  for (const auto& star : app::autopilot_detail::readTrenchStars(demo()->rom)) {
+    if (star.bit != untaken) s.flags[static_cast<size_t>(star.bit / 8)] |= 1 << (star.bit & 7);
+  }
+  for (size_t i = 0; i < letters; ++i) {
+    for (int k = 0; k < kClimbHold; ++k) {
+      if (!pilot->step(testsupport::padOfLetter(kClimb[i]))) return nullptr;
+    }
+  }
+  return pilot;
+}
+
+TEST(SeaPlayer, ATrenchWithEveryStarTakenGoesStraightToTheExit) {
+  auto pilot = seaClimbed(240, -1);
+  ASSERT_NE(pilot, nullptr);
+  testing::internal::CaptureStdout();
+  const bool won = app::playSea(*pilot);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(won) << pilot->error() << "\n" << out;
+  EXPECT_EQ(out.find("trench:"), std::string::npos) << out;
+  EXPECT_EQ(occurrences(out, "  subgame search: "), 1) << out;
+  EXPECT_EQ(pilot->simulation().area, 11);
+  EXPECT_EQ(app::tickKind(pilot->simulation()), 'S');
+}
+
+TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
+  std::vector<std::vector<uint16_t>> ticks;
+  std::vector<std::string> outs;
+  for (const bool whole : {false, true}) {
+    auto pilot = seaClimbed(200, kTopStar);
+    ASSERT_NE(pilot, nullptr);
+    const size_t before = pilot->tickCount();
+    const int64_t starsBefore = pilot->simulation().stars_left;
+    app::gWholeNodeCopies = whole;
+    testing::internal::CaptureStdout();
+    const bool found = app::searchSimulations(
+        *pilot, [starsBefore](const sim::Simulation& s) { return s.stars_left < starsBefore; },
+        app::autopilot_detail::seaKey,
+        app::autopilot_detail::seaStarScore(app::autopilot_detail::readTrenchStars(demo()->rom)),
+        app::autopilot_detail::seaMoves(), app::autopilot_detail::seaDead, 250000);
+    outs.push_back(testing::internal::GetCapturedStdout());
+    app::gWholeNodeCopies = false;
+    ASSERT_TRUE(found) << pilot->error();
+    EXPECT_TRUE(app::takenBit(pilot->simulation(), kTopStar));
+    ticks.emplace_back(pilot->ticks().begin() + static_cast<std::ptrdiff_t>(before),
+                       pilot->ticks().end());
+  }
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_EQ(ticks[0], ticks[1]);
+  EXPECT_FALSE(ticks[0].empty());
+}
+
+TEST(TowerPlayer, AClimbSearchGoesUpFortyPixelsTheSameWithCompactOrWholeNodes) {
+  // Into the tower from area 49 with every star home, then the approach with no input.
+  std::vector<std::vector<uint16_t>> ticks;
+  for (const bool whole : {false, true}) {
+    const searchtest::DemoData* data = demo();
+    ASSERT_NE(data, nullptr);
+    auto pilot = std::make_unique<app::Pilot>(data->world, data->rom);
+    sim::Simulation& s = pilot->simulation();
+    ASSERT_TRUE(s.newGame(0));
+    s.flag_82fa = 0xFF;
+    ASSERT_TRUE(s.teleport(49, 1200, 100));
+    for (int k = 0; k < 3000 && s.in_subgame == 0; ++k) {
+      ASSERT_TRUE(pilot->step(k < 10 ? 0 : sim::kPadRight)) << pilot->error();
+    }
+    ASSERT_EQ(s.mode, 9);
+    for (int k = 0; k < 3000 && s.sub_phase == 0; ++k) ASSERT_TRUE(pilot->step(0));
+    ASSERT_EQ(s.sub_phase, 1);
+    const int64_t target = app::heroY(s) - 40;
+    const size_t before = pilot->tickCount();
+    app::gWholeNodeCopies = whole;
+    testing::internal::CaptureStdout();
+    const bool found = app::searchSimulations(
+        *pilot, app::autopilot_detail::towerGoal(target, s.lives), app::autopilot_detail::towerKey,
+        app::autopilot_detail::towerScore(target), app::autopilot_detail::towerMoves(),
+        app::autopilot_detail::towerDead(s.lives), 200000);
+    testing::internal::GetCapturedStdout();
+    app::gWholeNodeCopies = false;
+    ASSERT_TRUE(found) << pilot->error();
+    EXPECT_LE(app::heroY(s), target);
+    EXPECT_NE(s.settled, 0);
+    ticks.emplace_back(pilot->ticks().begin() + static_cast<std::ptrdiff_t>(before),
+                       pilot->ticks().end());
+  }
+  EXPECT_EQ(ticks[0], ticks[1]);
+}
+
+TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
+  const searchtest::DemoData* data = demo();
+  ASSERT_NE(data, nullptr);
+  for (const bool beam : {true, false}) {
+    SCOPED_TRACE(beam ? "the beam search" : "the simulation search");
+    std::optional<sim::RomView> rom = sim::loadRomView(OVORO_SOURCE_DIR, data->world);
+    ASSERT_TRUE(rom.has_value());
+    auto pilot = searchtest::newPilot(data->world, *rom, kCartArea, 200, 40, 10);
+    ASSERT_NE(pilot, nullptr);
+    for (int k = 0; k < 3000 && pilot->simulation().in_subgame == 0; ++k) {
+      ASSERT_TRUE(pilot->step(sim::kPadLeft)) << pilot->error();
+    }
+    const size_t ticks = pilot->tickCount();
+    // From here on nothing of the ROM is exported.
+    std::fill(rom->exported.begin(), rom->exported.end(), 0);
+    testing::internal::CaptureStdout();
+    const app::SubgameChoice choice = app::cartPlan(0);
+    const bool won = beam ? app::playSubgame(*pilot, choice.plan, choice.score, choice.goal)
+                          : app::searchSimulations(
+                                *pilot, choice.goal, choice.plan.key, choice.score,
+                                app::autopilot_detail::seaMoves(),
+                                [](const sim::Simulation&) { return false; }, 250000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(won);
+    EXPECT_EQ(pilot->error().rfind("a ROM table that was not exported (", 0), 0u) << pilot->error();
+    EXPECT_NE(out.find(pilot->error()), std::string::npos) << out;
+    EXPECT_EQ(pilot->tickCount(), ticks);
+    EXPECT_FALSE(rom->readFailed());
+  }
+}
+
+TEST(TrenchStars, TheListEndsAtItsMarkOrAtAMissingByte) {
+  const searchtest::DemoData* data = demo();
+  ASSERT_NE(data, nullptr);
+  std::optional<sim::RomView> rom = sim::loadRomView(OVORO_SOURCE_DIR, data->world);
+  ASSERT_TRUE(rom.has_value());
+  const std::vector<app::autopilot_detail::TrenchStar> stars =
+      app::autopilot_detail::readTrenchStars(*rom);
+  EXPECT_EQ(stars.size(), 10u);
+  EXPECT_FALSE(rom->readFailed());
+
+  // Two records and no end mark: the walk stops at the first byte past them, which is recorded
+  // for the game's next tick to name.
+  constexpr uint32_t kList = 0x13A9E;
+  std::fill(rom->exported.begin() + kList, rom->exported.end(), 0);
+  const uint8_t records[] = {0, 7, 0, 0, 0, 40, 0, 50, 0, 0, 0, 8, 0, 0, 0, 60, 0, 70, 0, 0};
+  rom->write(kList, records, sizeof records);
+  const std::vector<app::autopilot_detail::TrenchStar> two =
+      app::autopilot_detail::readTrenchStars(*rom);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].bit, 8);
+  EXPECT_EQ(two[1].x, 60);
+  EXPECT_EQ(two[1].y, 70);
+  EXPECT_TRUE(rom->readFailed());
+  EXPECT_EQ(rom->firstMissing, kList + 20);
+}
+
+}  // namespace
