@@ -60,6 +60,17 @@ Bitmap arrow16() {
                      "................"});
 }
 
+// The lives screen's times sign: a small cross on the top rows of the sprite, level with the
+// panel digit drawn in the cell right of it and one pixel clear of it.
+Bitmap timesSign() {
+  Bitmap b(16, 16);
+  for (int k = 0; k < 6; ++k) {
+    b.set(8 + k, 1 + k, 15);
+    b.set(13 - k, 1 + k, 15);
+  }
+  return b;
+}
+
 Bitmap cross16() {
   Bitmap b(16, 16);
   for (int k = 3; k < 13; ++k) {
@@ -116,7 +127,7 @@ bool writeScreens(Output& out) {
   PictureBuilder livesThings("lives_things", kScreenThingsPicture + 0x100, 32);
   std::vector<Selection> livesList;
   livesList.push_back(livesThings.place(3, 4, 2, shadow32()));  // base: a shadow on the ground
-  livesList.push_back(livesThings.place(3, 2, 2, cross16()));   // base + 1: times
+  livesList.push_back(livesThings.place(3, 2, 2, timesSign()));  // base + 1: times
   if (!livesThings.write(out, spriteLine())) return false;
   PictureBuilder helpThings("help_things", kHelpThingsPicture, 32);
   std::vector<Selection> helpList;
