@@ -222,7 +222,10 @@ std::vector<AreaDef> areaDefs() {
   std::vector<AreaDef> areas;
   int flag = 1;  // flag 0 is shared by the hazards
 
-  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain.
+  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain. Rain falls in every
+  // area whose routine does not keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so
+  // those lie under the open sky (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10
+  // among them); only the others may have a ceiling.
   struct Recipe {
     int id;
     Theme theme;
@@ -234,13 +237,13 @@ std::vector<AreaDef> areaDefs() {
       {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F6 H6 F6 T3 F4 W1"},
       {2, Theme::kForest, true, "W1 F6 T6 F6 L8 F6 U4 F6 S6 F8 T4 F6 W1"},
       {3, Theme::kForest, true, "W1 F6 L8 T4 F8 U3 F6 F4 W1"},
-      {4, Theme::kCave, false, "W1 F4 C6 F4 W1 W1 F2 W1"},
-      {5, Theme::kCave, false, "W1 F6 C8 L6 F6 P4 W1"},
-      {6, Theme::kCave, false, "W1 F6 C6 S6 F8 P4 W1"},
-      {7, Theme::kCastle, false, "W1 F6 C6 L6 F4 W1"},
+      {4, Theme::kCave, true, "W1 F4 L6 F4 W1 W1 F2 W1"},
+      {5, Theme::kCave, true, "W1 F14 L6 F6 P4 W1"},
+      {6, Theme::kCave, true, "W1 F6 T6 S6 F8 P4 W1"},
+      {7, Theme::kCastle, true, "W1 F6 P6 L6 F4 W1"},
       {8, Theme::kLake, true, "W1 F6 T4 F8 L6 V8 F6 W1"},
       {9, Theme::kForest, true, "W1 F8 T4 F8 L8 F6 U4 F4 W1"},
-      {10, Theme::kCastle, false, "W1 F8 P6 F8 L8 F8 S6 F8 P6 F8 W1"},
+      {10, Theme::kCastle, true, "W1 F8 P6 F8 L8 F8 S6 F8 P6 F8 W1"},
       {11, Theme::kLake, true, "W1 F8 T4 F8 L8 F8 V12 F10 T6 F8 L8 F10 U4 F6 W1"},
       {12, Theme::kLake, false, "W1 V46 W1"},
       {13, Theme::kLake, false, "W1 V46 W1"},
@@ -258,7 +261,7 @@ std::vector<AreaDef> areaDefs() {
       {26, Theme::kRuins, true, "W1 F8 T4 F6 L6 F4 W1"},
       {27, Theme::kBurrow, false, "W1 F6 P4 F6 W1"},
       {28, Theme::kForest, true, "W1 F8 T4 F8 L6 F2 W1"},
-      {29, Theme::kCave, false, "W1 F8 L8 F8 S6 F8 P6 F8 L6 F4 W1"},
+      {29, Theme::kCave, true, "W1 F8 L8 F8 S6 F8 P6 F8 L6 F4 W1"},
       {30, Theme::kCave, false, "W1 F8 L8 F8 S6 F4 W1"},
       {31, Theme::kSky, true, "W1 F6 L6 F8 U4 F4 W1"},
       {32, Theme::kSky, true, "W1 F6 L6 F6 W1"},
