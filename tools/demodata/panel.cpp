@@ -136,7 +136,8 @@ Sheet panelSheet() {
     sheet.add(b.pattern(0, 0));
   }
   // The empty life icon is also the cell the area scene puts in plane B under the bar, which the
-  // lives screen shows across its bottom: it is the bar's plain dark, an empty slot showing nothing.
+  // lives screen shows across its bottom: it is the bar's plain dark, an empty slot showing
+  // nothing.
   for (int full = 0; full < 2; ++full) {
     Bitmap b(8, 8);
     b.fill(0, 0, 8, 8, 1);

@@ -126,7 +126,7 @@ bool writeScreens(Output& out) {
   if (!things.write(out, parchmentLine())) return false;
   PictureBuilder livesThings("lives_things", kScreenThingsPicture + 0x100, 32);
   std::vector<Selection> livesList;
-  livesList.push_back(livesThings.place(3, 4, 2, shadow32()));  // base: a shadow on the ground
+  livesList.push_back(livesThings.place(3, 4, 2, shadow32()));   // base: a shadow on the ground
   livesList.push_back(livesThings.place(3, 2, 2, timesSign()));  // base + 1: times
   if (!livesThings.write(out, spriteLine())) return false;
   PictureBuilder helpThings("help_things", kHelpThingsPicture, 32);
