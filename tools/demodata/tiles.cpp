@@ -355,6 +355,24 @@ struct BlockKind {
 };
 
 // The block set in block-number order (the map bytes are these numbers).
+// A low rise: ground whose top is 24 pixels down the block (over solid ground below it), a step
+// the hero jumps onto.
+void drawLowRise(Bitmap& b, bool outdoors, Noise& n) {
+  solidFill(b, 24, 8, outdoors, n);
+  for (int x = 0; x < 32; ++x) {
+    if (outdoors) {
+      int tuft = (x * 5 % 7 == 0) ? 1 : 0;
+      b.fill(x, 24 - tuft, 1, 4 + tuft, 6);
+      b.set(x, 24 - tuft, 7);
+      b.set(x, 28, 5);
+    } else {
+      b.fill(x, 24, 1, 4, (x % 16 == 15) ? 11 : 12);
+      b.set(x, 24, 14);
+      b.set(x, 27, 11);
+    }
+  }
+}
+
 const BlockKind kBlocks[] = {
     {'.', 0x0, drawAir},        {'#', 0xF, drawSolid},  {'^', 0xF, drawRaised},
     {'_', 0xC, drawFloor},      {'=', 0x1, drawLedge0}, {'+', 0x2, drawLedge1},
@@ -362,6 +380,7 @@ const BlockKind kBlocks[] = {
     {'D', 0xC, drawDoorBottom}, {'w', 0x0, drawWindow}, {'|', 0x0, drawPillar},
     {'p', 0xC, drawPlant},      {'~', 0x0, drawWater0}, {'o', 0x8, drawDeep},
     {'1', 0x0, drawWater1},     {'2', 0x0, drawWater2}, {'%', 0x9, drawLedges03},
+    {'n', 0x8, drawLowRise},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

@@ -14,6 +14,7 @@ namespace demodata {
 //   D  door frame (lower half)                        w  window or opening in the backdrop
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
+//   n  a low rise: ground 24 pixels down the block, a step up from a floor
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -21,7 +22,7 @@ namespace {
 
 // A map row builder: sections of the terrain, left to right, in a small readable recipe.
 //   Wn  n wall columns (solid from top to bottom)      Fn  n floor columns
-//   Un  n raised ground columns (ground at y 128)      Ln  n floor columns with a ledge at y 96
+//   Un  n raised ground columns (ground at y 152)      Ln  n floor columns with a ledge at y 96
 //   Hn  n floor columns with a high ledge at y 64      Pn  n floor columns with pillars
 //   Tn  n floor columns with plants                    Wn  a wall
 //   Sn  a staircase of n steps up (16 pixels each) ... then down again
@@ -56,7 +57,7 @@ std::array<std::string, 6> terrain(const std::string& recipe, bool ceiling) {
         case 'F':
           break;
         case 'U':
-          c[4] = '^';
+          c[4] = 'n';
           c[5] = '#';
           break;
         case 'L':
@@ -146,6 +147,7 @@ void scatterStars(AreaDef& a, int& nextFlag, int every, int firstColumn) {
           top = r * 32 + 16;
           break;
         case ',':
+        case 'n':
           top = r * 32 + 24;
           break;
         default:
@@ -286,16 +288,17 @@ std::vector<AreaDef> areaDefs() {
   for (int id = 0; id < 50; ++id) {
     if (id == 44) continue;
     if (id == 21) {
-      // The start: a warm burrow. The key lies on the high shelf at the left, up a staircase of
-      // boards 24 pixels apart (jump from each board's right end); the locked door (door 1)
-      // stands at x 415, the way out (door 0) at the right.
+      // The start: a warm burrow. The key lies on the high shelf at the left, up a staircase
+      // 24 pixels a step: a low rise on the floor that the hero walking right bumps into, then
+      // boards up to the left (walk left and jump from each); the locked door (door 1) stands
+      // at x 415, the way out (door 0) at the right.
       AreaDef a = area(21, Theme::kBurrow, false,
                        {"####################",  //
                         "#...w.........w....#",  //
                         "#..=====-..........#",  //
                         "#........+.........#",  //
-                        "#.........=,.....d.#",  //
-                        "#______p_____p___D_#"});
+                        "#.........=n.....d.#",  //
+                        "#______p___#_p___D_#"});
       a.items.push_back({flag++, 2, 296, 76, 0});
       a.items.push_back({flag++, 2, 200, 40, 0});
       a.items.push_back({flag++, 1, 500, 150, 56});
