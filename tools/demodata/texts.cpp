@@ -63,7 +63,7 @@ const Message kMessages[] = {
       "A\nRest with START",
       "Marche avec la croix, saute avec C\nPrends, pose ou utilise avec B\nOuvre ton sac avec "
       "A\nPause avec START",
-      "Laufe mit dem Kreuz, springe mit C\nNimm, lege oder benutze mit B\nDie Tasche zeigt "
+      "Laufe mit dem Kreuz, springe mit C\nNimm, lege oder benutze mit B\nTasche ansehen mit "
       "A\nPause mit START",
       "Camina con la cruceta, salta con C\nToma, deja o usa con B\nMira tu bolsa con A\nPausa "
       "con START",
@@ -197,8 +197,8 @@ const std::array<const char*, 5> kPlaceNames[] = {
     {"The windy hill", "La colline venteuse", "Der windige Hügel", "La colina ventosa",
      "La collina ventosa"},
     {"The old wood", "Le vieux bois", "Der alte Wald", "El bosque viejo", "Il vecchio bosco"},
-    {"The quiet cave", "La grotte calme", "Die stille Höhle", "La cueva tranquila",
-     "La grotta quieta"},
+    {"The quiet rocks", "Les rochers calmes", "Die stillen Felsen", "Las rocas tranquilas",
+     "Le rocce quiete"},
     {"The lake shore", "Le bord du lac", "Das Seeufer", "La orilla del lago", "La riva del lago"},
     {"The grey castle", "Le château gris", "Die graue Burg", "El castillo gris",
      "Il castello grigio"},
