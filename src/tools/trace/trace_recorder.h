@@ -1,0 +1,44 @@
+// The trace recorder: plays this program's own simulation from an input recording (or pads from a
+// function) in the game runner's tick order and writes a trace folder in the formats the replays
+// read: state.jsonl, calls.jsonl and z80.jsonl, and on request a sprite log and a golden folder.
+// A replay of what it writes proves the replays and the simulation's determinism; it says nothing
+// about the console.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/recording.h"
+
+struct Data;
+
+namespace app {
+
+struct TraceRecording {
+  std::filesystem::path out;      // the trace folder (made when missing)
+  std::filesystem::path frames;   // the golden folder; empty: no goldens
+  std::filesystem::path sprites;  // the sprite log's path; empty: none
+  int64_t pictureEvery = 1;       // a "row_" golden every that many steps (goldens only)
+  std::string poke;               // "--poke" text, applied where the replays apply it
+
+  // Where the pads come from: a recording played from the language menu (front-end automation
+  // first, as "--playback" plays it), or, when `pads` is set, a new game in `language` with
+  // `lives` lives whose pads the function gives by the tick's number (from 1), `front` and kind.
+  std::optional<InputRecording> recording;
+  std::function<uint8_t(int64_t tick, int64_t front, char kind)> pads;
+  int64_t language = 0;
+  int64_t lives = 2;
+  // Answers the waiting screens as the "--game" replay does (pad 0, C on an event or inventory
+  // screen's last V-blank, Start on the lives screen after its wait, Start held on the game over).
+  bool answerScreens = false;
+  int64_t maxTicks = 0;  // the ticks played; 0: until the recording ends
+};
+
+// Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed) or a
+// file could not be written, 2 a usage error (a bad poke, a step needing two screen lengths).
+int recordTrace(Data& data, const TraceRecording& setup);
+
+}  // namespace app
