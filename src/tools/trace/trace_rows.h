@@ -60,6 +60,9 @@ class TraceRow {
   // A byte array's text as the row holds it (lower-case hex made from the bytes, or the row's
   // own text when it was not that).
   std::optional<std::string> hexText(size_t index) const;
+  // True when the row names the byte array with lower-case text of exactly these bytes (a fast
+  // path of comparisons; false also when the texts would have to be compared).
+  bool sameBytes(size_t index, const std::vector<uint8_t>& bytes) const;
   // The same by field name (also "lives", "language", ...); nothing for a name of no field.
   bool has(std::string_view name) const;
   std::optional<int64_t> scalar(std::string_view name) const;
