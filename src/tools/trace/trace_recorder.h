@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/recording.h"
+#include "sim/game_state.h"
 
 struct Data;
 
@@ -25,16 +26,24 @@ struct TraceRecording {
   std::string poke;               // "--poke" text, applied where the replays apply it
 
   // Where the pads come from: a recording played from the language menu (front-end automation
-  // first, as "--playback" plays it), or, when `pads` is set, a new game in `language` with
-  // `lives` lives whose pads the function gives by the tick's number (from 1), `front` and kind.
+  // first, as "--playback" plays it) or, with `newGame`, from a new game in its language with its
+  // lives; or, when `pads` is set, a new game in `language` with `lives` lives whose pads the
+  // function gives by the count of ticks run (from 1), `front` and the tick kind.
   std::optional<InputRecording> recording;
+  bool newGame = false;
   std::function<uint8_t(int64_t tick, int64_t front, char kind)> pads;
   int64_t language = 0;
   int64_t lives = 2;
+  int64_t frameCount = 1000;  // the tick number a game from `pads` begins at
+  // An input recording of the game played, written there (empty: none); played again with
+  // `newGame` it records the same trace.
+  std::filesystem::path inputs;
   // Answers the waiting screens as the "--game" replay does (pad 0, C on an event or inventory
   // screen's last V-blank, Start on the lives screen after its wait, Start held on the game over).
   bool answerScreens = false;
-  int64_t maxTicks = 0;  // the ticks played; 0: until the recording ends
+  int64_t maxTicks = 0;  // the ticks played; 0: until the recording ends (required with `pads`)
+  // For checks: called with the state each row holds, as it is written.
+  std::function<void(const sim::GameState&)> rowWritten;
 };
 
 // Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed) or a
