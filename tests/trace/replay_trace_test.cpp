@@ -150,6 +150,54 @@ TEST_F(TraceReplay, InputsThatCannotBeUsed) {
   EXPECT_NE(out.find("state.jsonl:3: "), std::string::npos) << out;
 }
 
+// A game over (lives 0 and a heavy blow poked at frame 110) and the next game from the first row.
+TEST_F(TraceReplay, AGameOverWithItsPadsThenTheNextGame) {
+  options.poke = "110:FF8148:0000,110:FF8138:00400000";
+  trace = replaytest::handTrace(
+      *data(), 170, [](int) { return 0; }, options.poke);
+  ASSERT_FALSE(trace.gameOver.is_null());
+  options.frames = dir / "goldens";
+  app::setReplayRenderers(options, *data());
+  std::string out;
+  EXPECT_EQ(run(out), 0) << out;
+  EXPECT_NE(out.find("SOUND: 170 steps' requests equal (0 with a subgame not compared)\n"),
+            std::string::npos)
+      << out;
+  const size_t pass = out.find("PASS: 170 steps match (225 fields), 0 frames equal; game over at ");
+  ASSERT_NE(pass, std::string::npos) << out;
+  const std::string line = out.substr(pass);
+
+  // The screen's pads cut short.
+  nlohmann::json pads = trace.gameOver["pads"];
+  trace.gameOver["pads"].erase(trace.gameOver["pads"].size() - 1);
+  EXPECT_EQ(run(out), 1) << out;
+  EXPECT_NE(
+      out.find("GAME OVER DIFFERS: the original's screen ran " + std::to_string(pads.size() - 1) +
+               " frames, the port's " + std::to_string(pads.size() - 1) + " without ending\n"),
+      std::string::npos)
+      << out;
+
+  // A damaged gameover.json fails with a line naming it; a missing one checks nothing.
+  trace.gameOver = nullptr;
+  ::writeFile(dir / "goldens" / "gameover.json", "{\"pads\": [1, 2");
+  EXPECT_EQ(run(out), 1) << out;
+  EXPECT_EQ(out, "GAME OVER: " + (dir / "goldens" / "gameover.json").string() +
+                     " is not an object with the screen's \"pads\"\n");
+  ::writeFile(dir / "goldens" / "gameover.json", "{\"steps\": []}");
+  EXPECT_EQ(run(out), 1) << out;
+  std::filesystem::remove(dir / "goldens" / "gameover.json");
+  EXPECT_EQ(run(out), 0) << out;
+  EXPECT_NE(out.find(line), std::string::npos) << out;
+
+  // The new game must begin at the first state.
+  const int64_t end = std::stoll(line.substr(line.rfind(' ') + 1));
+  nlohmann::json& next = trace.rows.at(static_cast<size_t>(end + 1 - 100));
+  next["score"] = next["score"].get<int64_t>() + 3;
+  EXPECT_EQ(run(out), 1) << out;
+  EXPECT_EQ(out, "DIVERGENCE: the new game at frame " + std::to_string(end + 1) +
+                     " differs from the first: score port 0 original 3\n");
+}
+
 TEST(TraceTexts, SoundAndSpriteCalls) {
   EXPECT_EQ(app::formatSoundCalls({}), "(none)");
   EXPECT_EQ(app::formatSoundCalls({{0, 0x1B}, {1, 23}, {2, 0}, {3, 0}}),
