@@ -90,7 +90,8 @@ inline std::string callLine(int64_t frame, const char* address, unsigned d0) {
 }
 
 // `steps` game frames from a new game, rows from frame 100, with the pokes applied where the
-// replay applies them. A game over is answered from a copy of the game with Start after a second
+// replay applies them. A sub-game is settled from the state before its step (an outcome row).
+// A game over is answered from a copy of the game with Start after a second
 // (its pads kept as gameover.json) and the next row is the first one again, as a new game begins.
 inline HandTrace handTrace(const Data& data, int steps, const std::function<int(int)>& pad,
                            const std::string& poke = "") {
@@ -110,8 +111,18 @@ inline HandTrace handTrace(const Data& data, int steps, const std::function<int(
     const int p = pad(i);
     trace.rows.push_back(stateRow(game, frame, p));
     if (i == 0) first = trace.rows.back();
-    game.gameFrame(static_cast<uint8_t>(p), 0, 0, nullptr);
+    // A sub-game begun is settled at once from the state before the step, kept as an outcome row.
+    const sim::GameState before = game.state();
+    bool settled = false;
+    game.gameFrame(static_cast<uint8_t>(p), 0, 0, [&] {
+      settled = true;
+      return &before;
+    });
     EXPECT_TRUE(game.stopReason.empty()) << game.stopReason;
+    if (settled) {
+      trace.rows.push_back(stateRow(before, frame, p));
+      trace.rows.back()["pc"] = "0121A0";
+    }
     for (auto it = pokes.begin(); it != pokes.end();) {
       if (!app::pokeDue(*it, frame + 1)) {
         ++it;

@@ -150,9 +150,10 @@ TEST_F(TraceReplay, InputsThatCannotBeUsed) {
   EXPECT_NE(out.find("state.jsonl:3: "), std::string::npos) << out;
 }
 
-// A game over (lives 0 and a heavy blow poked at frame 110) and the next game from the first row.
-TEST_F(TraceReplay, AGameOverWithItsPadsThenTheNextGame) {
-  options.poke = "110:FF8148:0000,110:FF8138:00400000";
+// A sub-game settled from its outcome row (poked at frame 105), a game over (lives 0 and a heavy
+// blow poked at frame 110) and the next game from the first row.
+TEST_F(TraceReplay, ASubgameAndAGameOverWithItsPadsThenTheNextGame) {
+  options.poke = "105:FF8156:0002,110:FF8148:0000,110:FF8138:00400000";
   trace = replaytest::handTrace(
       *data(), 170, [](int) { return 0; }, options.poke);
   ASSERT_FALSE(trace.gameOver.is_null());
@@ -160,7 +161,7 @@ TEST_F(TraceReplay, AGameOverWithItsPadsThenTheNextGame) {
   app::setReplayRenderers(options, *data());
   std::string out;
   EXPECT_EQ(run(out), 0) << out;
-  EXPECT_NE(out.find("SOUND: 170 steps' requests equal (0 with a subgame not compared)\n"),
+  EXPECT_NE(out.find("SOUND: 169 steps' requests equal (1 with a subgame not compared)\n"),
             std::string::npos)
       << out;
   const size_t pass = out.find("PASS: 170 steps match (225 fields), 0 frames equal; game over at ");
@@ -191,7 +192,7 @@ TEST_F(TraceReplay, AGameOverWithItsPadsThenTheNextGame) {
 
   // The new game must begin at the first state.
   const int64_t end = std::stoll(line.substr(line.rfind(' ') + 1));
-  nlohmann::json& next = trace.rows.at(static_cast<size_t>(end + 1 - 100));
+  nlohmann::json& next = trace.rows.at(static_cast<size_t>(end + 1 - 100 + 1));  // the outcome
   next["score"] = next["score"].get<int64_t>() + 3;
   EXPECT_EQ(run(out), 1) << out;
   EXPECT_EQ(out, "DIVERGENCE: the new game at frame " + std::to_string(end + 1) +
