@@ -1,6 +1,7 @@
 // Records a trace folder of this program's own simulation (see README.md):
 //   ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING [--new-game] |
-//       --script TICK:PAD,... [--language L] [--lives N]) [--answer-screens] [--ticks N]
+//       --script TICK:PAD,... [--language L] [--lives N]) [--answer-screens [--subgame-pad PAD]]
+//       [--ticks N]
 //       [--poke TEXT] [--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]
 #include <charconv>
 #include <cstdio>
@@ -20,11 +21,12 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING "
-               "[--new-game] | --script TICK:PAD,... [--language L] [--lives N]) "
-               "[--answer-screens] [--ticks N] [--poke TEXT] [--frames DIR [--every N]] "
-               "[--sprites FILE] [--inputs FILE]\n");
+  std::fprintf(
+      stderr,
+      "usage: ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING "
+      "[--new-game] | --script TICK:PAD,... [--language L] [--lives N]) "
+      "[--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT] [--frames DIR [--every N]] "
+      "[--sprites FILE] [--inputs FILE]\n");
 }
 
 std::optional<int64_t> number(std::string_view text, int base = 10) {
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
       ok = numeric(setup.lives);
     } else if (word == "--answer-screens") {
       setup.answerScreens = true;
+    } else if (word == "--subgame-pad") {
+      std::optional<int64_t> pad = number(value, 16);
+      ok = pad && *pad >= 0 && *pad <= 0xFF;
+      if (ok) setup.subgamePad = *pad, ++i;
     } else if (word == "--ticks") {
       ok = numeric(setup.maxTicks);
     } else if (word == "--poke") {
@@ -108,7 +114,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (setup.out.empty() || playback.empty() == !script.has_value()) {
+  if (setup.out.empty() || playback.empty() == !script.has_value() ||
+      (script && setup.maxTicks < 1)) {
     usage();
     return 2;
   }

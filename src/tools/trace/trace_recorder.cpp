@@ -179,10 +179,11 @@ class Recorder {
   bool openFiles();
   bool finishFiles();
   uint8_t padFor(int64_t front, char kind);
-  uint8_t answer(char kind, uint8_t fallback);
+  uint8_t answer(int64_t front, char kind, uint8_t fallback);
   void beforeTick();
   void afterTick(const GameTick& tick);
   void handSounds();
+  void handRequests();
   void writeRow(const std::string& pc, uint8_t pad);
   void noteScreens(const GameTick& tick, size_t screensBefore, bool subgameEnded);
   void drawGoldens(int64_t frame);
@@ -267,8 +268,14 @@ bool Recorder::finishFiles() {
   return ok;
 }
 
-uint8_t Recorder::answer(char kind, uint8_t fallback) {
-  if (!setup_.answerScreens || kind != 'W') return fallback;
+uint8_t Recorder::answer(int64_t front, char kind, uint8_t fallback) {
+  if (!setup_.answerScreens) return fallback;
+  // The language menu takes the given pads; after it Start pressed every other tick (unless a pad
+  // is given) leads to a new game.
+  if (front == kFrontLanguageMenu) return fallback;
+  if (front != 0) return fallback != 0 || ticksRun_ % 2 != 0 ? fallback : sim::kPadStart;
+  if (kind == 'G' && setup_.subgamePad >= 0) return static_cast<uint8_t>(setup_.subgamePad);
+  if (kind != 'W') return fallback;
   // The screen waiting now, as the "--game" replay answers it.
   if (game_.screen_kind == kGameOverScreenKind) return sim::kPadStart;
   if (game_.screen_kind == kLivesScreenKind) {
@@ -284,7 +291,7 @@ uint8_t Recorder::padFor(int64_t front, char kind) {
   } else if (setup_.pads) {
     pad = setup_.pads(ticksRun_ + 1, front, kind);
   }
-  pad = answer(kind, pad);
+  pad = answer(front, kind, pad);
   if (rowDue_) writeRow(rowPc_, pad);
 
   if (front_.active) {
@@ -426,6 +433,12 @@ void Recorder::beforeTick() {
 void Recorder::handSounds() {
   // A game step begins with the console's step call; then each request; then the driver's tick.
   if (rowDue_ && rowPc_.empty()) calls_.write(callRow(vblank_, kStepStartCall, 0));
+  handRequests();
+  calls_.write(callRow(vblank_, kDriverTick, 0));
+  driver_.tick(0, 50);
+}
+
+void Recorder::handRequests() {
   std::vector<SoundCommand> commands;
   commands.swap(game_.sounds);
   for (const SoundCommand& command : commands) {
@@ -450,8 +463,6 @@ void Recorder::handSounds() {
         break;
     }
   }
-  calls_.write(callRow(vblank_, kDriverTick, 0));
-  driver_.tick(0, 50);
 }
 
 void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subgameEnded) {
@@ -580,10 +591,10 @@ int Recorder::run() {
   driver_.uploadZ80Program();
 
   game_.refresh_hz = 50;
-  const bool fromMenu = setup_.recording && !setup_.pads && !setup_.newGame;
-  if (setup_.recording) playback_.emplace(*setup_.recording);
-  const int64_t language = setup_.recording ? setup_.recording->language : setup_.language;
-  const int64_t lives = setup_.recording ? setup_.recording->lives : setup_.lives;
+  const bool fromMenu = !setup_.newGame;
+  if (setup_.recording && !setup_.pads) playback_.emplace(*setup_.recording);
+  const int64_t language = playback_ ? setup_.recording->language : setup_.language;
+  const int64_t lives = playback_ ? setup_.recording->lives : setup_.lives;
   if (fromMenu) {
     game_.language = 0;
     game_.goToTitle(true);
@@ -595,6 +606,8 @@ int Recorder::run() {
       finishFiles();
       return 1;
     }
+    // The new game's own requests reach the driver before the first step begins.
+    handRequests();
     if (playback_) {
       playback_->beginGame(game_.lives, tickNumber_);
     } else {

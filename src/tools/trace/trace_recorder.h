@@ -25,10 +25,10 @@ struct TraceRecording {
   int64_t pictureEvery = 1;       // a "row_" golden every that many steps (goldens only)
   std::string poke;               // "--poke" text, applied where the replays apply it
 
-  // Where the pads come from: a recording played from the language menu (front-end automation
-  // first, as "--playback" plays it) or, with `newGame`, from a new game in its language with its
-  // lives; or, when `pads` is set, a new game in `language` with `lives` lives whose pads the
-  // function gives by the count of ticks run (from 1), `front` and the tick kind.
+  // Where the pads come from: a recording (front-end automation first, as "--playback" plays it,
+  // then its ticks), or, when `pads` is set, the function, which gives them by the count of ticks
+  // run (from 1), `front` and the tick kind. The run begins at the language menu; with `newGame`
+  // at a new game (the recording's language and lives, or `language` and `lives` for `pads`).
   std::optional<InputRecording> recording;
   bool newGame = false;
   std::function<uint8_t(int64_t tick, int64_t front, char kind)> pads;
@@ -39,8 +39,11 @@ struct TraceRecording {
   // `newGame` it records the same trace.
   std::filesystem::path inputs;
   // Answers the waiting screens as the "--game" replay does (pad 0, C on an event or inventory
-  // screen's last V-blank, Start on the lives screen after its wait, Start held on the game over).
+  // screen's last V-blank, Start on the lives screen after its wait, Start held on the game over),
+  // presses Start every other tick at the front end after the language menu where no pad is
+  // given, and gives sub-game ticks `subgamePad` (when it is 0..255).
   bool answerScreens = false;
+  int64_t subgamePad = -1;
   int64_t maxTicks = 0;  // the ticks played; 0: until the recording ends (required with `pads`)
   // For checks: called with the state each row holds, as it is written.
   std::function<void(const sim::GameState&)> rowWritten;
