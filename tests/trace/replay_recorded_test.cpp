@@ -1,0 +1,410 @@
+// The replays on traces written by the trace recorder from the demo data: every committed fixture
+// passes under its mode, and altered copies of them give the reports and statuses a changed
+// routine, a changed file or a bad option gives.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "tools/trace/golden_compare.h"
+#include "tools/trace/replay_menus.h"
+#include "tools/trace/replay_subgame.h"
+#include "tools/trace/replay_trace.h"
+#include "tools/trace/trace_recorder.h"
+#include "trace/replay_fixture.h"
+
+namespace {
+
+using replaytest::stdoutOf;
+
+const std::filesystem::path kFixtures = "tests/trace/fixtures";
+
+std::optional<Data>& demo() {
+  static std::optional<Data> loaded = testsupport::demoData();
+  return loaded;
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void writeLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  ::writeFile(path, text);
+}
+
+std::string firstLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A copy of a committed fixture (trace folder and golden folder) that a test may alter.
+struct Copy {
+  testsupport::TempDir dir;
+  std::filesystem::path trace;
+  std::filesystem::path frames;
+  std::string poke;
+
+  explicit Copy(const std::string& name) {
+    trace = dir / name;
+    frames = dir / (name + "_frames");
+    std::filesystem::copy(kFixtures / name, trace, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(kFixtures / (name + "_frames"), frames,
+                          std::filesystem::copy_options::recursive);
+    if (std::filesystem::exists(trace / "poke.txt")) poke = firstLine(trace / "poke.txt");
+  }
+  app::ReplayOptions options() const {
+    app::ReplayOptions options;
+    app::setReplayRenderers(options, *demo());
+    options.frames = frames;
+    options.sprites = (trace / "sprites.jsonl").string();
+    options.poke = poke;
+    return options;
+  }
+  // Changes one row of state.jsonl (its index among all lines).
+  template <typename Change>
+  void changeRow(size_t line, Change&& change) {
+    std::vector<std::string> lines = linesOf(trace / "state.jsonl");
+    nlohmann::json row = nlohmann::json::parse(lines.at(line));
+    change(row);
+    lines[line] = row.dump();
+    writeLines(trace / "state.jsonl", lines);
+  }
+  // The index of the n-th line of state.jsonl without "pc" (a game step), from 0.
+  size_t stepLine(size_t n) const {
+    std::vector<std::string> lines = linesOf(trace / "state.jsonl");
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find("\"pc\":") == std::string::npos && n-- == 0) return i;
+    }
+    return lines.size();
+  }
+};
+
+int replay(const Copy& copy, const app::ReplayOptions& options, std::string& out) {
+  int status = -1;
+  out = stdoutOf(
+      [&] { status = app::replayTrace(demo()->world, *demo()->romView, copy.trace, options); });
+  return status;
+}
+
+struct Recorded : testing::Test {
+  void SetUp() override { ASSERT_TRUE(demo()); }
+};
+
+TEST_F(Recorded, TheGameFixturePassesThroughItsScreensSubgameAndGameOver) {
+  Copy game("game");
+  app::ReplayOptions options = game.options();
+  options.verbose = true;
+  std::string out;
+  EXPECT_EQ(replay(game, options, out), 0) << out;
+  EXPECT_NE(out.find("\nSPRITES: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nSOUND: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" steps' requests equal (1 with a subgame not compared)\n"), std::string::npos)
+      << out;
+  const size_t pass = out.find("PASS: ");
+  ASSERT_NE(pass, std::string::npos) << out;
+  const std::string line = out.substr(pass);
+  EXPECT_NE(line.find(" steps match (225 fields), "), std::string::npos) << line;
+  EXPECT_NE(line.find(" frames equal; game over at "), std::string::npos) << line;
+  // One "ok" line for every matched step but the one that ended the game.
+  const size_t matched = std::stoul(line.substr(6));
+  EXPECT_EQ(count(out, " ok\n"), matched - 1);
+}
+
+TEST_F(Recorded, TheMenuAndSubgameFixturesPass) {
+  Copy menus("menus");
+  std::string out = stdoutOf([&] {
+    EXPECT_EQ(app::replayMenus(demo()->world, *demo()->romView, menus.trace), 0);
+    EXPECT_FALSE(app::checkFrontEnd(demo()->world, *demo()->romView, menus.options()));
+  });
+  EXPECT_NE(out.find("PASS: 41 menu frames match the cursor; language 1, lives 2\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("PASS: the front end - 41 menu V-blanks, language 1, "), std::string::npos)
+      << out;
+  for (const char* name : {"subgame1", "subgame2", "subgame4", "subgame5", "subgame9"}) {
+    SCOPED_TRACE(name);
+    Copy sub(name);
+    out = stdoutOf([&] {
+      EXPECT_EQ(app::replaySubgame(demo()->world, *demo()->romView, sub.trace, sub.options()), 0);
+    });
+    EXPECT_NE(out.find("PASS: 5 frames match ("), std::string::npos) << out;
+    EXPECT_NE(out.find("; 4 subgame pictures equal\n"), std::string::npos) << out;
+  }
+}
+
+// Altered copies of the game fixture, each as a changed routine or a changed file shows.
+TEST_F(Recorded, AlteredGameCopiesGiveTheirReports) {
+  std::string out;
+  {  // One state field of one row changed.
+    Copy game("game");
+    const size_t line = game.stepLine(30);
+    int64_t frame = 0;
+    game.changeRow(line, [&](nlohmann::json& row) {
+      row["stars_left"] = row["stars_left"].get<int64_t>() + 1;
+      frame = row["frame"];
+    });
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("DIVERGENCE at frame " + std::to_string(frame) + " (step 30), pad "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\n   stars_left port "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n29 steps matched\n"), std::string::npos) << out;
+  }
+  {  // A poke of lives given to the replay only.
+    Copy game("game");
+    app::ReplayOptions options = game.options();
+    options.poke += ",30:FF8148:0005";
+    EXPECT_EQ(replay(game, options, out), 1) << out;
+    EXPECT_NE(out.find("\n   lives port 5 original "), std::string::npos) << out;
+    // A poke outside the fields.
+    options.poke = game.poke + ",30:FF0000:01";
+    EXPECT_EQ(replay(game, options, out), 2) << out;
+    EXPECT_EQ(out, "FIXTURE FF0000 is not a field the port holds\n");
+  }
+  {  // A sound call dropped, then the step starts cut short.
+    Copy game("game");
+    std::vector<std::string> calls = linesOf(game.trace / "calls.jsonl");
+    size_t steps = 0;
+    size_t dropped = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].find("\"addr\":\"506\"") != std::string::npos) ++steps;
+      if (steps > 3 && (calls[i].find("\"addr\":\"739A8\"") != std::string::npos ||
+                        calls[i].find("\"addr\":\"739A4\"") != std::string::npos)) {
+        dropped = i;
+        break;
+      }
+    }
+    ASSERT_LT(dropped, calls.size());
+    std::vector<std::string> fewer = calls;
+    fewer.erase(fewer.begin() + static_cast<long>(dropped));
+    writeLines(game.trace / "calls.jsonl", fewer);
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("SOUND DIVERGENCE at frame "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n   original: "), std::string::npos) << out;
+
+    std::vector<std::string> cut;
+    steps = 0;
+    for (const std::string& call : calls) {
+      if (call.find("\"addr\":\"506\"") != std::string::npos && ++steps > 100) break;
+      cut.push_back(call);
+    }
+    writeLines(game.trace / "calls.jsonl", cut);
+    EXPECT_EQ(replay(game, game.options(), out), 0) << out;
+    EXPECT_NE(out.find("(the run's sound log does not follow its steps: not compared)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("SOUND:"), std::string::npos) << out;
+  }
+  {  // A golden's colour word changed; a golden that cannot be read, also with port art.
+    Copy game("game");
+    const std::string base = app::numberedName("row_", 66);
+    nlohmann::json golden =
+        nlohmann::json::parse(testsupport::slurp(game.frames / (base + ".json")));
+    golden["cram"][3] = golden["cram"][3].get<int>() ^ 0x20;
+    ::writeFile(game.frames / (base + ".json"), golden.dump());
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("FRAME DIFFERS at " + base + ": 0 pixels, 1 CRAM words (the port's: "),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(game.frames / (base + ".port.png")));
+
+    ::writeFile(game.frames / (base + ".png"), "not a picture");
+    app::ReplayOptions options = game.options();
+    for (bool portArt : {false, true}) {
+      options.portArt = portArt;
+      EXPECT_EQ(replay(game, options, out), 1) << out;
+      EXPECT_NE(out.find("FRAME " + base + ": cannot read the golden or draw the state\n"),
+                std::string::npos)
+          << out;
+    }
+  }
+  {  // The game-over screen's pads changed.
+    Copy game("game");
+    nlohmann::json over = nlohmann::json::parse(testsupport::slurp(game.frames / "gameover.json"));
+    ASSERT_GT(over["pads"].size(), 2u);
+    over["pads"].erase(over["pads"].size() - 1);
+    ::writeFile(game.frames / "gameover.json", over.dump());
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("GAME OVER DIFFERS: the original's screen ran "), std::string::npos) << out;
+  }
+  {  // A sprite call changed: only the "SPRITES:" line says so.
+    Copy game("game");
+    std::vector<std::string> log = linesOf(game.trace / "sprites.jsonl");
+    int64_t frame = -1;
+    for (std::string& line : log) {
+      nlohmann::json row = nlohmann::json::parse(line);
+      if (row["calls"].empty()) continue;
+      row["calls"][0][1] = row["calls"][0][1].get<int64_t>() + 2;
+      frame = row["frame"];
+      line = row.dump();
+      break;
+    }
+    writeLines(game.trace / "sprites.jsonl", log);
+    EXPECT_EQ(replay(game, game.options(), out), 0) << out;
+    EXPECT_NE(
+        out.find("; first difference at frame " + std::to_string(frame) + " call 0: original ("),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << out;
+  }
+  {  // A single step row.
+    Copy game("game");
+    writeLines(game.trace / "state.jsonl", {firstLine(game.trace / "state.jsonl")});
+    EXPECT_EQ(replay(game, game.options(), out), 2) << out;
+    EXPECT_EQ(out, game.trace.string() + ": no game steps\n");
+  }
+}
+
+TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
+  std::string out;
+  {
+    Copy menus("menus");
+    std::vector<std::string> lines = linesOf(menus.trace / "state.jsonl");
+    size_t line = 0;
+    while (line + 1 < lines.size() && !(lines[line].find("\"01297E\"") != std::string::npos &&
+                                        lines[line + 1].find("\"01297E\"") != std::string::npos)) {
+      ++line;
+    }
+    menus.changeRow(line + 1, [](nlohmann::json& row) { row["menu_cursor"] = 4; });
+    out = stdoutOf(
+        [&] { EXPECT_EQ(app::replayMenus(demo()->world, *demo()->romView, menus.trace), 1); });
+    EXPECT_NE(out.find("DIVERGENCE at frame "), std::string::npos) << out;
+    EXPECT_NE(out.find(": the cursor port "), std::string::npos) << out;
+    EXPECT_NE(out.find(" original 4\n"), std::string::npos) << out;
+  }
+  {
+    Copy sub("subgame4");
+    sub.changeRow(3, [](nlohmann::json& row) {
+      std::string ram = row["sub_ram"];
+      ram[2 * 0x40] = ram[2 * 0x40] == 'f' ? 'e' : 'f';
+      row["sub_ram"] = ram;
+    });
+    out = stdoutOf([&] {
+      EXPECT_EQ(app::replaySubgame(demo()->world, *demo()->romView, sub.trace, sub.options()), 1);
+    });
+    EXPECT_NE(out.find("\n   sub_ram first difference at +40h: port "), std::string::npos) << out;
+  }
+  {
+    Copy sub("subgame9");
+    std::string pc;
+    sub.changeRow(3, [&](nlohmann::json& row) {
+      pc = row["pc"];
+      row["pc"] = pc == "0115E8" ? "0113CA" : "0115E8";
+    });
+    out = stdoutOf([&] {
+      EXPECT_EQ(app::replaySubgame(demo()->world, *demo()->romView, sub.trace, sub.options()), 1);
+    });
+    EXPECT_NE(out.find("\n   the loop: port " + pc + " original "), std::string::npos) << out;
+  }
+}
+
+// The start burrow's pad hint, recorded without the port's art: with "--port-art" each picture
+// that shows the hint differs, says so and is written, and the run still passes.
+TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
+  testsupport::TempDir dir;
+  const int pairs[][2] = {{8, 16},  {0, 4},  {40, 20}, {0, 17}, {40, 20}, {0, 17},
+                          {8, 16},  {0, 4},  {32, 20}, {0, 7},  {32, 20}, {0, 14},
+                          {36, 20}, {0, 17}, {36, 20}, {0, 14}, {36, 20}, {0, 14},
+                          {36, 20}, {0, 14}, {0, 40},  {32, 20}};
+  std::vector<uint8_t> pads;
+  for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.frames = dir / "frames";
+  setup.pictureEvery = 1;
+  setup.newGame = true;
+  setup.maxTicks = static_cast<int64_t>(pads.size()) + 4;
+  setup.pads = [&](int64_t tick, int64_t, char) -> uint8_t {
+    return tick >= 1 && static_cast<size_t>(tick) <= pads.size()
+               ? pads[static_cast<size_t>(tick - 1)]
+               : 0;
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+
+  testsupport::ProgramRun run = testsupport::runProgram(
+      testsupport::ovoroBinary(), {"--data", OVORO_SOURCE_DIR, "--replay", setup.out.string(),
+                                   "--frames", setup.frames.string(), "--port-art"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const size_t differs = count(run.out, "FRAME DIFFERS at row_");
+  EXPECT_GT(differs, 0u) << run.out;
+  EXPECT_EQ(differs, count(run.out, ".port.png)\n")) << run.out;
+  std::vector<std::filesystem::path> written;
+  for (const std::filesystem::path& file : testsupport::filesIn(setup.frames)) {
+    if (file.string().ends_with(".port.png")) written.push_back(file);
+  }
+  EXPECT_EQ(written.size(), differs);
+  // Counted equal: only the pictures without the hint.
+  const size_t goldens = count(
+      [&] {
+        std::string names;
+        for (const std::filesystem::path& f : testsupport::filesIn(setup.frames))
+          if (f.extension() == ".json" && f.filename().string().starts_with("row_")) names += "r";
+        return names;
+      }(),
+      "r");
+  EXPECT_NE(run.out.find(", " + std::to_string(goldens - differs) + " frames equal"),
+            std::string::npos)
+      << run.out;
+  // Without the art every picture is equal.
+  run = testsupport::runProgram(testsupport::ovoroBinary(),
+                                {"--data", OVORO_SOURCE_DIR, "--replay", setup.out.string(),
+                                 "--frames", setup.frames.string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(", " + std::to_string(goldens) + " frames equal"), std::string::npos)
+      << run.out;
+}
+
+// The built program's "--replay" on the recorder's folders, with the statuses of each mode.
+TEST_F(Recorded, TheProgramsReplayModes) {
+  auto ovoro = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", OVORO_SOURCE_DIR});
+    return testsupport::runProgram(testsupport::ovoroBinary(), args);
+  };
+  const std::string game = (kFixtures / "game").string();
+  const std::string frames = (kFixtures / "game_frames").string();
+  testsupport::ProgramRun run =
+      ovoro({"--replay", game, "--frames", frames, "--sprites", game + "/sprites.jsonl", "--poke",
+             firstLine(kFixtures / "game" / "poke.txt")});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("PASS: "), std::string::npos) << run.out;
+  run = ovoro({"--replay", game, "--poke", "1:nothing:zz"});
+  EXPECT_EQ(run.status, 2) << run.out << run.err;
+
+  run = ovoro({"--replay", (kFixtures / "menus").string(), "--menus", "--frames",
+               (kFixtures / "menus_frames").string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("PASS: the front end - "), std::string::npos) << run.out;
+
+  run = ovoro({"--replay", (kFixtures / "subgame5").string(), "--subgame", "--frames",
+               (kFixtures / "subgame5_frames").string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("the trace ends inside the archery"), std::string::npos) << run.out;
+
+  run = ovoro({"--replay", (kFixtures / "none").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "no " + (kFixtures / "none" / "state.jsonl").string() + "\n");
+
+  run = ovoro({"--replay", game, "--live"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--replay --live is not available in this build"), std::string::npos)
+      << run.err;
+}
+
+}  // namespace
