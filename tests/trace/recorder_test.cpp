@@ -194,6 +194,12 @@ TEST_F(Recorder, TheReplaysPassTheCommittedFixturesWithTheirGoldens) {
   EXPECT_NE(out.find("PASS: 324 steps match (225 fields), 35 frames equal; game over at 704"),
             std::string::npos)
       << out;
+  // The steps that began the event, inventory and lives screens: the replay draws each screen
+  // inside its step, the sprite log holds the step's own V-blank.
+  EXPECT_NE(out.find("SPRITES: 319 of 323 steps' calls equal; first difference at frame 19 "
+                     "call 18: original none;"),
+            std::string::npos)
+      << out;
 
   options = {};
   app::setReplayRenderers(options, *data_);

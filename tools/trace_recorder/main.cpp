@@ -1,8 +1,8 @@
 // Records a trace folder of this program's own simulation (see README.md):
-//   ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING [--new-game] |
-//       --script TICK:PAD,... [--language L] [--lives N]) [--answer-screens [--subgame-pad PAD]]
-//       [--ticks N]
-//       [--poke TEXT] [--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]
+//   ovoro_trace_recorder --out TRACE [--data DIR]
+//       (--playback RECORDING | --script TICK:PAD,... [--language L] [--lives N]) [--new-game]
+//       [--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT]
+//       [--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -21,12 +21,11 @@
 namespace {
 
 void usage() {
-  std::fprintf(
-      stderr,
-      "usage: ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING "
-      "[--new-game] | --script TICK:PAD,... [--language L] [--lives N]) "
-      "[--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT] [--frames DIR [--every N]] "
-      "[--sprites FILE] [--inputs FILE]\n");
+  std::fprintf(stderr,
+               "usage: ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING | "
+               "--script TICK:PAD,... [--language L] [--lives N]) [--new-game] "
+               "[--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT] "
+               "[--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]\n");
 }
 
 std::optional<int64_t> number(std::string_view text, int base = 10) {
