@@ -191,7 +191,7 @@ TEST_F(Recorder, TheReplaysPassTheCommittedFixturesWithTheirGoldens) {
   out =
       stdoutOf([&] { status = app::replayTrace(data_->world, rom, kFixtures / "game", options); });
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("PASS: 324 steps match (225 fields), 35 frames equal; game over at 704"),
+  EXPECT_NE(out.find("PASS: 324 steps match (225 fields), 36 frames equal; game over at 704"),
             std::string::npos)
       << out;
   // The steps that began the event, inventory and lives screens: the replay draws each screen
@@ -209,6 +209,7 @@ TEST_F(Recorder, TheReplaysPassTheCommittedFixturesWithTheirGoldens) {
   bool differs = true;
   out = stdoutOf([&] { differs = app::checkFrontEnd(data_->world, rom, options); });
   EXPECT_FALSE(differs) << out;
+  EXPECT_NE(out.find("; 3 pictures equal"), std::string::npos) << out;
 
   for (int mode : {1, 2, 4, 5, 9}) {
     const std::string name = "subgame" + std::to_string(mode);

@@ -5,6 +5,7 @@
 // driver, the input recorder and the files for one run.
 #include "tools/trace/trace_recorder.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_options.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/subgame_specs.h"
 #include "tools/trace/trace_logs.h"
 #include "tools/trace/trace_rows.h"
@@ -233,8 +235,15 @@ class Recorder {
   std::optional<sim::GameState> subgameBefore_;
   std::vector<sim::Simulation::SpriteCall> subgameCallsBefore_;
 
-  // The game-over screen's pads, from the step that began it; written at its end.
+  // The game-over screen's pads and its fields at each V-blank, from the step that began it;
+  // written at its end.
   std::vector<int64_t> gameOverPads_;
+  std::vector<GameOverSample> gameOverSamples_;
+  void writeGameOver();
+  // The front end's screens as they stood when the story screen came; drawn at the new game.
+  std::vector<sim::Simulation::Screen> frontScreens_;
+  bool frontDrawn_ = false;
+  void writeFrontGoldens();
   bool gameOverWritten_ = false;
   FrontEndLog front_;
 
@@ -468,6 +477,9 @@ void Recorder::handRequests() {
 void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subgameEnded) {
   if (tick.frontBefore != 0 || game_.front != 0) return;
   // The V-blank of a waiting screen counts for the screen that waited.
+  if (tick.kind == 'W' && tick.screenBefore == kGameOverScreenKind && !gameOverSamples_.empty()) {
+    gameOverSamples_.push_back(GameOverSample::of(game_.state()));
+  }
   if (tick.kind == 'W') {
     if (tick.screenBefore == kLivesScreenKind) {
       if (phases_ >= 0) ++phases_;
@@ -481,6 +493,7 @@ void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subg
     const sim::Simulation::Screen& screen = game_.screens[i];
     if (screen.gameOverScreen != 0) {
       gameOverPads_ = {tick.pad};
+      gameOverSamples_ = {GameOverSample::of(game_.state())};
       continue;
     }
     int64_t& length = screen.livesScreen != 0 ? phases_ : panels_;
@@ -556,10 +569,72 @@ void Recorder::afterTick(const GameTick& tick) {
   if (front_.active && game_.front == kFrontStory) {
     front_.active = false;
     front_.done = true;
+    frontScreens_ = game_.screens;
+  }
+  if (front_.done && !frontDrawn_ && game_.front == 0) {
+    frontDrawn_ = true;
+    writeFrontGoldens();
   }
   if (front_.active && front_.language < 0 && tick.frontBefore == kFrontLanguageMenu &&
       game_.front != kFrontLanguageMenu) {
     front_.language = game_.language;
+  }
+}
+
+void Recorder::writeGameOver() {
+  nlohmann::json json = {{"pads", gameOverPads_}};
+  if (!writeFile(setup_.frames / "gameover.json", json.dump() + "\n")) {
+    fail(1, "cannot write gameover.json");
+    return;
+  }
+  // One V-blank of the screen in the middle of its run, as its check takes it: the fields after
+  // V-blank P - 1 (the camera of the V-blank before when that V-blank drew sprites), the picture
+  // of V-blank P - 2 from the state the screen ended in.
+  if (!renderers_.screenRenderer || game_.screens.empty()) return;
+  const sim::Simulation::Screen& screen = game_.screens.back();
+  const size_t count = gameOverSamples_.size();
+  if (screen.gameOverScreen == 0 || count < 2 || count != gameOverPads_.size()) return;
+  const size_t panels = std::max<size_t>(2, count / 2);
+  const bool drawnLate = panels - 1 < screen.frames.size() && !screen.frames[panels - 1].empty();
+  nlohmann::json state = nlohmann::json::object();
+  for (size_t i = 0; i < gameOverFields.size(); ++i) {
+    const bool camera = std::string_view(gameOverFields[i].name) == "camera_x";
+    state[gameOverFields[i].name] =
+        gameOverSamples_[camera && drawnLate ? panels - 2 : panels - 1].values[i];
+  }
+  std::optional<render::Frame> picture =
+      renderers_.screenRenderer(game_.state(), screen, static_cast<unsigned long>(panels - 2));
+  if (!picture) return;
+  const std::string base = numberedName("gameover_", static_cast<int64_t>(panels));
+  if (!writeGolden(setup_.frames, base, *picture, {{"panels", panels}, {"state", state}})) {
+    fail(1, "cannot write the golden " + base);
+  }
+}
+
+void Recorder::writeFrontGoldens() {
+  // The last V-blank of the first screen of each front-end page, drawn from the new game's state
+  // as the front-end check draws it.
+  if (!renderers_.screenRenderer) return;
+  struct Page {
+    int64_t front;
+    const char* screen;
+  };
+  for (const Page& page :
+       {Page{kFrontLanguageMenu, "language"}, Page{kFrontTitle, "title"},
+        Page{kFrontAttract, "attract"}, Page{kFrontCodeMenu, "code"}, Page{kFrontStory, "story"}}) {
+    for (const sim::Simulation::Screen& screen : frontScreens_) {
+      if (screen.frontMode != page.front) continue;
+      if (screen.frames.empty()) break;
+      const int64_t tick = static_cast<int64_t>(screen.frames.size()) - 1;
+      std::optional<render::Frame> picture =
+          renderers_.screenRenderer(game_.state(), screen, static_cast<unsigned long>(tick));
+      if (!picture) break;
+      const std::string base = std::string("front_") + page.screen;
+      if (!writeGolden(setup_.frames, base, *picture, {{"screen", page.screen}, {"tick", tick}})) {
+        fail(1, "cannot write the golden " + base);
+      }
+      break;
+    }
   }
 }
 
@@ -627,13 +702,11 @@ int Recorder::run() {
   hooks.beforeTitle = [this] {
     if (!setup_.frames.empty() && !gameOverWritten_ && game_.endText == "game over" &&
         gameOverPads_.size() >= 2) {
-      nlohmann::json json = {{"pads", gameOverPads_}};
-      if (!writeFile(setup_.frames / "gameover.json", json.dump() + "\n")) {
-        fail(1, "cannot write gameover.json");
-      }
+      writeGameOver();
       gameOverWritten_ = true;
     }
     gameOverPads_.clear();
+    gameOverSamples_.clear();
   };
 
   while (status_ == 0) {
