@@ -21,6 +21,7 @@
 #include "sim/rom_view.h"
 #include "tools/trace/replay_menus.h"
 #include "tools/trace/replay_options.h"
+#include "tools/trace/replay_run.h"
 #include "tools/trace/replay_subgame.h"
 #include "tools/trace/replay_trace.h"
 #include "tools/viewer.h"
@@ -28,12 +29,9 @@
 namespace {
 
 // A mode whose code is not part of this build yet.
-int notAvailable(const char* name) {
-  logMessage(kLogError, "%s is not available in this build", name);
-  return 2;
-}
 int notAvailable(app::Mode mode) {
-  return notAvailable(app::modeName(mode));
+  logMessage(kLogError, "%s is not available in this build", app::modeName(mode));
+  return 2;
 }
 
 // The ROM view of the modes that step the simulation headless; false after its own error lines.
@@ -78,13 +76,13 @@ int runReplay(Data& data, const app::Options& options) {
       return app::checkFrontEnd(data.world, *data.romView, replay) ? 1 : 0;
     }
     case app::ReplayKind::kLive:
-      return notAvailable("--replay --live");
+      return app::replayLive(data.world, *data.romView, folder, options.poke, replay);
     case app::ReplayKind::kGame:
-      return notAvailable("--replay --game");
+      return app::replayByPad(data.world, *data.romView, folder, options.poke);
     case app::ReplayKind::kNewGame:
-      return notAvailable("--replay --new-game");
+      return app::replayNewGame(data.world, *data.romView, folder);
     case app::ReplayKind::kRecording:
-      return notAvailable("--replay --recording");
+      return app::replayRecording(data.world, *data.romView, folder, options.recording);
     case app::ReplayKind::kTrace:
       break;
   }

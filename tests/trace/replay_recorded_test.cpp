@@ -401,10 +401,24 @@ TEST_F(Recorded, TheProgramsReplayModes) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "no " + (kFixtures / "none" / "state.jsonl").string() + "\n");
 
-  run = ovoro({"--replay", game, "--live"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--replay --live is not available in this build"), std::string::npos)
-      << run.err;
+  const std::string poke = firstLine(kFixtures / "game" / "poke.txt");
+  run = ovoro({"--replay", game, "--new-game"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("PASS: the port's new game equals the first game step at frame "),
+            std::string::npos)
+      << run.out;
+  run = ovoro({"--replay", game, "--game", "--poke", poke});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(" screen frames match by the pad alone; the archery at "),
+            std::string::npos)
+      << run.out;
+  run = ovoro({"--replay", game, "--live", "--poke", poke, "--frames", frames});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(" subgame pictures equal; game over at frame "), std::string::npos)
+      << run.out;
+  run = ovoro({"--replay", game, "--live", "--poke", poke + ",30:FF0000:01"});
+  EXPECT_EQ(run.status, 2) << run.out << run.err;
+  EXPECT_EQ(run.out, "FIXTURE FF0000 is not a field the port holds\n");
 }
 
 }  // namespace
