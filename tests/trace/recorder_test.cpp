@@ -60,7 +60,7 @@ app::TraceRecording gameRun(const std::filesystem::path& folder) {
   run.poke = pokeOf("game");
   run.answerScreens = true;
   run.subgamePad = 0x20;
-  run.maxTicks = 1200;
+  run.maxTicks = 1185;
   run.pads = [](int64_t tick, int64_t, char) -> uint8_t {
     if (tick == 1) return 0x80;   // Start in the language menu
     if (tick == 42) return 0x40;  // A opens the inventory
@@ -191,12 +191,12 @@ TEST_F(Recorder, TheReplaysPassTheCommittedFixturesWithTheirGoldens) {
   out =
       stdoutOf([&] { status = app::replayTrace(data_->world, rom, kFixtures / "game", options); });
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("PASS: 324 steps match (225 fields), 36 frames equal; game over at 704"),
+  EXPECT_NE(out.find("PASS: 308 steps match (225 fields), 34 frames equal; game over at 689"),
             std::string::npos)
       << out;
   // The steps that began the event, inventory and lives screens: the replay draws each screen
   // inside its step, the sprite log holds the step's own V-blank.
-  EXPECT_NE(out.find("SPRITES: 319 of 323 steps' calls equal; first difference at frame 19 "
+  EXPECT_NE(out.find("SPRITES: 303 of 307 steps' calls equal; first difference at frame 19 "
                      "call 18: original none;"),
             std::string::npos)
       << out;

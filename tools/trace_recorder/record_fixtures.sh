@@ -23,8 +23,8 @@ record menus --script 1:00,4:02,5:00,40:80,41:00 --answer-screens --ticks 60
 # A game from the language menu: an event screen (event 1), the inventory (A), a lost life (full
 # damage), archery number 6 entered and settled (C held), a game over (no lives, full damage) and
 # the next new game. Waiting screens are answered as the "--game" replay answers them.
-game_poke=20:FF829E:0001,81:FF8138:00400000,341:FF8156:0006,561:FF8148:0000,561:FF8138:00400000
-record game --script 1:80,2:00,42:40,43:00 --answer-screens --subgame-pad 20 --ticks 1200 \
+game_poke=20:FF829E:0001,66:FF8138:00400000,326:FF8156:0006,546:FF8148:0000,546:FF8138:00400000
+record game --script 1:80,2:00,42:40,43:00 --answer-screens --subgame-pad 20 --ticks 1185 \
   --every 10 --poke "$game_poke"
 printf '%s\n' "$game_poke" > "$out/game/poke.txt"
 
