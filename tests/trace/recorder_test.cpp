@@ -250,6 +250,37 @@ TEST_F(Recorder, AStepNeedingTwoScreenLengthsIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir / "trace/state.jsonl.part"));
 }
 
+TEST_F(Recorder, PokesAreTakenOnlyAtAGameStepThatFollowsOne) {
+  struct Case {
+    const char* poke;
+    int status;
+    const char* line;
+  };
+  for (const Case& c : {
+           // Due inside the sea: no replay could take it where the recorder would.
+           Case{"3:FF8156:0002,10:FF829E:0001", 2,
+                "--poke: the poke for frame 10 falls due at a row that does not follow a game step "
+                "(frame 9)"},
+           Case{"3:FF0000:01", 2, "FIXTURE FF0000 is not a field the port holds"},
+           Case{"3:FF8148:0g", 2, "--poke: the bytes of \"3:FF8148:0g\" are not hexadecimal"},
+           // Due at the first step: dropped, as the replays drop it.
+           Case{"2:FF0000:01", 0, ""},
+       }) {
+    SCOPED_TRACE(c.poke);
+    testsupport::TempDir dir;
+    app::TraceRecording run;
+    run.out = dir / "trace";
+    run.newGame = true;
+    run.maxTicks = 12;
+    run.poke = c.poke;
+    run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
+    int status = -1;
+    const std::string out = stdoutOf([&] { status = app::recordTrace(*data_, run); });
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
+}
+
 TEST_F(Recorder, AStopEndsTheTraceWithItsReason) {
   testsupport::TempDir dir;
   app::TraceRecording run;
