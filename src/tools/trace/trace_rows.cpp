@@ -53,6 +53,11 @@ const char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
+const std::string& TraceRow::file() const {
+  static const std::string none;
+  return file_ ? *file_ : none;
+}
+
 std::string TraceRow::where() const {
   return file() + ":" + std::to_string(line_);
 }

@@ -33,7 +33,7 @@ inline constexpr std::string_view kTitlePc = "015050";
 class TraceRow {
  public:
   // Where the row came from; where() is "file:line".
-  const std::string& file() const { return *file_; }
+  const std::string& file() const;
   size_t line() const { return line_; }
   std::string where() const;
 
