@@ -123,7 +123,9 @@ std::vector<Fixture> parsePokes(std::string_view text, std::string& error) {
     const std::string_view frameText = item.substr(0, first);
     std::string_view addressText = item.substr(first + 1, second - first - 1);
     const std::string_view bytesText = item.substr(second + 1);
-    const std::string quotedItem = "\"" + std::string(item) + "\"";
+    std::string quotedItem;
+    quotedItem.reserve(item.size() + 2);
+    quotedItem.append(1, '"').append(item).append(1, '"');
     std::optional<int64_t> frame = wholeNumber<int64_t>(frameText, 10);
     if (!frame) {
       error = "--poke: the frame of " + quotedItem + " is not a 64-bit decimal number";
