@@ -12,6 +12,7 @@
 #include "support/run_program.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
+#include "tools/trace/replay_run.h"
 #include "tools/trace/replay_subgame.h"
 #include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_recorder.h"
@@ -371,6 +372,232 @@ TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
       << run.out;
 }
 
+// The whole-run replays over the game fixture and its altered copies.
+struct WholeRun : Recorded {
+  // The index of the first line of state.jsonl holding `part` at or after `from`.
+  static size_t lineWith(const Copy& copy, const std::string& part, size_t from = 0) {
+    std::vector<std::string> lines = linesOf(copy.trace / "state.jsonl");
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].find(part) != std::string::npos) return i;
+    }
+    return lines.size();
+  }
+  static int64_t frameAt(const Copy& copy, size_t line) {
+    return nlohmann::json::parse(linesOf(copy.trace / "state.jsonl").at(line))["frame"];
+  }
+  static int byPad(const Copy& copy, std::string& out, const std::string& poke) {
+    int status = -1;
+    out = stdoutOf(
+        [&] { status = app::replayByPad(demo()->world, *demo()->romView, copy.trace, poke); });
+    return status;
+  }
+  static int live(const Copy& copy, std::string& out, const std::string& poke) {
+    int status = -1;
+    out = stdoutOf([&] {
+      status = app::replayLive(demo()->world, *demo()->romView, copy.trace, poke, copy.options());
+    });
+    return status;
+  }
+};
+
+TEST_F(WholeRun, TheGameFixturePassesEveryMode) {
+  Copy game("game");
+  std::string out = stdoutOf(
+      [&] { EXPECT_EQ(app::replayNewGame(demo()->world, *demo()->romView, game.trace), 0); });
+  EXPECT_EQ(out, "PASS: the port's new game equals the first game step at frame 16\n");
+  EXPECT_EQ(byPad(game, out, game.poke), 0) << out;
+  EXPECT_NE(out.find(" screen frames match by the pad alone; the archery at "), std::string::npos)
+      << out;
+  EXPECT_EQ(live(game, out, game.poke), 0) << out;
+  EXPECT_NE(out.find(" subgame frames match; the archery set up at "), std::string::npos) << out;
+  EXPECT_NE(out.find(" subgame pictures equal; game over at frame "), std::string::npos) << out;
+  for (const char* name : {"subgame1", "subgame2", "subgame4", "subgame5", "subgame9"}) {
+    SCOPED_TRACE(name);
+    Copy sub(name);
+    EXPECT_EQ(byPad(sub, out, sub.poke), 0) << out;
+    EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+    EXPECT_EQ(live(sub, out, sub.poke), 0) << out;
+    EXPECT_NE(out.find(" set up at "), std::string::npos) << out;
+  }
+}
+
+TEST_F(WholeRun, AlteredRowsDivergeWhereTheyDiffer) {
+  std::string out;
+  {  // A field of a main-game row.
+    Copy game("game");
+    const size_t line = game.stepLine(20);
+    game.changeRow(line,
+                   [](nlohmann::json& row) { row["score"] = row["score"].get<int64_t>() + 1; });
+    const std::string head = "DIVERGENCE in the main game at frame " +
+                             std::to_string(frameAt(game, line)) + ":\n   score port ";
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head), std::string::npos) << out;
+    EXPECT_NE(out.find(" screen frames matched\n"), std::string::npos) << out;
+    EXPECT_EQ(live(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head), std::string::npos) << out;
+  }
+  {  // A field of a sub-game row, and of the row after the sub-game's return.
+    Copy game("game");
+    const size_t line = lineWith(game, "\"pc\":\"00E26E\"");
+    game.changeRow(line,
+                   [](nlohmann::json& row) { row["score"] = row["score"].get<int64_t>() + 1; });
+    const std::string head =
+        "DIVERGENCE in the subgame at frame " + std::to_string(frameAt(game, line)) + ":\n";
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head + "   score port "), std::string::npos) << out;
+    EXPECT_EQ(live(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head + "   score port "), std::string::npos) << out;
+  }
+  {
+    Copy game("game");
+    const size_t outcome = lineWith(game, "\"pc\":\"0121A0\"");
+    const size_t line = game.stepLine(0) > outcome ? game.stepLine(0) : [&] {
+      size_t n = 0;
+      while (game.stepLine(n) < outcome) ++n;
+      return game.stepLine(n);
+    }();
+    game.changeRow(line,
+                   [](nlohmann::json& row) { row["score"] = row["score"].get<int64_t>() + 1; });
+    const std::string head = "DIVERGENCE after the subgame's return at frame " +
+                             std::to_string(frameAt(game, line)) + ":\n   score port ";
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head), std::string::npos) << out;
+    EXPECT_EQ(live(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find(head), std::string::npos) << out;
+  }
+  {  // A loop's "pc" added to a main-game row.
+    Copy game("game");
+    const size_t line = game.stepLine(20);
+    game.changeRow(line, [](nlohmann::json& row) { row["pc"] = "00E1DC"; });
+    const std::string frame = std::to_string(frameAt(game, line));
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_EQ(out, "DIVERGENCE at frame " + frame +
+                       ": the original runs a subgame, the port the main game\n");
+    EXPECT_EQ(live(game, out, game.poke), 1) << out;
+    EXPECT_EQ(out, "DIVERGENCE at frame " + frame +
+                       ": the original runs a subgame's loop, the port the main game\n");
+    // A "pc" of no loop: the row is dropped and the pair around it compares with the next row,
+    // which then differs.
+    game.changeRow(line, [](nlohmann::json& row) { row["pc"] = "123456"; });
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_NE(out.find("DIVERGENCE in the main game at frame " +
+                       std::to_string(frameAt(game, line + 1)) + ":\n"),
+              std::string::npos)
+        << out;
+  }
+  {  // The event screen's length removed from the row after it.
+    Copy game("game");
+    const size_t line = lineWith(game, "\"screen_panels\":");
+    game.changeRow(line, [](nlohmann::json& row) { row.erase("screen_panels"); });
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_EQ(out, "DIVERGENCE at frame " + std::to_string(frameAt(game, line)) +
+                       ": the port waits on a screen the original did not show\n");
+  }
+  {  // Lives of INT64_MIN in the row after the game's end.
+    Copy game("game");
+    const size_t title = lineWith(game, "\"pc\":\"015050\"", lineWith(game, "\"0121A0\""));
+    const size_t line = lineWith(game, "\"kind\":\"step\",\"frame\"", title + 1);
+    game.changeRow(line, [](nlohmann::json& row) {
+      ASSERT_FALSE(row.contains("pc"));
+      row["lives"] = std::numeric_limits<int64_t>::min();
+    });
+    EXPECT_EQ(byPad(game, out, game.poke), 1) << out;
+    EXPECT_NE(
+        out.find("DIVERGENCE in the new game at frame " + std::to_string(frameAt(game, line)) +
+                 ":\n   lives port 0 original -9223372036854775808\n"),
+        std::string::npos)
+        << out;
+  }
+  {  // A copy cut to begin inside the sub-game replays with its descriptor.
+    Copy game("game");
+    std::vector<std::string> lines = linesOf(game.trace / "state.jsonl");
+    const size_t line = lineWith(game, "\"pc\":\"00E26E\"");
+    writeLines(game.trace / "state.jsonl", {lines.begin() + static_cast<long>(line), lines.end()});
+    EXPECT_EQ(byPad(game, out, game.poke), 0) << out;
+    EXPECT_NE(out.find("; game over at "), std::string::npos) << out;
+    EXPECT_EQ(live(game, out, game.poke), 0) << out;
+    EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+    EXPECT_NE(out.find(", won at "), std::string::npos) << out;
+  }
+}
+
+// An input recording of the recorder's own run played against its trace.
+TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
+  testsupport::TempDir dir;
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.inputs = dir / "inputs.txt";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  setup.maxTicks = 200;
+  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
+    return tick == 30 ? 0x48 : tick > 120 ? 0x04 : 0x08;
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  std::string recording = testsupport::slurp(setup.inputs);
+  auto run = [&](const std::string& text, std::string& out) {
+    ::writeFile(dir / "r.txt", text);
+    int status = -1;
+    out = stdoutOf([&] {
+      status = app::replayRecording(demo()->world, *demo()->romView, setup.out, dir / "r.txt");
+    });
+    return status;
+  };
+  std::string out;
+  EXPECT_EQ(run(recording, out), 0) << out;
+  EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" screen frames match the original's"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" 0 screen frames"), std::string::npos) << out;  // the inventory's
+
+  // A pad changed in the recording.
+  std::string changed = recording;
+  const size_t at = changed.find("\n1 S 08\n");
+  ASSERT_NE(at, std::string::npos) << recording;
+  changed.replace(at, 9, "\n1 S 09\n");
+  EXPECT_EQ(run(changed, out), 1) << out;
+  EXPECT_NE(out.find("DIVERGENCE before tick 2 (a game step) at frame "), std::string::npos) << out;
+
+  // Without an "end" line the last change line plays one tick; an "end" below the last line's
+  // tick plays none of it.
+  const std::string header = "language 0\nlives 2\nframe_count 1000\n";
+  EXPECT_EQ(run(header + "1 S 08\n30 S 48\n", out), 0) << out;
+  EXPECT_NE(out.find("PASS: 30 steps, 0 subgame and 0 screen frames match the original's (the "
+                     "recording: 30 ticks, )\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(run(header + "1 S 08\n30 S 48\nend 20 cut\n", out), 0) << out;
+  EXPECT_NE(out.find("PASS: 20 steps, 0 subgame and 0 screen frames match the original's (the "
+                     "recording: 20 ticks, cut)\n"),
+            std::string::npos)
+      << out;
+
+  // The bounds answer at once.
+  const struct {
+    std::string text;
+    std::string line;
+    int status;
+  } kBad[] = {
+      {"1 W 00\nend 1000000000000000000 x\n", "1000000000000000000 ticks is too long a recording",
+       2},
+      {header + "1 W 00\n9223372036854775807 S 00\n", "ticks is too long a recording", 2},
+      {"lives 70000\n1 S 00\n", "lives 70000 is out of range", 2},
+      {"language 5\n1 S 00\n", "language 5 is out of range", 2},
+      {"frame_count -9223372036854775808\n1 S 00\n",
+       "frame_count -9223372036854775808 is out of range", 2},
+      {"# nothing\nversion 1\n", "r.txt: no ticks", 2},
+  };
+  for (const auto& bad : kBad) {
+    SCOPED_TRACE(bad.text);
+    EXPECT_EQ(run(bad.text, out), bad.status) << out;
+    EXPECT_NE(out.find(bad.line), std::string::npos) << out;
+  }
+  std::filesystem::remove(dir / "r.txt");
+  out = stdoutOf([&] {
+    EXPECT_EQ(app::replayRecording(demo()->world, *demo()->romView, setup.out, dir / "r.txt"), 2);
+  });
+  EXPECT_EQ(out, "no " + (dir / "r.txt").string() + "\n");
+}
+
 // The built program's "--replay" on the recorder's folders, with the statuses of each mode.
 TEST_F(Recorded, TheProgramsReplayModes) {
   auto ovoro = [](std::vector<std::string> args) {
@@ -416,6 +643,25 @@ TEST_F(Recorded, TheProgramsReplayModes) {
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(" subgame pictures equal; game over at frame "), std::string::npos)
       << run.out;
+  {
+    testsupport::TempDir dir;
+    app::TraceRecording setup;
+    setup.out = dir / "trace";
+    setup.inputs = dir / "inputs.txt";
+    setup.newGame = true;
+    setup.answerScreens = true;
+    setup.maxTicks = 120;
+    setup.pads = [](int64_t tick, int64_t, char) -> uint8_t { return tick == 30 ? 0x48 : 0x08; };
+    stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+    run = ovoro({"--replay", setup.out.string(), "--recording", setup.inputs.string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(" screen frames match the original's (the recording: 120 ticks, "),
+              std::string::npos)
+        << run.out;
+    ::writeFile(dir / "bad.txt", "1 W 00\nend 1000000000000000000\n");
+    run = ovoro({"--replay", setup.out.string(), "--recording", (dir / "bad.txt").string()});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+  }
   run = ovoro({"--replay", game, "--live", "--poke", poke + ",30:FF0000:01"});
   EXPECT_EQ(run.status, 2) << run.out << run.err;
   EXPECT_EQ(run.out, "FIXTURE FF0000 is not a field the port holds\n");
