@@ -12,9 +12,11 @@
 
 #include "support/demo_data.h"
 #include "tools/trace/replay_options.h"
+#include "tools/trace/replay_run.h"
 #include "tools/trace/replay_subgame.h"
 #include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_recorder.h"
+#include "tools/trace/trace_rows.h"
 
 namespace {
 
@@ -160,5 +162,44 @@ void BM_ReplaySubgameWithGoldens(benchmark::State& state) {
   replaySub(state, true);
 }
 BENCHMARK(BM_ReplaySubgameWithGoldens)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The whole-run replays over the same game, with the memory the rows they read hold per 1,000
+// rows beside the text of those rows.
+void wholeRun(benchmark::State& state, bool live) {
+  Traces& t = traces();
+  app::ReplayOptions options;
+  app::setReplayRenderers(options, demo());
+  options.frames = t.gameFrames;
+  int status = -1;
+  for (auto _ : state) {
+    Quiet quiet;
+    status = live ? app::replayLive(demo().world, *demo().romView, t.game, t.poke, options)
+                  : app::replayByPad(demo().world, *demo().romView, t.game, t.poke);
+  }
+  if (status != 0) state.SkipWithError("the replay did not pass");
+  app::TraceRows rows = app::readTraceRows(t.game / "state.jsonl");
+  size_t held = 0;
+  for (const app::TraceRow& row : rows.steps) held += row.heldBytes();
+  const double text = static_cast<double>(std::filesystem::file_size(t.game / "state.jsonl"));
+  const double count = static_cast<double>(rows.steps.size());
+  state.counters["rows/s"] = benchmark::Counter(
+      static_cast<double>(t.gameRows) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["held/1000rows"] = static_cast<double>(held) * 1000.0 / count;
+  state.counters["text/1000rows"] = text * 1000.0 / static_cast<double>(t.gameRows);
+}
+
+void BM_ReplayByPad(benchmark::State& state) {
+  wholeRun(state, false);
+}
+BENCHMARK(BM_ReplayByPad)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayLive(benchmark::State& state) {
+  wholeRun(state, true);
+}
+BENCHMARK(BM_ReplayLive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
