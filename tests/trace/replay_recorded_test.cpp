@@ -521,6 +521,24 @@ TEST_F(WholeRun, AlteredRowsDivergeWhereTheyDiffer) {
   }
 }
 
+TEST(WaitingScreens, ThePadsOfTheReplayByPad) {
+  const struct {
+    bool lives;
+    int32_t length;
+    int32_t index;
+    uint8_t pad;
+  } kCases[] = {
+      {false, 21, 20, 0x20}, {false, 21, 19, 0},  {false, 1, 0, 0x20}, {true, 70, 0, 0},
+      {true, 70, 69, 0},     {true, 71, 0, 0x80}, {true, 71, 1, 0},    {true, 121, 50, 0x80},
+      {true, 121, 49, 0},    {true, 121, 120, 0},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(app::waitingScreenPad(c.lives, c.length, c.index), c.pad)
+        << c.lives << " " << c.length << " " << c.index;
+  }
+  for (int32_t v = 0; v < 70; ++v) EXPECT_EQ(app::waitingScreenPad(true, 70, v), 0);
+}
+
 // An input recording of the recorder's own run played against its trace.
 TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   testsupport::TempDir dir;

@@ -152,6 +152,11 @@ void printDivergence(const std::string& context, int64_t frame,
   for (const std::string& difference : differences) std::printf("   %s\n", difference.c_str());
 }
 
+uint8_t waitingScreenPad(bool livesScreen, int32_t length, int32_t index) {
+  if (!livesScreen) return index == length - 1 ? sim::kPadC : 0;
+  return length >= kLivesStartBefore && index == length - kLivesStartBefore ? sim::kPadStart : 0;
+}
+
 int replayNewGame(const world::World& world, const sim::RomView& rom,
                   const std::filesystem::path& folder) {
   TraceRows read = readTraceRows(folder / "state.jsonl");
@@ -249,12 +254,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
         return 1;
       }
       for (int32_t v = 0; v < length; ++v) {
-        uint8_t pad = 0;
-        if (!lives && v == length - 1) pad = sim::kPadC;
-        if (lives && length >= kLivesStartBefore && v == length - kLivesStartBefore) {
-          pad = sim::kPadStart;
-        }
-        game.step(pad, 0);
+        game.step(waitingScreenPad(lives, length, v), 0);
         screenFrames += 1;
         if (!game.stopReason.empty()) return partial();
       }

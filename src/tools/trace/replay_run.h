@@ -20,6 +20,11 @@ namespace app {
 void printDivergence(const std::string& context, int64_t frame,
                      const std::vector<std::string>& differences);
 
+// The pad the replay by pad gives V-blank `index` of a waiting screen `length` V-blanks long: C on
+// the last V-blank of a screen other than the lives screen; Start on V-blank length - 71 of a lives
+// screen of 71 V-blanks or more (its wait over); else 0.
+uint8_t waitingScreenPad(bool livesScreen, int32_t length, int32_t index);
+
 // Each returns the exit status: 0 pass, 1 a divergence (or a differing picture), 2 a missing or
 // malformed input or a poke that is no state field, 3 partial.
 int replayNewGame(const world::World& world, const sim::RomView& rom,
