@@ -139,6 +139,7 @@ TEST_F(Recorded, TheMenuAndSubgameFixturesPass) {
       << out;
   EXPECT_NE(out.find("PASS: the front end - 41 menu V-blanks, language 1, "), std::string::npos)
       << out;
+  EXPECT_NE(out.find(", the story screen, lives 2; 3 pictures equal\n"), std::string::npos) << out;
   for (const char* name : {"subgame1", "subgame2", "subgame4", "subgame5", "subgame9"}) {
     SCOPED_TRACE(name);
     Copy sub(name);
@@ -245,6 +246,38 @@ TEST_F(Recorded, AlteredGameCopiesGiveTheirReports) {
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("GAME OVER DIFFERS: the original's screen ran "), std::string::npos) << out;
   }
+  {  // A game-over golden's state and picture changed.
+    Copy game("game");
+    std::string base;
+    for (const std::filesystem::path& file : testsupport::filesIn(game.frames)) {
+      if (file.extension() == ".json" && file.filename().string().starts_with("gameover_")) {
+        base = file.stem().string();
+      }
+    }
+    ASSERT_FALSE(base.empty());
+    const std::filesystem::path json = game.frames / (base + ".json");
+    const nlohmann::json golden = nlohmann::json::parse(testsupport::slurp(json));
+    nlohmann::json changed = golden;
+    changed["state"]["go_timer"] = changed["state"]["go_timer"].get<int64_t>() + 1;
+    ::writeFile(json, changed.dump());
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("GAME OVER DIFFERS at " + base + " (after frame "), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("): go_timer port "), std::string::npos) << out;
+    changed = golden;
+    changed["cram"][2] = changed["cram"][2].get<int>() ^ 0x2;
+    ::writeFile(json, changed.dump());
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("FRAME DIFFERS at " + base + ": 0 pixels, 1 CRAM words"), std::string::npos)
+        << out;
+    changed = golden;
+    changed["state"] = 5;
+    ::writeFile(json, changed.dump());
+    EXPECT_EQ(replay(game, game.options(), out), 1) << out;
+    EXPECT_NE(out.find("GAME OVER " + base + ": its \"state\" is not an object\n"),
+              std::string::npos)
+        << out;
+  }
   {  // A sprite call changed: only the "SPRITES:" line says so.
     Copy game("game");
     std::vector<std::string> log = linesOf(game.trace / "sprites.jsonl");
@@ -289,6 +322,31 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
     EXPECT_NE(out.find("DIVERGENCE at frame "), std::string::npos) << out;
     EXPECT_NE(out.find(": the cursor port "), std::string::npos) << out;
     EXPECT_NE(out.find(" original 4\n"), std::string::npos) << out;
+  }
+  {  // The front end's files: an altered golden, a damaged front.json, a damaged golden ".json".
+    Copy menus("menus");
+    auto check = [&](std::string& text) {
+      bool differs = false;
+      text = stdoutOf(
+          [&] { differs = app::checkFrontEnd(demo()->world, *demo()->romView, menus.options()); });
+      return differs;
+    };
+    const std::filesystem::path title = menus.frames / "front_title.json";
+    const std::string original = testsupport::slurp(title);
+    nlohmann::json golden = nlohmann::json::parse(original);
+    golden["cram"][1] = golden["cram"][1].get<int>() ^ 0x2;
+    ::writeFile(title, golden.dump());
+    EXPECT_TRUE(check(out));
+    EXPECT_NE(out.find("FRAME DIFFERS at front_title: 0 pixels, 1 CRAM words"), std::string::npos)
+        << out;
+    ::writeFile(title, original.substr(0, original.size() / 2));
+    EXPECT_TRUE(check(out));
+    EXPECT_NE(out.find("FRONT END front_title: its \".json\""), std::string::npos) << out;
+    ::writeFile(title, original);
+    ::writeFile(menus.frames / "front.json", "{\"hz\": 50}");
+    EXPECT_TRUE(check(out));
+    EXPECT_EQ(out, "FRONT END: " + (menus.frames / "front.json").string() +
+                       " is not an object with the front end's \"pads\"\n");
   }
   {
     Copy sub("subgame4");
