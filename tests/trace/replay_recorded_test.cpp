@@ -694,6 +694,13 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   EXPECT_EQ(run(changed, out), 1) << out;
   EXPECT_NE(out.find("DIVERGENCE before tick 2 (a game step) at frame "), std::string::npos) << out;
 
+  // A sub-game's frame where the trace has a game step.
+  EXPECT_EQ(run("language 0\nlives 2\nframe_count 1000\n1 G 00\n", out), 1) << out;
+  EXPECT_NE(out.find("DIVERGENCE at tick 1 (frame "), std::string::npos) << out;
+  EXPECT_NE(out.find("): the recording has a subgame's frame, the original runs a game step\n"),
+            std::string::npos)
+      << out;
+
   // Without an "end" line the last change line plays one tick; an "end" below the last line's
   // tick plays none of it.
   const std::string header = "language 0\nlives 2\nframe_count 1000\n";
