@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -178,8 +179,9 @@ sim::GameState takeTraceSubRam(const sim::GameState& state, const SubgameSpec* s
 void prepareSubgamePicture(SubgamePicture& picture, const ReplayOptions* options,
                            const sim::Simulation& game, int64_t frame, bool notFirst) {
   picture = SubgamePicture{};
-  if (options == nullptr || !notFirst || !options->subgameRenderer || options->frames.empty()) {
-    return;
+  if (options == nullptr || !notFirst || !options->subgameRenderer || options->frames.empty() ||
+      frame == std::numeric_limits<int64_t>::max()) {
+    return;  // (a frame from a trace that has no next one has no golden either)
   }
   const std::string base = numberedName("sub_", frame + 1);
   std::error_code error;
