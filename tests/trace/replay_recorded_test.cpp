@@ -140,6 +140,14 @@ TEST_F(Recorded, TheMenuAndSubgameFixturesPass) {
   EXPECT_NE(out.find("PASS: the front end - 41 menu V-blanks, language 1, "), std::string::npos)
       << out;
   EXPECT_NE(out.find(", the story screen, lives 2; 3 pictures equal\n"), std::string::npos) << out;
+  // The game's archery match, from its first frame to its result.
+  Copy game("game");
+  out = stdoutOf([&] {
+    EXPECT_EQ(app::replaySubgame(demo()->world, *demo()->romView, game.trace, game.options()), 0);
+  });
+  EXPECT_NE(out.find(" frames match (6 fields); the archery won at frame "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" subgame pictures equal\n"), std::string::npos) << out;
   for (const char* name : {"subgame1", "subgame2", "subgame4", "subgame5", "subgame9"}) {
     SCOPED_TRACE(name);
     Copy sub(name);
