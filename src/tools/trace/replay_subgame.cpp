@@ -11,6 +11,7 @@
 
 #include "core/files.h"
 #include "sim/state_fields.h"
+#include "sim/state_ram.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/trace_state.h"
 
@@ -18,10 +19,10 @@ namespace app {
 
 namespace {
 
-// sub_ram begins at console address FF90BAh; the descriptors name its bytes by the low 16 bits.
-constexpr uint32_t kSubRamLow = 0x90BA;
-// The sub-game's result word, FF90FEh: sub_ram bytes 68 and 69.
-constexpr size_t kResultWord = 0xFE - 0xBA;
+// The descriptors name sub_ram's bytes by the low 16 bits of their console addresses.
+constexpr uint32_t kSubRamLow = sim::ram::sub_ram.first & 0xFFFF;
+// The sub-game's result word at FF90FEh (sub_ram bytes 68 and 69), as the replay reports it.
+constexpr size_t kResultWord = 0xFF90FE - sim::ram::sub_ram.first;
 // The tiles a golden's "tiles_early" takes from after the step: sub_ram bytes 136 to 491.
 constexpr size_t kEarlyTilesFirst = 136;
 constexpr size_t kEarlyTilesCount = 356;
