@@ -102,17 +102,9 @@ int64_t wantedMode(const std::string& screen) {
 
 int replayMenus(const world::World& world, const sim::RomView& rom,
                 const std::filesystem::path& folder) {
-  const std::filesystem::path statePath = folder / "state.jsonl";
-  TraceRows read = readTraceRows(statePath);
-  if (!read.opened) {
-    std::printf("no %s\n", statePath.c_str());
-    return 2;
-  }
-  if (!read.error.empty()) {
-    std::printf("%s\n", read.error.c_str());
-    return 2;
-  }
-  const std::vector<TraceRow>& rows = read.steps;
+  std::optional<std::vector<TraceRow>> read = readStepRows(folder);
+  if (!read) return 2;
+  const std::vector<TraceRow>& rows = *read;
 
   sim::Simulation game(world, rom);
   long long menuFrames = 0;

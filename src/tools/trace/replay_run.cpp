@@ -12,6 +12,7 @@
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_subgame.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/subgame_specs.h"
 #include "tools/trace/trace_rows.h"
 #include "tools/trace/trace_state.h"
@@ -41,19 +42,11 @@ const SubgameSpec* loopOf(const TraceRow& row) {
 // The whole-run rows: main-game steps and rows of a known frame loop. Nothing, after the line,
 // when state.jsonl cannot be opened (status 2 either way) or holds a malformed row.
 std::optional<std::vector<TraceRow>> wholeRunRows(const std::filesystem::path& folder) {
-  const std::filesystem::path path = folder / "state.jsonl";
-  TraceRows read = readTraceRows(path);
-  if (!read.opened) {
-    std::printf("no %s\n", path.c_str());
-    return std::nullopt;
-  }
-  if (!read.error.empty()) {
-    std::printf("%s\n", read.error.c_str());
-    return std::nullopt;
-  }
+  std::optional<std::vector<TraceRow>> steps = readStepRows(folder);
+  if (!steps) return std::nullopt;
   std::vector<TraceRow> rows;
-  rows.reserve(read.steps.size());
-  for (TraceRow& row : read.steps) {
+  rows.reserve(steps->size());
+  for (TraceRow& row : *steps) {
     if (!row.hasPc() || loopOf(row) != nullptr) rows.push_back(std::move(row));
   }
   return rows;
@@ -138,6 +131,13 @@ std::optional<int> setUp(const world::World& world, const sim::RomView& rom,
   if (!pendingPokes(poke, run.rows.front().frame(), run.pokes)) return 2;
   run.last = loopOf(run.rows.front());
   return std::nullopt;
+}
+
+// The loop's differences, or the one text that says the replay has no descriptor for it.
+std::vector<std::string> loopDiff(const sim::GameState& state, const SubgameSpec* spec,
+                                  const TraceRow& row, const char* unknown) {
+  if (spec == nullptr) return {unknown};
+  return describeLoopDiff(state, *spec, row);
 }
 
 const char* sideName(bool inSubgame) {
@@ -280,9 +280,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
       }
       steps += 1;
     } else if (game.in_subgame != 0 && wasInSubgame) {
-      std::vector<std::string> differences = run.last
-                                                 ? describeLoopDiff(game, *run.last, n)
-                                                 : std::vector<std::string>{"an unknown subgame"};
+      std::vector<std::string> differences = loopDiff(game, run.last, n, "an unknown subgame");
       if (!differences.empty()) {
         printDivergence("in the subgame", n.frame(), differences);
         return 1;
@@ -290,9 +288,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
       subgameFrames += 1;
     } else if (game.in_subgame != 0) {
       run.last = findSubgameSpec(game.mode);
-      std::vector<std::string> differences = run.last
-                                                 ? describeLoopDiff(game, *run.last, n)
-                                                 : std::vector<std::string>{"an unknown subgame"};
+      std::vector<std::string> differences = loopDiff(game, run.last, n, "an unknown subgame");
       if (!differences.empty()) {
         printDivergence("in the subgame's set-up", n.frame(), differences);
         return 1;
@@ -563,8 +559,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
         continue;
       }
       std::vector<std::string> differences =
-          run.last ? describeLoopDiff(game, *run.last, n)
-                   : std::vector<std::string>{"a subgame the replay does not know"};
+          loopDiff(game, run.last, n, "a subgame the replay does not know");
       if (!differences.empty()) {
         printDivergence("in the subgame", frame, differences);
         std::printf("%zu steps and %zu subgame frames matched\n", steps, subgameFrames);
@@ -592,8 +587,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
     if (game.in_subgame != 0) {
       run.last = findSubgameSpec(game.mode);
       std::vector<std::string> differences =
-          run.last ? describeLoopDiff(game, *run.last, n)
-                   : std::vector<std::string>{"a subgame the replay does not know"};
+          loopDiff(game, run.last, n, "a subgame the replay does not know");
       if (!differences.empty()) {
         printDivergence("in the subgame's set-up", frame, differences);
         std::printf("%zu steps matched\n", steps);

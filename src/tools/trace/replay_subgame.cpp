@@ -13,6 +13,7 @@
 #include "sim/state_fields.h"
 #include "sim/state_ram.h"
 #include "tools/trace/golden_compare.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_state.h"
 
 namespace app {
@@ -238,17 +239,9 @@ std::string subgamePicturesText(int count) {
 
 int replaySubgame(const world::World& world, const sim::RomView& rom,
                   const std::filesystem::path& folder, const ReplayOptions& options) {
-  const std::filesystem::path statePath = folder / "state.jsonl";
-  TraceRows read = readTraceRows(statePath);
-  if (!read.opened) {
-    std::printf("no %s\n", statePath.c_str());
-    return 2;
-  }
-  if (!read.error.empty()) {
-    std::printf("%s\n", read.error.c_str());
-    return 2;
-  }
-  const std::vector<TraceRow>& rows = read.steps;
+  std::optional<std::vector<TraceRow>> read = readStepRows(folder);
+  if (!read) return 2;
+  const std::vector<TraceRow>& rows = *read;
   const LoopStart start = findLoopStart(rows);
   if (start.spec == nullptr) {
     std::printf("PARTIAL: no rows of a ported subgame's frame loop\n");

@@ -141,6 +141,20 @@ void compareSpriteCalls(const sim::Simulation& game, SpriteLog& log, int64_t fra
   }
 }
 
+std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "state.jsonl";
+  TraceRows read = readTraceRows(path);
+  if (!read.opened) {
+    std::printf("no %s\n", path.c_str());
+    return std::nullopt;
+  }
+  if (!read.error.empty()) {
+    std::printf("%s\n", read.error.c_str());
+    return std::nullopt;
+  }
+  return std::move(read.steps);
+}
+
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
                                          const std::string& prefix) {
   std::vector<std::string> names;
@@ -254,19 +268,11 @@ int malformed(const TraceRow& row, const std::string& what) {
 int replayTrace(const world::World& world, const sim::RomView& rom,
                 const std::filesystem::path& folder, const ReplayOptions& options) {
   // Reading the inputs.
-  const std::filesystem::path statePath = folder / "state.jsonl";
-  TraceRows read = readTraceRows(statePath);
-  if (!read.opened) {
-    std::printf("no %s\n", statePath.c_str());
-    return 2;
-  }
-  if (!read.error.empty()) {
-    std::printf("%s\n", read.error.c_str());
-    return 2;
-  }
+  std::optional<std::vector<TraceRow>> steps = readStepRows(folder);
+  if (!steps) return 2;
   std::vector<TraceRow> rows;
   std::map<size_t, sim::GameState> outcomes;
-  for (TraceRow& row : read.steps) {
+  for (TraceRow& row : *steps) {
     if (!row.hasPc()) {
       rows.push_back(std::move(row));
     } else if (row.pc() == kOutcomePc && !rows.empty()) {
@@ -277,7 +283,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       outcomes[rows.size() - 1] = std::move(outcome);
     }
   }
-  read.steps.clear();
+  steps.reset();
   if (rows.size() < 2) {
     std::printf("%s: no game steps\n", folder.c_str());
     return 2;

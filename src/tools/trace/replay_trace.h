@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ void compareSpriteCalls(const sim::Simulation& game, SpriteLog& log, int64_t fra
 // unusable, 3 the simulation stopped.
 int replayTrace(const world::World& world, const sim::RomView& rom,
                 const std::filesystem::path& folder, const ReplayOptions& options);
+
+// The "step" rows of the trace folder's state.jsonl, in file order; nothing, after "no %s" (the
+// file cannot be opened) or the line of its first malformed row, for a status of 2.
+std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder);
 
 // The golden folder's ".json" files whose names begin with `prefix`, as sorted base names.
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
