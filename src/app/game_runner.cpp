@@ -333,56 +333,23 @@ bool GameRunner::gameTick() {
   }
 
   if (current_) previous_ = *current_;
-  const int64_t screenBefore = game.screen_kind;
-  const int64_t frontBefore = game.front;
-  const char kind = tickKind(game);
-  const uint8_t pad = tickPad(frontBefore, kind);
 
-  ++tickNumber_;
-  game.step(pad, tickNumber_);
-  recorder_.tick(kind, pad);
-
-  // A new game began in this tick.
-  if (frontBefore != 0 && tickKind(game) == 'S') {
-    if (playback_) playback_->beginGame(game.lives, tickNumber_);
-    recorder_.begin(game.language, game.lives, tickNumber_);
-  }
-
-  forwardSounds();
-  if (game.front != 0) keepNewestScreen();
-
-  if (setup_.scripted) {
-    if (game.screen_kind != screenBefore) {
-      logMessage(kLogInfo,
-                 "V-blank %lld (tick %lld, pad %02X): screen %lld -> %lld, fades %d V-blanks",
-                 static_cast<long long>(vblanks_), static_cast<long long>(tickNumber_), pad,
-                 static_cast<long long>(screenBefore), static_cast<long long>(game.screen_kind),
-                 game.fadeVblanks);
+  GameTickHooks hooks;
+  hooks.pad = [this](int64_t front, char kind) { return tickPad(front, kind); };
+  hooks.sounds = [this] { forwardSounds(); };
+  hooks.afterStep = [this, &game](const GameTick& tick) {
+    if (game.front != 0) keepNewestScreen();
+    if (setup_.scripted) logScriptedTick(tick);
+  };
+  hooks.stopped = [this] { onGameStopped(); };
+  hooks.goingOn = [this, &game] {
+    if (game.front != 0) {
+      recovery_.reset();
+    } else if (game.canSave()) {
+      recovery_.emplace(game.state());
     }
-    if (game.front != frontBefore) {
-      logMessage(kLogInfo,
-                 "V-blank %lld (tick %lld, pad %02X): front end %lld -> %lld (language %lld), "
-                 "fades %d V-blanks",
-                 static_cast<long long>(vblanks_), static_cast<long long>(tickNumber_), pad,
-                 static_cast<long long>(frontBefore), static_cast<long long>(game.front),
-                 static_cast<long long>(game.language), game.fadeVblanks);
-    }
-  }
-
-  if (!game.stopReason.empty()) {
-    onGameStopped();
-    return false;
-  }
-
-  if (game.front != 0) {
-    recovery_.reset();
-  } else if (game.canSave()) {
-    recovery_.emplace(game.state());
-  }
-
-  if (!game.endText.empty()) {
-    logMessage(kLogInfo, "%s", game.endText.c_str());
-    recorder_.end(game.endText);
+  };
+  hooks.beforeTitle = [this] {
     if (demo_) {
       demo_ = false;
       endCountdown_ = -1;
@@ -391,7 +358,9 @@ bool GameRunner::gameTick() {
       applyVolumeRule();
     }
     restoreLanguage();
-    game.goToTitle(false);
+  };
+  if (!runGameTick(game, tickNumber_, recorder_, playback_ ? &*playback_ : nullptr, hooks)) {
+    return false;
   }
 
   composeCurrent();
@@ -406,6 +375,25 @@ bool GameRunner::gameTick() {
     if (leaveDemoAction_) leaveDemoAction_();
   }
   return true;
+}
+
+void GameRunner::logScriptedTick(const GameTick& tick) {
+  const sim::Simulation& game = *simulation_;
+  if (game.screen_kind != tick.screenBefore) {
+    logMessage(kLogInfo,
+               "V-blank %lld (tick %lld, pad %02X): screen %lld -> %lld, fades %d V-blanks",
+               static_cast<long long>(vblanks_), static_cast<long long>(tickNumber_), tick.pad,
+               static_cast<long long>(tick.screenBefore), static_cast<long long>(game.screen_kind),
+               game.fadeVblanks);
+  }
+  if (game.front != tick.frontBefore) {
+    logMessage(kLogInfo,
+               "V-blank %lld (tick %lld, pad %02X): front end %lld -> %lld (language %lld), "
+               "fades %d V-blanks",
+               static_cast<long long>(vblanks_), static_cast<long long>(tickNumber_), tick.pad,
+               static_cast<long long>(tick.frontBefore), static_cast<long long>(game.front),
+               static_cast<long long>(game.language), game.fadeVblanks);
+  }
 }
 
 uint8_t GameRunner::tickPad(int64_t front, char kind) {

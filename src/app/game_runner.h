@@ -29,6 +29,7 @@
 #include "app/data.h"
 #include "app/demo_game.h"
 #include "app/game_hooks.h"
+#include "app/game_tick.h"
 #include "app/pad_map.h"
 #include "app/pause_flow.h"
 #include "app/playback.h"
@@ -239,6 +240,8 @@ class GameRunner {
   bool gameTick();
   // The pad byte of a game tick from the first source that applies.
   uint8_t tickPad(int64_t front, char kind);
+  // The scripted run's log lines of a tick that changed the screen or the front end.
+  void logScriptedTick(const GameTick& tick);
   // At the front end only the newest screen is kept.
   void keepNewestScreen();
   // A copy of the last presented image, or the current picture converted when none was presented.

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/palette_png.h"
+#include "core/picture_compare.h"
 #include "render/area_scene.h"
 
 namespace app {
@@ -66,11 +67,10 @@ int renderGoldens(Data& data, const std::string& folder) {
         renderArea(data, golden->area, golden->cameraX, golden->animations);
     if (!picture || !frame) continue;
 
-    std::vector<uint8_t> rendered = areaRows(*frame);
-    size_t compared = std::min(picture->indices.size(), rendered.size());
-    int differ = 0;
-    for (size_t i = 0; i < compared; ++i) differ += picture->indices[i] != rendered[i] ? 1 : 0;
-    bool cramEqual = std::equal(golden->cram.begin(), golden->cram.end(), frame->cram.begin());
+    // The golden holds the area's rows only: the overlap leaves the status bar out.
+    const PictureDifference difference = countPictureDifference(*picture, golden->cram, *frame);
+    const int differ = difference.pixels;
+    const bool cramEqual = difference.cramWords == 0;
     if (differ == 0 && cramEqual && picture->width == frame->width &&
         picture->height == kAreaPictureHeight) {
       ++matched;

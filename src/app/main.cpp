@@ -9,6 +9,7 @@
 
 #include "app/area_render.h"
 #include "app/bot.h"
+#include "app/controls.h"
 #include "app/data.h"
 #include "app/options.h"
 #include "app/play.h"
@@ -22,6 +23,11 @@
 #include "tools/checks/demo_check.h"
 #include "tools/checks/menu_check.h"
 #include "tools/sound/sound_tools.h"
+#include "tools/trace/replay_menus.h"
+#include "tools/trace/replay_options.h"
+#include "tools/trace/replay_run.h"
+#include "tools/trace/replay_subgame.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/viewer.h"
 
 namespace {
@@ -36,6 +42,55 @@ int notAvailable(app::Mode mode) {
 bool loadRom(Data& data) {
   if (!data.romView) data.romView = sim::loadRomView(data.root, data.world);
   return data.romView.has_value();
+}
+
+// "--replay": the pad-hint art under "--port-art", the options with the renderers over the data
+// record, the ROM view, then the replay its companion flags choose.
+int runReplay(Data& data, const app::Options& options) {
+  app::ReplayOptions replay;
+  if (options.portArt) {
+    data.padHints = app::loadPadHints(data.root);
+    if (!data.padHints) return 2;  // the loader has said why
+    // Aimed at the default bindings as if a controller were connected.
+    data.padHintLabels(app::Bindings(), true);
+    replay.portArt = true;
+    const size_t comma = options.hintButtons.find(',');
+    if (comma != std::string::npos) {
+      app::PadHints& hints = *data.padHints;
+      hints.buttonA = options.hintButtons.substr(0, comma);
+      hints.buttonB = options.hintButtons.substr(comma + 1);
+      hints.labelA = app::buttonLabel(app::buttonFromName(hints.buttonA));
+      hints.labelB = app::buttonLabel(app::buttonFromName(hints.buttonB));
+    }
+  }
+  replay.verbose = options.verbose;
+  replay.frames = options.frames;
+  replay.poke = options.poke;
+  replay.sprites = options.sprites;
+  app::setReplayRenderers(replay, data);
+  if (!loadRom(data)) return 2;
+
+  const std::filesystem::path folder = options.replay;
+  switch (app::chooseReplay(options)) {
+    case app::ReplayKind::kSubgame:
+      return app::replaySubgame(data.world, *data.romView, folder, replay);
+    case app::ReplayKind::kMenus: {
+      const int status = app::replayMenus(data.world, *data.romView, folder);
+      if (status != 0 || options.frames.empty()) return status;
+      return app::checkFrontEnd(data.world, *data.romView, replay) ? 1 : 0;
+    }
+    case app::ReplayKind::kLive:
+      return app::replayLive(data.world, *data.romView, folder, options.poke, replay);
+    case app::ReplayKind::kGame:
+      return app::replayByPad(data.world, *data.romView, folder, options.poke);
+    case app::ReplayKind::kNewGame:
+      return app::replayNewGame(data.world, *data.romView, folder);
+    case app::ReplayKind::kRecording:
+      return app::replayRecording(data.world, *data.romView, folder, options.recording);
+    case app::ReplayKind::kTrace:
+      break;
+  }
+  return app::replayTrace(data.world, *data.romView, folder, replay);
 }
 
 // The chosen mode with the data record built; its result is the exit status.
@@ -76,7 +131,7 @@ int runMode(Data& data, const app::Options& options) {
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
                          options.ticks, options.language, options.out, options.prefix);
     case app::Mode::kReplay:
-      return notAvailable(mode);
+      return runReplay(data, options);
     case app::Mode::kViewer:
       return app::runViewer(data, options.area, options.windowed, options.quitAfterFrames);
     case app::Mode::kGame:

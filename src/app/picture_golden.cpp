@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/palette_png.h"
+#include "core/picture_compare.h"
 #include "render/tick_picture.h"
 #include "sim/simulation.h"
 
@@ -165,13 +166,9 @@ int comparePictureGoldens(Data& data, const std::filesystem::path& folder) {
       continue;
     }
     const bool sized = picture->width == frame->width && picture->height == frame->height;
-    size_t differ = 0;
-    if (sized) {
-      for (size_t i = 0; i < frame->pixels.size(); ++i)
-        differ += picture->indices[i] != frame->pixels[i] ? 1 : 0;
-    }
-    const bool cramEqual =
-        std::equal(golden->cram.begin(), golden->cram.end(), frame->cram.begin());
+    const PictureDifference difference = countPictureDifference(*picture, golden->cram, *frame);
+    const size_t differ = static_cast<size_t>(difference.pixels);
+    const bool cramEqual = difference.cramWords == 0;
     if (sized && differ == 0 && cramEqual) {
       ++matched;
     } else {

@@ -62,6 +62,30 @@ bool writeEndLine(FILE* file, int64_t ticks, const std::string& reason) {
 
 }  // namespace
 
+std::optional<std::string> recordingHeaderProblem(const std::string& key, int64_t value) {
+  for (const HeaderKey& header : kHeaderKeys) {
+    if (key != header.key) continue;
+    if (value >= 0 && value <= header.max) return std::nullopt;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %lld is out of range", header.key,
+                  static_cast<long long>(value));
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> recordingLengthProblem(int64_t firstTick, int64_t lastTick) {
+  if (lastTick < firstTick) return std::nullopt;
+  // In unsigned arithmetic, where the widest span still fits.
+  const uint64_t span = static_cast<uint64_t>(lastTick) - static_cast<uint64_t>(firstTick);
+  if (span < static_cast<uint64_t>(kMaxRecordingTicks)) return std::nullopt;
+  const uint64_t shown = std::min<uint64_t>(span, std::numeric_limits<int64_t>::max() - 1) + 1;
+  char text[96];
+  std::snprintf(text, sizeof text, "%lld ticks is too long a recording",
+                static_cast<long long>(shown));
+  return text;
+}
+
 char tickKind(const sim::Simulation& simulation) {
   return simulation.tickKind();
 }
@@ -100,13 +124,12 @@ std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
       recording.endReason = endReasonOf(line);
       continue;
     }
+    if (std::optional<std::string> problem = recordingHeaderProblem(key, number)) {
+      logMessage(kLogError, "%s: %s", path.c_str(), problem->c_str());
+      return std::nullopt;
+    }
     for (const HeaderKey& header : kHeaderKeys) {
-      if (std::strcmp(key, header.key) != 0) continue;
-      if (number < 0 || number > header.max) {
-        logMessage(kLogError, "%s: %s %lld is out of range", path.c_str(), key, number);
-        return std::nullopt;
-      }
-      recording.*header.field = number;
+      if (std::strcmp(key, header.key) == 0) recording.*header.field = number;
     }
   }
 
@@ -122,13 +145,11 @@ std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
     logMessage(kLogError, "%s: no ticks", path.c_str());
     return std::nullopt;
   }
-  const uint64_t span = static_cast<uint64_t>(last) - static_cast<uint64_t>(first);
-  if (span >= static_cast<uint64_t>(kMaxRecordingTicks)) {
-    const uint64_t shown = std::min<uint64_t>(span, std::numeric_limits<int64_t>::max() - 1) + 1;
-    logMessage(kLogError, "%s: %lld ticks is too long a recording", path.c_str(),
-               static_cast<long long>(shown));
+  if (std::optional<std::string> problem = recordingLengthProblem(first, last)) {
+    logMessage(kLogError, "%s: %s", path.c_str(), problem->c_str());
     return std::nullopt;
   }
+  const uint64_t span = static_cast<uint64_t>(last) - static_cast<uint64_t>(first);
   recording.ticks.assign(static_cast<size_t>(span) + 1, 0);
 
   // Each change holds from its tick up to the tick before the next change (the last one up to

@@ -46,6 +46,14 @@ struct InputRecording {
   }
 };
 
+// The bounds every reader of a recording applies, as the text of its error line after "%s: " (the
+// file): "%s %lld is out of range" for a header value the game cannot take (language 0..4, lives
+// 0..65535, frame_count 0..2^31 - 1; other keys are not checked), and "%lld ticks is too long a
+// recording" for more than kMaxRecordingTicks ticks from the first change line's tick to the last
+// tick. Nothing when the value is within them.
+std::optional<std::string> recordingHeaderProblem(const std::string& key, int64_t value);
+std::optional<std::string> recordingLengthProblem(int64_t firstTick, int64_t lastTick);
+
 // Reads and expands a recording. Nothing after one error line naming the file: "no recording
 // %s" when it cannot be read, "%s: no ticks" without change lines (or with an end count below the
 // first change's tick), "%s: %s %lld is out of range" for a header value the game cannot take,

@@ -9,6 +9,7 @@
 #include "app/screen_goldens.h"
 #include "core/files.h"
 #include "core/palette_png.h"
+#include "core/picture_compare.h"
 #include "support/demo_data.h"
 #include "support/log_capture.h"
 
@@ -37,11 +38,9 @@ TEST(ScreenGoldens, EachReplaysToItsPictureAndColours) {
     ASSERT_TRUE(frame);
     ASSERT_EQ(picture->width, frame->width);
     ASSERT_EQ(picture->height, frame->height);
-    size_t differ = 0;
-    for (size_t i = 0; i < frame->pixels.size(); ++i)
-      differ += picture->indices[i] != frame->pixels[i] ? 1 : 0;
-    EXPECT_EQ(differ, 0u);
-    EXPECT_EQ(golden->cram, std::vector<uint16_t>(frame->cram.begin(), frame->cram.end()));
+    const PictureDifference difference = countPictureDifference(*picture, golden->cram, *frame);
+    EXPECT_EQ(difference.pixels, 0);
+    EXPECT_EQ(difference.cramWords, 0);
   }
 }
 

@@ -1,0 +1,201 @@
+// Pictures against the goldens of a golden folder; the port's picture of a differing golden is
+// written beside it. Nothing is kept between calls.
+#include "tools/trace/golden_compare.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "core/cells.h"
+#include "core/files.h"
+#include "core/palette_png.h"
+#include "core/picture_compare.h"
+
+namespace app {
+
+namespace {
+
+constexpr size_t kCramWords = 64;
+
+// The golden's 64 colour-RAM words; nothing when its JSON is not an object whose "cram" holds 64
+// integers.
+std::optional<std::vector<uint16_t>> goldenCram(const std::string& text) {
+  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  auto cram = value.find("cram");
+  if (cram == value.end() || !cram->is_array() || cram->size() != kCramWords) return std::nullopt;
+  std::vector<uint16_t> words;
+  words.reserve(kCramWords);
+  for (const nlohmann::json& word : *cram) {
+    if (!word.is_number_integer()) return std::nullopt;
+    // Read as an unsigned 16-bit word: the low 16 bits of the integer.
+    const uint64_t bits = word.is_number_unsigned() ? word.get<uint64_t>()
+                                                    : static_cast<uint64_t>(word.get<int64_t>());
+    words.push_back(static_cast<uint16_t>(bits & 0xFFFF));
+  }
+  return words;
+}
+
+std::optional<nlohmann::json> readObject(const std::filesystem::path& path) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
+  std::optional<std::string> text = readText(path);
+  if (!text) return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+
+// The base names of the folder's ".json" files that begin with the prefix, in byte order.
+std::vector<std::string> goldensWithPrefix(const std::filesystem::path& folder,
+                                           const std::string& prefix) {
+  std::vector<std::string> names;
+  std::error_code code;
+  std::filesystem::directory_iterator it(folder, code);
+  if (code) return names;
+  for (; it != std::filesystem::directory_iterator(); it.increment(code)) {
+    if (code) break;
+    const std::filesystem::path& path = it->path();
+    if (path.extension() != ".json") continue;
+    const std::string name = path.filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    names.push_back(path.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void cannotCompare(const std::string& base) {
+  std::printf("FRAME %s: cannot read the golden or draw the state\n", base.c_str());
+}
+
+}  // namespace
+
+std::string numberedName(const char* prefix, int64_t frame) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%05" PRId64, prefix, frame);
+  return text;
+}
+
+GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std::string& base,
+                                  const std::optional<render::Frame>& picture) {
+  const std::filesystem::path png = folder / (base + ".png");
+  const std::filesystem::path json = folder / (base + ".json");
+  std::error_code code;
+  std::optional<IndexedImage> golden;
+  if (std::filesystem::is_regular_file(png, code)) golden = loadIndexedPng(png);
+  std::optional<std::string> text;
+  if (std::filesystem::is_regular_file(json, code)) text = readText(json);
+  std::optional<std::vector<uint16_t>> cram;
+  if (text) cram = goldenCram(*text);
+  if (!golden || !cram || !picture) {
+    cannotCompare(base);
+    return GoldenResult::kCannotCompare;
+  }
+  const PictureDifference difference = countPictureDifference(*golden, *cram, *picture);
+  if (difference.none()) return GoldenResult::kEqual;
+
+  const std::filesystem::path port = folder / (base + ".port.png");
+  const int32_t width = std::max(0, picture->width);
+  const int32_t height = std::max(0, picture->height);
+  // A failed write has its own error line; the verdict is the same.
+  writeIndexedPng(port, width, height, picture->pixels, cramToPngPalette(picture->cram));
+  std::printf("FRAME DIFFERS at %s: %d pixels, %d CRAM words (the port's: %s)\n", base.c_str(),
+              difference.pixels, difference.cramWords, port.string().c_str());
+  return GoldenResult::kDiffers;
+}
+
+bool compareGolden(const std::filesystem::path& folder, const std::string& base,
+                   const std::optional<render::Frame>& picture) {
+  return compareGoldenPicture(folder, base, picture) != GoldenResult::kEqual;
+}
+
+int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
+                      int& picturesEqual) {
+  const std::string base = numberedName("row_", frame);
+  std::error_code code;
+  if (!std::filesystem::exists(options.frames / (base + ".png"), code)) return 0;
+  std::optional<render::Frame> picture;
+  if (options.gameRenderer) picture = options.gameRenderer(game.state(), game.spriteCalls);
+  switch (compareGoldenPicture(options.frames, base, picture)) {
+    case GoldenResult::kEqual:
+      ++picturesEqual;
+      return 0;
+    case GoldenResult::kDiffers:
+      // The port's own additions make its pictures differ; only those are excused.
+      return options.portArt ? 0 : 1;
+    case GoldenResult::kCannotCompare:
+      return 1;
+  }
+  return 1;
+}
+
+bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
+                          int& picturesEqual) {
+  const std::vector<std::string> names =
+      goldensWithPrefix(options.frames, numberedName("screen_", frame) + "_");
+  for (const std::string& base : names) {
+    if (game.screens.empty()) {
+      std::printf("FRAME DIFFERS at %s: the port showed no screen in this step\n", base.c_str());
+      return true;
+    }
+    int64_t panels = 0;
+    bool lives = false;
+    if (std::optional<nlohmann::json> golden = readObject(options.frames / (base + ".json"))) {
+      auto panelsValue = golden->find("panels");
+      if (panelsValue != golden->end() && panelsValue->is_number_integer()) {
+        panels = panelsValue->get<int64_t>();
+      }
+      auto kind = golden->find("kind");
+      lives = kind != golden->end() && kind->is_string() && kind->get<std::string>() == "lives";
+    }
+    const sim::Simulation::Screen* screen = nullptr;
+    for (auto it = game.screens.rbegin(); it != game.screens.rend(); ++it) {
+      if ((it->livesScreen != 0) == lives) {
+        screen = &*it;
+        break;
+      }
+    }
+    if (screen == nullptr) {
+      std::printf("FRAME DIFFERS at %s: the port showed no %s screen in this step\n", base.c_str(),
+                  lives ? "lives" : "such");
+      return true;
+    }
+    const size_t vblanks = screen->frames.size();
+    if (panels > 1 && static_cast<uint64_t>(panels) <= vblanks) {
+      std::optional<render::Frame> picture;
+      if (options.screenRenderer) {
+        picture =
+            options.screenRenderer(game.state(), *screen, static_cast<unsigned long>(panels - 2));
+      }
+      const GoldenResult result = compareGoldenPicture(options.frames, base, picture);
+      if (result == GoldenResult::kEqual) {
+        ++picturesEqual;
+        continue;
+      }
+      if (result == GoldenResult::kDiffers && options.portArt) continue;
+      return true;
+    }
+    std::printf("FRAME %s: the golden counts %" PRId64
+                " panel calls, the port's screen has %zu "
+                "frames\n",
+                base.c_str(), panels, vblanks);
+    return true;
+  }
+  return false;
+}
+
+bool writeGolden(const std::filesystem::path& folder, const std::string& base,
+                 const render::Frame& frame, nlohmann::json json) {
+  if (!json.is_object()) json = nlohmann::json::object();
+  json["cram"] = std::vector<uint16_t>(frame.cram.begin(), frame.cram.end());
+  if (!writeIndexedPng(folder / (base + ".png"), frame.width, frame.height, frame.pixels,
+                       cramToPngPalette(frame.cram))) {
+    return false;
+  }
+  return writeFile(folder / (base + ".json"), json.dump() + "\n");
+}
+
+}  // namespace app

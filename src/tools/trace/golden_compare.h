@@ -1,0 +1,52 @@
+// Pictures compared with goldens: a golden is a palette PNG of colour-RAM indices beside a JSON
+// object whose "cram" holds the 64 colour-RAM words. A picture that differs is written beside
+// its golden as BASE.port.png for a look.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/scene.h"
+#include "sim/simulation.h"
+#include "tools/trace/replay_options.h"
+
+namespace app {
+
+enum class GoldenResult { kEqual, kDiffers, kCannotCompare };
+
+// The comparison with its kind of failure: kCannotCompare (the golden's PNG or JSON cannot be
+// read, the JSON is not an object whose "cram" holds 64 integers, or there is no picture) prints
+// "FRAME %s: cannot read the golden or draw the state"; kDiffers writes the port's picture and
+// prints "FRAME DIFFERS at %s: %d pixels, %d CRAM words (the port's: %s)".
+GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std::string& base,
+                                  const std::optional<render::Frame>& picture);
+
+// True when the picture differs from the golden or cannot be compared (a line was printed).
+bool compareGolden(const std::filesystem::path& folder, const std::string& base,
+                   const std::optional<render::Frame>& picture);
+
+// The game picture after a step against "row_%05ld" of the frame, when that golden exists: 1 when
+// the step fails (a differing picture does not fail with portArt; one that cannot be compared
+// does), 0 otherwise; an equal picture counts one up in picturesEqual.
+int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
+                      int& picturesEqual);
+
+// The screens begun in a step against the "screen_%05ld_*" goldens of the frame, in sorted order,
+// each matched by its "kind" ("lives" or not) with the newest such screen of the step and drawn at
+// V-blank "panels" - 2. True when the step fails (the first failure ends the check).
+bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
+                          int& picturesEqual);
+
+// "%s_%05ld" style names: the prefix and the frame with at least five digits.
+std::string numberedName(const char* prefix, int64_t frame);
+
+// Writes a golden: BASE.png (the frame's indices, the palette from its colour RAM) and BASE.json
+// (`json`'s members plus "cram"). False after the writer's error line.
+bool writeGolden(const std::filesystem::path& folder, const std::string& base,
+                 const render::Frame& frame, nlohmann::json json);
+
+}  // namespace app
