@@ -386,10 +386,9 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
 // that shows the hint differs, says so and is written, and the run still passes.
 TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
   testsupport::TempDir dir;
-  const int pairs[][2] = {{8, 16},  {0, 4},  {40, 20}, {0, 17}, {40, 20}, {0, 17},
-                          {8, 16},  {0, 4},  {32, 20}, {0, 7},  {32, 20}, {0, 14},
-                          {36, 20}, {0, 17}, {36, 20}, {0, 14}, {36, 20}, {0, 14},
-                          {36, 20}, {0, 14}, {0, 40},  {32, 20}};
+  // The walk of the start burrow's pad-hint golden: onto the key's shelf, jumping at the key.
+  const int pairs[][2] = {{8, 96}, {40, 1}, {8, 17}, {0, 3},  {36, 1}, {4, 25}, {36, 1}, {4, 25},
+                          {36, 1}, {4, 17}, {0, 2},  {36, 1}, {4, 68}, {0, 40}, {32, 20}};
   std::vector<uint8_t> pads;
   for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
   app::TraceRecording setup;
