@@ -1,9 +1,10 @@
 // The game runner's tick core: the start-up of the core (the simulation at the title, the opening
 // sequence, the first picture, the recorder's folder, the pause flow and the settings in force),
-// the event handler, the pass with its time accounting, the four kinds of due tick (pause menu,
-// fade, opening sequence, game), the game stop with its recovery copy, the composition of the
-// current picture, the fades and the presentation, the hand-over of the game's sound commands to
-// the sound object, and the end of a run (the summary line, the capture's and "--out" files, the
+// the event handler, the main loop with its wait for the next due tick where the display does not
+// pace it, the pass with its time accounting, the four kinds of due tick (pause menu, fade,
+// opening sequence, game), the game stop with its recovery copy, the composition of the current
+// picture, the fades and the presentation, the hand-over of the game's sound commands to the
+// sound object, and the end of a run (the summary line, the capture's and "--out" files, the
 // ordered teardown of what the core owns). The state it changes is the runner's (game_runner.h).
 #include "app/game_runner.h"
 
