@@ -230,15 +230,13 @@ void drawSpriteLine(const Scene& scene, const std::vector<uint32_t>& candidates,
 // The sprites that touch each band of 8 lines, in list order, so that a line looks at the few
 // sprites near it only.
 constexpr int64_t kBandLines = 8;
-// The sprites the console's video chip shows in one frame.
-constexpr size_t kConsoleSpritesPerFrame = 80;
 
 void bandSprites(const Scene& scene, int32_t height, std::vector<std::vector<uint32_t>>& bands) {
   const size_t count = size_t((int64_t{height} + kBandLines - 1) / kBandLines);
   if (bands.size() < count) bands.resize(count);
-  // A band holds at most every sprite of the picture: room for that many (at least the console's
-  // 80 sprites of a frame) is made once, so that the bands never grow while pictures stream.
-  const size_t room = std::max<size_t>(scene.sprites.size(), kConsoleSpritesPerFrame);
+  // A band holds at most every sprite of the picture: each gets the room the sprite list has, so
+  // that the bands never grow while pictures stream.
+  const size_t room = scene.sprites.capacity();
   for (size_t band = 0; band < count; ++band) {
     bands[band].clear();
     if (bands[band].capacity() < room) bands[band].reserve(room);
