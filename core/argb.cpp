@@ -18,6 +18,11 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 ArgbImage frameToArgb(const render::Frame& frame) {
   ArgbImage image;
+  frameToArgb(frame, image);
+  return image;
+}
+
+void frameToArgb(const render::Frame& frame, ArgbImage& image) {
   image.width = std::max(frame.width, 0);
   image.height = std::max(frame.height, 0);
   image.pixels.assign(size_t(image.width) * size_t(image.height), kOpaqueBlack);
@@ -25,7 +30,6 @@ ArgbImage frameToArgb(const render::Frame& frame) {
   for (size_t i = 0; i < kCramWords; ++i) table[i] = cramToArgb(frame.cram[i]);
   const size_t count = std::min(image.pixels.size(), frame.pixels.size());
   for (size_t i = 0; i < count; ++i) image.pixels[i] = table[frame.pixels[i] & 0x3F];
-  return image;
 }
 
 std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path, uint32_t maxWidth,

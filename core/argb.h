@@ -20,6 +20,8 @@ struct ArgbImage {
 // Every pixel the colour of its colour-RAM word (index & 3Fh), opaque; pixels beyond the frame's
 // bytes are opaque black.
 ArgbImage frameToArgb(const render::Frame& frame);
+// The same into `image`, whose pixel buffer is kept when it is large enough.
+void frameToArgb(const render::Frame& frame, ArgbImage& image);
 
 // Any PNG the codec decodes, converted to 8-bit RGBA, of at most the largest size the caller can
 // use (a save thumbnail 17 x 10, the window icon 64 x 64): a larger header is refused before its

@@ -1,5 +1,7 @@
 #include "core/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "core/log.h"
 
@@ -47,7 +50,39 @@ bool isEmbeddedPath(std::string_view path) {
          path.substr(0, kEmbeddedRoot.size()) == kEmbeddedRoot && path[kEmbeddedRoot.size()] == '/';
 }
 
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) {
+namespace {
+
+void refuseTooLarge(const std::string& path, uint64_t limit) {
+  logMessage(kLogError, "%s: too large, more than %llu bytes", path.c_str(),
+             static_cast<unsigned long long>(limit));
+}
+
+// Reads the whole of an open file into bytes, at most limit of them; false when reading failed
+// or the file holds more.
+bool readAll(int fd, const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A read that broke off in the middle is not the file: report it rather than hand back a
+      // part.
+      logMessage(kLogError, "cannot read %s", path.c_str());
+      return false;
+    }
+    if (n == 0) return true;
+    // A file that grew beyond its limit while it was read is refused as well.
+    if (static_cast<uint64_t>(n) > limit - bytes.size()) {
+      refuseTooLarge(path, limit);
+      return false;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, uint64_t limit) {
   const std::string& text = path.native();
   if (isEmbeddedPath(text)) {
     const EmbeddedFile* row = findEmbedded(embeddedKey(text));
@@ -55,30 +90,37 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) 
       logMessage(kLogError, "%s is not embedded", text.c_str());
       return std::nullopt;
     }
+    if (row->size > limit) {
+      refuseTooLarge(text, limit);
+      return std::nullopt;
+    }
     return std::vector<uint8_t>(row->data, row->data + row->size);
   }
-  FILE* file = std::fopen(text.c_str(), "rb");
-  if (file == nullptr) {
+  // Opened without waiting, so that a pipe without a writer is refused instead of waited on.
+  const int fd = ::open(text.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     logMessage(kLogError, "cannot open %s", text.c_str());
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    // A read that broke off in the middle is not the file: report it rather than hand back a part.
+  struct stat status {};
+  std::optional<std::vector<uint8_t>> result;
+  if (::fstat(fd, &status) != 0) {
     logMessage(kLogError, "cannot read %s", text.c_str());
-    return std::nullopt;
+  } else if (!S_ISREG(status.st_mode)) {
+    logMessage(kLogError, "%s: not a regular file", text.c_str());
+  } else if (static_cast<uint64_t>(status.st_size) > limit) {
+    refuseTooLarge(text, limit);
+  } else {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
+    if (readAll(fd, text, limit, bytes)) result = std::move(bytes);
   }
-  return bytes;
+  ::close(fd);
+  return result;
 }
 
-std::optional<std::string> readText(const std::filesystem::path& path) {
-  auto bytes = readFile(path);
+std::optional<std::string> readText(const std::filesystem::path& path, uint64_t limit) {
+  auto bytes = readFile(path, limit);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }

@@ -29,9 +29,21 @@ const EmbeddedFile* useEmbeddedTable(const EmbeddedFile* table);
 // True for "<embedded>/..." paths.
 bool isEmbeddedPath(std::string_view path);
 
-// The whole content of a file on disk or under "<embedded>"; nothing after an error line.
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
-std::optional<std::string> readText(const std::filesystem::path& path);
+// The most a whole-file read takes in, by what is read: each far above any such file the program
+// writes or ships, so that a wrong path (a device, a huge file) is refused at once instead of
+// being read until memory runs out.
+inline constexpr uint64_t kDataFileLimit = uint64_t{64} << 20;       // the data root's files
+inline constexpr uint64_t kSettingsFileLimit = uint64_t{1} << 20;    // settings.json
+inline constexpr uint64_t kSaveFileLimit = uint64_t{16} << 20;       // a save slot
+inline constexpr uint64_t kRecordingFileLimit = uint64_t{64} << 20;  // an input recording
+
+// The whole content of a file on disk or under "<embedded>"; nothing after an error line. A path
+// that is not a regular file ("%s: not a regular file") or one larger than the limit ("%s: too
+// large, more than %llu bytes") is refused before its content is read.
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
+                                             uint64_t limit = kDataFileLimit);
+std::optional<std::string> readText(const std::filesystem::path& path,
+                                    uint64_t limit = kDataFileLimit);
 
 // Writes the whole file on disk, creating missing parent folders. The bytes go to a temporary
 // file beside it that takes the path's place only once everything was written and closed, so a

@@ -234,7 +234,13 @@ constexpr int64_t kBandLines = 8;
 void bandSprites(const Scene& scene, int32_t height, std::vector<std::vector<uint32_t>>& bands) {
   const size_t count = size_t((int64_t{height} + kBandLines - 1) / kBandLines);
   if (bands.size() < count) bands.resize(count);
-  for (size_t band = 0; band < count; ++band) bands[band].clear();
+  // A band holds at most every sprite of the picture: each gets the room the sprite list has, so
+  // that the bands never grow while pictures stream.
+  const size_t room = scene.sprites.capacity();
+  for (size_t band = 0; band < count; ++band) {
+    bands[band].clear();
+    if (bands[band].capacity() < room) bands[band].reserve(room);
+  }
   for (size_t i = 0; i < scene.sprites.size(); ++i) {
     const SceneSprite& sprite = scene.sprites[i];
     const int64_t first = std::max<int64_t>(sprite.y, 0);

@@ -1,13 +1,15 @@
 // The game runner's tick core: the start-up of the core (the simulation at the title, the opening
 // sequence, the first picture, the recorder's folder, the pause flow and the settings in force),
-// the event handler, the pass with its time accounting, the four kinds of due tick (pause menu,
-// fade, opening sequence, game), the game stop with its recovery copy, the composition of the
-// current picture, the fades and the presentation, the hand-over of the game's sound commands to
-// the sound object, and the end of a run (the summary line, the capture's and "--out" files, the
+// the event handler, the main loop with its wait for the next due tick where the display does not
+// pace it, the pass with its time accounting, the four kinds of due tick (pause menu, fade,
+// opening sequence, game), the game stop with its recovery copy, the composition of the current
+// picture, the fades and the presentation, the hand-over of the game's sound commands to the
+// sound object, and the end of a run (the summary line, the capture's and "--out" files, the
 // ordered teardown of what the core owns). The state it changes is the runner's (game_runner.h).
 #include "app/game_runner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -70,15 +72,23 @@ long long wholePart(int64_t position) {
 }  // namespace
 
 std::optional<render::Frame> composeFrame(const ComposeContext& context) {
+  render::Frame frame;
+  if (!composeFrame(context, frame)) return std::nullopt;
+  return frame;
+}
+
+bool composeFrame(const ComposeContext& context, render::Frame& frame) {
   if (context.introFrame >= 0 && context.intro != nullptr) {
-    return context.intro->frame(context.introFrame);
+    frame = context.intro->frame(context.introFrame);
+    return true;
   }
   const sim::Simulation& game = *context.simulation;
   // A sub-game without a picture of its own shows black, never the last picture.
   if (game.in_subgame != 0 && game.screen_kind == 0 && !render::subgameHasFrame(game.mode)) {
-    return context.fallback != nullptr ? *context.fallback : fallbackFrame();
+    frame = context.fallback != nullptr ? *context.fallback : fallbackFrame();
+    return true;
   }
-  return render::renderTickFrame(*context.data, game);
+  return render::renderTickFrame(*context.data, game, frame);
 }
 
 render::Frame fallbackFrame() {
@@ -169,6 +179,39 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
 void GameRunner::startClock(uint64_t counter, double frequency) {
   lastCounter_ = counter;
   frequency_ = frequency > 0 ? frequency : 1.0;
+}
+
+void GameRunner::run(RunnerClock& clock, double refreshSeconds) {
+  const double refresh = refreshSeconds > 0 ? refreshSeconds : kDefaultRefreshSeconds;
+  // A presentation that came back sooner than this after the pass began was not held by the
+  // display: its buffer swap does not wait (no vertical sync, a software renderer).
+  const auto unheld = static_cast<uint64_t>(refresh / 2 * frequency_);
+  // Runs whose every pass forces a tick go at the pace of their passes, as fast as they come.
+  const bool forcedTicks = setup_.quitAfterFrames >= 1 || playback_.has_value();
+  uint64_t ready = clock.counter();
+  while (running_) {
+    SDL_Event event;
+    while (clock.pollEvent(event)) onEvent(event);
+    pass(clock.counter());
+    ++passes_;
+    if (running_ && !forcedTicks && clock.counter() - ready < unheld) {
+      // Presenting again before the next tick would only show the same picture: the loop waits
+      // for that tick, handling the events that come meanwhile.
+      ++waits_;
+      const uint64_t due = nextTickDue();
+      while (running_ && clock.counter() < due) {
+        if (clock.waitEvent(event, due)) onEvent(event);
+      }
+    }
+    ready = clock.counter();
+  }
+}
+
+uint64_t GameRunner::nextTickDue() const {
+  const double speed = demo_ ? indexedSpeed() : 1.0;
+  const double missing = std::max(0.0, kTickSeconds - accumulator_);
+  // One count beyond the exact time, so that the tick is surely due when the wait ends.
+  return lastCounter_ + static_cast<uint64_t>(std::ceil(missing / speed * frequency_)) + 1;
 }
 
 bool GameRunner::menuOpen() const {
@@ -346,7 +389,12 @@ bool GameRunner::gameTick() {
     if (game.front != 0) {
       recovery_.reset();
     } else if (game.canSave()) {
-      recovery_.emplace(game.state());
+      // Assigned into the copy kept from the last tick, whose buffers it reuses.
+      if (recovery_) {
+        *recovery_ = game.state();
+      } else {
+        recovery_.emplace(game.state());
+      }
     }
   };
   hooks.beforeTitle = [this] {
@@ -449,16 +497,16 @@ ComposeContext GameRunner::composeContext() {
 }
 
 void GameRunner::composeCurrent() {
-  std::optional<render::Frame> frame = composeFrame(composeContext());
-  if (frame) {
-    current_ = std::move(frame);
-  } else {
-    current_ = fallback_;
-  }
+  // The picture is made into the current one's buffers; the first time, into a new picture.
+  if (!current_) current_.emplace();
+  if (!composeFrame(composeContext(), *current_)) *current_ = fallback_;
 }
 
 void GameRunner::forwardSounds() {
-  std::vector<SoundCommand> commands;
+  // The commands change places with the buffer kept from the last tick, so that neither
+  // vector's room is given up.
+  std::vector<SoundCommand>& commands = forwarded_;
+  commands.clear();
   commands.swap(simulation_->sounds);
   if (commands.empty() || sound_ == nullptr) return;
   OutputLock lock(output_);
@@ -497,22 +545,23 @@ ArgbImage GameRunner::pictureForMenu() const {
   return frameToArgb(shownPicture());
 }
 
-render::Frame GameRunner::fadedFrame() const {
+const render::Frame& GameRunner::fadedFrame() {
   const render::Frame& current = shownPicture();
   if (fadeRemaining_ <= 0) return current;
   const FadeStep step = fadeStep(fadeTotal_, fadeRemaining_);
-  render::Frame frame = step.fadeFrom ? fadeFrom_ : current;
-  render::scaleCram(frame.cram.data(), step.level);
-  return frame;
+  // Only the colour RAM is scaled; the picture is copied into the buffers kept for it.
+  faded_ = step.fadeFrom ? fadeFrom_ : current;
+  render::scaleCram(faded_.cram.data(), step.level);
+  return faded_;
 }
 
 void GameRunner::present() {
-  // Without a fade the current picture is converted as it is, without a copy.
-  ArgbImage image = fadeRemaining_ > 0 ? frameToArgb(fadedFrame()) : frameToArgb(shownPicture());
+  // The image is made in the last presented image's own buffer, which every pass reuses.
+  ArgbImage& image = lastPresented_;
+  frameToArgb(fadedFrame(), image);
   if (introFrame_ >= 0 && intro_) intro_->drawOverlays(image, introFrame_, art_);
-  if (pauseFlow_) image = pauseFlow_->compose(image);
-  lastPresented_ = std::move(image);
-  if (window_ != nullptr) window_->present(lastPresented_);
+  if (pauseFlow_) pauseFlow_->composeOver(image);
+  if (window_ != nullptr) window_->present(image);
 }
 
 int GameRunner::finish(const std::string& out) {
@@ -553,6 +602,7 @@ int GameRunner::finish(const std::string& out) {
   current_.reset();
   previous_ = render::Frame();
   fadeFrom_ = render::Frame();
+  faded_ = render::Frame();
   fallback_ = render::Frame();
   lastPresented_ = ArgbImage();
   return exitStatus_;

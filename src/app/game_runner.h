@@ -48,6 +48,8 @@ namespace app {
 inline constexpr double kTickSeconds = 0.02012072434607646;
 // The catch-up after a stall is capped at this much time (at most 12 ticks in one pass).
 inline constexpr double kMaxCatchUpSeconds = 0.25;
+// The refresh period taken for a display that does not give its refresh rate.
+inline constexpr double kDefaultRefreshSeconds = 1.0 / 60.0;
 // The window's first size and title.
 inline constexpr const char* kWindowTitle = "Ovoro Quest";
 inline constexpr int kWindowWidth = 960;
@@ -95,6 +97,18 @@ class SoundOutput {
   virtual void pause(bool paused) = 0;
 };
 
+// The clock and the event queue as the main loop uses them: SDL's, or a test's fake.
+class RunnerClock {
+ public:
+  virtual ~RunnerClock() = default;
+  // The performance counter.
+  virtual uint64_t counter() = 0;
+  // The next event of the queue, when there is one.
+  virtual bool pollEvent(SDL_Event& event) = 0;
+  // Waits until an event comes or the counter reaches `until`; true with the event when one came.
+  virtual bool waitEvent(SDL_Event& event, uint64_t until) = 0;
+};
+
 // What `app::composeFrame` reads.
 struct ComposeContext {
   int introFrame = -1;
@@ -109,6 +123,9 @@ struct ComposeContext {
 // none); the newest screen's last frame at the front end or during a screen; else the game
 // picture. Nothing when the composer gives none (after its own error lines).
 std::optional<render::Frame> composeFrame(const ComposeContext& context);
+// The same picture made into `frame`, reusing its buffers; false (the frame left as it was) when
+// the composer gives none.
+bool composeFrame(const ComposeContext& context, render::Frame& frame);
 
 // The 320 x 224 opaque black picture shown whenever composition gives none.
 render::Frame fallbackFrame();
@@ -161,6 +178,14 @@ class GameRunner {
              VideoCapture* capture);
   // The clock's first reading and its ticks per second.
   void startClock(uint64_t counter, double frequency);
+  // The main loop: passes until the run ends, each after the events were drained. A pass whose
+  // presentation came back well under the display's refresh period (`refreshSeconds`) was not
+  // held by the display; the loop then waits for the next due tick instead of presenting the same
+  // picture again, handling events as they come. Runs whose passes each force a tick
+  // ("--quit-after-frames", a playback) never wait.
+  void run(RunnerClock& clock, double refreshSeconds);
+  // The counter reading at which the next tick falls due.
+  uint64_t nextTickDue() const;
 
   // The event handler: every polled event and every scripted key event.
   void onEvent(const SDL_Event& event);
@@ -225,6 +250,9 @@ class GameRunner {
   int64_t vblankCount() const { return vblanks_; }
   int64_t tickNumber() const { return tickNumber_; }
   int presentedFrames() const { return presentedFrames_; }
+  // Passes the main loop ran, and how many of them ended waiting for the next due tick.
+  int64_t passes() const { return passes_; }
+  int64_t waits() const { return waits_; }
   int fadeTotal() const { return fadeTotal_; }
   int fadeRemaining() const { return fadeRemaining_; }
   double accumulator() const { return accumulator_; }
@@ -247,7 +275,7 @@ class GameRunner {
   // A copy of the last presented image, or the current picture converted when none was presented.
   ArgbImage pictureForMenu() const;
   // The frame a pass shows: the current picture, or a fade step of it or of the fade-from one.
-  render::Frame fadedFrame() const;
+  const render::Frame& fadedFrame();
   // The current picture, or the fallback before there is one.
   const render::Frame& shownPicture() const { return current_ ? *current_ : fallback_; }
   // What composeFrame reads of the run.
@@ -297,17 +325,22 @@ class GameRunner {
   render::Frame fallback_;
   render::Frame previous_;
   render::Frame fadeFrom_;
+  render::Frame faded_;  // the fade step a pass shows
   int fadeTotal_ = 0;
   int fadeRemaining_ = 0;
   ArgbImage lastPresented_;
 
   std::optional<sim::GameState> recovery_;
+  // The sound commands of the last tick handed to the sound object.
+  std::vector<SoundCommand> forwarded_;
 
   // The counters and the clock.
   int64_t vblanks_ = 0;
   int64_t tickNumber_ = 0;
   int presentedFrames_ = 0;
   int crashTestCount_ = 0;
+  int64_t passes_ = 0;
+  int64_t waits_ = 0;
   double accumulator_ = 0;
   uint64_t lastCounter_ = 0;
   double frequency_ = 1.0;

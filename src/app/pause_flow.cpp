@@ -336,16 +336,20 @@ void PauseFlow::gameStopped(const std::string& reason, bool wentBack, const Argb
 }
 
 ArgbImage PauseFlow::compose(const ArgbImage& picture) {
-  if (menu_.isOpen()) {
-    ArgbImage base = frozen_.width != 0 ? frozen_ : picture;
-    menu_.draw(base);
-    return base;
-  }
-  if (noticeFrames_ <= 0) return picture;
-  --noticeFrames_;
   ArgbImage shown = picture;
-  drawNotice(shown);
+  composeOver(shown);
   return shown;
+}
+
+void PauseFlow::composeOver(ArgbImage& picture) {
+  if (menu_.isOpen()) {
+    if (frozen_.width != 0) picture = frozen_;
+    menu_.draw(picture);
+    return;
+  }
+  if (noticeFrames_ <= 0) return;
+  --noticeFrames_;
+  drawNotice(picture);
 }
 
 void PauseFlow::drawNotice(ArgbImage& picture) const {

@@ -53,6 +53,8 @@ class PauseFlow {
   // The picture to present this frame: the menu over the frozen picture, or the given picture
   // with the running notice.
   ArgbImage compose(const ArgbImage& picture);
+  // The same drawn into the picture itself (the frozen picture replaces it while a menu is open).
+  void composeOver(ArgbImage& picture);
 
   // The notice shown for the next presented frames (the watch demo's texts come this way).
   void setNotice(std::string text, int frames = kNoticeFrames);

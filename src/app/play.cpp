@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -98,6 +100,34 @@ class DeviceOutput : public SoundOutput {
   audio::AudioDevice& device_;
 };
 
+// SDL's performance counter and event queue as the runner's clock. A wait ends on the first event
+// or at the due counter, rounded up to SDL's whole milliseconds.
+class SdlClock : public RunnerClock {
+ public:
+  SdlClock() : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+  uint64_t counter() override { return SDL_GetPerformanceCounter(); }
+  bool pollEvent(SDL_Event& event) override { return SDL_PollEvent(&event) != 0; }
+  bool waitEvent(SDL_Event& event, uint64_t until) override {
+    const uint64_t now = counter();
+    if (now >= until) return false;
+    const double milliseconds = std::ceil(static_cast<double>(until - now) * 1000.0 / frequency_);
+    return SDL_WaitEventTimeout(&event, static_cast<int>(std::min(milliseconds, 1000.0))) != 0;
+  }
+
+ private:
+  double frequency_;
+};
+
+// The refresh period of the display showing the window; the usual one when it does not say.
+double refreshSeconds(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  if (window != nullptr && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
+    return 1.0 / mode.refresh_rate;
+  }
+  return kDefaultRefreshSeconds;
+}
+
 }  // namespace
 
 int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
@@ -185,16 +215,12 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   // The first picture, the recorder, the watch demo, the pause flow and the settings; without a
   // first picture the loop does not start and the run ends with status 1.
   runner->start(*controls, *sound, output, window, capture.get());
-  runner->startClock(SDL_GetPerformanceCounter(),
-                     static_cast<double>(SDL_GetPerformanceFrequency()));
+  SdlClock clock;
+  runner->startClock(clock.counter(), static_cast<double>(SDL_GetPerformanceFrequency()));
 
-  // One pass a presented frame: the presenter's buffer swap sets the pace, the runner turns the
-  // counter's time into due ticks.
-  while (runner->running()) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) runner->onEvent(event);
-    runner->pass(SDL_GetPerformanceCounter());
-  }
+  // One pass a presented frame: the presenter's buffer swap sets the pace where it waits for the
+  // display, the next due tick where it does not; the runner turns the counter's time into ticks.
+  runner->run(clock, refreshSeconds(presenter->window()));
 
   // The summary, the capture's files, the "--out" pictures and the runner's own objects; then what
   // SDL owns goes before SDL itself, and the rest of the run after it.

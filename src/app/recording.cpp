@@ -91,7 +91,7 @@ char tickKind(const sim::Simulation& simulation) {
 }
 
 std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
-  std::optional<std::string> text = readText(path);
+  std::optional<std::string> text = readText(path, kRecordingFileLimit);
   if (!text) {
     logMessage(kLogError, "no recording %s", path.c_str());
     return std::nullopt;

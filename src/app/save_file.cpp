@@ -78,7 +78,7 @@ std::optional<SaveContents> readSave(const std::filesystem::path& path, std::str
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return refuse(why, "missing");
 
-  auto text = readText(path);
+  auto text = readText(path, kSaveFileLimit);
   if (!text) return refuse(why, "unreadable");
   auto value = parseJsonText(*text);
   if (!value) return refuse(why, "unreadable");

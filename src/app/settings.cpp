@@ -94,7 +94,7 @@ Settings loadSettings(const std::filesystem::path& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return settings;
 
-  auto text = readText(path);
+  auto text = readText(path, kSettingsFileLimit);
   auto value = text ? parseJsonText(*text) : std::nullopt;
   if (!value) {
     fallBackToDefaults(path);

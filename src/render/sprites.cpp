@@ -352,6 +352,9 @@ void Scene::buildSpriteList(const SpriteBank& spriteBank, const std::vector<Spri
   // entry p of the first stretch of calls (between markers) that reaches that far.
   thread_local std::vector<SpriteEntry> entries;
   sprites.clear();
+  // Room for a whole table from the first picture on, so that the list (and the rasteriser's
+  // bands, which take the same room) never grows while pictures stream.
+  sprites.reserve(kSpriteTableEntries);
   size_t from = 0;
   while (sprites.size() < kSpriteTableEntries) {
     size_t to = from;
@@ -420,6 +423,8 @@ bool renderGameFrame(Data& data, const sim::GameState& state,
   if (!bank) return false;
   if (data.padHints && state.area == kPadHintArea) {
     thread_local std::vector<sim::Simulation::SpriteCall> hinted;
+    // Room for a whole table's calls is made once; the copy then never grows.
+    hinted.reserve(std::max(calls.size(), kSpriteTableEntries));
     hinted = calls;
     placePadHints(*data.padHints, scene, *bank, hinted);
     scene.buildSpriteList(*bank, hinted);

@@ -15,5 +15,8 @@ namespace render {
 // Nothing when the composer gives no picture (after its error line), and for a sub-game that has
 // none (the runner shows its black picture then; see subgameHasFrame).
 std::optional<Frame> renderTickFrame(Data& data, const sim::Simulation& game);
+// The same picture made into `frame`, whose buffers the game picture keeps from one tick to the
+// next; false (the frame as it was) where the other form gives nothing.
+bool renderTickFrame(Data& data, const sim::Simulation& game, Frame& frame);
 
 }  // namespace render

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -172,10 +174,20 @@ TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
 }
 
 TEST_F(PlayRun, ScriptsAndRecordingsThatCannotBeReadEndTheRunWithStatus2) {
+  // A device, a pipe without a writer, a folder and a recording of 300 MB (without blocks on
+  // disk) are refused at once, as a missing file is.
+  ASSERT_EQ(::mkfifo((user / "fifo.txt").c_str(), 0600), 0);
+  fs::create_directories(user / "folder.txt");
+  user.write("huge.txt", "");
+  fs::resize_file(user / "huge.txt", uint64_t{300} << 20);
   const std::vector<std::string> cases[] = {
       {"--pads", "0-10:80"},
       {"--keys", "5:NoSuchKey"},
       {"--playback", (user / "missing.txt").string()},
+      {"--playback", "/dev/zero"},
+      {"--playback", (user / "fifo.txt").string()},
+      {"--playback", (user / "folder.txt").string()},
+      {"--playback", (user / "huge.txt").string()},
   };
   for (const std::vector<std::string>& args : cases) {
     ProgramRun run = game(args);

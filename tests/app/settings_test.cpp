@@ -1,7 +1,10 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "support/log_capture.h"
@@ -226,6 +229,27 @@ TEST(Settings, AnUnusableFileGivesTheDefaultsAndIsKeptAside) {
   // The next write leaves the kept file alone.
   ASSERT_TRUE(app::saveSettings(dir / "settings.json", Settings{}));
   EXPECT_EQ(testsupport::slurp(dir / "settings.json.bad"), cases[std::size(cases) - 1]);
+}
+
+TEST(Settings, AFifoOrAHugeFileGivesTheDefaultsAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
+  std::string log =
+      stderrOf([&] { EXPECT_EQ(app::loadSettings(dir / "settings.json"), Settings{}); });
+  EXPECT_NE(log.find("settings.json: not a regular file\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("settings.json: not readable settings; using the defaults\n"),
+            std::string::npos)
+      << log;
+  std::filesystem::remove(dir / "settings.json");
+
+  // Three hundred megabytes (without blocks on disk) are refused before a byte is read, and kept
+  // aside like any other unusable file.
+  const auto path = dir.write("settings.json", "");
+  std::filesystem::resize_file(path, uint64_t{300} << 20);
+  log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), Settings{}); });
+  EXPECT_NE(log.find("settings.json: too large, more than 1048576 bytes\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(std::filesystem::exists(path.string() + ".bad"));
 }
 
 TEST(Settings, AFolderAtThePathGivesTheDefaultsAndStays) {

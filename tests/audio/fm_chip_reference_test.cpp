@@ -1,7 +1,7 @@
-// The FM chip against the reference vectors in ../shared/fm-reference (beside the project's
-// checkout): each file is a register program with the reference chip's output for a selection
-// of its samples. Every listed sample must match exactly, from sample 0. A missing folder or a
-// malformed file fails the test; it is never skipped.
+// The FM chip against the reference vectors in tests/audio/fm_reference (their README says what
+// they probe, where their numbers come from and how to read them): each file is a register program
+// with the reference chip's output for a selection of its samples. Every listed sample must match
+// exactly, from sample 0. A missing folder or a malformed file fails the test; it is never skipped.
 
 #include "audio/fm_chip.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectorDir = fs::path(OVORO_SOURCE_DIR) / ".." / "shared" / "fm-reference";
+const fs::path kVectorDir = fs::path(OVORO_SOURCE_DIR) / "tests" / "audio" / "fm_reference";
 
 struct Expected {
   uint64_t index = 0;

@@ -132,6 +132,9 @@ TEST_F(BotRun, RefusedPrefixesAndOutputs) {
 
   EXPECT_EQ(run(1, 10, folder / "q.txt", folder / "missing.txt"), 2);
   EXPECT_FALSE(std::filesystem::exists(folder / "q.txt"));
+  // A device is refused at once instead of being read for ever.
+  EXPECT_EQ(run(1, 10, folder / "q.txt", "/dev/zero"), 2);
+  EXPECT_FALSE(std::filesystem::exists(folder / "q.txt"));
 
   // A recording that cannot be made: no tick is played.
   folder.write("plain", "x");

@@ -1,8 +1,10 @@
 #include "core/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/log_capture.h"
@@ -138,6 +140,36 @@ TEST_F(FilesTest, MissingFileIsReportedByName) {
   TempDir dir;
   std::string err = stderrOf([&] { EXPECT_FALSE(readFile(dir / "missing.json")); });
   EXPECT_EQ(err, "[error] cannot open " + (dir / "missing.json").string() + "\n");
+}
+
+TEST_F(FilesTest, WhatIsNotARegularFileOrExceedsItsLimitIsRefusedBeforeItIsRead) {
+  TempDir dir;
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  // A file far above the default limit, holding no blocks on disk.
+  dir.write("huge.json", "");
+  fs::resize_file(dir / "huge.json", uint64_t{300} << 20);
+  dir.write("eleven.txt", "eleven byte");
+  struct Case {
+    fs::path path;
+    uint64_t limit;
+    std::string line;
+  };
+  const Case cases[] = {
+      {dir / "folder", kDataFileLimit, ": not a regular file"},
+      {dir / "fifo", kDataFileLimit, ": not a regular file"},  // no writer: never waited on
+      {"/dev/zero", kRecordingFileLimit, ": not a regular file"},
+      {dir / "huge.json", kDataFileLimit, ": too large, more than 67108864 bytes"},
+      {dir / "eleven.txt", 10, ": too large, more than 10 bytes"},
+      {"<embedded>/world/world.json", 5, ": too large, more than 5 bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = stderrOf([&] { EXPECT_FALSE(readText(c.path, c.limit)); });
+    EXPECT_EQ(err, "[error] " + c.path.string() + c.line + "\n") << c.path;
+  }
+  // A file of exactly its limit is read whole.
+  EXPECT_EQ(readText(dir / "eleven.txt", 11), "eleven byte");
+  EXPECT_EQ(readText("<embedded>/world/world.json", sizeof kWorld - 1), "{\"schema\":2}");
 }
 
 TEST_F(FilesTest, DataOptionWithoutWorldIsFinal) {

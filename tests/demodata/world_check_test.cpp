@@ -128,9 +128,12 @@ class DemoWorldCheck : public DemoRomTest {
 
   // The object whose use routine opens each locked door: the keys of doors 1 and 3 to 8, and
   // door 31, which area 42's gate opens once its stone is used.
-  std::map<int, uint32_t> openers() const {
-    return {{1, 0x009C70}, {3, 0x009C94}, {4, 0x009CB8}, {5, 0x009CDC},
-            {6, 0x009D00}, {7, 0x009D24}, {8, 0x009D48}, {31, 0x00A7F6}};
+  // One map for the whole program, so that an iterator into it stays valid.
+  static const std::map<int, uint32_t>& openers() {
+    static const std::map<int, uint32_t> table{{1, 0x009C70}, {3, 0x009C94}, {4, 0x009CB8},
+                                               {5, 0x009CDC}, {6, 0x009D00}, {7, 0x009D24},
+                                               {8, 0x009D48}, {31, 0x00A7F6}};
+    return table;
   }
 
   bool locked(size_t door) const {

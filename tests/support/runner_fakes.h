@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/game_runner.h"
@@ -16,6 +17,7 @@ class FakeWindow : public app::RunnerWindow {
   void present(const ArgbImage& image) override {
     ++presented;
     last = image;
+    if (onPresent) onPresent();
   }
   bool isFullscreen() const override { return fullscreen; }
   void setFullscreen(bool on) override { fullscreen = on; }
@@ -29,6 +31,8 @@ class FakeWindow : public app::RunnerWindow {
 
   int presented = 0;
   ArgbImage last;
+  // Called after each present (a test's display that holds the swap moves its clock here).
+  std::function<void()> onPresent;
   bool fullscreen = false;
   bool crt = false;
   bool openGl = false;
