@@ -36,6 +36,9 @@ inline constexpr uint64_t kDataFileLimit = uint64_t{64} << 20;       // the data
 inline constexpr uint64_t kSettingsFileLimit = uint64_t{1} << 20;    // settings.json
 inline constexpr uint64_t kSaveFileLimit = uint64_t{16} << 20;       // a save slot
 inline constexpr uint64_t kRecordingFileLimit = uint64_t{64} << 20;  // an input recording
+// A trace's files (state.jsonl, calls.jsonl, z80.jsonl, a sprite log): a row of state is some
+// 29 KB, so a long traced run is far larger than any data file.
+inline constexpr uint64_t kTraceFileLimit = uint64_t{2} << 30;
 
 // The whole content of a file on disk or under "<embedded>"; nothing after an error line. A path
 // that is not a regular file ("%s: not a regular file") or one larger than the limit ("%s: too

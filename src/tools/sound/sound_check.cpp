@@ -93,8 +93,8 @@ class OutputFile {
 
 int checkSound(const std::filesystem::path& root, const std::filesystem::path& folder) {
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::string> callsText = readText(folder / kCallsFile);
-  std::optional<std::string> z80Text = readText(folder / kZ80File);
+  std::optional<std::string> callsText = readText(folder / kCallsFile, kTraceFileLimit);
+  std::optional<std::string> z80Text = readText(folder / kZ80File, kTraceFileLimit);
   if (!image || !callsText || !z80Text) return 2;
   audio::SoundDriver driver;
   if (!driver.setImage(std::move(*image))) return 2;
@@ -132,7 +132,7 @@ int checkSound(const std::filesystem::path& root, const std::filesystem::path& f
 int z80Trace(const std::filesystem::path& root, const std::filesystem::path& folder,
              const std::filesystem::path& output) {
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::string> callsText = readText(folder / kCallsFile);
+  std::optional<std::string> callsText = readText(folder / kCallsFile, kTraceFileLimit);
   if (!image || !callsText) return 2;
   audio::SoundDriver driver;
   audio::Z80Program z80;

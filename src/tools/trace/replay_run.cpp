@@ -333,7 +333,7 @@ struct RecordingLines {
 
 // Nothing after the line (status 2).
 std::optional<RecordingLines> readRecordingLines(const std::filesystem::path& path) {
-  std::optional<std::string> text = readText(path);
+  std::optional<std::string> text = readText(path, kRecordingFileLimit);
   if (!text) {
     std::printf("no %s\n", path.c_str());
     return std::nullopt;

@@ -58,7 +58,7 @@ bool forEachJsonLine(std::string_view text, const std::string& file, bool warn,
 std::optional<std::string> readIfThere(const std::filesystem::path& path) {
   std::error_code code;
   if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
-  return readText(path);
+  return readText(path, kTraceFileLimit);
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TraceRows readTraceRowsText(std::string_view text, const std::string& file) {
 TraceRows readTraceRows(const std::filesystem::path& path) {
   std::error_code code;
   if (!std::filesystem::is_regular_file(path, code)) return {};
-  std::optional<std::string> text = readText(path);
+  std::optional<std::string> text = readText(path, kTraceFileLimit);
   if (!text) return {};
   return readTraceRowsText(*text, path.string());
 }
