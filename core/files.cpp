@@ -125,57 +125,64 @@ std::optional<std::string> readText(const std::filesystem::path& path, uint64_t 
   return std::string(bytes->begin(), bytes->end());
 }
 
-namespace {
+FileWriter::FileWriter(std::filesystem::path path) : path_(std::move(path)) {
+  std::error_code ec;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  // A link is followed, so the file it names is replaced and the link stays a link.
+  target_ = path_;
+  if (std::filesystem::is_symlink(path_, ec)) {
+    auto resolved = std::filesystem::weakly_canonical(path_, ec);
+    if (!ec) target_ = resolved;
+  }
+  auto status = std::filesystem::status(target_, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    temporary_ = target_;
+    temporary_ += ".part" + std::to_string(::getpid());
+  }
+  // A device or a pipe is written in place; only regular files are replaced whole.
+  file_ = std::fopen((temporary_.empty() ? target_ : temporary_).c_str(), "wb");
+  if (file_ == nullptr) {
+    temporary_.clear();
+    logMessage(kLogError, "cannot write %s", path_.c_str());
+  }
+}
 
-// Writes into an open file and closes it; false when any step reported an error, also one that
-// shows only when the buffered bytes are flushed or the file is closed.
-bool writeAndClose(FILE* file, const void* data, size_t size) {
-  bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
+FileWriter::~FileWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+  std::error_code ec;
+  if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
+}
+
+void FileWriter::write(const void* data, size_t size) {
+  if (file_ == nullptr || size == 0) return;
+  if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
+}
+
+bool FileWriter::finish() {
+  if (file_ == nullptr) return false;
+  // An error may show only when the buffered bytes are flushed or the file is closed.
+  bool ok = !failed_ && std::ferror(file_) == 0;
+  ok = std::fflush(file_) == 0 && ok;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  std::error_code ec;
+  if (ok && !temporary_.empty()) {
+    std::filesystem::rename(temporary_, target_, ec);
+    ok = !ec;
+  }
+  if (!temporary_.empty()) {
+    if (!ok) std::filesystem::remove(temporary_, ec);
+    temporary_.clear();
+  }
+  if (!ok) logMessage(kLogError, "cannot write %s", path_.c_str());
   return ok;
 }
 
-}  // namespace
-
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  // A link is followed, so the file it names is replaced and the link stays a link.
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, ec)) {
-    auto resolved = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) target = resolved;
-  }
-  auto status = std::filesystem::status(target, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    // A device or a pipe is written in place; only regular files are replaced whole.
-    FILE* file = std::fopen(target.c_str(), "wb");
-    if (file == nullptr) {
-      logMessage(kLogError, "cannot write %s", path.c_str());
-      return false;
-    }
-    if (writeAndClose(file, data, size)) return true;
-    logMessage(kLogError, "cannot write %s", path.c_str());
-    return false;
-  }
-  std::filesystem::path temporary = target;
-  temporary += ".part" + std::to_string(::getpid());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    logMessage(kLogError, "cannot write %s", path.c_str());
-    return false;
-  }
-  bool ok = writeAndClose(file, data, size);
-  if (ok) {
-    std::filesystem::rename(temporary, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(temporary, ec);
-    logMessage(kLogError, "cannot write %s", path.c_str());
-  }
-  return ok;
+  FileWriter writer(path);
+  if (!writer.opened()) return false;
+  writer.write(data, size);
+  return writer.finish();
 }
 
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,7 +1,9 @@
-// The data root, the compiled-in file table and whole-file reading and writing.
+// The data root, the compiled-in file table, whole-file reading and writing, and files written a
+// piece at a time that take their place only once complete.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +56,36 @@ std::optional<std::string> readText(const std::filesystem::path& path,
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size);
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool writeFile(const std::filesystem::path& path, std::string_view text);
+
+// A file written a piece at a time under the rules of `writeFile`: missing parent folders are
+// made, a link is followed, a device or a pipe is written in place, and a regular file's bytes go
+// to a temporary file beside it that takes the path's place only when `finish` succeeds. A writer
+// dropped unfinished, or whose write failed, removes its temporary file and leaves the path as it
+// was. It owns its open file and the temporary file.
+class FileWriter {
+ public:
+  // Opens the file; not opened after "cannot write %s".
+  explicit FileWriter(std::filesystem::path path);
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  bool opened() const { return file_ != nullptr; }
+  const std::filesystem::path& path() const { return path_; }
+  // Appends the bytes; a failure is remembered for `finish`.
+  void write(const void* data, size_t size);
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  // Flushes and closes the file and puts it in the path's place; false after "cannot write %s"
+  // when anything failed (the path is then left as it was).
+  bool finish();
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path target_;     // the path, or the file a link there names
+  std::filesystem::path temporary_;  // empty when the target is written in place
+  FILE* file_ = nullptr;
+  bool failed_ = false;
+};
 
 // Every file directly in the folder (on disk or embedded) with the extension (".json"), sorted.
 std::vector<std::filesystem::path> listFiles(const std::filesystem::path& folder,

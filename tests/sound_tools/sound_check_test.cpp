@@ -3,6 +3,10 @@
 // skip (not JSON, no "D0" or "frame", a call from inside the driver, another address, counts of 0,
 // below 0 and above 8, an address above 3FFFh), and the 302 Z80 RAM writes the driver makes for it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cstdint>
 #include <cstdio>
@@ -257,6 +261,36 @@ TEST(Z80Trace, AFailedWriteEndsWithStatusOneNamingTheFile) {
   EXPECT_EQ(run.out, "");
   EXPECT_NE(err.find("cannot write " + (dir / "out/z80_in.txt").string()), std::string::npos)
       << err;
+}
+
+// A run that fails leaves the output folder's files as they were, with no temporary file beside
+// them: neither an unopenable ym_port.txt (a folder there) nor a write cut short by a full disk
+// (here the file size limit) leaves a z80_in.txt half-written or emptied.
+TEST(Z80Trace, AFailedRunLeavesTheFolderAsItWas) {
+  testsupport::TempDir dir;
+  // The upload makes z80_in.txt far longer than the size limit below.
+  dir.write("trace/calls.jsonl", "{\"frame\": 0, \"addr\": \"739A0\", \"D0\": \"0\"}\n" +
+                                     testsupport::slurp(kShort / "calls.jsonl"));
+  dir.write("out/z80_in.txt", "old in\n");
+  std::filesystem::create_directories(dir / "out/ym_port.txt");
+  testsupport::stderrOf([&] { EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 2); });
+  EXPECT_EQ(testsupport::filesIn(dir / "out").size(), 2u);
+  EXPECT_EQ(testsupport::slurp(dir / "out/z80_in.txt"), "old in\n");
+
+  std::filesystem::remove(dir / "out/ym_port.txt");
+  dir.write("out/ym_port.txt", "old ym\n");
+  // Files of more than 4096 bytes cannot be written, and the write says so instead of a signal.
+  const auto traceWithLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(app::z80Trace(kRoot, dir / "trace", dir / "out"));
+  };
+  EXPECT_EXIT(traceWithLimit(), testing::ExitedWithCode(1), "cannot write .*z80_in.txt");
+  EXPECT_EQ(testsupport::filesIn(dir / "out").size(), 2u);
+  EXPECT_EQ(testsupport::slurp(dir / "out/z80_in.txt"), "old in\n");
+  EXPECT_EQ(testsupport::slurp(dir / "out/ym_port.txt"), "old ym\n");
 }
 
 }  // namespace

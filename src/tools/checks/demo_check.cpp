@@ -15,9 +15,9 @@ namespace app {
 namespace {
 
 constexpr const char* kDemoRecording = "assets/demo/playthrough.txt";
-// The cheat bits of the whole game played before the demo: infinite lives, infinite energy and
-// frozen timers.
-constexpr uint32_t kEveryCheat = 7;
+// The cheat bits of the whole game played before the demo: every one.
+constexpr uint32_t kEveryCheat =
+    sim::kCheatInfiniteLives | sim::kCheatInfiniteEnergy | sim::kCheatFreezeTimers;
 // The language the whole game leaves behind, other than the demo's English.
 constexpr int64_t kOtherLanguage = 2;
 

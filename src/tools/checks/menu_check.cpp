@@ -23,12 +23,6 @@ namespace app {
 
 namespace {
 
-constexpr uint8_t kPadRight = 0x08;
-constexpr uint8_t kPadJump = 0x20;  // C
-constexpr uint8_t kPadStart = 0x80;
-// The cheat bits the menu sets.
-constexpr uint32_t kCheatLives = 1;
-constexpr uint32_t kCheatEnergy = 2;
 // The walk before the save, and how far the saved and the loaded game walk on.
 constexpr int64_t kSavedAtTick = 400;
 constexpr int64_t kWalkEnd = 1400;
@@ -56,8 +50,8 @@ constexpr int64_t kMostBelow = 63;
 // The pad of tick t of the walk: right for 50 ticks, jump for 10, nothing for 30.
 uint8_t walkPad(int64_t tick) {
   const int64_t c = (tick - 1) % 90;
-  if (c < 50) return kPadRight;
-  if (c < 60) return kPadJump;
+  if (c < 50) return sim::kPadRight;
+  if (c < 60) return sim::kPadC;
   return 0;
 }
 
@@ -149,12 +143,12 @@ int checkMenu(Data& data) {
   std::unique_ptr<sim::Simulation> c = freshGame(data);
   if (!c) return 2;
   stepTicks(*c, 1, 10, 0);
-  c->cheats = kCheatLives;
+  c->cheats = sim::kCheatInfiniteLives;
   const int64_t lives0 = c->lives;
   c->damage = (c->damage & 0xFFFF) | kDeadlyDamage;
   bool died = false;
   for (int64_t t = kLivesFirstTick; t <= kLivesLastTick; ++t) {
-    const uint8_t pad = (c->screen_kind != 0 && (t & 1) != 0) ? kPadStart : 0;
+    const uint8_t pad = (c->screen_kind != 0 && (t & 1) != 0) ? sim::kPadStart : 0;
     c->step(pad, t);
     died = died || c->dying != 0;
   }
@@ -164,7 +158,7 @@ int checkMenu(Data& data) {
   std::unique_ptr<sim::Simulation> d = freshGame(data);
   if (!d) return 2;
   stepTicks(*d, 1, 10, 0);
-  d->cheats = kCheatEnergy;
+  d->cheats = sim::kCheatInfiniteEnergy;
   d->energy_ramp = kHarmfulRamp;
   stepTicks(*d, kLivesFirstTick, kEnergyLastTick, 0);
   const int64_t damageTaken = sim::wholePart(d->damage);
@@ -203,7 +197,7 @@ int checkMenu(Data& data) {
     if (teleported) {
       for (int64_t t = kStandFirstTick; t <= kStandLastTick && e->stopReason.empty(); ++t) {
         e->step(0, t);
-        if (e->screen_kind != 0 && e->stopReason.empty()) e->step(kPadStart, t);
+        if (e->screen_kind != 0 && e->stopReason.empty()) e->step(sim::kPadStart, t);
       }
     }
     const bool ran = teleported && e->stopReason.empty();

@@ -1,9 +1,7 @@
 // The sound check and the Z80 trace: a sound trace folder's driver calls replayed through the
 // driver model, its Z80 RAM writes compared with the console's, or fed to the Z80 program with its
 // FM chip writes written out. Each run owns its driver, its Z80 program and its output files.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,7 +12,6 @@
 #include "audio/z80_memory.h"
 #include "audio/z80_program.h"
 #include "core/files.h"
-#include "core/log.h"
 #include "tools/sound/sound_tools.h"
 #include "tools/sound/trace_files.h"
 
@@ -54,40 +51,6 @@ std::string listingOf(const std::vector<Z80Write>& writes, int64_t frame) {
   }
   return text;
 }
-
-// A text output file that remembers the first failed write; closing reports it.
-class OutputFile {
- public:
-  explicit OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "wb");
-  }
-  ~OutputFile() {
-    if (file_) std::fclose(file_);
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  bool opened() const { return file_ != nullptr; }
-  void line(const char* text) {
-    if (std::fputs(text, file_) < 0) failed_ = true;
-  }
-  // Closes the file; false after "cannot write %s" when a write or the close failed.
-  bool close() {
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (failed_ || !closed) {
-      logMessage(kLogError, "cannot write %s", path_.c_str());
-      return false;
-    }
-    return true;
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  FILE* file_ = nullptr;
-  bool failed_ = false;
-};
 
 }  // namespace
 
@@ -140,32 +103,29 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
 
   std::error_code ignored;
   std::filesystem::create_directories(output, ignored);
-  OutputFile in(output / kZ80InFile);
-  OutputFile ym(output / kYmPortFile);
-  for (OutputFile* file : {&in, &ym}) {
-    if (!file->opened()) {
-      logMessage(kLogError, "cannot write %s: %s", file->path().c_str(), std::strerror(errno));
-      return 2;
-    }
-  }
+  // Each file takes its place only once it is whole: a run that fails leaves the folder as it was.
+  FileWriter in(output / kZ80InFile);
+  if (!in.opened()) return 2;
+  FileWriter ym(output / kYmPortFile);
+  if (!ym.opened()) return 2;
 
   int64_t c = 0;
   long long ymWrites = 0;
   char text[96];
   driver.z80WriteHook = [&](uint16_t address, uint8_t value) {
     std::snprintf(text, sizeof text, "%lld W %u %u\n", static_cast<long long>(c), address, value);
-    in.line(text);
+    in.write(text);
     z80.ram[address & audio::z80::kRamMask] = value;
   };
   driver.resetHook = [&] {
     std::snprintf(text, sizeof text, "%lld R\n", static_cast<long long>(c));
-    in.line(text);
+    in.write(text);
     z80.reset();
   };
   z80.ymWriteHook = [&](int portNumber, uint8_t value, int64_t cycle) {
     std::snprintf(text, sizeof text, "%lld %d %u\n", static_cast<long long>(cycle), portNumber,
                   value);
-    ym.line(text);
+    ym.write(text);
     ++ymWrites;
   };
 
@@ -182,9 +142,9 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
   c = (lastFrame + 1) * audio::Z80Program::kFrameCycles;
   z80.run(c);
   std::snprintf(text, sizeof text, "%lld E\n", static_cast<long long>(c));
-  in.line(text);
-  const bool inWritten = in.close();
-  const bool ymWritten = ym.close();
+  in.write(text);
+  const bool inWritten = in.finish();
+  const bool ymWritten = ym.finish();
   if (!inWritten || !ymWritten) return 1;
   std::printf("%s: %d V-blanks, %d calls, %lld T-states; %lld YM writes -> %s\n", folder.c_str(),
               counts.vblanks, counts.calls, static_cast<long long>(c), ymWrites, output.c_str());

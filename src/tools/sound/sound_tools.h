@@ -38,7 +38,8 @@ int checkSound(const std::filesystem::path& root, const std::filesystem::path& f
 // Replays folder/calls.jsonl through the driver model and the Z80 program, writing z80_in.txt (the
 // Z80 RAM writes, resets and the end, by T-state) and ym_port.txt (the FM chip writes) in the
 // output folder. 0 when written; 1 when a write fails; 2 when the driver or calls.jsonl is
-// missing or an output file cannot be opened.
+// missing or an output file cannot be opened. Each file takes its place only once it is whole, so
+// a run that fails leaves the folder's files as they were.
 int z80Trace(const std::filesystem::path& root, const std::filesystem::path& folder,
              const std::filesystem::path& output);
 
