@@ -202,6 +202,15 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
   EXPECT_NE(timedOut.out.find("line 1: 'wait until area=99' failed (timed out) at tick 20001"),
             std::string::npos)
       << timedOut.out;
+  // The tick with index 20000 is the last one: a count of 20001 is never reached.
+  RunResult longest = run("wait 20000\n");
+  EXPECT_EQ(longest.status, 0) << longest.out;
+  EXPECT_NE(longest.out.find("route complete: 20000 ticks"), std::string::npos) << longest.out;
+  RunResult tooLong = run("wait 20001\n");
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.out.find("line 1: 'wait 20001' failed (timed out) at tick 20001"),
+            std::string::npos)
+      << tooLong.out;
 }
 
 TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {

@@ -122,8 +122,9 @@ bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& ba
         testConditions(command.conditions, pilot.simulation(), baseline)) {
       return true;
     }
-    if (i > kHoldTimeout) return pilot.fail("timed out");
     if (!pilot.step(pad)) return false;
+    // The tick with this index is the last: the goal is not looked at after it.
+    if (i == kHoldTimeout) return pilot.fail("timed out");
   }
 }
 
