@@ -3,6 +3,7 @@
 // be written, a bad route and a failed "expect"; and the program's "--autopilot".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,30 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
   std::vector<uint8_t> pads;
   for (uint16_t tick : recording->ticks) pads.push_back(app::InputRecording::padOf(tick));
   EXPECT_EQ(pads, cache.begin()->second);
+}
+
+// A "collect" whose stored ticks take the area's stars and then go on through a door into the
+// next area is judged by the stars of the area it began in, not by those of the area it ended in.
+TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
+  RunResult solved = run("collect\nhold R until x>552\npress U\n");
+  ASSERT_EQ(solved.status, 0) << solved.out;
+  // One entry for "collect" holding the ticks of all three commands, in route order.
+  const app::RouteCache lines = app::readCache(folder / "route.txt.cache");
+  app::CacheKey key;
+  std::vector<uint8_t> pads;
+  for (const std::string text : {"collect", "hold R until x>552", "press U"}) {
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const auto& entry) { return entry.first.text == text; });
+    ASSERT_NE(line, lines.end()) << text;
+    if (text == "collect") key = line->first;
+    pads.insert(pads.end(), line->second.begin(), line->second.end());
+  }
+  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, pads}}));
+
+  RunResult reused = run("collect\nexpect area=20\n");
+  EXPECT_EQ(reused.status, 0) << reused.out;
+  EXPECT_EQ(reused.out.find("no longer fit"), std::string::npos) << reused.out;
+  EXPECT_NE(reused.out.find("(1 commands reused)"), std::string::npos) << reused.out;
 }
 
 TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {

@@ -337,9 +337,10 @@ bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& basel
 
 // Whether a command whose stored pads were replayed ended where a solved one must end: the check
 // that ends the same command on a miss. (The key holds neither the areas' solidity maps nor the
-// program, so an entry can be stale after either changed.)
+// program, so an entry can be stale after either changed.) "collect" looks at the stars of the
+// area it began in, as its search loop does, wherever the replay ended.
 bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseline& baseline,
-                   size_t played) {
+                   int64_t areaBefore, size_t played) {
   const sim::Simulation& s = pilot.simulation();
   const std::string& word = command.word;
   if (word == "reach") return testConditions(command.conditions, s, baseline);
@@ -351,7 +352,7 @@ bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseli
   if (word == "drop") return dropped(pilot, command.count);
   if (word == "front") return inventoryWord(s, 4) == command.count;
   if (word == "collect" && command.args != " try") {
-    const world::Area* area = pilot.world().area(static_cast<int>(s.area));
+    const world::Area* area = pilot.world().area(static_cast<int>(areaBefore));
     return area == nullptr || itemsLeftHere(*area, pilot, skippedStars(command)) == 0;
   }
   return true;
@@ -438,6 +439,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const int64_t damageBefore = damageValue(s);
   const Baseline baseline = baselineOf(s);
   const size_t ticksBefore = pilot.tickCount();
+  const int64_t areaBefore = s.area;
 
   if (command.word == "expect") {
     if (testConditions(command.conditions, s, baseline)) return true;
@@ -477,7 +479,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   if (entry != run.cache.end()) {
     Pilot::Checkpoint before = pilot.checkpoint();
     ok = judged(replay(pilot, entry->second)) &&
-         hitStillHolds(pilot, command, baseline, pilot.tickCount() - ticksBefore);
+         hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
     if (ok) {
       ++run.reused;
     } else {
