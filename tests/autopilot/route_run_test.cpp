@@ -125,6 +125,25 @@ TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
             static_cast<int>(recording->ticks.size()) + 1);
 }
 
+// "show" reads a lift or an object as the word and its number ("lift 0"), or joined ("lift0");
+// numbers past the lists name no record; a word without its number is no field either.
+TEST_F(RouteRun, ShowNamesALiftOrAnObjectByItsNumber) {
+  RunResult result = run("show lift 0 lift0 obj 7 obj7 lift 9 obj 62 lives lift\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::string line = result.out.substr(0, result.out.find('\n'));
+  const size_t lift = line.find(" lift["), joined = line.find(" lift0[");
+  ASSERT_EQ(line.find("line 1: show lift[ "), 0u) << line;
+  ASSERT_NE(joined, std::string::npos) << line;
+  EXPECT_EQ(line.substr(lift + 6, joined - lift - 6), line.substr(joined + 7, joined - lift - 6));
+  const size_t object = line.find(" obj["), joinedObject = line.find(" obj7[");
+  ASSERT_NE(object, std::string::npos) << line;
+  ASSERT_NE(joinedObject, std::string::npos) << line;
+  EXPECT_EQ(line.substr(object + 5, joinedObject - object - 5),
+            line.substr(joinedObject + 6, joinedObject - object - 5));
+  EXPECT_NE(line.find(" obj7[ area 21 x "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(" ] lift[ none ] obj[ none ] lives=2")) << line;
+}
+
 TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
   cacheFirstCommand("reach x>300", "00*3 ");
   RunResult result = run("reach x>300\n");
