@@ -3,6 +3,7 @@
 // be written, a bad route and a failed "expect"; and the program's "--autopilot".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,25 @@ TEST_F(RouteRun, ASecondRunReusesEveryCommand) {
             static_cast<int>(recording->ticks.size()) + 1);
 }
 
+// "show" reads a lift or an object as the word and its number ("lift 0"), or joined ("lift0");
+// numbers past the lists name no record; a word without its number is no field either.
+TEST_F(RouteRun, ShowNamesALiftOrAnObjectByItsNumber) {
+  RunResult result = run("show lift 0 lift0 obj 7 obj7 lift 9 obj 62 lives lift\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::string line = result.out.substr(0, result.out.find('\n'));
+  const size_t lift = line.find(" lift["), joined = line.find(" lift0[");
+  ASSERT_EQ(line.find("line 1: show lift[ "), 0u) << line;
+  ASSERT_NE(joined, std::string::npos) << line;
+  EXPECT_EQ(line.substr(lift + 6, joined - lift - 6), line.substr(joined + 7, joined - lift - 6));
+  const size_t object = line.find(" obj["), joinedObject = line.find(" obj7[");
+  ASSERT_NE(object, std::string::npos) << line;
+  ASSERT_NE(joinedObject, std::string::npos) << line;
+  EXPECT_EQ(line.substr(object + 5, joinedObject - object - 5),
+            line.substr(joinedObject + 6, joinedObject - object - 5));
+  EXPECT_NE(line.find(" obj7[ area 21 x "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(" ] lift[ none ] obj[ none ] lives=2")) << line;
+}
+
 TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
   cacheFirstCommand("reach x>300", "00*3 ");
   RunResult result = run("reach x>300\n");
@@ -142,6 +162,30 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
   std::vector<uint8_t> pads;
   for (uint16_t tick : recording->ticks) pads.push_back(app::InputRecording::padOf(tick));
   EXPECT_EQ(pads, cache.begin()->second);
+}
+
+// A "collect" whose stored ticks take the area's stars and then go on through a door into the
+// next area is judged by the stars of the area it began in, not by those of the area it ended in.
+TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
+  RunResult solved = run("collect\nhold R until x>552\npress U\n");
+  ASSERT_EQ(solved.status, 0) << solved.out;
+  // One entry for "collect" holding the ticks of all three commands, in route order.
+  const app::RouteCache lines = app::readCache(folder / "route.txt.cache");
+  app::CacheKey key;
+  std::vector<uint8_t> pads;
+  for (const std::string text : {"collect", "hold R until x>552", "press U"}) {
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const auto& entry) { return entry.first.text == text; });
+    ASSERT_NE(line, lines.end()) << text;
+    if (text == "collect") key = line->first;
+    pads.insert(pads.end(), line->second.begin(), line->second.end());
+  }
+  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, pads}}));
+
+  RunResult reused = run("collect\nexpect area=20\n");
+  EXPECT_EQ(reused.status, 0) << reused.out;
+  EXPECT_EQ(reused.out.find("no longer fit"), std::string::npos) << reused.out;
+  EXPECT_NE(reused.out.find("(1 commands reused)"), std::string::npos) << reused.out;
 }
 
 TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
@@ -202,6 +246,15 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
   EXPECT_NE(timedOut.out.find("line 1: 'wait until area=99' failed (timed out) at tick 20001"),
             std::string::npos)
       << timedOut.out;
+  // The tick with index 20000 is the last one: a count of 20001 is never reached.
+  RunResult longest = run("wait 20000\n");
+  EXPECT_EQ(longest.status, 0) << longest.out;
+  EXPECT_NE(longest.out.find("route complete: 20000 ticks"), std::string::npos) << longest.out;
+  RunResult tooLong = run("wait 20001\n");
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_NE(tooLong.out.find("line 1: 'wait 20001' failed (timed out) at tick 20001"),
+            std::string::npos)
+      << tooLong.out;
 }
 
 TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -121,7 +122,7 @@ TEST_F(RouteSearch, MaxlossZeroPrunesAnyEnergyLost) {
       context.baseline = baselineOf(*pilot);
       context.settings = app::searchSettings(goal);
       context.start = &live.state();
-      context.energyLimit = app::damageValue(live) + context.settings.maxloss;
+      context.energyLimit = app::energyLimitOf(app::damageValue(live), context.settings.maxloss);
       context.allowedAreas = {kCorridor};
       work.damage = (app::damageValue(live) + lost) * 65536;
       const bool going = app::expandMove(context, 0);
@@ -129,6 +130,34 @@ TEST_F(RouteSearch, MaxlossZeroPrunesAnyEnergyLost) {
       EXPECT_EQ(context.pruned, lost > allowance);
     }
   }
+}
+
+// A route's numbers may be any 64-bit value: the energy limit and the distance to an "x" target
+// stop at the ends of the range instead of wrapping round into the wrong sign.
+TEST_F(RouteSearch, NumbersAtTheEndsOfTheRangeKeepTheirSign) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(app::energyLimitOf(5, kMost), kMost);
+  EXPECT_EQ(app::energyLimitOf(-5, kLeast), kLeast);
+  EXPECT_EQ(app::energyLimitOf(5, 12), 17);
+
+  auto pilot = corridorPilot(100);
+  ASSERT_NE(pilot, nullptr);
+  for (const std::string text : {"x<-9223372036854775808", "x>9223372036854775807"}) {
+    app::SearchTargets targets;
+    targets.goal = conditions(text);
+    targets.x = targets.goal.front().value;
+    EXPECT_GT(app::distanceToTargets(targets, pilot->simulation()), 4e18) << text;
+  }
+
+  // Hurt a little at the start, with no bound on the loss: the way right is not pruned.
+  pilot->simulation().damage = int64_t{1} << 16;
+  testing::internal::CaptureStdout();
+  const app::RoutePath path =
+      app::searchRoute(*pilot, conditions("x>280 maxloss=9223372036854775807"), {},
+                       baselineOf(*pilot), 20000, nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(path.has_value()) << out;
 }
 
 TEST_F(RouteSearch, AnAreaPastTheAllowedOnesNeedsViaOrAnywhere) {

@@ -122,8 +122,9 @@ bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& ba
         testConditions(command.conditions, pilot.simulation(), baseline)) {
       return true;
     }
-    if (i > kHoldTimeout) return pilot.fail("timed out");
     if (!pilot.step(pad)) return false;
+    // The tick with this index is the last: the goal is not looked at after it.
+    if (i == kHoldTimeout) return pilot.fail("timed out");
   }
 }
 
@@ -336,9 +337,10 @@ bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& basel
 
 // Whether a command whose stored pads were replayed ended where a solved one must end: the check
 // that ends the same command on a miss. (The key holds neither the areas' solidity maps nor the
-// program, so an entry can be stale after either changed.)
+// program, so an entry can be stale after either changed.) "collect" looks at the stars of the
+// area it began in, as its search loop does, wherever the replay ended.
 bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseline& baseline,
-                   size_t played) {
+                   int64_t areaBefore, size_t played) {
   const sim::Simulation& s = pilot.simulation();
   const std::string& word = command.word;
   if (word == "reach") return testConditions(command.conditions, s, baseline);
@@ -350,7 +352,7 @@ bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseli
   if (word == "drop") return dropped(pilot, command.count);
   if (word == "front") return inventoryWord(s, 4) == command.count;
   if (word == "collect" && command.args != " try") {
-    const world::Area* area = pilot.world().area(static_cast<int>(s.area));
+    const world::Area* area = pilot.world().area(static_cast<int>(areaBefore));
     return area == nullptr || itemsLeftHere(*area, pilot, skippedStars(command)) == 0;
   }
   return true;
@@ -358,42 +360,51 @@ bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseli
 
 // ---- "show" -------------------------------------------------------------------------------------
 
-// The number after a word's prefix ("lift3", "obj12"), or nothing.
-std::optional<int64_t> numberAfter(std::string_view word, std::string_view prefix) {
-  if (!word.starts_with(prefix) || word.size() == prefix.size() ||
-      word.size() > prefix.size() + 9) {
+// A record number of "show": digits only, at most nine of them.
+std::optional<int64_t> recordNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string_view digits = word.substr(prefix.size());
-  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   return std::stoll(std::string(digits));
+}
+
+// The record a "show" word names: "lift" or "obj" followed by a number, as the next word ("lift
+// 3", which takes that word too) or joined to it ("lift3"). Nothing for any other word.
+std::optional<int64_t> recordNamed(const std::vector<std::string_view>& words, size_t& i,
+                                   std::string_view kind) {
+  const std::string_view word = words[i];
+  if (word == kind) {
+    if (i + 1 >= words.size()) return std::nullopt;
+    std::optional<int64_t> number = recordNumber(words[i + 1]);
+    if (number) ++i;
+    return number;
+  }
+  if (!word.starts_with(kind)) return std::nullopt;
+  return recordNumber(word.substr(kind.size()));
 }
 
 void showState(const Pilot& pilot, const RouteCommand& command) {
   const sim::Simulation& s = pilot.simulation();
   std::string text;
   appendf(text, "line %d: show", command.line);
-  std::string_view args = command.args;
-  size_t at = 0;
-  while ((at = args.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    size_t end = args.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = args.size();
-    const std::string_view word = args.substr(at, end - at);
-    at = end;
+  const std::vector<std::string_view> words = splitWords(command.args);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
     const std::string name(word);
-    if (std::optional<int64_t> lift = numberAfter(word, "lift")) {
+    if (std::optional<int64_t> lift = recordNamed(words, i, "lift")) {
       appendf(text, " %s[", name.c_str());
       if (*lift >= kLiftCount) {
         text += " none";
       } else {
-        for (size_t i = 0; i < 9; ++i) {
+        for (size_t w = 0; w < 9; ++w) {
           appendf(text, " %lld",
                   static_cast<long long>(signedWordAt(
-                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * i)));
+                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * w)));
         }
       }
       text += " ]";
-    } else if (std::optional<int64_t> object = numberAfter(word, "obj")) {
+    } else if (std::optional<int64_t> object = recordNamed(words, i, "obj")) {
       if (*object >= kObjectCount) {
         appendf(text, " %s[ none ]", name.c_str());
       } else {
@@ -437,6 +448,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const int64_t damageBefore = damageValue(s);
   const Baseline baseline = baselineOf(s);
   const size_t ticksBefore = pilot.tickCount();
+  const int64_t areaBefore = s.area;
 
   if (command.word == "expect") {
     if (testConditions(command.conditions, s, baseline)) return true;
@@ -476,7 +488,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   if (entry != run.cache.end()) {
     Pilot::Checkpoint before = pilot.checkpoint();
     ok = judged(replay(pilot, entry->second)) &&
-         hitStillHolds(pilot, command, baseline, pilot.tickCount() - ticksBefore);
+         hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
     if (ok) {
       ++run.reused;
     } else {

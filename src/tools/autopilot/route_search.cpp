@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <queue>
 #include <set>
 #include <unordered_set>
@@ -54,6 +56,12 @@ bool variantState(const sim::GameState& state) {
          state.item_flags[kVariantItemByte] != 0;
 }
 
+// An area of the world by a number from a route; null for none, also past the ids' range.
+const world::Area* areaById(const world::World& world, int64_t id) {
+  if (id < 0 || id > std::numeric_limits<int32_t>::max()) return nullptr;
+  return world.area(static_cast<int>(id));
+}
+
 // The first non-negated condition of that name, or null.
 const Condition* setting(const std::vector<Condition>& goal, std::string_view name) {
   for (const Condition& c : goal) {
@@ -63,6 +71,15 @@ const Condition* setting(const std::vector<Condition>& goal, std::string_view na
 }
 
 }  // namespace
+
+int64_t energyLimitOf(int64_t damage, int64_t maxloss) {
+  // "maxloss" is any 64-bit number of the route: the sum stops at the ends of the range.
+  int64_t limit = 0;
+  if (__builtin_add_overflow(damage, maxloss, &limit)) {
+    limit = maxloss > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  }
+  return limit;
+}
 
 SearchSettings searchSettings(const std::vector<Condition>& goal) {
   SearchSettings s;
@@ -134,7 +151,7 @@ SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulatio
     if (c.name == "eaten") eaten = true;
   }
   if (items) {
-    if (const world::Area* area = world.area(static_cast<int>(start.area))) {
+    if (const world::Area* area = areaById(world, start.area)) {
       for (const world::Item& item : area->items) {
         const bool wanted =
             eaten ? isFruit(item) : (item.type == kItemStar || item.type == kItemStarOther);
@@ -220,22 +237,25 @@ double distanceToTargets(const SearchTargets& targets, const sim::Simulation& si
   int64_t c = 0;
   if (targets.area && *targets.area != simulation.area) {
     const world::World& world = *simulation.world;
-    const world::Area* here = world.area(static_cast<int>(simulation.area));
-    const world::Area* there = world.area(static_cast<int>(*targets.area));
+    const world::Area* here = areaById(world, simulation.area);
+    const world::Area* there = areaById(world, *targets.area);
     if (here == nullptr || there == nullptr) return 0;
     c = int64_t{here->origin_x} - there->origin_x;
   }
+  // The goal's numbers come from the route and may be any 64-bit value: the sums are taken as
+  // doubles (exact for every position a game can hold), so none of them can overflow.
+  const auto dc = static_cast<double>(c), dhx = static_cast<double>(hx);
   for (const Condition& cond : targets.goal) {
     if (cond.negate || cond.name != "x") continue;
     if (cond.op == ">" || cond.op == ">=") {
-      const int64_t h = c + cond.value;
-      if (hx < h) return static_cast<double>(h - hx) * 0.5;
+      const double h = dc + static_cast<double>(cond.value);
+      if (dhx < h) return (h - dhx) * 0.5;
     } else if (cond.op == "<" || cond.op == "<=") {
-      const int64_t h = c + cond.value;
-      if (h < hx) return static_cast<double>(hx - h) * 0.5;
+      const double h = dc + static_cast<double>(cond.value);
+      if (h < dhx) return (dhx - h) * 0.5;
     }
   }
-  return static_cast<double>(std::llabs(c + *targets.x - hx)) * 0.5;
+  return std::fabs(dc + static_cast<double>(*targets.x) - dhx) * 0.5;
 }
 
 uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
@@ -346,7 +366,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   context.baseline = baseline;
   context.settings = searchSettings(goal);
   context.start = &differ.base();
-  context.energyLimit = damageValue(start) + context.settings.maxloss;
+  context.energyLimit = energyLimitOf(damageValue(start), context.settings.maxloss);
   context.allowedAreas = via;
   context.allowedAreas.push_back(start.area);
   if (targets.area) context.allowedAreas.push_back(*targets.area);

@@ -74,6 +74,9 @@ struct SearchSettings {
 
 // The settings of a goal: those of its first non-negated condition of each name.
 SearchSettings searchSettings(const std::vector<Condition>& goal);
+// The highest damage value a search allows: the start's plus "maxloss", held at the ends of the
+// 64-bit range.
+int64_t energyLimitOf(int64_t damage, int64_t maxloss);
 
 // What one macro move carries while it plays on the working simulation.
 struct ExpandContext {
