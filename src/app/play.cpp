@@ -25,11 +25,11 @@
 #include "app/pad_map.h"
 #include "app/recording.h"
 #include "app/scripted_keys.h"
+#include "app/sound_driver_file.h"
 #include "app/startup.h"
 #include "audio/device/audio_device.h"
 #include "audio/sound.h"
 #include "core/argb.h"
-#include "core/files.h"
 #include "core/log.h"
 #include "render/presenter/presenter.h"
 #include "sim/rom_view.h"
@@ -44,8 +44,6 @@ constexpr int kSoundRate = audio::AudioDevice::kRate;
 // The window icon's file under the data root, and its largest size.
 constexpr const char* kIconFile = "assets/icon/icon_64.png";
 constexpr uint32_t kIconSize = 64;
-// The console sound driver's program under the data root.
-constexpr const char* kDriverFile = "assets/audio/driver.bin";
 // The "--out" picture through the CRT program is rendered at the window's first size.
 static_assert(kWindowWidth == 960 && kWindowHeight == 672);
 
@@ -199,7 +197,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   device.musicVolume = 1.0f;
   bool driverLoaded = false;
   if (!videoFolder.empty() || quitAfterFrames == 0) {
-    if (std::optional<std::vector<uint8_t>> driver = readFile(root / kDriverFile)) {
+    if (std::optional<std::vector<uint8_t>> driver = loadSoundDriver(root)) {
       driverLoaded = sound->load(std::move(*driver));
     }
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/sound_driver_file.h"
 
 namespace app {
 
@@ -18,10 +19,6 @@ namespace app {
 // 48000 Hz about 22,369 seconds.
 inline constexpr int kSoundWavRate = 48000;
 inline constexpr int64_t kMostWavFrames = (int64_t{0xFFFFFFFF} - 36) / 4;
-
-// The driver image assets/audio/driver.bin of the data root (also from the compiled-in table);
-// nothing when it cannot be read (the reader has said why).
-std::optional<std::vector<uint8_t>> loadSoundDriver(const std::filesystem::path& root);
 
 // Renders the tune for that many seconds into a WAV file, applying each effect at its step (one
 // step is 965 frames at 48000 Hz, about a video frame; -1 pauses, -2 resumes). 0 after its line

@@ -8,7 +8,6 @@
 
 #include "app/wav.h"
 #include "audio/sound.h"
-#include "core/files.h"
 #include "core/log.h"
 #include "tools/sound/sound_tools.h"
 
@@ -16,7 +15,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kDriverImage = "assets/audio/driver.bin";
 // One step of the render: 965 stereo frames at 48000 Hz, about one PAL video frame.
 constexpr int kStepFrames = 965;
 // The effect values that pause and resume the sound.
@@ -24,10 +22,6 @@ constexpr int kEffectPause = -1;
 constexpr int kEffectResume = -2;
 
 }  // namespace
-
-std::optional<std::vector<uint8_t>> loadSoundDriver(const std::filesystem::path& root) {
-  return readFile(root / kDriverImage);
-}
 
 int soundWav(const std::filesystem::path& root, const std::filesystem::path& output, int tune,
              const std::vector<EffectAt>& effects, double seconds) {
