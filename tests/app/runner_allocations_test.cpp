@@ -3,36 +3,13 @@
 // buffers from pass to pass. Counts the program's heap allocations while the runner plays on.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "core/files.h"
+#include "support/allocation_counter.h"
 #include "support/runner_fixture.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace {
 
@@ -72,16 +49,14 @@ TEST_F(RunnerAllocations, ARunningGameAllocatesNothingFromPassToPass) {
 
   const int64_t ticks = runner->tickNumber();
   const int locks = output.locks;
-  allocations = 0;
-  counting = true;
+  testsupport::startCountingAllocations();
   for (int i = 0; i < 300; ++i) {
     steer(i);
     // A sound effect now and then, as the game queues it, to be handed over by the next tick.
     if (i % 10 == 0) runner->simulation().sounds.push_back({1, 7});
     playOn();
   }
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(testsupport::stopCountingAllocations(), 0);
   EXPECT_EQ(runner->tickNumber(), ticks + 300);
   EXPECT_GT(output.locks, locks) << "the game's sound commands were handed over";
   EXPECT_EQ(runner->simulation().front, 0) << "still in the game";

@@ -3,35 +3,12 @@
 // picture is made.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <optional>
 
 #include "app/data.h"
 #include "render/sprites.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -59,15 +36,17 @@ TEST(GamePictureAllocations, ASteadyStreamOfPicturesAllocatesNothing) {
   for (int i = 0; i < 100; ++i)
     calls.push_back({128 + (i * 37) % 320, 128 + (i * 53) % 200, i % 40, i & 3, 0});
 
+  // The first picture makes the buffers (which shows the counter counts), the second settles them.
   render::Frame frame;
-  for (int warmUp = 0; warmUp < 2; ++warmUp)
-    ASSERT_TRUE(render::renderGameFrame(data, state, calls, frame));
-  allocations = 0;
-  counting = true;
+  testsupport::startCountingAllocations();
+  ASSERT_TRUE(render::renderGameFrame(data, state, calls, frame));
+  EXPECT_GT(testsupport::stopCountingAllocations(), 0);
+  ASSERT_TRUE(render::renderGameFrame(data, state, calls, frame));
+  testsupport::startCountingAllocations();
   const bool made = render::renderGameFrame(data, state, calls, frame);
-  counting = false;
+  const long allocations = testsupport::stopCountingAllocations();
   EXPECT_TRUE(made);
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(frame.pixels.size(), size_t(320 * 224));
 }
 
