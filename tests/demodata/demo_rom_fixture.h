@@ -1,9 +1,12 @@
 // The committed demo data loaded the way the program loads it: the world and the ROM view built
-// from it, for the tests that read the data set's ROM tables.
+// from it, for the tests that read the data set's ROM tables, and the hero's moves those tests
+// measure the data against.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,4 +39,31 @@ void playInArea(sim::Simulation& game, NextPad nextPad) {
     if (!game.stopReason.empty() || !game.endText.empty()) break;
     if (game.area != area) break;
   }
+}
+
+// The hero's jump from standing: how many pixels above his standing place it takes him, and how
+// many V-blanks pass until he is back at that height. Measured on a copy of `game`, its hero put
+// high above anything solid.
+struct HeroJump {
+  int64_t height = 0;
+  int64_t vblanks = 0;
+};
+
+inline HeroJump heroJump(sim::Simulation game) {
+  game.y = int64_t{1000} * 65536;
+  game.vy = 0;
+  game.jump = 0;
+  game.air = 0;
+  game.settled = 1;
+  game.lock = 0;
+  game.dx = 0;
+  game.startJump(sim::kPadC);
+  HeroJump jump;
+  do {
+    game.settled = 0;
+    game.applyGravity();
+    jump.height = std::max(jump.height, 1000 - game.heroY());
+    ++jump.vblanks;
+  } while (game.heroY() < 1000 && jump.vblanks < 1000);
+  return jump;
 }

@@ -62,31 +62,9 @@ class TowerRun : public DemoRomTest {
   }
 };
 
-// How high above his standing place the hero's jump takes him, and how many V-blanks it lasts
-// until he is back at that height.
-std::pair<int64_t, int64_t> jumpReach(Simulation s) {
-  s.y = int64_t{1000} * 65536;
-  s.vy = 0;
-  s.jump = 0;
-  s.air = 0;
-  s.settled = 1;
-  s.lock = 0;
-  s.dx = 0;
-  s.startJump(sim::kPadC);
-  int64_t highest = 0;
-  int64_t vblanks = 0;
-  do {
-    s.settled = 0;
-    s.applyGravity();
-    highest = std::max(highest, 1000 - s.heroY());
-    ++vblanks;
-  } while (s.heroY() < 1000 && vblanks < 1000);
-  return {highest, vblanks};
-}
-
 TEST_F(TowerRun, TheWallsRiseAboveEveryJumpAndTheTopIsReachedFromTheRight) {
   Simulation s = towerSetUp();
-  const auto [reach, airtime] = jumpReach(s);
+  const auto [reach, airtime] = heroJump(s);
   ASSERT_GT(reach, 24);  // the ledges are 24 pixels apart
   const auto solid = [&](int64_t px, int64_t py) { return s.towerBit(px, py); };
 

@@ -33,25 +33,7 @@ class WayOn : public DemoRomTest {
   }
 
   // How high above his standing place the hero's jump takes him.
-  int jumpReach() {
-    sim::Simulation s = newGame();
-    s.y = int64_t{1000} * 65536;
-    s.vy = 0;
-    s.jump = 0;
-    s.air = 0;
-    s.settled = 1;
-    s.lock = 0;
-    s.dx = 0;
-    s.startJump(sim::kPadC);
-    int64_t highest = 0;
-    for (int vblanks = 0; vblanks < 1000; ++vblanks) {
-      s.settled = 0;
-      s.applyGravity();
-      highest = std::max(highest, 1000 - s.heroY());
-      if (s.heroY() >= 1000) break;
-    }
-    return static_cast<int>(highest);
-  }
+  int jumpReach() { return static_cast<int>(heroJump(newGame()).height); }
 
   static bool solid(const world::Area& a, int px, int py) {
     if (px < 0 || py < 0 || py >= 192) return false;
