@@ -3,10 +3,7 @@
 // (written to /dev/null). Each iteration is a new game and 20,000 ticks.
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
-#include "core/world.h"
-#include "sim/rom_view.h"
+#include "bench/demo_rom.h"
 #include "tools/autopilot/pilot.h"
 
 namespace {
@@ -25,16 +22,11 @@ uint8_t walkPad(int64_t tick) {
 }
 
 void pilotTicks(benchmark::State& loop, bool statesTable) {
-  const std::optional<world::World> world = loadWorld(OVORO_SOURCE_DIR);
-  const std::optional<sim::RomView> rom =
-      world ? sim::loadRomView(OVORO_SOURCE_DIR, *world) : std::nullopt;
-  if (!rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
   bool stopped = false;
   for (auto _ : loop) {
-    app::Pilot pilot(*world, *rom);
+    app::Pilot pilot(*demo->world, *demo->rom);
     if (!pilot.simulation().newGame(0)) {
       stopped = true;
       break;

@@ -18,11 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 
-#include "core/world.h"
-#include "sim/rom_view.h"
+#include "bench/demo_rom.h"
 #include "tools/autopilot/pilot.h"
 #include "tools/autopilot/route_search.h"
 #include "tools/autopilot/subgame_search.h"
@@ -33,20 +31,7 @@ constexpr int64_t kNodesPerSearch = 20000;
 constexpr int64_t kRouteLimit = 300000;
 constexpr int64_t kSeaLimit = 250000;
 
-struct Demo {
-  std::optional<world::World> world;
-  std::optional<sim::RomView> rom;
-};
-
-const Demo& demo() {
-  static const Demo loaded = [] {
-    Demo d;
-    d.world = loadWorld(OVORO_SOURCE_DIR);
-    if (d.world) d.rom = sim::loadRomView(OVORO_SOURCE_DIR, *d.world);
-    return d;
-  }();
-  return loaded;
-}
+using Demo = benchdata::DemoRom;
 
 // Runs `call` with standard output sent to /dev/null.
 template <typename Call>
@@ -102,11 +87,9 @@ bool seaSearch(const Demo& d, int64_t limit) {
 }
 
 void routeSearchNodes(benchmark::State& loop) {
-  const Demo& d = demo();
-  if (!d.rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
+  const Demo* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  const Demo& d = *demo;
   bool ran = true;
   for (auto _ : loop) ran = quietly([&] { return routeSearch(d, kNodesPerSearch); }) && ran;
   if (!ran) loop.SkipWithError("the search did not run to its limit");
@@ -117,11 +100,9 @@ BENCHMARK(routeSearchNodes)->Unit(benchmark::kMillisecond);
 // Runs the search in a child process and reports its time, nodes a second and peak memory.
 void inOwnProcess(benchmark::State& loop, const std::function<bool(const Demo&, int64_t)>& search,
                   int64_t limit) {
-  const Demo& d = demo();
-  if (!d.rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
+  const Demo* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  const Demo& d = *demo;
   double seconds = 0;
   long peakKb = 0;
   bool ran = true;

@@ -7,24 +7,17 @@
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 
 #include "app/bot.h"
-#include "core/world.h"
-#include "sim/rom_view.h"
+#include "bench/demo_rom.h"
 
 namespace {
 
 constexpr int64_t kTicks = 20000;
 
 void botTicks(benchmark::State& loop) {
-  const std::optional<world::World> world = loadWorld(OVORO_SOURCE_DIR);
-  const std::optional<sim::RomView> rom =
-      world ? sim::loadRomView(OVORO_SOURCE_DIR, *world) : std::nullopt;
-  if (!rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
   std::filesystem::path out =
       std::filesystem::temp_directory_path() / ("ovoro_bot_bench_" + std::to_string(getpid()));
   // The summary lines go to /dev/null; the benchmark's own report keeps standard output.
@@ -33,7 +26,7 @@ void botTicks(benchmark::State& loop) {
   int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, STDOUT_FILENO);
   int status = 0;
-  for (auto _ : loop) status |= app::runBot(*world, *rom, 7, kTicks, 0, out, {});
+  for (auto _ : loop) status |= app::runBot(*demo->world, *demo->rom, 7, kTicks, 0, out, {});
   std::fflush(stdout);
   if (saved >= 0) dup2(saved, STDOUT_FILENO);
   if (saved >= 0) close(saved);

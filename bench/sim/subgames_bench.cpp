@@ -4,27 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "core/world.h"
-#include "sim/rom_view.h"
+#include "bench/demo_rom.h"
 #include "sim/simulation.h"
 #include "support/varied_pads.h"
 
 namespace {
-
-// The demo data, loaded once for every benchmark.
-struct Demo {
-  std::optional<world::World> world = loadWorld(OVORO_SOURCE_DIR);
-  std::optional<sim::RomView> rom =
-      world ? sim::loadRomView(OVORO_SOURCE_DIR, *world) : std::nullopt;
-};
-
-const Demo& demo() {
-  static const Demo loaded;
-  return loaded;
-}
 
 // Steps the sub-game that `start` runs for as long as the benchmark asks.
 void stepRunning(benchmark::State& loop, const sim::Simulation& start) {
@@ -48,11 +34,9 @@ void stepRunning(benchmark::State& loop, const sim::Simulation& start) {
 // The swap puzzle of the game (sub-game 1) set up in a new game and shuffled, so the timing
 // covers play: the cursor, the swaps and the hourglass.
 void swapPuzzleVblanks(benchmark::State& loop) {
-  if (!demo().rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
-  sim::Simulation start(*demo().world, *demo().rom);
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  sim::Simulation start(*demo->world, *demo->rom);
   start.refresh_hz = 50;
   if (!start.newGame(0)) {
     loop.SkipWithError("a new game stops on the demo data");
@@ -102,11 +86,9 @@ bool setUpAndReach(benchmark::State& loop, sim::Simulation& start, int64_t mode,
 // The sea (sub-game 2) from the hero's first V-blank at the bottom of the trench, a few hundred
 // V-blanks on, so the bubbles are rising around him.
 void seaVblanks(benchmark::State& loop) {
-  if (!demo().rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
-  sim::Simulation start(*demo().world, *demo().rom);
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  sim::Simulation start(*demo->world, *demo->rom);
   int64_t underwater = 0;
   if (!setUpAndReach(
           loop, start, 2,
@@ -121,11 +103,9 @@ BENCHMARK(seaVblanks);
 // The villain's tower (sub-game 9) in its climb, a few hundred V-blanks after the approach, so
 // objects are falling; with no life left, a lost one ends the sub-game (and restarts the loop).
 void towerVblanks(benchmark::State& loop) {
-  if (!demo().rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
-  sim::Simulation start(*demo().world, *demo().rom);
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  sim::Simulation start(*demo->world, *demo->rom);
   int64_t climbing = 0;
   if (!setUpAndReach(
           loop, start, 9,
@@ -141,7 +121,9 @@ BENCHMARK(towerVblanks);
 // Archery (sub-game 5) just past its 100-V-blank intro, so the timing covers the match: the
 // crosshair, the arrow, ducking, the creatures and their shots, the walkers and the figures.
 void archeryVblanks(benchmark::State& loop) {
-  sim::Simulation start(*demo().world, *demo().rom);
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  sim::Simulation start(*demo->world, *demo->rom);
   int64_t vblanks = 0;
   if (!setUpAndReach(
           loop, start, 5, [&](const sim::Simulation&) { return ++vblanks > 100; },
@@ -156,11 +138,9 @@ BENCHMARK(archeryVblanks);
 // screen and the track scrolls: the timing covers the scroll, the cell lookups, the forks taken
 // by the varied pads, the creatures and the stars, on to an end or a wreck (which restarts).
 void minecartVblanks(benchmark::State& loop) {
-  if (!demo().rom) {
-    loop.SkipWithError("the demo data does not load");
-    return;
-  }
-  sim::Simulation start(*demo().world, *demo().rom);
+  const benchdata::DemoRom* demo = benchdata::demoRom(loop);
+  if (demo == nullptr) return;
+  sim::Simulation start(*demo->world, *demo->rom);
   int64_t riding = 0;
   if (!setUpAndReach(
           loop, start, 4, [&](const sim::Simulation&) { return ++riding > 300; },
