@@ -160,6 +160,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   applyVolumeRule();
   window_->setCrt(settings.crt);
   window_->setFullscreen(settings.fullscreen && !setup_.windowed);
+  if (setup_.windowed) pauseFlow_->showWindowAs(window_->isFullscreen());
 
   running_ = true;
   return true;

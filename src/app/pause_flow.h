@@ -34,6 +34,9 @@ class PauseFlow {
   std::filesystem::path slotPath(int slot) const;
   // F11 or Alt+Enter toggled the window: the setting is kept and written when it changed.
   void setFullscreen(bool on);
+  // The window was started otherwise than the settings say ("--windowed"): the settings in force
+  // show the window as it is, without rewriting settings.json until the player confirms them.
+  void showWindowAs(bool fullscreen) { settings_.fullscreen = fullscreen; }
   // Slots 0 to 8 as the save and load screens show them.
   std::vector<ui::SlotInfo> listSlots() const;
   // Saves the running game to the slot with a thumbnail of the picture; false when not saved.

@@ -181,6 +181,22 @@ TEST_F(GameRunner, F12AtTheTitleOpensTheCodeMenuAndRunsTheSameVBlanksStep) {
   EXPECT_LE(runner->simulation().screens.size(), 1u);
 }
 
+TEST_F(GameRunner, AWindowedStartShowsTheWindowAsItIsAndTheSettingsRowChangesIt) {
+  setup.windowed = true;
+  ASSERT_TRUE(start());
+  EXPECT_FALSE(window.fullscreen);
+  EXPECT_FALSE(runner->pauseFlow().settings().fullscreen) << "the settings row shows No";
+  EXPECT_FALSE(std::filesystem::exists(user / "settings.json")) << "nothing written yet";
+  keyDown(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(runner->menuOpen());
+  EXPECT_FALSE(runner->pauseFlow().menu().settings().fullscreen);
+  // Confirming settings with full screen on changes the window.
+  app::Settings on = runner->pauseFlow().settings();
+  on.fullscreen = true;
+  runner->makeHooks().applySettings(on);
+  EXPECT_TRUE(window.fullscreen);
+}
+
 TEST_F(GameRunner, FullScreenTogglesAreKeptAndKeysHeldAsAMenuClosesDoNotReachTheGame) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(window.fullscreen) << "full screen by default";

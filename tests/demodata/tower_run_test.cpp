@@ -130,21 +130,21 @@ TEST_F(TowerRun, TheWallsRiseAboveEveryJumpAndTheTopIsReachedFromTheRight) {
 // DISABLED_SearchAWinningClimb from a game entered with three lives; the second from the code
 // menu).
 constexpr char kClimb[] =
-    ".RRr.......RRr.......r.......r.......r........RRRRRRl.......l.......l........l.."
-    ".....l.......l........LLLLLr.......r........r.......r.......r.......r.........RR"
-    "RR.l.......l.......l.......l........l.......l........LLLL.r.......r.......r....."
-    "..r........r.......r........RRRRRl.......l........l.......l..........l.......l.."
-    "......LLLLLr.......r........r.......r.......r.......r.........R.R.R.l.......l..."
-    "....l.......l........l.......l........LL.LLr.......r.......r........r.......r..."
-    "....r........RRRR.l.......Lr.......Rl.......l........";
+    ".RRr.....RRRRr.....RRr.....r......RRRr....RRRRRRRRRRl......l.....l.....l......Ll"
+    ".....LLLLl....LLLLLLLLLLLr......r.....r.....RRr.....r......RRRr....RRRRRRRRRRRl."
+    ".....l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr."
+    "....RRRRr....RRRRRRRRRRRl......l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr.."
+    "....Rr......Rr.....r.....RRr.....RRRRr....RRRRRRRRl.......Ll......Ll.....l.....L"
+    "l......LLLLl....LLLLLLLLr......r.....Rr......Rr.....RRr.....RRRr....RRRRRRRRRl.."
+    "..r....l.....Ll.......";
 constexpr char kClimbFromCodeMenu[] =
-    ".RRr.......RRr.......r.......r.......r........RRRRRRl.......l.......l........l.."
-    ".....l.......l........LLLL.r.......r.......r.......r........r.......r........RRR"
-    "RRl.......l........l.......l.......l.......l.........LLLL.r.......r.......r....."
-    "..r........r.......r........RRRR.l.......l.......l.......l........l.......LL.R.R"
-    "Rl.......LLLLLLr.......r.......RL.r.......r.......r.......r.........RRRRRl......"
-    ".l........l........l.......l........l........LLLL.r.......r.......r.......r....."
-    "...r.......r.......LLRRRRRRl........r.......Rl.......l........";
+    ".RRr.....RRRRr.....RRr.....r......RRRr....RRRRRRRRRRl......l.....l.....l......Ll"
+    ".....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr.....RRRRr....RRRRRRRRRRRl."
+    ".....l.....LLl.....LLl......l.....l....LLLLLLLLLLLL.r.....RRr......r.....r.....R"
+    "RRr.....Rr....RRRRRRRRRRRRl......LLl.....l......LLl.....l......LLl.....LLLLLLLLL"
+    "L.r.....Rr......Rr.....RRRr.....r.....r....RRRRRRRRRRRRl......Ll......l.....l..."
+    "..Ll.....LLLl....LLLLLLLLLLLr......Rr.......r.....r......r......r.......LLr....R"
+    "RRRRRRRRl....r....l.....Ll.......";
 constexpr int kHold = 4;
 
 // Plays the approach with no input, up to the climb.

@@ -107,13 +107,15 @@ Bitmap pebble(int k) {
   return b;
 }
 
+// The archer, seen from behind, is drawn with his top at line 172 when he stands, so the status
+// bar (from line 192) hides only his feet; ducking takes him down behind it.
 Bitmap archerBody(int mood) {
   Bitmap b(24, 32);
   Bitmap hero = heroFrames()[mood < 3 ? 28 : (mood > 6 ? 16 : 0)];
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) {
       int c = hero.at(x, y);
-      if (c) b.set(x, y + 8, c);
+      if (c) b.set(x, y, c);
     }
   }
   return b;

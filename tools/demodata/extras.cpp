@@ -38,14 +38,14 @@ bool writeTeleports(Output& out) {
        160,
        152,
        {"The old wood", "Le vieux bois", "Der alte Wald", "El bosque viejo", "Il vecchio bosco"}},
-      {4, 64, 152, {"The quiet cave", "La grotte", "Die Höhle", "La cueva", "La grotta"}},
+      {4, 64, 152, {"The quiet gorge", "La gorge", "Die Schlucht", "La garganta", "La gola"}},
       {7, 96, 152, {"The keep", "Le donjon", "Der Turm", "La torre", "La torre"}},
       {8, 160, 152, {"The lake shore", "Le bord du lac", "Das Seeufer", "La orilla", "La riva"}},
       {10,
        160,
        152,
-       {"The guard's hall", "La salle du garde", "Die Wachhalle", "La sala del guardia",
-        "La sala della guardia"}},
+       {"The guard's yard", "La cour du garde", "Der Wachhof", "El patio del guardia",
+        "Il cortile della guardia"}},
       {11,
        160,
        152,
@@ -59,8 +59,8 @@ bool writeTeleports(Output& out) {
       {29,
        160,
        152,
-       {"The deep cave", "La grotte profonde", "Die tiefe Höhle", "La cueva profunda",
-        "La grotta profonda"}},
+       {"The deep gorge", "La gorge profonde", "Die tiefe Schlucht", "La garganta profunda",
+        "La gola profonda"}},
       {31,
        64,
        152,
@@ -158,8 +158,20 @@ uint16_t darker(uint16_t word, int steps) {
   return result;
 }
 
-// The opening sequence: night falls over the meadow, the name appears and Ovoro walks in,
-// stops mid-screen and stands (the held frame); then the picture steps down to black.
+// A colour-RAM word moved from a towards b by num / den of the way, each component rounded to
+// the nearest step.
+uint16_t mixed(uint16_t a, uint16_t b, int num, int den) {
+  uint16_t result = 0;
+  for (int shift = 1; shift <= 9; shift += 4) {
+    const int from = (a >> shift) & 7, to = (b >> shift) & 7;
+    const int component = from + ((to - from) * num * 2 + (to > from ? den : -den)) / (2 * den);
+    result = static_cast<uint16_t>(result | (std::clamp(component, 0, 7) << shift));
+  }
+  return result;
+}
+
+// The opening sequence: night falls over the meadow, the name appears and Ovoro walks in on the
+// grass, stops mid-screen and stands (the held frame); then the picture steps down to black.
 bool writeIntro(Output& out) {
   // Patterns: 0 empty, then the meadow's backdrop, then the hero standing, breathing and
   // walking (frames 0..9).
@@ -175,6 +187,17 @@ bool writeIntro(Output& out) {
   int heroFirst = sheet.size();
   std::vector<Bitmap> hero = heroFrames();
   for (int f = 0; f <= 9; ++f) sheet.addBitmap(hero[f], true);
+  // The ground he walks on: the meadow's floor (its grass at line 176) over solid ground, down
+  // to the picture's last line, in plane A below the backdrop's hills.
+  auto blockCells = [&](char symbol) {
+    std::array<uint16_t, 16> words = art.blocks[static_cast<size_t>(art.blockOf(symbol))];
+    for (uint16_t& w : words) {
+      const int p = sheet.add(art.sheet.patterns()[static_cast<size_t>(w & 0x7FF)]);
+      w = static_cast<uint16_t>((w & 0xF800) | p);
+    }
+    return words;
+  };
+  const std::array<uint16_t, 16> floorCells = blockCells('_'), groundCells = blockCells('#');
   Bitmap logo(256, 40);
   drawLettering(logo, 38, 2, "OVORO", 6, 15, 1);
   std::vector<uint16_t> logoNames;
@@ -193,23 +216,33 @@ bool writeIntro(Output& out) {
       if (r >= 4 && r < 9 && c >= 4 && c < 36) {
         a[c] = static_cast<uint16_t>(logoNames[(r - 4) * 32 + (c - 4)] | 0x8000);
       }
+      if (r >= 20 && r < 28) {
+        const std::array<uint16_t, 16>& cells = r < 24 ? floorCells : groundCells;
+        a[c] = cells[static_cast<size_t>(4 * (c % 4) + (r - 20) % 4)];
+      }
     }
     planeA.push_back(a);
     planeB.push_back(b);
   }
-  // Palettes: the meadow's evening getting darker (0..3); line 0 the logo, line 2 the hero.
-  // Then the night's palette stepped down to black, one step of each component at a time
-  // (4..10, the last all black).
+  // Palettes: the meadow's dusk turning into night over 16 steps (0..16); line 0 the logo and
+  // the ground, line 1 the backdrop and the grass, line 2 the hero. Then the night's palette
+  // stepped down to black, one step of each component at a time (17..23, the last all black).
+  constexpr int kNightSteps = 16;
   constexpr int kFadeSteps = 7;
   Json palettes = Json::array();
   Line logoLine{0, cram(1, 0, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, cram(7, 6, 2)};
   std::vector<uint16_t> night;
-  for (int step = 0; step < 4; ++step) {
+  for (int step = 0; step <= kNightSteps; ++step) {
     std::vector<uint16_t> words(64, 0);
     for (int i = 0; i < 16; ++i) {
       words[i] = logoLine[i];
-      words[16 + i] = art.variants[step < 2 ? 1 : 2][i];
+      words[16 + i] = mixed(art.variants[1][i], art.variants[2][i], step, kNightSteps);
       words[32 + i] = heroLine()[i];
+    }
+    for (int i = 2; i <= 4; ++i) {  // the ground's colours, as the times of day darken them
+      const uint16_t dusk = mixed(art.line0[i], cram(2, 0, 1), 3, 8);
+      const uint16_t dark = mixed(art.line0[i], cram(0, 0, 1), 6, 8);
+      words[i] = mixed(dusk, dark, step, kNightSteps);
     }
     palettes.push_back(words);
     night = words;
@@ -223,25 +256,30 @@ bool writeIntro(Output& out) {
   const auto heroAt = [&](int x, int heroFrame) {
     return Json::array({Json::array({x, 152, 3, 3, heroFirst + 9 * heroFrame, 2, 0})});
   };
-  // 4 palette steps of 40 V-blanks, then Ovoro walks in from the left for 86 steps of 2.
-  for (int step = 0; step < 4; ++step) {
-    frames.push_back(Json{{"palette", step}, {"sprites", Json::array()}, {"repeat", 40}});
+  // Dusk for 40 V-blanks, night falling over 80 (16 steps of 5) while the caption comes, night
+  // for 40, then Ovoro walks in from the left for 86 steps of 2.
+  frames.push_back(Json{{"palette", 0}, {"sprites", Json::array()}, {"repeat", 40}});
+  for (int step = 1; step <= kNightSteps; ++step) {
+    frames.push_back(Json{
+        {"palette", step}, {"sprites", Json::array()}, {"repeat", step == kNightSteps ? 45 : 5}});
   }
   constexpr int kWalkSteps = 86;
   for (int k = 0; k < kWalkSteps; ++k) {
     int walk = 2 + (k / 3) % 8;
-    frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(-24 + k * 2, walk)}, {"repeat", 2}});
+    frames.push_back(
+        Json{{"palette", kNightSteps}, {"sprites", heroAt(-24 + k * 2, walk)}, {"repeat", 2}});
   }
   // He stops mid-screen, stands and takes a breath; the last standing V-blank is the exit
   // index, held by the overlays' hold.
   const int standX = (320 - 24) / 2;
-  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 0)}, {"repeat", 12}});
-  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 1)}, {"repeat", 12}});
-  frames.push_back(Json{{"palette", 3}, {"sprites", heroAt(standX, 0)}, {"repeat", 1}});
+  frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 0)}, {"repeat", 12}});
+  frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 1)}, {"repeat", 12}});
+  frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 0)}, {"repeat", 1}});
   const int exitAt = 4 * 40 + 2 * kWalkSteps + 12 + 12 + 1 - 1;
   // About a second after it: the palettes step down to black, and the texts fade with them.
   for (int step = 1; step <= kFadeSteps; ++step) {
-    frames.push_back(Json{{"palette", 3 + step}, {"sprites", heroAt(standX, 0)}, {"repeat", 7}});
+    frames.push_back(
+        Json{{"palette", kNightSteps + step}, {"sprites", heroAt(standX, 0)}, {"repeat", 7}});
   }
   Json doc;
   doc["about"] =

@@ -34,12 +34,12 @@ constexpr uint32_t kFrontEndSelections = 0x52000;
 Line menuSpriteLine() {
   return {0,
           cram(0, 0, 0),
-          cram(1, 2, 6),
+          cram(0, 4, 4),
           cram(2, 1, 6),
           cram(6, 1, 1),
           cram(7, 4, 0),
           cram(1, 5, 2),
-          cram(0, 1, 3),
+          cram(0, 2, 2),
           cram(1, 0, 3),
           cram(3, 0, 0),
           cram(4, 2, 0),
@@ -50,20 +50,27 @@ Line menuSpriteLine() {
           cram(7, 7, 7)};
 }
 
-// The emblem of each language: a letter on a field with a border, 8 x 6 pieces.
-const char* kEmblemLetters = "EFDEI";
+// The emblem of each language: its letter (E, F, D, C for Castellano, I) on a field of its own
+// colour (teal, blue, red, orange, green) with a border, 8 x 6 pieces. The letters are drawn for
+// the emblem's four inner rows, so that each keeps its shape (an E its foot, a C its opening).
+const char* const kEmblemLetters[5][4] = {
+    {"#####", "#....", "####.", "#####"},  // E
+    {"#####", "#....", "####.", "#...."},  // F
+    {"####.", "#...#", "#...#", "####."},  // D
+    {".####", "#....", "#....", ".####"},  // C
+    {".###.", "..#..", "..#..", ".###."},  // I
+};
 
 // The colour number (of the menu sprite line) of each of the 48 pieces of a language's emblem.
 std::vector<int> emblemPieces(int language) {
-  const char* const* rows = glyphRows(kEmblemLetters[language]);
   std::vector<int> pieces(48);
   for (int i = 0; i < 48; ++i) {
     int c = i % 8, r = i / 8;
     int colour = 2 + language;                                        // the field
     if (r == 0 || r == 5 || c == 0 || c == 7) colour = 7 + language;  // the border
-    // the letter: 5 x 7 rows folded into columns 2..6 and rows 1..4
-    int lc = c - 2, lr = (r - 1) * 7 / 4;
-    if (lc >= 0 && lc < 5 && r >= 1 && r <= 4 && rows && rows[lr][lc] == '#') colour = 15;
+    int lc = c - 2;  // the letter: columns 2..6, rows 1..4
+    if (lc >= 0 && lc < 5 && r >= 1 && r <= 4 && kEmblemLetters[language][r - 1][lc] == '#')
+      colour = 15;
     pieces[i] = colour;
   }
   return pieces;

@@ -135,10 +135,17 @@ Sheet panelSheet() {
     b.fill(0, 0, 8, 8, 1);
     sheet.add(b.pattern(0, 0));
   }
+  // The empty life icon is also the cell the area scene puts in plane B under the bar, which the
+  // lives screen shows across its bottom: it is the bar's plain dark, an empty slot showing
+  // nothing.
   for (int full = 0; full < 2; ++full) {
     Bitmap b(8, 8);
     b.fill(0, 0, 8, 8, 1);
-    b.ellipse(4, 4.5, 3.2, 3.2, full ? 3 : 8);
+    if (!full) {
+      sheet.add(b.pattern(0, 0));
+      continue;
+    }
+    b.ellipse(4, 4.5, 3.2, 3.2, 3);
     if (full) {
       b.set(3, 3, 6);
       b.set(5, 3, 6);

@@ -38,17 +38,25 @@ constexpr uint32_t kHelpThingsPicture = 0x05F400;
 constexpr int kHelpPadX = 240;
 constexpr int kHelpPadY = 188;
 
+// A gold four-pointed star with a brown edge, so that it stands out on the parchment.
 Bitmap star16() {
   Bitmap b(16, 16);
-  for (int k = -5; k <= 5; ++k) {
-    b.set(8 + k, 8, 12);
-    b.set(8, 8 + k, 12);
-  }
-  for (int k = -2; k <= 2; ++k) {
-    b.set(8 + k, 8 + k, 12);
-    b.set(8 + k, 8 - k, 12);
+  auto inside = [](int dx, int dy) {
+    int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    return ax * ay <= 2 && ax + ay <= 6;
+  };
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (inside(x - 8, y - 8)) {
+        b.set(x, y, 12);
+      } else if (inside(x - 7, y - 8) || inside(x - 9, y - 8) || inside(x - 8, y - 7) ||
+                 inside(x - 8, y - 9)) {
+        b.set(x, y, 7);
+      }
+    }
   }
   b.set(8, 8, 14);
+  b.set(7, 7, 14);
   return b;
 }
 
@@ -58,6 +66,17 @@ Bitmap arrow16() {
                      ".....fbbbbf.....", "......fbbf......", ".......ff.......", "................",
                      "................", "................", "................",
                      "................"});
+}
+
+// The lives screen's times sign: a small cross on the top rows of the sprite, level with the
+// panel digit drawn in the cell right of it and one pixel clear of it.
+Bitmap timesSign() {
+  Bitmap b(16, 16);
+  for (int k = 0; k < 6; ++k) {
+    b.set(8 + k, 1 + k, 15);
+    b.set(13 - k, 1 + k, 15);
+  }
+  return b;
 }
 
 Bitmap cross16() {
@@ -76,6 +95,25 @@ Bitmap shadow32() {
   b.ellipse(16, 8, 14, 4, 5);
   return b;
 }
+
+// What each attract page shows under its caption, three things in a row: a frame of the pages'
+// bank (the item graphics are 3 + their number; a negative frame reaches back into the common
+// frames, which the bank's own follow) and its offset in its 32 x 32 slot.
+struct PageThing {
+  int slot, frame, dx, dy;
+};
+constexpr int kPageItem = 3;                 // the item graphics' first frame
+constexpr int kPageCommon = -kCommonFrames;  // the common frames, seen from the pages
+const PageThing kPageThings[4][3] = {
+    // the stars of the valley: the screens' stars about a gold coin
+    {{0, 0, 8, 8}, {1, kPageItem + 11, 0, 0}, {2, 0, 8, 8}},
+    // keys open the gates: a key between a scroll and a lantern
+    {{0, kPageItem + 6, 0, 0}, {1, kPageItem + 0, 0, 0}, {2, kPageItem + 7, 0, 0}},
+    // thorns and creatures: a crawler between two brambles
+    {{0, kPageCommon + 40, 8, 8}, {1, kPageCommon + 64, 8, 16}, {2, kPageCommon + 40, 8, 8}},
+    // the journey begins: an apple, a gem and a bell
+    {{0, kPageItem + 2, 0, 0}, {1, kPageItem + 4, 0, 0}, {2, kPageItem + 3, 0, 0}},
+};
 
 bool writeScreens(Output& out) {
   // Pictures: the parchment of the numbered screens, the bag, the items' large graphics and the
@@ -115,8 +153,8 @@ bool writeScreens(Output& out) {
   if (!things.write(out, parchmentLine())) return false;
   PictureBuilder livesThings("lives_things", kScreenThingsPicture + 0x100, 32);
   std::vector<Selection> livesList;
-  livesList.push_back(livesThings.place(3, 4, 2, shadow32()));  // base: a shadow on the ground
-  livesList.push_back(livesThings.place(3, 2, 2, cross16()));   // base + 1: times
+  livesList.push_back(livesThings.place(3, 4, 2, shadow32()));   // base: a shadow on the ground
+  livesList.push_back(livesThings.place(3, 2, 2, timesSign()));  // base + 1: times
   if (!livesThings.write(out, spriteLine())) return false;
   PictureBuilder helpThings("help_things", kHelpThingsPicture, 32);
   std::vector<Selection> helpList;
@@ -167,7 +205,9 @@ bool writeScreens(Output& out) {
     if (n == kHelpScreen) {
       lists.words({kHelpPadX, kHelpPadY, 0});
     } else if (n >= 22 && n <= 29) {
-      for (int k = 0; k < 3; ++k) lists.words({128 + 96 + 48 * k, 128 + 72, 3 + (n * 3 + k) % 12});
+      for (const PageThing& t : kPageThings[(n - 22) % 4]) {
+        lists.words({128 + 96 + 48 * t.slot + t.dx, 128 + 72 + t.dy, t.frame});
+      }
     } else if (n != 18 && n != 19) {
       lists.words({128 + 24, 128 + 24, 0}).words({128 + 280, 128 + 24, 0});
     }

@@ -62,26 +62,49 @@ constexpr uint32_t kSeaData = 0x56000;
 constexpr int kTiles = 256;
 
 // The trench's 16 x 16 tiles: 0 open water (by depth band 0..3 in tiles 0..3), 4 rock, 5 rock
-// with a sandy top, 6 sand, 7 the air above the water (transparent: the sky behind shows), 8 weed
-// (animated from 9..11), 12 coral.
-enum SeaTile {
-  kWater = 0,
-  kRock = 4,
-  kRockTop = 5,
-  kSand = 6,
-  kAir = 7,
-  kWeed = 8,
-  kWeedFrames = 9,
-  kCoral = 12
-};
+// with a sandy top, 6 sand, 7 the air above the water (transparent: the sky behind shows). The
+// weed and the coral stand in the water of their depth band: band b has its weed at 16 + 8b
+// (animated from the three tiles after it) and its coral at 20 + 8b.
+enum SeaTile { kWater = 0, kRock = 4, kRockTop = 5, kSand = 6, kAir = 7 };
+constexpr int kBands = 4;
+constexpr int kWeedFrameCount = 3;
+int weedTile(int band) {
+  return 16 + 8 * band;
+}
+int coralTile(int band) {
+  return 20 + 8 * band;
+}
+int bandOfRow(int r) {
+  return r < 10 ? 0 : (r < 40 ? 1 : (r < 90 ? 2 : 3));
+}
+
+// The water colour of a depth band's tiles.
+int waterColour(int band) {
+  int water = 4 - band;
+  return water == 1 ? 2 : (water >= 3 ? 4 : 3);
+}
 
 Bitmap seaTile(int tile) {
   Bitmap b(16, 16);
   if (tile == kAir) return b;
   Noise n(static_cast<uint32_t>(tile * 131 + 7));
-  int water = tile < 4 ? 4 - tile : 2;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) b.set(x, y, water == 1 ? 2 : (water >= 3 ? 4 : 3));
+  int band = tile < 4 ? tile : (tile >= 16 ? (tile - 16) / 8 : 1);
+  b.fill(0, 0, 16, 16, waterColour(band));
+  if (tile >= 16) {
+    int k = (tile - 16) % 8;
+    if (k < 1 + kWeedFrameCount) {
+      // weed, swaying from frame to frame
+      int sway = k == 0 ? 0 : k - 2;
+      for (int y = 2; y < 16; ++y) {
+        int x = 7 + (sway * (16 - y)) / 8;
+        b.set(x, y, 11);
+        b.set(x + 1, y, 10);
+      }
+    } else if (k == 4) {
+      b.ellipse(8, 12, 6, 4, 12);
+      b.fill(7, 4, 2, 8, 12);
+    }
+    return b;
   }
   switch (tile) {
     case kRock:
@@ -95,22 +118,6 @@ Bitmap seaTile(int tile) {
       for (int y = 8; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) b.set(x, y, 8 + static_cast<int>(n.next() % 2));
       }
-      break;
-    case kWeed:
-    case kWeedFrames:
-    case kWeedFrames + 1:
-    case kWeedFrames + 2: {
-      int sway = tile == kWeed ? 0 : tile - kWeedFrames - 1;
-      for (int y = 2; y < 16; ++y) {
-        int x = 7 + (sway * (16 - y)) / 8;
-        b.set(x, y, 11);
-        b.set(x + 1, y, 10);
-      }
-      break;
-    }
-    case kCoral:
-      b.ellipse(8, 12, 6, 4, 12);
-      b.fill(7, 4, 2, 8, 12);
       break;
     default:
       if (tile < 4 && (tile * 5) % 3 == 0) b.set(5, 5, 15);
@@ -150,10 +157,10 @@ std::vector<std::vector<int>> trench() {
     int r = 123 - 3 * k;
     bool left = k % 2 == 0;
     for (int c = left ? 1 : 12; c < (left ? 8 : 19); ++c) rows[r][c] = kRockTop;
-    rows[r - 1][left ? 2 : 16] = kWeed;
+    rows[r - 1][left ? 2 : 16] = weedTile(bandOfRow(r - 1));
   }
-  rows[125][6] = kCoral;
-  rows[125][13] = kWeed;
+  rows[125][6] = coralTile(bandOfRow(125));
+  rows[125][13] = weedTile(bandOfRow(125));
   return rows;
 }
 
@@ -177,7 +184,9 @@ bool writeSea(Output& out) {
   };
   pool(Pattern{});
   std::vector<std::array<int, 4>> blocks(kTiles, std::array<int, 4>{0, 0, 0, 0});
-  for (int t = 0; t <= kCoral; ++t) {
+  for (int t = 0; t < 16 + 8 * kBands; ++t) {
+    if (t > kAir && t < 16) continue;
+    if (t >= 16 && (t - 16) % 8 > 4) continue;
     Bitmap b = seaTile(t);
     blocks[static_cast<size_t>(t)] = {pool(b.pattern(0, 0)), pool(b.pattern(0, 8)),
                                       pool(b.pattern(8, 0)), pool(b.pattern(8, 8))};
@@ -284,12 +293,30 @@ bool writeSea(Output& out) {
     for (int d = 0; d < 6; ++d) splash.set(2 + d * 2, 12 - (d % 3) * (k + 1), 14);
     list[static_cast<size_t>(34 + k)] = pic.place(3, 2, 2, splash);
   }
-  for (int k = 0; k < 4; ++k) {
-    Bitmap plank(48, 8);
-    plank.fill(0, 2 + k % 2, 48, 5, 9);
-    plank.fill(0, 2 + k % 2, 48, 1, 8);
-    list[static_cast<size_t>(38 + k)] = pic.place(3, 6, 1, plank);
-  }
+  // The plank: drawn mirrored (flags 1) at x 8 * (FF911Eh div 32) + 128, 48 to 64 on the screen
+  // while it drifts, and y 41 plus its bob; the hero stands at y 73 from x 128 to 144, his feet at
+  // y 96, the water line. So the frame holds the board 55 lines down, under the hero's feet
+  // wherever the drift has taken it, its wet edge in the water. Frames 116 and 117 alternate as
+  // it drifts, 118 and 119 show a push (the board dips at its far end).
+  auto plankFrame = [&](bool pushed) {
+    Bitmap board(136, 64);
+    for (int x = 64; x < 136; ++x) {
+      int dip = pushed && x > 118 ? 1 : 0;
+      board.fill(x, 55 + dip, 1, 6, 9);
+      board.set(x, 55 + dip, 14);
+      board.set(x, 60 + dip, 8);
+      if (x % 23 == 0) board.fill(x, 56 + dip, 1, 4, 8);
+    }
+    for (int x = 64; x < 133; x += 7) board.set(x + 3, 61, 15);
+    Bitmap mirrored(136, 64);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 136; ++x) mirrored.set(135 - x, y, board.at(x, y));
+    }
+    return pic.place(3, 17, 8, mirrored);
+  };
+  Selection still = plankFrame(false), pushed = plankFrame(true);
+  list[38] = list[39] = still;
+  list[40] = list[41] = pushed;
   Bitmap gauge(72, 24);
   gauge.fill(2, 6, 68, 14, 1);
   gauge.ellipse(8, 4, 3, 3, 15);
@@ -334,13 +361,21 @@ bool writeSea(Output& out) {
   balance.words({10, 0, 0, 1, 28, 29, 1, 0xFFFF});
   Rom::get().addRun("sea_balance", 0x10390, "the hero on the plank", balance);
 
-  // The weed sways: a tile animation record copied to FF9142h and the list that runs it.
+  // The weed sways: a tile animation record a depth band (copied to FF9142h on) and the list
+  // that runs them.
   Bytes records;
-  records.words({8, 0, 0, kWeedFrames, kWeedFrames + 1, kWeedFrames + 2, kWeedFrames + 1, -1});
+  for (int band = 0; band < kBands; ++band) {
+    int w = weedTile(band);
+    records.words({8, 0, 0, w + 1, w + 2, w + 3, w + 2, -1});
+  }
   while (records.size() < 0xF726 - 0xF5C2) records.word(0);
   Rom::get().addRun("sub2_records", 0xF5C2, "the sea's tile animations", records);
   Bytes runList;
-  runList.longWord(kWeed).longWord(0xFFFF9142).longWord(0xFFFFFFFF);
+  for (int band = 0; band < kBands; ++band) {
+    runList.longWord(static_cast<uint32_t>(weedTile(band)))
+        .longWord(0xFFFF9142u + 16u * static_cast<uint32_t>(band));
+  }
+  runList.longWord(0xFFFFFFFF);
   Rom::get().addRun("sub2_record_list", 0xF57E, "the sea's tile animations", runList);
 
   // The backdrops behind the trench: the sky over the surface (18 cell rows) and the deep water

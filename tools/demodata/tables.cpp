@@ -42,8 +42,11 @@ void addHeroSequences() {
   add(sequence(40, 0, {0, 1}, false));
   add(sequence(3, 6, {10, 11, 12, 13, 14, 15, 0}, false));
   add(sequence(3, 6, {10, 11, 12, 13, 14, 15, 0}, true));
-  add(sequence(4, 6, {17, 18, 19, 20, 21, 22, 16}, true));
-  add(sequence(4, 6, {17, 18, 19, 20, 21, 22, 16}, false));
+  // A side jump walks on until its sequence shows frame 16, also after he has landed: its
+  // frames run quickly enough to show 16 by the time a jump onto a step 24 pixels up lands, so
+  // that he stops on a 32-pixel board instead of walking off its far end.
+  add(sequence(2, 6, {17, 18, 19, 20, 21, 22, 16}, true));
+  add(sequence(2, 6, {17, 18, 19, 20, 21, 22, 16}, false));
   add(sequence(4, 6, {30, 31, 32, 33, 32, 31, 23}, false));
   add(sequence(6, 6, {30, 31, 32, 33, 32, 31, 23}, false));
   add(sequence(5, 0, {34, 35, 36, 37}, false));

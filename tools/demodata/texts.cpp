@@ -63,7 +63,7 @@ const Message kMessages[] = {
       "A\nRest with START",
       "Marche avec la croix, saute avec C\nPrends, pose ou utilise avec B\nOuvre ton sac avec "
       "A\nPause avec START",
-      "Laufe mit dem Kreuz, springe mit C\nNimm, lege oder benutze mit B\nDie Tasche zeigt "
+      "Laufe mit dem Kreuz, springe mit C\nNimm, lege oder benutze mit B\nTasche ansehen mit "
       "A\nPause mit START",
       "Camina con la cruceta, salta con C\nToma, deja o usa con B\nMira tu bolsa con A\nPausa "
       "con START",

@@ -355,6 +355,24 @@ struct BlockKind {
 };
 
 // The block set in block-number order (the map bytes are these numbers).
+// A low rise: ground whose top is 24 pixels down the block (over solid ground below it), a step
+// the hero jumps onto.
+void drawLowRise(Bitmap& b, bool outdoors, Noise& n) {
+  solidFill(b, 24, 8, outdoors, n);
+  for (int x = 0; x < 32; ++x) {
+    if (outdoors) {
+      int tuft = (x * 5 % 7 == 0) ? 1 : 0;
+      b.fill(x, 24 - tuft, 1, 4 + tuft, 6);
+      b.set(x, 24 - tuft, 7);
+      b.set(x, 28, 5);
+    } else {
+      b.fill(x, 24, 1, 4, (x % 16 == 15) ? 11 : 12);
+      b.set(x, 24, 14);
+      b.set(x, 27, 11);
+    }
+  }
+}
+
 const BlockKind kBlocks[] = {
     {'.', 0x0, drawAir},        {'#', 0xF, drawSolid},  {'^', 0xF, drawRaised},
     {'_', 0xC, drawFloor},      {'=', 0x1, drawLedge0}, {'+', 0x2, drawLedge1},
@@ -362,6 +380,7 @@ const BlockKind kBlocks[] = {
     {'D', 0xC, drawDoorBottom}, {'w', 0x0, drawWindow}, {'|', 0x0, drawPillar},
     {'p', 0xC, drawPlant},      {'~', 0x0, drawWater0}, {'o', 0x8, drawDeep},
     {'1', 0x0, drawWater1},     {'2', 0x0, drawWater2}, {'%', 0x9, drawLedges03},
+    {'n', 0x8, drawLowRise},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
@@ -458,6 +477,35 @@ void padTowerPatterns(Sheet& sheet) {
   while (sheet.size() <= kEdgeLast) sheet.add(solid);
 }
 
+// Outdoors the times of day change colour line 1 only, so the grass on the ground is drawn in
+// that line: a cell of a block that holds grass (surface colours 5 to 7) and otherwise only ground
+// (2 to 4), nothing, or the accent and the two lights (13 to 15, the same in both lines) becomes
+// turf in the backdrop line's near colours (8 to 10, which outdoors are the grass's own), its
+// ground the darkest of them, and darkens with the sky and the hills. A cell that shares its grass
+// with anything else (a door frame's foot) keeps line 0.
+bool turfCell(Bitmap& b, int x0, int y0) {
+  bool grass = false;
+  for (int y = y0; y < y0 + 8; ++y) {
+    for (int x = x0; x < x0 + 8; ++x) {
+      int c = b.at(x, y);
+      if (c >= 5 && c <= 7) grass = true;
+      if (c == 1 || (c >= 8 && c <= 12)) return false;
+    }
+  }
+  if (!grass) return false;
+  for (int y = y0; y < y0 + 8; ++y) {
+    for (int x = x0; x < x0 + 8; ++x) {
+      int c = b.at(x, y);
+      if (c >= 5 && c <= 7) {
+        b.set(x, y, c + 3);
+      } else if (c >= 2 && c <= 4) {
+        b.set(x, y, 8);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 AreaArt buildAreaArt(const AreaDef& area) {
@@ -465,6 +513,14 @@ AreaArt buildAreaArt(const AreaDef& area) {
   const ThemeColours& colours = coloursOf(area.theme);
   art.line0 = tileLine(colours);
   art.line1 = backdropLine(colours);
+  // Where the near shapes are grassy or sandy hills, they share the ground's surface colours,
+  // which the turf cells take from this line (a lake's near shapes are its water, the sky's its
+  // cloud banks, a castle's surface its carpet: those keep their ground in line 0).
+  const bool turf = area.outdoors && (area.theme == Theme::kMeadow ||
+                                      area.theme == Theme::kForest || area.theme == Theme::kRuins);
+  if (turf) {
+    for (int i = 0; i < 3; ++i) art.line1[8 + i] = c3(colours.surface[i]);
+  }
   art.variants = dayVariants(art.line1);
 
   PatternPool pool(art.sheet);
@@ -476,7 +532,8 @@ AreaArt buildAreaArt(const AreaDef& area) {
     std::array<uint16_t, 16> words{};
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
-        words[4 * i + j] = cellWord(pool.add(b.pattern(8 * i, 8 * j)), 0);
+        int line = turf && turfCell(b, 8 * i, 8 * j) ? 1 : 0;
+        words[4 * i + j] = cellWord(pool.add(b.pattern(8 * i, 8 * j)), line);
       }
     }
     art.blockNumbers[kind.symbol] = static_cast<int>(art.blocks.size());

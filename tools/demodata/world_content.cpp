@@ -14,6 +14,7 @@ namespace demodata {
 //   D  door frame (lower half)                        w  window or opening in the backdrop
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
+//   n  a low rise: ground 24 pixels down the block, a step up from a floor
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -21,7 +22,7 @@ namespace {
 
 // A map row builder: sections of the terrain, left to right, in a small readable recipe.
 //   Wn  n wall columns (solid from top to bottom)      Fn  n floor columns
-//   Un  n raised ground columns (ground at y 128)      Ln  n floor columns with a ledge at y 96
+//   Un  n raised ground columns (ground at y 152)      Ln  n floor columns with a ledge at y 96
 //   Hn  n floor columns with a high ledge at y 64      Pn  n floor columns with pillars
 //   Tn  n floor columns with plants                    Wn  a wall
 //   Sn  a staircase of n steps up (16 pixels each) ... then down again
@@ -56,7 +57,7 @@ std::array<std::string, 6> terrain(const std::string& recipe, bool ceiling) {
         case 'F':
           break;
         case 'U':
-          c[4] = '^';
+          c[4] = 'n';
           c[5] = '#';
           break;
         case 'L':
@@ -146,6 +147,7 @@ void scatterStars(AreaDef& a, int& nextFlag, int every, int firstColumn) {
           top = r * 32 + 16;
           break;
         case ',':
+        case 'n':
           top = r * 32 + 24;
           break;
         default:
@@ -222,7 +224,10 @@ std::vector<AreaDef> areaDefs() {
   std::vector<AreaDef> areas;
   int flag = 1;  // flag 0 is shared by the hazards
 
-  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain.
+  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain. Rain falls in every
+  // area whose routine does not keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so
+  // those lie under the open sky (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10
+  // among them); only the others may have a ceiling.
   struct Recipe {
     int id;
     Theme theme;
@@ -234,13 +239,13 @@ std::vector<AreaDef> areaDefs() {
       {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F6 H6 F6 T3 F4 W1"},
       {2, Theme::kForest, true, "W1 F6 T6 F6 L8 F6 U4 F6 S6 F8 T4 F6 W1"},
       {3, Theme::kForest, true, "W1 F6 L8 T4 F8 U3 F6 F4 W1"},
-      {4, Theme::kCave, false, "W1 F4 C6 F4 W1 W1 F2 W1"},
-      {5, Theme::kCave, false, "W1 F6 C8 L6 F6 P4 W1"},
-      {6, Theme::kCave, false, "W1 F6 C6 S6 F8 P4 W1"},
-      {7, Theme::kCastle, false, "W1 F6 C6 L6 F4 W1"},
+      {4, Theme::kCave, true, "W1 F4 L6 F4 W1 W1 F2 W1"},
+      {5, Theme::kCave, true, "W1 F14 L6 F6 P4 W1"},
+      {6, Theme::kCave, true, "W1 F6 T6 S6 F8 P4 W1"},
+      {7, Theme::kCastle, true, "W1 F6 P6 L6 F4 W1"},
       {8, Theme::kLake, true, "W1 F6 T4 F8 L6 V8 F6 W1"},
       {9, Theme::kForest, true, "W1 F8 T4 F8 L8 F6 U4 F4 W1"},
-      {10, Theme::kCastle, false, "W1 F8 P6 F8 L8 F8 S6 F8 P6 F8 W1"},
+      {10, Theme::kCastle, true, "W1 F8 P6 F8 L8 F8 S6 F8 P6 F8 W1"},
       {11, Theme::kLake, true, "W1 F8 T4 F8 L8 F8 V12 F10 T6 F8 L8 F10 U4 F6 W1"},
       {12, Theme::kLake, false, "W1 V46 W1"},
       {13, Theme::kLake, false, "W1 V46 W1"},
@@ -258,7 +263,7 @@ std::vector<AreaDef> areaDefs() {
       {26, Theme::kRuins, true, "W1 F8 T4 F6 L6 F4 W1"},
       {27, Theme::kBurrow, false, "W1 F6 P4 F6 W1"},
       {28, Theme::kForest, true, "W1 F8 T4 F8 L6 F2 W1"},
-      {29, Theme::kCave, false, "W1 F8 L8 F8 S6 F8 P6 F8 L6 F4 W1"},
+      {29, Theme::kCave, true, "W1 F8 L8 F8 S6 F8 P6 F8 L6 F4 W1"},
       {30, Theme::kCave, false, "W1 F8 L8 F8 S6 F4 W1"},
       {31, Theme::kSky, true, "W1 F6 L6 F8 U4 F4 W1"},
       {32, Theme::kSky, true, "W1 F6 L6 F6 W1"},
@@ -283,16 +288,17 @@ std::vector<AreaDef> areaDefs() {
   for (int id = 0; id < 50; ++id) {
     if (id == 44) continue;
     if (id == 21) {
-      // The start: a warm burrow. The key lies on the high shelf at the left, up a staircase of
-      // boards 24 pixels apart (jump from each board's right end); the locked door (door 1)
-      // stands at x 415, the way out (door 0) at the right.
+      // The start: a warm burrow. The key lies on the high shelf at the left, up a staircase
+      // 24 pixels a step: a low rise on the floor that the hero walking right bumps into, then
+      // boards up to the left (walk left and jump from each); the locked door (door 1) stands
+      // at x 415, the way out (door 0) at the right.
       AreaDef a = area(21, Theme::kBurrow, false,
                        {"####################",  //
                         "#...w.........w....#",  //
                         "#..=====-..........#",  //
                         "#........+.........#",  //
-                        "#.........=,.....d.#",  //
-                        "#______p_____p___D_#"});
+                        "#.........=n.....d.#",  //
+                        "#______p___#_p___D_#"});
       a.items.push_back({flag++, 2, 296, 76, 0});
       a.items.push_back({flag++, 2, 200, 40, 0});
       a.items.push_back({flag++, 1, 500, 150, 56});
