@@ -152,4 +152,30 @@ TEST_F(WayOn, TheStartBurrowsKeyIsClimbedToWithTheObviousMoves) {
   EXPECT_EQ(s.stopReason, "");
 }
 
+// Every key of a locked door lies in the open on a surface the hero stands on (its graphic's
+// foot on solid ground), not inside the ground or over a way down, so that it shows where the
+// player comes by and is picked up standing beside it.
+TEST_F(WayOn, EveryKeyLiesInTheOpenOnGround) {
+  const uint32_t keys[] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC, 0x009D00, 0x009D24, 0x009D48};
+  int found = 0;
+  for (int n = 0; n < kObjects; ++n) {
+    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
+    const uint32_t routine = static_cast<uint32_t>(rom->readLong(at + 12));
+    if (std::find(std::begin(keys), std::end(keys), routine) == std::end(keys)) continue;
+    ++found;
+    const world::Area* a = world->area(rom->readSignedWord(at));
+    ASSERT_NE(a, nullptr);
+    const int x = rom->readWord(at + 2), y = rom->readSignedWord(at + 4);
+    for (int dx : {0, 8}) {
+      for (int dy : {0, 8}) {
+        EXPECT_FALSE(solid(*a, x + dx, y + dy)) << "the key of area " << a->id << " at (" << x
+                                                << ", " << y << ") lies inside the ground";
+      }
+      EXPECT_TRUE(solid(*a, x + dx, y + 16))
+          << "the key of area " << a->id << " at (" << x << ", " << y << ") lies over nothing";
+    }
+  }
+  EXPECT_EQ(found, 7);
+}
+
 }  // namespace

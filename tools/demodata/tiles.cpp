@@ -413,11 +413,14 @@ void drawBackdrop(Bitmap& b, const AreaDef& area, Noise& n) {
         b.set(x, y, c);
       }
     }
+    // the backdrop repeats every 256 pixels: a cloud over its right edge goes on at its left
     for (int k = 0; k < 3; ++k) {
-      int cx = 40 + k * 90 + (area.id * 17) % 30;
       int cy = 20 + (k * 13 + area.id * 7) % 30;
-      b.ellipse(cx, cy, 18, 6, 11);
-      b.ellipse(cx - 8, cy - 3, 9, 5, 12);
+      for (int wrap : {0, -256}) {
+        int cx = 40 + k * 90 + (area.id * 17) % 30 + wrap;
+        b.ellipse(cx, cy, 18, 6, 11);
+        b.ellipse(cx - 8, cy - 3, 9, 5, 12);
+      }
     }
     for (int x = 0; x < 256; ++x) {
       double t = x / 256.0;
@@ -513,6 +516,14 @@ AreaArt buildAreaArt(const AreaDef& area) {
   const ThemeColours& colours = coloursOf(area.theme);
   art.line0 = tileLine(colours);
   art.line1 = backdropLine(colours);
+  if (area.outdoors && (area.theme == Theme::kCave || area.theme == Theme::kCastle)) {
+    // the rocky gorges and the castle's yards lie under the meadow's sky and clouds (their own
+    // sky colours are a cave's or a hall's darkness)
+    const ThemeColours& open = coloursOf(Theme::kMeadow);
+    for (int i = 0; i < 4; ++i) art.line1[1 + i] = c3(open.sky[i]);
+    art.line1[11] = c3(open.cloud[0]);
+    art.line1[12] = c3(open.cloud[1]);
+  }
   // Where the near shapes are grassy or sandy hills, they share the ground's surface colours,
   // which the turf cells take from this line (a lake's near shapes are its water, the sky's its
   // cloud banks, a castle's surface its carpet: those keep their ground in line 0).

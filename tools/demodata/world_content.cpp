@@ -565,7 +565,7 @@ std::vector<ObjectDef> objectDefs() {
   objects.push_back({21, 100, 48, 0, kGateKeys[0]});  // on the burrow's high shelf
   objects.push_back({0, 900, 160, 12, kGateKeys[1]});
   objects.push_back({2, 600, 160, 24, kGateKeys[2]});
-  objects.push_back({3, 400, 160, 36, kGateKeys[3]});
+  objects.push_back({3, 448, 160, 36, kGateKeys[3]});  // beside the way down, not over it
   objects.push_back({4, 300, 160, 0, kGateKeys[4]});
   objects.push_back({5, 500, 160, 12, kGateKeys[5]});
   objects.push_back({6, 200, 160, 24, kGateKeys[6]});
