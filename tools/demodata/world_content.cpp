@@ -327,7 +327,8 @@ std::vector<AreaDef> areaDefs() {
   stairsUp(find(20), 14);
   // The ways down: a gap in the floor of one area over open air (or an opening in the ceiling)
   // of the next, at the same x. Area 46, at the end of the way down from area 41, has one to
-  // area 18's meadow, so the hero who takes its stars is not shut in. The hero keeps his x through an exit, so the gap's column is
+  // area 18's meadow, and the lake of area 8 one to area 9's raised ground, so the hero who takes
+  // their stars is not shut in. The hero keeps his x through an exit, so the gap's column is
   // the place he lands; with two ways down from one area, the first is taken left of a
   // threshold between the gaps and the second right of it.
   struct Fall {
@@ -338,7 +339,8 @@ std::vector<AreaDef> areaDefs() {
       {4, 3, 5},    {5, 20, 6},   {6, 14, 7},   {30, 20, 26}, {26, 10, 27},
       {27, 12, 28}, {28, 20, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
       {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
-      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}, {46, 16, 18}};
+      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}, {46, 16, 18},
+      {8, 36, 9}};
   for (const Fall& f : falls) {
     AreaDef& from = find(f.from);
     AreaDef& to = find(f.to);
