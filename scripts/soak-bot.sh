@@ -4,8 +4,12 @@
 # line per failing seed and the totals; keeps the recordings of failing seeds.
 #
 #   scripts/soak-bot.sh [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH]
-#                       [--keep DIR] [--sanitize]
+#                       [--keep DIR] [--sanitize] [--prefix RECORDING [--cuts K]]
 #
+# --prefix: random play starts from places of a whole game instead of a new game: the recording
+# (assets/demo/playthrough.txt plays the demo world from its start to its end) is cut into K
+# copies (default 8) whose end lines lie at 1/K, 2/K, ... K/K of its ticks, and seed S plays
+# copy S mod K as the bot's "--prefix" before its own random ticks.
 # --program: the built program (default build/ovoro, built when missing). --sanitize: build and
 # use the AddressSanitizer + UndefinedBehaviorSanitizer program in build-sanitize/ (a sanitizer
 # report makes its run fail). --keep: where failing seeds' recordings go (default soak-failures/).
@@ -14,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seeds=100 first=1 ticks=20000 jobs=$(nproc 2>/dev/null || echo 2) program="" keep=soak-failures
-sanitize=0
+sanitize=0 prefix="" cuts=8
 while [ $# -gt 0 ]; do
   case "$1" in
     --seeds) seeds=$2; shift 2 ;;
@@ -24,11 +28,13 @@ while [ $# -gt 0 ]; do
     --program) program=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --sanitize) sanitize=1; shift ;;
-    *) echo "usage: $0 [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH] [--keep DIR] [--sanitize]" >&2
+    --prefix) prefix=$2; shift 2 ;;
+    --cuts) cuts=$2; shift 2 ;;
+    *) echo "usage: $0 [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH] [--keep DIR] [--sanitize] [--prefix RECORDING [--cuts K]]" >&2
        exit 2 ;;
   esac
 done
-for n in "$seeds" "$first" "$ticks" "$jobs"; do
+for n in "$seeds" "$first" "$ticks" "$jobs" "$cuts"; do
   [[ "$n" =~ ^[0-9]+$ ]] || { echo "soak-bot: $n is not a number" >&2; exit 2; }
 done
 
@@ -47,14 +53,33 @@ program=$(realpath "$program")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runs"
+mkdir -p "$work/runs" "$work/prefixes"
+
+# The prefixes: copies of the recording whose end line lies earlier, each with the change lines
+# before its end (a change line at the end's tick or later is left out).
+if [ -n "$prefix" ]; then
+  [ -r "$prefix" ] || { echo "soak-bot: cannot read $prefix" >&2; exit 2; }
+  [ "$cuts" -ge 1 ] || { echo "soak-bot: --cuts must be at least 1" >&2; exit 2; }
+  total=$(sed -n 's/^end \([0-9]*\).*/\1/p' "$prefix" | tail -n 1)
+  [ -n "$total" ] || { echo "soak-bot: $prefix has no end line" >&2; exit 2; }
+  for ((k = 0; k < cuts; k++)); do
+    at=$((total * (k + 1) / cuts))
+    awk -v at="$at" '
+      /^end / { next }
+      /^[0-9]+ / { if ($1 + 0 < at + 0) print; next }
+      { print }
+      END { printf "end %d a prefix of the soak\n", at }' "$prefix" >"$work/prefixes/$k.txt"
+  done
+fi
 
 # One seed: its status, the ticks its recording played and its summary, as one result line:
 #   seed status ticks areas screens subgames lives | summary or last line printed
 run_seed() {
   local seed=$1 out="$work/runs/$1.txt" log="$work/runs/$1.log" status=0
+  local from=()
+  [ -z "$prefix" ] || from=(--prefix "$work/prefixes/$((seed % cuts)).txt")
   ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
-    "$program" --bot "$seed" --ticks "$ticks" --out "$out" >"$log" 2>"$log.err" || status=$?
+    "$program" --bot "$seed" --ticks "$ticks" --out "$out" "${from[@]}" >"$log" 2>"$log.err" || status=$?
   local summary played counts
   summary=$(grep -E '^(seed|PARTIAL)' "$log" | tail -n 1 || true)
   [ -n "$summary" ] || summary=$(tail -n 1 "$log.err" 2>/dev/null || true)
@@ -70,7 +95,7 @@ run_seed() {
   echo "$seed $status ${played:-0} $counts | $summary" >"$work/runs/$seed.result"
 }
 export -f run_seed
-export work program ticks
+export work program ticks prefix cuts
 
 start=$(date +%s%N)
 seq "$first" $((first + seeds - 1)) | xargs -P "$jobs" -I{} bash -c 'run_seed {}'

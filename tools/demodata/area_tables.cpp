@@ -61,12 +61,16 @@ void addSequences() {
 void addHazards() {
   // Seven words each: the deadly rectangle, then the restart area and point (a negative area
   // keeps the restart point). Area 10's restart point doubles as the start of area 20's
-  // rectangle: the two records share those two words.
+  // rectangle: the two records share those two words. Area 20's rectangle is the one thorn
+  // bush, 16 pixels wide and 30 high, so a jump clears it both ways: from the raised ground's
+  // edge going right, and from the floor going back left (area 10's restart at y 150 still
+  // falls to the floor under the staircase's low ledge). Those of areas 18, 10 and 9 are as
+  // narrow and 20 high, which a running jump from the floor clears.
   Bytes run;
-  run.words({900, 150, 40, 30, 18, 800, 152});    // 3636h: area 18
-  run.words({1500, 150, 40, 30, 10});             // 3644h: area 10 ...
-  run.words({1400, 140, 48, 40, 20, 1300, 152});  // ... restart (1400, 140); 364Eh: area 20
-  run.words({600, 160, 60, 30, 9, 500, 152});     // 365Ch: area 9
+  run.words({900, 160, 16, 20, 18, 800, 152});    // 3636h: area 18
+  run.words({1500, 160, 16, 20, 10});             // 3644h: area 10 ...
+  run.words({1400, 150, 16, 30, 20, 1300, 152});  // ... restart (1400, 150); 364Eh: area 20
+  run.words({600, 160, 16, 20, 9, 500, 152});     // 365Ch: area 9
   Rom::get().addRun("deadly_places", 0x3636, "checkHazardRect", run);
 }
 
@@ -101,8 +105,10 @@ void addPlaces() {
   rect("a0_place_left", 0x9E2C, 300, 120, 80, 70);
   rect("a0_place_right", 0x9E34, 900, 120, 80, 70);
   rect("a0_altar", 0x9E82, 1200, 120, 80, 70);
+  // Where area 34's troll takes what is thrown to him: in front of him on either side (the
+  // hero kept at x 113 or more on the left, 172 or less on the right).
   rect("a34_left", 0x9F30, 40, 120, 80, 70);
-  rect("a34_right", 0x9F38, 200, 120, 80, 70);
+  rect("a34_right", 0x9F38, 140, 120, 80, 70);
   rect("a10_place_a", 0x9FBA, 700, 120, 80, 70);
   rect("a10_place_b", 0x9FC2, 900, 120, 80, 70);
   rect("a13_place", 0x9FFE, 800, 120, 80, 70);

@@ -239,7 +239,7 @@ std::vector<AreaDef> areaDefs() {
       {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F6 H6 F6 T3 F4 W1"},
       {2, Theme::kForest, true, "W1 F6 T6 F6 L8 F6 U4 F6 S6 F8 T4 F6 W1"},
       {3, Theme::kForest, true, "W1 F6 L8 T4 F8 U3 F6 F4 W1"},
-      {4, Theme::kCave, true, "W1 F4 L6 F4 W1 W1 F2 W1"},
+      {4, Theme::kCave, true, "W1 F4 L6 F4 U2 F2 W1"},
       {5, Theme::kCave, true, "W1 F14 L6 F6 P4 W1"},
       {6, Theme::kCave, true, "W1 F6 T6 S6 F8 P4 W1"},
       {7, Theme::kCastle, true, "W1 F6 P6 L6 F4 W1"},
@@ -326,7 +326,9 @@ std::vector<AreaDef> areaDefs() {
   find(20).top = {ExitDef{640, 31, 64, 168}, none(20)};
   stairsUp(find(20), 14);
   // The ways down: a gap in the floor of one area over open air (or an opening in the ceiling)
-  // of the next, at the same x. The hero keeps his x through an exit, so the gap's column is
+  // of the next, at the same x. Area 46, at the end of the way down from area 41, has one to
+  // area 18's meadow, and the lake of area 8 one to area 9's raised ground, so the hero who takes
+  // their stars is not shut in. The hero keeps his x through an exit, so the gap's column is
   // the place he lands; with two ways down from one area, the first is taken left of a
   // threshold between the gaps and the second right of it.
   struct Fall {
@@ -335,9 +337,10 @@ std::vector<AreaDef> areaDefs() {
   static const Fall falls[] = {
       {18, 30, 0},  {0, 12, 29},  {1, 20, 8},   {2, 30, 3},   {3, 12, 4},
       {4, 3, 5},    {5, 20, 6},   {6, 14, 7},   {30, 20, 26}, {26, 10, 27},
-      {27, 12, 28}, {28, 20, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
+      {27, 12, 28}, {28, 14, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
       {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
-      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}};
+      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}, {46, 16, 18},
+      {8, 36, 9}};
   for (const Fall& f : falls) {
     AreaDef& from = find(f.from);
     AreaDef& to = find(f.to);
@@ -415,7 +418,6 @@ std::vector<AreaDef> areaDefs() {
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3).
   find(20).items.push_back({0, 0, 1400, 160, 0});
-  find(20).items.push_back({0, 0, 1416, 160, 1});
   find(0).items.push_back({0, 0, 700, 160, 2});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
   // fruit in the cave of area 15, whose routine gives the fruit frames their base.
@@ -572,9 +574,10 @@ std::vector<ObjectDef> objectDefs() {
   // 7: the scroll that explains the keys (picking up kind 6 shows screen 15).
   objects.push_back({21, 330, 160, 6, kNothing});
   // 8: the rope (carried, it lets the hero swing on the ropes of areas 2, 3, 5, 30 and 48);
-  // 9: the stone of area 42's gate.
+  // 9: area 28's machine, its start (the stone of area 42's gate is object 40, the one area
+  // 42's place lets the hero drop there: with any other held out, B at the place is taken).
   objects.push_back({0, 940, 160, 7, kNothing});
-  objects.push_back({41, 500, 160, 4, kGateStone});
+  objects.push_back({28, 700, 160, 4, 0x00A32C});
   // 10..21: things to carry about; some numbers carry a power while held: 20 lets the hero
   // breathe under water (the shell), 23 swim with strokes (the feather).
   static const int things[][3] = {{20, 500, 1},   {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
@@ -611,7 +614,7 @@ std::vector<ObjectDef> objectDefs() {
       {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
       {10, 700, 160, 0x00A658},     // 38: area 17's lever, used up when it turns
       {27, 300, 160, 0x00A2F0},     // 39: area 28's machine, its place
-      {28, 700, 160, 0x00A32C},     // 40: area 28's machine, its start
+      {41, 500, 160, kGateStone},   // 40: the stone of area 42's gate
       {30, 300, 160, 0x00A37E},     // 41: wakes area 26's figure
       {26, 500, 160, 0x00A490},     // 42: thrown in area 26
       {19, 600, 160, 0x00A4FE},     // 43: area 18
