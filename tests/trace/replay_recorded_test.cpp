@@ -586,9 +586,9 @@ TEST_F(WholeRun, AlteredRowsDivergeWhereTheyDiffer) {
   }
 }
 
-// A life lost in the villain's tower (left held from its start): the live replay compares the
-// lives screen's golden (made here from the picture the replay draws) and the sub-game goldens,
-// and counts both in its notes and last line.
+// A life lost in the villain's tower (left held from its start): the recorder writes the lives
+// screen's golden on the tower's row after the screen, and the live replay compares it and the
+// sub-game goldens, and counts both in its notes and last line.
 TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   testsupport::TempDir dir;
   app::TraceRecording setup;
@@ -606,26 +606,12 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   ASSERT_NE(at, std::string::npos) << "no life was lost";
   const size_t frameAt = text.rfind("\"frame\":", at);
   const int64_t frame = std::stoll(text.substr(frameAt + 8));
-  const int64_t phases = std::stoll(text.substr(at + 16));
   const std::string base = app::numberedName("screen_", frame) + "_lives";
+  ASSERT_TRUE(std::filesystem::exists(setup.frames / (base + ".png"))) << base;
 
-  // A placeholder golden first: the replay draws the screen's V-blank phases - 2 and differs.
   app::ReplayOptions options;
   app::setReplayRenderers(options, *demo());
   options.frames = setup.frames;
-  std::optional<render::Frame> drawn;
-  const app::ScreenRenderer screens = options.screenRenderer;
-  options.screenRenderer = [&](const sim::GameState& state, const sim::Simulation::Screen& screen,
-                               unsigned long vblank) {
-    drawn = screens(state, screen, vblank);
-    return drawn;
-  };
-  render::Frame blank;
-  blank.width = 320;
-  blank.height = 224;
-  blank.pixels.assign(320 * 224, 0);
-  const nlohmann::json keys = {{"panels", phases}, {"kind", "lives"}};
-  ASSERT_TRUE(app::writeGolden(setup.frames, base, blank, keys));
   auto live = [&](std::string& out) {
     int status = -1;
     out = stdoutOf([&] {
@@ -634,17 +620,23 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
     return status;
   };
   std::string out;
-  EXPECT_EQ(live(out), 1) << out;
-  EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
-  ASSERT_TRUE(drawn);
-  ASSERT_TRUE(app::writeGolden(setup.frames, base, *drawn, keys));
-
   EXPECT_EQ(live(out), 0) << out;
   EXPECT_NE(out.find("; the Vorn' tower set up at "), std::string::npos) << out;
   EXPECT_NE(out.find("; 1 lives screen pictures equal at " + std::to_string(frame)),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" subgame pictures equal\n"), std::string::npos) << out;
+
+  // A blank picture in its place differs.
+  const nlohmann::json keys =
+      nlohmann::json::parse(testsupport::slurp(setup.frames / (base + ".json")));
+  render::Frame blank;
+  blank.width = 320;
+  blank.height = 224;
+  blank.pixels.assign(320 * 224, 0);
+  ASSERT_TRUE(app::writeGolden(setup.frames, base, blank, keys));
+  EXPECT_EQ(live(out), 1) << out;
+  EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
 }
 
 TEST(WaitingScreens, ThePadsOfTheReplayByPad) {

@@ -364,7 +364,9 @@ void Recorder::writeRow(const std::string& pc, uint8_t pad) {
   if (setup_.rowWritten) setup_.rowWritten(game_.state());
 
   if (!outcome) {
-    if (step && !setup_.frames.empty()) drawGoldens(vblank_);
+    // A step's goldens; after a lives screen shown inside a sub-game (the tower's), its golden on
+    // the sub-game row that follows it.
+    if (!setup_.frames.empty() && (step || phases_ >= 0)) drawGoldens(vblank_);
     panels_ = -1;
     phases_ = -1;
     rowPicture_ = false;
