@@ -21,6 +21,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_options.h"
@@ -49,8 +50,6 @@ constexpr int64_t kGameOverScreenKind = 4;
 constexpr int64_t kLivesWait = 50;
 // An event or inventory screen is answered with C after this many of its V-blanks.
 constexpr int64_t kScreenAnswerAfter = 20;
-
-const char kHexDigits[] = "0123456789abcdef";
 
 // A text file written line by line into NAME.part and moved onto NAME at the end.
 class PartFile {
@@ -110,15 +109,6 @@ std::string hexAddress(uint64_t address) {
   return text;
 }
 
-void appendHex(std::string& out, const std::vector<uint8_t>& bytes) {
-  const size_t start = out.size();
-  out.resize(start + 2 * bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
-    out[start + 2 * i + 1] = kHexDigits[bytes[i] & 15];
-  }
-}
-
 // One trace row: the keys the replays read, then every state field in table order.
 std::string stateRow(const sim::GameState& state, const std::string& pc, int64_t frame,
                      int64_t tick, uint8_t pad, int64_t panels, int64_t phases) {
@@ -137,7 +127,7 @@ std::string stateRow(const sim::GameState& state, const std::string& pc, int64_t
       row += std::to_string(field.scalarIn(state));
     } else {
       row += '"';
-      appendHex(row, field.bytesIn(state));
+      sim::appendHex(row, field.bytesIn(state));
       row += '"';
     }
   }

@@ -49,8 +49,6 @@ std::string keyName(std::string_view key) {
   return "\"" + std::string(key) + "\"";
 }
 
-const char kHexDigits[] = "0123456789abcdef";
-
 }  // namespace
 
 const std::string& TraceRow::file() const {
@@ -89,13 +87,7 @@ std::optional<std::string> TraceRow::hexText(size_t index) const {
   const Field* field = find(index);
   if (field == nullptr || sim::stateFieldTable()[index].isScalar()) return std::nullopt;
   if (field->ownText) return text_.substr(field->offset, field->length);
-  std::string text(2 * static_cast<size_t>(field->length), '0');
-  for (uint32_t i = 0; i < field->length; ++i) {
-    const uint8_t byte = pool_[field->offset + i];
-    text[2 * i] = kHexDigits[byte >> 4];
-    text[2 * i + 1] = kHexDigits[byte & 15];
-  }
-  return text;
+  return sim::bytesToHex(std::span<const uint8_t>(pool_).subspan(field->offset, field->length));
 }
 
 bool TraceRow::sameBytes(size_t index, const std::vector<uint8_t>& bytes) const {
