@@ -35,14 +35,7 @@ namespace {
 
 const std::filesystem::path kFixtures = testsupport::kDemoData / "tests/trace/fixtures";
 
-template <typename Call>
-std::string stdoutOf(Call&& call) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  call();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using testsupport::stdoutOf;
 
 std::string pokeOf(const std::string& fixture) {
   std::string text = testsupport::slurp(kFixtures / fixture / "poke.txt");
