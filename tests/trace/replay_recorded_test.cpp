@@ -108,6 +108,25 @@ struct Recorded : testing::Test {
   void SetUp() override { ASSERT_TRUE(demo()); }
 };
 
+// A poke-free game from a new game with its input recording, for the recording replay: the hero
+// walks right and opens the inventory with A on the way, stops at the low rise where the scroll
+// lies and takes it with B, which shows the scroll's event screen. The waiting screens are
+// answered as "--game" answers them.
+app::TraceRecording scrollWalk(const std::filesystem::path& dir, int64_t ticks) {
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.inputs = dir / "inputs.txt";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  setup.maxTicks = ticks;
+  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
+    if (tick == 30) return sim::kPadA | sim::kPadRight;
+    if (tick < 120) return sim::kPadRight;
+    return tick == 125 ? sim::kPadB : 0;
+  };
+  return setup;
+}
+
 TEST_F(Recorded, TheGameFixturePassesThroughItsScreensSubgameAndGameOver) {
   Copy game("game");
   app::ReplayOptions options = game.options();
@@ -660,16 +679,10 @@ TEST(WaitingScreens, ThePadsOfTheReplayByPad) {
 // An input recording of the recorder's own run played against its trace.
 TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   testsupport::TempDir dir;
-  app::TraceRecording setup;
-  setup.out = dir / "trace";
-  setup.inputs = dir / "inputs.txt";
-  setup.newGame = true;
-  setup.answerScreens = true;
-  setup.maxTicks = 200;
-  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
-    return tick == 30 ? 0x48 : tick > 120 ? 0x04 : 0x08;
-  };
+  const app::TraceRecording setup = scrollWalk(dir.path(), 200);
   stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  // The run shows the inventory and the scroll's event screen, each 21 V-blanks long.
+  EXPECT_EQ(count(testsupport::slurp(setup.out / "state.jsonl"), "\"screen_panels\":21,"), 2u);
   std::string recording = testsupport::slurp(setup.inputs);
   auto run = [&](const std::string& text, std::string& out) {
     ::writeFile(dir / "r.txt", text);
@@ -682,8 +695,10 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
   EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
-  EXPECT_NE(out.find(" screen frames match the original's"), std::string::npos) << out;
-  EXPECT_EQ(out.find(" 0 screen frames"), std::string::npos) << out;  // the inventory's
+  EXPECT_NE(out.find(" 0 subgame and 40 screen frames match the original's (the recording: "
+                     "200 ticks, the trace's end)\n"),
+            std::string::npos)
+      << out;
 
   // A pad changed in the recording.
   std::string changed = recording;
@@ -788,13 +803,7 @@ TEST_F(Recorded, TheProgramsReplayModes) {
       << run.out;
   {
     testsupport::TempDir dir;
-    app::TraceRecording setup;
-    setup.out = dir / "trace";
-    setup.inputs = dir / "inputs.txt";
-    setup.newGame = true;
-    setup.answerScreens = true;
-    setup.maxTicks = 120;
-    setup.pads = [](int64_t tick, int64_t, char) -> uint8_t { return tick == 30 ? 0x48 : 0x08; };
+    const app::TraceRecording setup = scrollWalk(dir.path(), 120);
     stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
     run = ovoro({"--replay", setup.out.string(), "--recording", setup.inputs.string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
