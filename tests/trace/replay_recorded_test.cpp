@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -603,6 +605,81 @@ TEST_F(WholeRun, AlteredRowsDivergeWhereTheyDiffer) {
     EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
     EXPECT_NE(out.find(", won at "), std::string::npos) << out;
   }
+}
+
+// The sub-games the game fixture does not finish, each entered by its number from a new game and
+// played to its end: the swap puzzle left alone until its sand has run out, the minecart steered
+// to an exit (pads found by the autopilot's sub-game search), and the tower with no lives left,
+// left held until the hero falls, then a game over and the next game. Both whole-run replays that
+// play sub-games pass with the same pokes and name the sub-game and its result.
+struct SubgameRun {
+  std::string poke;
+  int64_t ticks;
+  std::map<int64_t, uint8_t> pads;  // from that tick on, that pad
+  std::string byPad;                // in the "--game" replay's last line
+  std::string live;                 // in the "--live" replay's last line
+};
+
+void playToTheEnd(const SubgameRun& run) {
+  testsupport::TempDir dir;
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  setup.maxTicks = run.ticks;
+  setup.poke = run.poke;
+  setup.pads = [&](int64_t tick, int64_t, char) -> uint8_t {
+    return std::prev(run.pads.upper_bound(tick))->second;
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  int status = -1;
+  std::string out = stdoutOf(
+      [&] { status = app::replayByPad(demo()->world, *demo()->romView, setup.out, run.poke); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(run.byPad), std::string::npos) << out;
+  app::ReplayOptions options;
+  app::setReplayRenderers(options, *demo());
+  out = stdoutOf([&] {
+    status = app::replayLive(demo()->world, *demo()->romView, setup.out, run.poke, options);
+  });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(run.live), std::string::npos) << out;
+}
+
+TEST_F(WholeRun, TheSwapPuzzleLeftAloneUntilItsSandRunsOut) {
+  playToTheEnd({"3:FF8156:0001", 6262, {{1, 0}}, "; the swap puzzle at 2", ", lost at "});
+}
+
+TEST_F(WholeRun, TheMinecartSteeredToAnExit) {
+  playToTheEnd({"3:FF8156:0004",
+                7444,
+                {{1, 0x00},
+                 {812, 0x08},
+                 {820, 0x01},
+                 {828, 0x00},
+                 {836, 0x01},
+                 {852, 0x00},
+                 {860, 0x01},
+                 {868, 0x00},
+                 {2396, 0x08},
+                 {2404, 0x01},
+                 {2412, 0x00},
+                 {2420, 0x01},
+                 {2436, 0x00},
+                 {2444, 0x01},
+                 {2452, 0x00},
+                 {6100, 0x01},
+                 {6164, 0x00}},
+                "; the minecart at 2",
+                ", won at "});
+}
+
+TEST_F(WholeRun, TheTowerLostWithNoLivesLeftIntoTheNextGame) {
+  playToTheEnd({"3:FF8148:0000,3:FF8156:0009",
+                3300,
+                {{1, 0x00}, {4, sim::kPadLeft}, {2700, 0x00}},
+                "; the Vorn' tower at 2; game over at ",
+                ", lost at "});
 }
 
 // A life lost in the villain's tower (left held from its start): the recorder writes the lives
