@@ -553,11 +553,13 @@ void Recorder::afterTick(const GameTick& tick) {
     }
   }
 
-  // The sub-game's picture of this frame: the state before it with the panel's values after.
-  if (subgameBefore_ && !subgameEnded && game_.stopReason.empty() && game_.in_subgame != 0) {
+  // A sub-game frame that goes on, and its picture: the state before it with the panel's values
+  // after.
+  if (tick.kind == 'G' && tick.frontBefore == 0 && !subgameEnded && game_.stopReason.empty() &&
+      game_.in_subgame != 0) {
     ++subgameFrames_;
     const int64_t every = setup_.pictureEvery >= 1 ? setup_.pictureEvery : 1;
-    if (subgameFrames_ % every == 0) {
+    if (subgameBefore_ && subgameFrames_ % every == 0) {
       sim::GameState shown = *subgameBefore_;
       shown.score = game_.score;
       shown.lives = game_.lives;
