@@ -50,6 +50,22 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
 std::optional<std::string> readText(const std::filesystem::path& path,
                                     uint64_t limit = kDataFileLimit);
 
+// Calls visit(line, number) with each line of the text in order: the line without its '\n' (a
+// '\r' before it stays), numbered from 1; a last line without a line break counts too. visit
+// returns false to stop, and then so does this.
+template <typename Visit>
+bool forEachTextLine(std::string_view text, Visit&& visit) {
+  size_t number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string_view::npos) stop = text.size();
+    if (!visit(text.substr(start, stop - start), ++number)) return false;
+    start = stop + 1;
+  }
+  return true;
+}
+
 // Writes the whole file on disk, creating missing parent folders. The bytes go to a temporary
 // file beside it that takes the path's place only once everything was written and closed, so a
 // failed write never leaves a half-written file. False after "cannot write %s".

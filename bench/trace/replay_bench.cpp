@@ -105,6 +105,21 @@ Traces& traces() {
   return made;
 }
 
+// Runs the replay quietly once an iteration and reports its rows a second; a replay that does not
+// pass ends the benchmark with an error.
+template <typename Replay>
+void timeReplay(benchmark::State& state, size_t rows, Replay&& replay) {
+  int status = -1;
+  for (auto _ : state) {
+    Quiet quiet;
+    status = replay();
+  }
+  if (status != 0) state.SkipWithError("the replay did not pass");
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 void replayGame(benchmark::State& state, bool checks) {
   Traces& t = traces();
   app::ReplayOptions options;
@@ -114,15 +129,8 @@ void replayGame(benchmark::State& state, bool checks) {
     options.frames = t.gameFrames;
     options.sprites = t.gameSprites.string();
   }
-  int status = -1;
-  for (auto _ : state) {
-    Quiet quiet;
-    status = app::replayTrace(demo().world, *demo().romView, t.game, options);
-  }
-  if (status != 0) state.SkipWithError("the replay did not pass");
-  state.counters["rows/s"] = benchmark::Counter(
-      static_cast<double>(t.gameRows) * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(t.gameRows);
+  timeReplay(state, t.gameRows,
+             [&] { return app::replayTrace(demo().world, *demo().romView, t.game, options); });
 }
 
 void BM_ReplayTrace(benchmark::State& state) {
@@ -142,15 +150,8 @@ void replaySub(benchmark::State& state, bool goldens) {
     app::setReplayRenderers(options, demo());
     options.frames = t.subgameFrames;
   }
-  int status = -1;
-  for (auto _ : state) {
-    Quiet quiet;
-    status = app::replaySubgame(demo().world, *demo().romView, t.subgame, options);
-  }
-  if (status != 0) state.SkipWithError("the replay did not pass");
-  state.counters["rows/s"] = benchmark::Counter(
-      static_cast<double>(t.subgameRows) * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(t.subgameRows);
+  timeReplay(state, t.subgameRows,
+             [&] { return app::replaySubgame(demo().world, *demo().romView, t.subgame, options); });
 }
 
 void BM_ReplaySubgame(benchmark::State& state) {
@@ -174,20 +175,15 @@ void wholeRun(benchmark::State& state, bool live) {
   app::ReplayOptions options;
   app::setReplayRenderers(options, demo());
   options.frames = t.gameFrames;
-  int status = -1;
-  for (auto _ : state) {
-    Quiet quiet;
-    status = live ? app::replayLive(demo().world, *demo().romView, t.game, t.poke, options)
-                  : app::replayByPad(demo().world, *demo().romView, t.game, t.poke);
-  }
-  if (status != 0) state.SkipWithError("the replay did not pass");
+  timeReplay(state, t.gameRows, [&] {
+    return live ? app::replayLive(demo().world, *demo().romView, t.game, t.poke, options)
+                : app::replayByPad(demo().world, *demo().romView, t.game, t.poke);
+  });
   app::TraceRows rows = app::readTraceRows(t.game / "state.jsonl");
   size_t held = 0;
   for (const app::TraceRow& row : rows.steps) held += row.heldBytes();
   const double text = static_cast<double>(std::filesystem::file_size(t.game / "state.jsonl"));
   const double count = static_cast<double>(rows.steps.size());
-  state.counters["rows/s"] = benchmark::Counter(
-      static_cast<double>(t.gameRows) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["held/1000rows"] = static_cast<double>(held) * 1000.0 / count;
   state.counters["text/1000rows"] = text * 1000.0 / static_cast<double>(t.gameRows);
 }

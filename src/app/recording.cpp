@@ -29,12 +29,6 @@ constexpr int64_t kLanguageCount = 5;
 constexpr int64_t kMaxLives = 0xFFFF;
 constexpr int64_t kMaxFrameCount = std::numeric_limits<int32_t>::max();
 
-struct Change {
-  int64_t tick;
-  char kind;
-  uint8_t pad;
-};
-
 // The header keys with a number the game uses, and their accepted range.
 struct HeaderKey {
   const char* key;
@@ -86,6 +80,26 @@ std::optional<std::string> recordingLengthProblem(int64_t firstTick, int64_t las
   return text;
 }
 
+RecordingLine parseRecordingLine(const std::string& line) {
+  RecordingLine read;
+  if (line.empty() || line[0] == '#') return read;
+  long long tick = 0;
+  char kind = 0;
+  unsigned pad = 0;
+  if (std::sscanf(line.c_str(), "%lld %c %x", &tick, &kind, &pad) == 3) {
+    read.kind = RecordingLine::Kind::kChange;
+    read.change = {tick, kind, static_cast<uint8_t>(pad & 0xFF)};
+    return read;
+  }
+  char key[32] = {};
+  long long number = 0;
+  if (std::sscanf(line.c_str(), "%31s %lld", key, &number) != 2) return read;
+  read.kind = RecordingLine::Kind::kKeyed;
+  read.key = key;
+  read.number = number;
+  return read;
+}
+
 char tickKind(const sim::Simulation& simulation) {
   return simulation.tickKind();
 }
@@ -97,41 +111,35 @@ std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
     return std::nullopt;
   }
   InputRecording recording;
-  std::vector<Change> changes;
+  std::vector<RecordingChange> changes;
   std::optional<int64_t> endCount;
 
-  size_t start = 0;
-  while (start < text->size()) {
-    size_t stop = text->find('\n', start);
-    if (stop == std::string::npos) stop = text->size();
-    std::string line = text->substr(start, stop - start);
-    start = stop + 1;
+  bool refused = false;
+  forEachTextLine(*text, [&](std::string_view view, size_t) {
+    std::string line(view);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-
-    long long tick = 0;
-    char kind = 0;
-    unsigned pad = 0;
-    if (std::sscanf(line.c_str(), "%lld %c %x", &tick, &kind, &pad) == 3) {
-      changes.push_back({tick, kind, static_cast<uint8_t>(pad & 0xFF)});
-      continue;
+    const RecordingLine read = parseRecordingLine(line);
+    if (read.kind == RecordingLine::Kind::kChange) {
+      changes.push_back(read.change);
+      return true;
     }
-    char key[32] = {};
-    long long number = 0;
-    if (std::sscanf(line.c_str(), "%31s %lld", key, &number) != 2) continue;
-    if (std::strcmp(key, "end") == 0) {
-      endCount = number;
+    if (read.kind != RecordingLine::Kind::kKeyed) return true;
+    if (read.key == "end") {
+      endCount = read.number;
       recording.endReason = endReasonOf(line);
-      continue;
+      return true;
     }
-    if (std::optional<std::string> problem = recordingHeaderProblem(key, number)) {
+    if (std::optional<std::string> problem = recordingHeaderProblem(read.key, read.number)) {
       logMessage(kLogError, "%s: %s", path.c_str(), problem->c_str());
-      return std::nullopt;
+      refused = true;
+      return false;
     }
     for (const HeaderKey& header : kHeaderKeys) {
-      if (std::strcmp(key, header.key) == 0) recording.*header.field = number;
+      if (read.key == header.key) recording.*header.field = read.number;
     }
-  }
+    return true;
+  });
+  if (refused) return std::nullopt;
 
   if (changes.empty()) {
     logMessage(kLogError, "%s: no ticks", path.c_str());
@@ -155,7 +163,7 @@ std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
   // Each change holds from its tick up to the tick before the next change (the last one up to
   // the end), in file order; a change that is not below the next one's tick holds for no tick.
   for (size_t i = 0; i < changes.size(); ++i) {
-    const Change& change = changes[i];
+    const RecordingChange& change = changes[i];
     int64_t to = last;
     if (i + 1 < changes.size()) {
       if (changes[i + 1].tick <= change.tick) continue;

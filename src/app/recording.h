@@ -54,6 +54,23 @@ struct InputRecording {
 std::optional<std::string> recordingHeaderProblem(const std::string& key, int64_t value);
 std::optional<std::string> recordingLengthProblem(int64_t firstTick, int64_t lastTick);
 
+// One line of a recording as every reader takes it: a change line "TICK KIND PAD" (the pad in
+// hexadecimal, its low byte kept), or a word followed by a number (a header line, "end"); empty
+// lines, "#" comments and anything else are neither.
+struct RecordingChange {
+  int64_t tick = 0;
+  char kind = 0;
+  uint8_t pad = 0;
+};
+struct RecordingLine {
+  enum class Kind { kNeither, kChange, kKeyed };
+  Kind kind = Kind::kNeither;
+  RecordingChange change;  // kChange
+  std::string key;         // kKeyed: the word and its number
+  int64_t number = 0;
+};
+RecordingLine parseRecordingLine(const std::string& line);
+
 // Reads and expands a recording. Nothing after one error line naming the file: "no recording
 // %s" when it cannot be read, "%s: no ticks" without change lines (or with an end count below the
 // first change's tick), "%s: %s %lld is out of range" for a header value the game cannot take,

@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/log.h"
+#include "sim/rom_view.h"
 #include "sim/state_fields.h"
 
 namespace app {
@@ -18,17 +19,6 @@ namespace {
 
 constexpr const char* kSaveFormat = "ovoro-save";
 constexpr int kSaveVersion = 1;
-
-std::string lowerHex(const sim::Bytes& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
-  }
-  return text;
-}
 
 // A JSON integer's 64-bit value (an unsigned one above the signed range keeps its bits).
 int64_t integerValue(const nlohmann::json& number) {
@@ -49,7 +39,7 @@ bool writeSave(const std::filesystem::path& path, const sim::GameState& state, i
     if (row.isScalar()) {
       fields[row.name] = row.scalarIn(state);
     } else {
-      fields[row.name] = lowerHex(row.bytesIn(state));
+      fields[row.name] = sim::bytesToHex(row.bytesIn(state));
     }
   }
   // nlohmann's objects keep their members sorted by key, which is the file's order.

@@ -233,6 +233,22 @@ std::optional<std::vector<uint8_t>> hexToBytes(std::string_view text) {
   return decodeHexPairs(text);
 }
 
+void appendHex(std::string& text, std::span<const uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const size_t start = text.size();
+  text.resize(start + 2 * bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    text[start + 2 * i] = kDigits[bytes[i] >> 4];
+    text[start + 2 * i + 1] = kDigits[bytes[i] & 15];
+  }
+}
+
+std::string bytesToHex(std::span<const uint8_t> bytes) {
+  std::string text;
+  appendHex(text, bytes);
+  return text;
+}
+
 std::vector<uint8_t> appendWordsBigEndian(const int64_t* words, size_t count) {
   std::vector<uint8_t> bytes;
   bytes.reserve(2 * count);

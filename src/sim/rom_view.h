@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,11 @@ std::optional<JsonDoc> readJsonFile(const std::filesystem::path& dataRoot,
 // Bytes from pairs of hexadecimal digits (either case); a last odd digit is ignored. Nothing when
 // a pair is not two hexadecimal digits.
 std::optional<std::vector<uint8_t>> hexToBytes(std::string_view text);
+
+// The bytes as pairs of lower-case hexadecimal digits, appended to the text or as a text of their
+// own (what hexToBytes reads back).
+void appendHex(std::string& text, std::span<const uint8_t> bytes);
+std::string bytesToHex(std::span<const uint8_t> bytes);
 
 // 2 x count bytes: each word's low 16 bits, high byte first.
 std::vector<uint8_t> appendWordsBigEndian(const int64_t* words, size_t count);

@@ -21,13 +21,7 @@ render::Frame flatFrame(int width, int height, uint8_t index) {
   return frame;
 }
 
-// stdout of a call (where the replays print their findings).
-template <typename Call>
-std::string stdoutOf(Call&& call) {
-  testing::internal::CaptureStdout();
-  call();
-  return testing::internal::GetCapturedStdout();
-}
+using testsupport::stdoutOf;
 
 struct Goldens : testing::Test {
   testsupport::TempDir dir;

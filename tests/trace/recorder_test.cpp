@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,7 @@ namespace {
 
 const std::filesystem::path kFixtures = testsupport::kDemoData / "tests/trace/fixtures";
 
-template <typename Call>
-std::string stdoutOf(Call&& call) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  call();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using testsupport::stdoutOf;
 
 std::string pokeOf(const std::string& fixture) {
   std::string text = testsupport::slurp(kFixtures / fixture / "poke.txt");
@@ -194,11 +188,10 @@ TEST_F(Recorder, TheReplaysPassTheCommittedFixturesWithTheirGoldens) {
   EXPECT_NE(out.find("PASS: 308 steps match (225 fields), 34 frames equal; game over at 689"),
             std::string::npos)
       << out;
-  // The steps that began the event, inventory and lives screens: the replay draws each screen
-  // inside its step, the sprite log holds the step's own V-blank.
-  EXPECT_NE(out.find("SPRITES: 303 of 307 steps' calls equal; first difference at frame 19 "
-                     "call 18: original none;"),
-            std::string::npos)
+  // Every compared step's calls equal, also those that began the event, inventory and lives
+  // screens (their V-blanks drawn inside the step) and the one that settled the sub-game.
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex("(^|\n)SPRITES: ([0-9]+) of \\2 steps' calls equal\n")))
       << out;
 
   options = {};

@@ -16,34 +16,18 @@
 #include <nlohmann/json.hpp>
 
 #include "core/files.h"
+#include "sim/rom_view.h"
 #include "sim/simulation.h"
 #include "sim/state_fields.h"
 #include "support/demo_data.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/trace/trace_rows.h"
 #include "tools/trace/trace_state.h"
 
 namespace replaytest {
 
-// stdout of a call (where the replays print their findings).
-template <typename Call>
-std::string stdoutOf(Call&& call) {
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  call();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
-
-inline std::string hexOf(const sim::Bytes& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
-}
+using testsupport::stdoutOf;
 
 // A "step" row of every state field.
 inline nlohmann::json stateRow(const sim::GameState& state, int64_t frame, int pad) {
@@ -55,7 +39,7 @@ inline nlohmann::json stateRow(const sim::GameState& state, int64_t frame, int p
     if (field.isScalar()) {
       row[field.name] = field.scalarIn(state);
     } else {
-      row[field.name] = hexOf(field.bytesIn(state));
+      row[field.name] = sim::bytesToHex(field.bytesIn(state));
     }
   }
   return row;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -107,6 +109,25 @@ int replay(const Copy& copy, const app::ReplayOptions& options, std::string& out
 struct Recorded : testing::Test {
   void SetUp() override { ASSERT_TRUE(demo()); }
 };
+
+// A poke-free game from a new game with its input recording, for the recording replay: the hero
+// walks right and opens the inventory with A on the way, stops at the low rise where the scroll
+// lies and takes it with B, which shows the scroll's event screen. The waiting screens are
+// answered as "--game" answers them.
+app::TraceRecording scrollWalk(const std::filesystem::path& dir, int64_t ticks) {
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.inputs = dir / "inputs.txt";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  setup.maxTicks = ticks;
+  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
+    if (tick == 30) return sim::kPadA | sim::kPadRight;
+    if (tick < 120) return sim::kPadRight;
+    return tick == 125 ? sim::kPadB : 0;
+  };
+  return setup;
+}
 
 TEST_F(Recorded, TheGameFixturePassesThroughItsScreensSubgameAndGameOver) {
   Copy game("game");
@@ -586,9 +607,84 @@ TEST_F(WholeRun, AlteredRowsDivergeWhereTheyDiffer) {
   }
 }
 
-// A life lost in the villain's tower (left held from its start): the live replay compares the
-// lives screen's golden (made here from the picture the replay draws) and the sub-game goldens,
-// and counts both in its notes and last line.
+// The sub-games the game fixture does not finish, each entered by its number from a new game and
+// played to its end: the swap puzzle left alone until its sand has run out, the minecart steered
+// to an exit (pads found by the autopilot's sub-game search), and the tower with no lives left,
+// left held until the hero falls, then a game over and the next game. Both whole-run replays that
+// play sub-games pass with the same pokes and name the sub-game and its result.
+struct SubgameRun {
+  std::string poke;
+  int64_t ticks;
+  std::map<int64_t, uint8_t> pads;  // from that tick on, that pad
+  std::string byPad;                // in the "--game" replay's last line
+  std::string live;                 // in the "--live" replay's last line
+};
+
+void playToTheEnd(const SubgameRun& run) {
+  testsupport::TempDir dir;
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  setup.maxTicks = run.ticks;
+  setup.poke = run.poke;
+  setup.pads = [&](int64_t tick, int64_t, char) -> uint8_t {
+    return std::prev(run.pads.upper_bound(tick))->second;
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  int status = -1;
+  std::string out = stdoutOf(
+      [&] { status = app::replayByPad(demo()->world, *demo()->romView, setup.out, run.poke); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(run.byPad), std::string::npos) << out;
+  app::ReplayOptions options;
+  app::setReplayRenderers(options, *demo());
+  out = stdoutOf([&] {
+    status = app::replayLive(demo()->world, *demo()->romView, setup.out, run.poke, options);
+  });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find(run.live), std::string::npos) << out;
+}
+
+TEST_F(WholeRun, TheSwapPuzzleLeftAloneUntilItsSandRunsOut) {
+  playToTheEnd({"3:FF8156:0001", 6262, {{1, 0}}, "; the swap puzzle at 2", ", lost at "});
+}
+
+TEST_F(WholeRun, TheMinecartSteeredToAnExit) {
+  playToTheEnd({"3:FF8156:0004",
+                7444,
+                {{1, 0x00},
+                 {812, 0x08},
+                 {820, 0x01},
+                 {828, 0x00},
+                 {836, 0x01},
+                 {852, 0x00},
+                 {860, 0x01},
+                 {868, 0x00},
+                 {2396, 0x08},
+                 {2404, 0x01},
+                 {2412, 0x00},
+                 {2420, 0x01},
+                 {2436, 0x00},
+                 {2444, 0x01},
+                 {2452, 0x00},
+                 {6100, 0x01},
+                 {6164, 0x00}},
+                "; the minecart at 2",
+                ", won at "});
+}
+
+TEST_F(WholeRun, TheTowerLostWithNoLivesLeftIntoTheNextGame) {
+  playToTheEnd({"3:FF8148:0000,3:FF8156:0009",
+                3300,
+                {{1, 0x00}, {4, sim::kPadLeft}, {2700, 0x00}},
+                "; the Vorn' tower at 2; game over at ",
+                ", lost at "});
+}
+
+// A life lost in the villain's tower (left held from its start): the recorder writes the lives
+// screen's golden on the tower's row after the screen, and the live replay compares it and the
+// sub-game goldens, and counts both in its notes and last line.
 TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   testsupport::TempDir dir;
   app::TraceRecording setup;
@@ -606,26 +702,12 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   ASSERT_NE(at, std::string::npos) << "no life was lost";
   const size_t frameAt = text.rfind("\"frame\":", at);
   const int64_t frame = std::stoll(text.substr(frameAt + 8));
-  const int64_t phases = std::stoll(text.substr(at + 16));
   const std::string base = app::numberedName("screen_", frame) + "_lives";
+  ASSERT_TRUE(std::filesystem::exists(setup.frames / (base + ".png"))) << base;
 
-  // A placeholder golden first: the replay draws the screen's V-blank phases - 2 and differs.
   app::ReplayOptions options;
   app::setReplayRenderers(options, *demo());
   options.frames = setup.frames;
-  std::optional<render::Frame> drawn;
-  const app::ScreenRenderer screens = options.screenRenderer;
-  options.screenRenderer = [&](const sim::GameState& state, const sim::Simulation::Screen& screen,
-                               unsigned long vblank) {
-    drawn = screens(state, screen, vblank);
-    return drawn;
-  };
-  render::Frame blank;
-  blank.width = 320;
-  blank.height = 224;
-  blank.pixels.assign(320 * 224, 0);
-  const nlohmann::json keys = {{"panels", phases}, {"kind", "lives"}};
-  ASSERT_TRUE(app::writeGolden(setup.frames, base, blank, keys));
   auto live = [&](std::string& out) {
     int status = -1;
     out = stdoutOf([&] {
@@ -634,17 +716,23 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
     return status;
   };
   std::string out;
-  EXPECT_EQ(live(out), 1) << out;
-  EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
-  ASSERT_TRUE(drawn);
-  ASSERT_TRUE(app::writeGolden(setup.frames, base, *drawn, keys));
-
   EXPECT_EQ(live(out), 0) << out;
   EXPECT_NE(out.find("; the Vorn' tower set up at "), std::string::npos) << out;
   EXPECT_NE(out.find("; 1 lives screen pictures equal at " + std::to_string(frame)),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(" subgame pictures equal\n"), std::string::npos) << out;
+
+  // A blank picture in its place differs.
+  const nlohmann::json keys =
+      nlohmann::json::parse(testsupport::slurp(setup.frames / (base + ".json")));
+  render::Frame blank;
+  blank.width = 320;
+  blank.height = 224;
+  blank.pixels.assign(320 * 224, 0);
+  ASSERT_TRUE(app::writeGolden(setup.frames, base, blank, keys));
+  EXPECT_EQ(live(out), 1) << out;
+  EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
 }
 
 TEST(WaitingScreens, ThePadsOfTheReplayByPad) {
@@ -668,16 +756,10 @@ TEST(WaitingScreens, ThePadsOfTheReplayByPad) {
 // An input recording of the recorder's own run played against its trace.
 TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   testsupport::TempDir dir;
-  app::TraceRecording setup;
-  setup.out = dir / "trace";
-  setup.inputs = dir / "inputs.txt";
-  setup.newGame = true;
-  setup.answerScreens = true;
-  setup.maxTicks = 200;
-  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
-    return tick == 30 ? 0x48 : tick > 120 ? 0x04 : 0x08;
-  };
+  const app::TraceRecording setup = scrollWalk(dir.path(), 200);
   stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  // The run shows the inventory and the scroll's event screen, each 21 V-blanks long.
+  EXPECT_EQ(count(testsupport::slurp(setup.out / "state.jsonl"), "\"screen_panels\":21,"), 2u);
   std::string recording = testsupport::slurp(setup.inputs);
   auto run = [&](const std::string& text, std::string& out) {
     ::writeFile(dir / "r.txt", text);
@@ -690,8 +772,10 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
   EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
-  EXPECT_NE(out.find(" screen frames match the original's"), std::string::npos) << out;
-  EXPECT_EQ(out.find(" 0 screen frames"), std::string::npos) << out;  // the inventory's
+  EXPECT_NE(out.find(" 0 subgame and 40 screen frames match the original's (the recording: "
+                     "200 ticks, the trace's end)\n"),
+            std::string::npos)
+      << out;
 
   // A pad changed in the recording.
   std::string changed = recording;
@@ -796,13 +880,7 @@ TEST_F(Recorded, TheProgramsReplayModes) {
       << run.out;
   {
     testsupport::TempDir dir;
-    app::TraceRecording setup;
-    setup.out = dir / "trace";
-    setup.inputs = dir / "inputs.txt";
-    setup.newGame = true;
-    setup.answerScreens = true;
-    setup.maxTicks = 120;
-    setup.pads = [](int64_t tick, int64_t, char) -> uint8_t { return tick == 30 ? 0x48 : 0x08; };
+    const app::TraceRecording setup = scrollWalk(dir.path(), 120);
     stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
     run = ovoro({"--replay", setup.out.string(), "--recording", setup.inputs.string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;

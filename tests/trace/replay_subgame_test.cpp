@@ -239,7 +239,7 @@ TEST(SubgameLoop, TheWholeRunComparisonAndTheTracesSubRam) {
                         {"frame", 1},
                         {"pad1", 0},
                         {"pc", "00E1DC"},
-                        {"sub_ram", replaytest::hexOf(ram)}};
+                        {"sub_ram", sim::bytesToHex(ram)}};
   app::TraceRow traced = parsed(row);
   std::vector<std::string> whole = app::describeLoopDiff(state, archery, traced);
   ASSERT_EQ(whole.size(), 1u);
@@ -255,7 +255,7 @@ TEST(SubgameLoop, TheWholeRunComparisonAndTheTracesSubRam) {
 
   // A row in the main game, or in another phase.
   row.erase("pc");
-  row["sub_ram"] = replaytest::hexOf(state.sub_ram);
+  row["sub_ram"] = sim::bytesToHex(state.sub_ram);
   whole = app::describeLoopDiff(state, archery, parsed(row));
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(whole[0], "the loop: port 00E1DC original the main game");

@@ -247,14 +247,8 @@ bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
 
 RouteReading parseRoute(std::string_view text, const sim::RomView& rom) {
   RouteReading reading;
-  int number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find('\n', start);
-    if (stop == std::string_view::npos) stop = text.size();
-    const std::string_view line = text.substr(start, stop - start);
-    start = stop + 1;
-    ++number;
+  forEachTextLine(text, [&](std::string_view line, size_t lineNumber) {
+    const int number = static_cast<int>(lineNumber);
     RouteCommand command;
     std::string error;
     bool bad = false;
@@ -264,9 +258,10 @@ RouteReading parseRoute(std::string_view text, const sim::RomView& rom) {
       reading.badLine = number;
       reading.error = error.empty() ? "bad command" : error;
       reading.commands.clear();
-      return reading;
+      return false;
     }
-  }
+    return true;
+  });
   return reading;
 }
 

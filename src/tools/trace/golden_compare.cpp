@@ -48,9 +48,14 @@ std::optional<nlohmann::json> readObject(const std::filesystem::path& path) {
   return value;
 }
 
-// The base names of the folder's ".json" files that begin with the prefix, in byte order.
-std::vector<std::string> goldensWithPrefix(const std::filesystem::path& folder,
-                                           const std::string& prefix) {
+void cannotCompare(const std::string& base) {
+  std::printf("FRAME %s: cannot read the golden or draw the state\n", base.c_str());
+}
+
+}  // namespace
+
+std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
+                                         const std::string& prefix) {
   std::vector<std::string> names;
   std::error_code code;
   std::filesystem::directory_iterator it(folder, code);
@@ -66,12 +71,6 @@ std::vector<std::string> goldensWithPrefix(const std::filesystem::path& folder,
   std::sort(names.begin(), names.end());
   return names;
 }
-
-void cannotCompare(const std::string& base) {
-  std::printf("FRAME %s: cannot read the golden or draw the state\n", base.c_str());
-}
-
-}  // namespace
 
 std::string numberedName(const char* prefix, int64_t frame) {
   char text[64];
@@ -135,7 +134,7 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
 bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
                           int& picturesEqual) {
   const std::vector<std::string> names =
-      goldensWithPrefix(options.frames, numberedName("screen_", frame) + "_");
+      goldenBaseNames(options.frames, numberedName("screen_", frame) + "_");
   for (const std::string& base : names) {
     if (game.screens.empty()) {
       std::printf("FRAME DIFFERS at %s: the port showed no screen in this step\n", base.c_str());

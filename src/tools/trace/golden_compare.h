@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,11 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
 // V-blank "panels" - 2. True when the step fails (the first failure ends the check).
 bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
                           int& picturesEqual);
+
+// The golden folder's ".json" files whose names begin with `prefix`, as base names in byte order
+// (none when the folder cannot be listed).
+std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
+                                         const std::string& prefix);
 
 // "%s_%05ld" style names: the prefix and the frame with at least five digits.
 std::string numberedName(const char* prefix, int64_t frame);

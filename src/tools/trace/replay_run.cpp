@@ -318,12 +318,7 @@ namespace {
 // An input recording as the recording replay reads it: change lines in file order and the header
 // values; the bounds of every recording reader apply.
 struct RecordingLines {
-  struct Change {
-    int64_t tick = 0;
-    char kind = 0;
-    uint8_t pad = 0;
-  };
-  std::vector<Change> changes;
+  std::vector<RecordingChange> changes;
   int64_t lives = 2;
   int64_t language = 0;
   int64_t frameCount = 0;
@@ -339,38 +334,33 @@ std::optional<RecordingLines> readRecordingLines(const std::filesystem::path& pa
     return std::nullopt;
   }
   RecordingLines read;
-  size_t start = 0;
-  while (start < text->size()) {
-    size_t stop = text->find('\n', start);
-    if (stop == std::string::npos) stop = text->size();
-    std::string line = text->substr(start, stop - start);
-    start = stop + 1;
-    if (line.empty() || line[0] == '#') continue;
-    long long tick = 0;
-    char kind = 0;
-    unsigned pad = 0;
-    if (std::sscanf(line.c_str(), "%lld %c %x", &tick, &kind, &pad) == 3) {
-      read.changes.push_back({tick, kind, static_cast<uint8_t>(pad & 0xFF)});
-      continue;
+  bool refused = false;
+  forEachTextLine(*text, [&](std::string_view view, size_t) {
+    const std::string line(view);
+    const RecordingLine parsed = parseRecordingLine(line);
+    if (parsed.kind == RecordingLine::Kind::kChange) {
+      read.changes.push_back(parsed.change);
+      return true;
     }
-    char key[32] = {};
-    long long number = 0;
-    if (std::sscanf(line.c_str(), "%31s %lld", key, &number) != 2) continue;
-    if (std::strcmp(key, "end") == 0) {
-      read.end = number;
+    if (parsed.kind != RecordingLine::Kind::kKeyed) return true;
+    if (parsed.key == "end") {
+      read.end = parsed.number;
       const size_t first = line.find(' ');
       const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
       read.endReason = second == std::string::npos ? std::string() : line.substr(second + 1);
-      continue;
+      return true;
     }
-    if (std::optional<std::string> problem = recordingHeaderProblem(key, number)) {
+    if (std::optional<std::string> problem = recordingHeaderProblem(parsed.key, parsed.number)) {
       std::printf("%s: %s\n", path.c_str(), problem->c_str());
-      return std::nullopt;
+      refused = true;
+      return false;
     }
-    if (std::strcmp(key, "lives") == 0) read.lives = number;
-    if (std::strcmp(key, "language") == 0) read.language = number;
-    if (std::strcmp(key, "frame_count") == 0) read.frameCount = number;
-  }
+    if (parsed.key == "lives") read.lives = parsed.number;
+    if (parsed.key == "language") read.language = parsed.number;
+    if (parsed.key == "frame_count") read.frameCount = parsed.number;
+    return true;
+  });
+  if (refused) return std::nullopt;
   if (read.changes.empty()) {
     std::printf("%s: no ticks\n", path.c_str());
     return std::nullopt;
@@ -412,7 +402,7 @@ int replayRecording(const world::World& world, const sim::RomView& rom,
   // so no line reaches further than the bounds allow.
   uint64_t played = 0;
   for (size_t c = 0; c < lines->changes.size(); ++c) {
-    const RecordingLines::Change& change = lines->changes[c];
+    const RecordingChange& change = lines->changes[c];
     int64_t to = end;
     if (c + 1 < lines->changes.size()) {
       if (lines->changes[c + 1].tick <= change.tick) continue;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/files.h"
+#include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "sim/state_ram.h"
 #include "tools/trace/golden_compare.h"
@@ -27,16 +28,6 @@ constexpr size_t kResultWord = 0xFF90FE - sim::ram::sub_ram.first;
 // The tiles a golden's "tiles_early" takes from after the step: sub_ram bytes 136 to 491.
 constexpr size_t kEarlyTilesFirst = 136;
 constexpr size_t kEarlyTilesCount = 356;
-
-std::string hexOf(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text(bytes.size() * 2, '0');
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    text[2 * i] = kDigits[bytes[i] >> 4];
-    text[2 * i + 1] = kDigits[bytes[i] & 15];
-  }
-  return text;
-}
 
 bool compared(const SubgameSpec& spec, const char* name) {
   return std::find(spec.comparedFields.begin(), spec.comparedFields.end(), name) !=
@@ -66,7 +57,7 @@ void fieldDiffs(const sim::GameState& state, const SubgameSpec& spec, const Trac
     }
     std::optional<std::string> originalText = row.hexText(index);
     std::string original = originalText ? *originalText : std::string();
-    std::string port = hexOf(field.bytesIn(state));
+    std::string port = sim::bytesToHex(field.bytesIn(state));
     size_t dropped = 0;
     const bool subRam = std::string_view(field.name) == "sub_ram";
     if (subRam) {

@@ -155,22 +155,6 @@ std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& f
   return std::move(read.steps);
 }
 
-std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
-                                         const std::string& prefix) {
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    const std::filesystem::path& path = it->path();
-    if (path.extension() != ".json") continue;
-    const std::string name = path.filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    names.push_back(path.stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 namespace {
 
 // The game-over screen the simulation just began, played over the console's pads from

@@ -84,8 +84,4 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
 // file cannot be opened) or the line of its first malformed row, for a status of 2.
 std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder);
 
-// The golden folder's ".json" files whose names begin with `prefix`, as sorted base names.
-std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
-                                         const std::string& prefix);
-
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/files.h"
+#include "tools/trace/trace_rows.h"
 
 namespace app {
 
@@ -31,28 +32,6 @@ bool isInt64(const nlohmann::json& value) {
     return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
   }
   return value.is_number_integer();
-}
-
-// Calls `row` with each line that parses as JSON and its number; a line that does not parse is
-// skipped (with the warning when `warn`). `row` returns false to stop.
-bool forEachJsonLine(std::string_view text, const std::string& file, bool warn,
-                     const std::function<bool(const nlohmann::json&, size_t)>& row) {
-  size_t line = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view lineText = text.substr(start, end - start);
-    start = end + 1;
-    ++line;
-    nlohmann::json value = nlohmann::json::parse(lineText.begin(), lineText.end(), nullptr, false);
-    if (value.is_discarded()) {
-      if (warn) std::fprintf(stderr, "%s:%zu: not JSON, skipped\n", file.c_str(), line);
-      continue;
-    }
-    if (!row(value, line)) return false;
-  }
-  return true;
 }
 
 std::optional<std::string> readIfThere(const std::filesystem::path& path) {

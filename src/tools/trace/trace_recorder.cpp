@@ -21,6 +21,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_options.h"
@@ -49,8 +50,6 @@ constexpr int64_t kGameOverScreenKind = 4;
 constexpr int64_t kLivesWait = 50;
 // An event or inventory screen is answered with C after this many of its V-blanks.
 constexpr int64_t kScreenAnswerAfter = 20;
-
-const char kHexDigits[] = "0123456789abcdef";
 
 // A text file written line by line into NAME.part and moved onto NAME at the end.
 class PartFile {
@@ -110,15 +109,6 @@ std::string hexAddress(uint64_t address) {
   return text;
 }
 
-void appendHex(std::string& out, const std::vector<uint8_t>& bytes) {
-  const size_t start = out.size();
-  out.resize(start + 2 * bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
-    out[start + 2 * i + 1] = kHexDigits[bytes[i] & 15];
-  }
-}
-
 // One trace row: the keys the replays read, then every state field in table order.
 std::string stateRow(const sim::GameState& state, const std::string& pc, int64_t frame,
                      int64_t tick, uint8_t pad, int64_t panels, int64_t phases) {
@@ -137,7 +127,7 @@ std::string stateRow(const sim::GameState& state, const std::string& pc, int64_t
       row += std::to_string(field.scalarIn(state));
     } else {
       row += '"';
-      appendHex(row, field.bytesIn(state));
+      sim::appendHex(row, field.bytesIn(state));
       row += '"';
     }
   }
@@ -189,6 +179,8 @@ class Recorder {
   void writeRow(const std::string& pc, uint8_t pad);
   void noteScreens(const GameTick& tick, size_t screensBefore, bool subgameEnded);
   void drawGoldens(int64_t frame);
+  void writeSpriteRow();
+  void addSpriteCalls();
   void fail(int status, std::string line) {
     if (status_ == 0) {
       status_ = status;
@@ -229,6 +221,10 @@ class Recorder {
   int64_t phases_ = -1;
   // The step before the next row began no screen, sub-game or end: its picture is a row golden.
   bool rowPicture_ = false;
+  // The sprite log's row being gathered: the frame of its game step (-1: none) and its calls.
+  int64_t spriteFrame_ = -1;
+  std::vector<sim::Simulation::SpriteCall> spriteCalls_;
+  bool inSubgameBefore_ = false;  // the tick being run began inside a sub-game
   // The sub-game before its tick, for the outcome row of the tick that ends it.
   std::optional<sim::Simulation> beforeSubgameTick_;
   // The pending sub-game picture: the state and sprite calls before the tick.
@@ -358,7 +354,9 @@ void Recorder::writeRow(const std::string& pc, uint8_t pad) {
   if (setup_.rowWritten) setup_.rowWritten(game_.state());
 
   if (!outcome) {
-    if (step && !setup_.frames.empty()) drawGoldens(vblank_);
+    // A step's goldens; after a lives screen shown inside a sub-game (the tower's), its golden on
+    // the sub-game row that follows it.
+    if (!setup_.frames.empty() && (step || phases_ >= 0)) drawGoldens(vblank_);
     panels_ = -1;
     phases_ = -1;
     rowPicture_ = false;
@@ -428,6 +426,7 @@ void Recorder::beforeTick() {
     rowPc_ = spec->loopPcs[static_cast<size_t>(game_.sub_phase)];
   }
 
+  inSubgameBefore_ = game_.in_subgame != 0;
   beforeSubgameTick_.reset();
   subgameBefore_.reset();
   if (front == 0 && kind == 'G') {
@@ -509,28 +508,58 @@ void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subg
   }
 }
 
+void Recorder::writeSpriteRow() {
+  if (spriteFrame_ < 0) return;
+  std::string row = "{\"frame\":";
+  row += std::to_string(spriteFrame_);
+  row += ",\"calls\":[";
+  for (size_t i = 0; i < spriteCalls_.size(); ++i) {
+    const sim::Simulation::SpriteCall& call = spriteCalls_[i];
+    char item[96];
+    std::snprintf(item, sizeof item,
+                  "%s[%" PRId64 ",%" PRId64 ",%" PRId64 ",%" PRId64 ",\"%" PRIX32 "\"]",
+                  i != 0 ? "," : "", static_cast<int64_t>(call.x), static_cast<int64_t>(call.y),
+                  static_cast<int64_t>(call.frame), static_cast<int64_t>(call.flags),
+                  static_cast<uint32_t>(call.tag));
+    row += item;
+  }
+  row += "]}\n";
+  sprites_.write(row);
+  spriteFrame_ = -1;
+  spriteCalls_.clear();
+}
+
+void Recorder::addSpriteCalls() {
+  if (spriteFrame_ < 0) return;
+  spriteCalls_.insert(spriteCalls_.end(), game_.tickSpriteCalls.begin(),
+                      game_.tickSpriteCalls.end());
+}
+
 void Recorder::afterTick(const GameTick& tick) {
   const bool subgameEnded = tick.kind == 'G' && game_.in_subgame == 0 && tick.frontBefore == 0;
+  const bool subgameBefore = inSubgameBefore_;
 
-  // The sprite log: the tick's calls of each game step.
-  if (sprites_.isOpen() && tick.kind == 'S' && tick.frontBefore == 0) {
-    std::string row = "{\"frame\":" + std::to_string(vblank_) + ",\"calls\":[";
-    for (size_t i = 0; i < game_.tickSpriteCalls.size(); ++i) {
-      const sim::Simulation::SpriteCall& call = game_.tickSpriteCalls[i];
-      if (i != 0) row += ',';
-      row += "[" + std::to_string(call.x) + "," + std::to_string(call.y) + "," +
-             std::to_string(call.frame) + "," + std::to_string(call.flags) + ",\"" +
-             hexAddress(static_cast<uint32_t>(call.tag)) + "\"]";
+  // The sprite log: every call the step's replay makes, which is the calls of the game step's
+  // tick, then those of the V-blanks of the event, inventory or lives screen it began, and after
+  // a sub-game the main game's calls in the tick that ended it (the sub-game's own frames are
+  // settled from the outcome row by the replay and draw nothing there).
+  if (sprites_.isOpen() && tick.frontBefore == 0) {
+    if (tick.kind == 'S') {
+      writeSpriteRow();
+      spriteFrame_ = vblank_;
+      spriteCalls_ = game_.tickSpriteCalls;
+    } else if (tick.kind == 'W' && !subgameBefore && tick.screenBefore != kGameOverScreenKind) {
+      addSpriteCalls();
     }
-    row += "]}\n";
-    sprites_.write(row);
   }
 
-  // The sub-game's picture of this frame: the state before it with the panel's values after.
-  if (subgameBefore_ && !subgameEnded && game_.stopReason.empty() && game_.in_subgame != 0) {
+  // A sub-game frame that goes on, and its picture: the state before it with the panel's values
+  // after.
+  if (tick.kind == 'G' && tick.frontBefore == 0 && !subgameEnded && game_.stopReason.empty() &&
+      game_.in_subgame != 0) {
     ++subgameFrames_;
     const int64_t every = setup_.pictureEvery >= 1 ? setup_.pictureEvery : 1;
-    if (subgameFrames_ % every == 0) {
+    if (subgameBefore_ && subgameFrames_ % every == 0) {
       sim::GameState shown = *subgameBefore_;
       shown.score = game_.score;
       shown.lives = game_.lives;
@@ -559,6 +588,8 @@ void Recorder::afterTick(const GameTick& tick) {
     state_.write(
         stateRow(ended.state(), std::string(kOutcomePc), vblank_, tickNumber_, tick.pad, -1, -1));
     if (setup_.rowWritten) setup_.rowWritten(ended.state());
+    // The main game takes its calls afresh when it resumes: the tick's calls are the main game's.
+    if (sprites_.isOpen()) addSpriteCalls();
   }
 
   // What the next row's step was: a plain step gives a row picture.
@@ -747,6 +778,7 @@ int Recorder::run() {
       fail(1, "cannot write front.json");
     }
   }
+  if (sprites_.isOpen()) writeSpriteRow();
   const bool written = finishFiles();
   if (status_ != 0) {
     std::printf("%s\n", failLine_.c_str());

@@ -46,10 +46,13 @@ bool isLowerHex(std::string_view text) {
 }
 
 std::string keyName(std::string_view key) {
-  return "\"" + std::string(key) + "\"";
+  std::string name;
+  name.reserve(key.size() + 2);
+  name += '"';
+  name += key;
+  name += '"';
+  return name;
 }
-
-const char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -89,13 +92,7 @@ std::optional<std::string> TraceRow::hexText(size_t index) const {
   const Field* field = find(index);
   if (field == nullptr || sim::stateFieldTable()[index].isScalar()) return std::nullopt;
   if (field->ownText) return text_.substr(field->offset, field->length);
-  std::string text(2 * static_cast<size_t>(field->length), '0');
-  for (uint32_t i = 0; i < field->length; ++i) {
-    const uint8_t byte = pool_[field->offset + i];
-    text[2 * i] = kHexDigits[byte >> 4];
-    text[2 * i + 1] = kHexDigits[byte & 15];
-  }
-  return text;
+  return sim::bytesToHex(std::span<const uint8_t>(pool_).subspan(field->offset, field->length));
 }
 
 bool TraceRow::sameBytes(size_t index, const std::vector<uint8_t>& bytes) const {
@@ -255,32 +252,33 @@ std::optional<TraceRow> parseTraceRow(std::string_view text, const std::string& 
   return parseTraceRow(value, std::make_shared<const std::string>(file), line, error);
 }
 
+size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
+                       const std::function<bool(const nlohmann::json&, size_t)>& row) {
+  size_t skipped = 0;
+  forEachTextLine(text, [&](std::string_view lineText, size_t line) {
+    nlohmann::json value = nlohmann::json::parse(lineText.begin(), lineText.end(), nullptr, false);
+    if (!value.is_discarded()) return row(value, line);
+    if (warn) std::fprintf(stderr, "%s:%zu: not JSON, skipped\n", file.c_str(), line);
+    ++skipped;
+    return true;
+  });
+  return skipped;
+}
+
 TraceRows readTraceRowsText(std::string_view text, const std::string& file) {
   TraceRows rows;
   rows.opened = true;
   auto name = std::make_shared<const std::string>(file);
-  size_t line = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view lineText = text.substr(start, end - start);
-    start = end + 1;
-    ++line;
-    nlohmann::json value = nlohmann::json::parse(lineText.begin(), lineText.end(), nullptr, false);
-    if (value.is_discarded()) {
-      std::fprintf(stderr, "%s:%zu: not JSON, skipped\n", file.c_str(), line);
-      ++rows.skipped;
-      continue;
-    }
+  rows.skipped = forEachJsonLine(text, file, true, [&](const nlohmann::json& value, size_t line) {
     std::string error;
     std::optional<TraceRow> row = parseTraceRow(value, name, line, error);
     if (!row) {
       rows.error = file + ":" + std::to_string(line) + ": " + error;
-      return rows;
+      return false;
     }
     if (row->kind() == "step") rows.steps.push_back(std::move(*row));
-  }
+    return true;
+  });
   return rows;
 }
 

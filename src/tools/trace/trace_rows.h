@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,12 @@ std::optional<TraceRow> parseTraceRow(const nlohmann::json& value,
 // The same from a line's text; a text that is not JSON is an error too ("not JSON").
 std::optional<TraceRow> parseTraceRow(std::string_view text, const std::string& file, size_t line,
                                       std::string& error);
+
+// Calls row(value, line) with each line of the text that parses as JSON, numbered from 1; a line
+// that does not parse is skipped, with the warning "%s:%zu: not JSON, skipped" on standard error
+// when `warn`. row returns false to stop. The number of lines skipped.
+size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
+                       const std::function<bool(const nlohmann::json&, size_t)>& row);
 
 struct TraceRows {
   bool opened = false;          // false: the file could not be read

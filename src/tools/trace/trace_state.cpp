@@ -3,22 +3,12 @@
 
 #include <charconv>
 
+#include "sim/rom_view.h"
 #include "sim/state_fields.h"
 
 namespace app {
 
 namespace {
-
-const char kHexDigits[] = "0123456789abcdef";
-
-std::string lowerHex(const std::vector<uint8_t>& bytes) {
-  std::string text(2 * bytes.size(), '0');
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    text[2 * i] = kHexDigits[bytes[i] >> 4];
-    text[2 * i + 1] = kHexDigits[bytes[i] & 15];
-  }
-  return text;
-}
 
 // The whole text as a number of that base; nothing for anything else.
 template <typename T>
@@ -78,7 +68,7 @@ std::vector<std::string> compareTraceState(const sim::GameState& state, const Tr
     }
     const std::vector<uint8_t>& bytes = field.bytesIn(state);
     if (row.sameBytes(index, bytes)) continue;
-    const std::string port = lowerHex(bytes);
+    const std::string port = sim::bytesToHex(bytes);
     const std::string original = *row.hexText(index);
     if (port == original) continue;
     size_t p = 0;
