@@ -1,15 +1,16 @@
 // The way the demo route shows, read as a first-time player meets it. The route is run from its
 // committed cache and its recording played again tick by tick, watching the hero: every ledge he
 // climbs (a jump that lands him higher than it began) is within the reach of his jump, measured
-// from the game's own jump start and gravity; and the key of every door the route opens comes
-// into the camera's view somewhere the route passes in its area, or its door is in view where
+// from the game's own jump start and gravity, and one that needs the top of his jump is landed on
+// from a stretch of take-off places, not a single one; and the key of every door the route opens
+// comes into the camera's view somewhere the route passes in its area, or its door is in view where
 // the key is taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,6 +30,8 @@ using searchtest::demo;
 
 constexpr int kHeroHeight = 24;  // a standing hero's top above the ground
 constexpr int kScreenWidth = 320;
+constexpr int kLandingMargin = 4;   // a landing within a few lines of the jump's top
+constexpr int kTakeOffWindow = 16;  // take-off places a climb at the top of the jump allows
 constexpr int kKeySize = 16;
 constexpr int kDoorWidth = 24;
 constexpr uint32_t kObjectTable = 0x2B68;
@@ -47,6 +50,10 @@ struct Climb {
   int64_t fromX = 0, fromY = 0;  // where the jump began
   int64_t x = 0, y = 0;          // where it landed
   bool fromCarrier = false;      // begun on a lift or a creature, not on the ground
+  bool ontoCarrier = false;      // landed on a lift or a creature
+  uint8_t pad = 0;               // the direction held when it began
+  // The game as it stood when the jump began, kept for the climbs at the top of the jump.
+  std::shared_ptr<const sim::Simulation> before;
   // How much higher the ground he landed on is than the ground he jumped from: the tops of the
   // 8-pixel cells nearest his feet (a walking hero may stand a line or two off the ground).
   int64_t rise() const {
@@ -71,6 +78,7 @@ struct Key {
 struct RoutePlay {
   bool played = false;
   std::string failure;
+  int64_t reach = 0;  // how high the hero's jump takes him
   std::vector<Climb> climbs;
   std::vector<Key> keys;
   uint32_t doorLocks = 0;  // at the route's end
@@ -125,21 +133,26 @@ const RoutePlay& routePlay() {
       result.failure = "the new game: " + s.stopReason;
       return result;
     }
+    result.reach = heroJump(s).height;
     result.keys = keysOf(demo()->rom);
     std::optional<Climb> jump;  // the jump in the air, where it began
     bool airborne = false;
     for (uint16_t entry : recording->ticks) {
+      const uint8_t pad = app::InputRecording::padOf(entry);
       const int64_t area = s.area, hx = s.heroX(), hy = s.heroY();
       const bool onCarrier = s.on_object != 0 || s.heroOnLift();
       const bool standing = s.jump == 0 && s.air == 0;
-      if (!pilot.step(app::InputRecording::padOf(entry))) {
+      std::shared_ptr<const sim::Simulation> before;
+      if (standing && !onCarrier && (pad & sim::kPadC) != 0)
+        before = std::make_shared<const sim::Simulation>(s);
+      if (!pilot.step(pad)) {
         result.failure = "the recording's play stopped: " + pilot.error();
         return result;
       }
       const auto tick = static_cast<int64_t>(pilot.tickCount());
       if (s.area != area) jump.reset();
       if (standing && s.jump != 0 && s.area == area) {
-        jump = Climb{tick, area, hx, hy, 0, 0, onCarrier};
+        jump = Climb{tick, area, hx, hy, 0, 0, onCarrier, false, pad, before};
         airborne = false;
       }
       if (jump) {
@@ -147,6 +160,8 @@ const RoutePlay& routePlay() {
         if (airborne && s.air == 0) {
           jump->x = s.heroX();
           jump->y = s.heroY();
+          jump->ontoCarrier = s.on_object != 0 || s.heroOnLift();
+          if (jump->rise() < result.reach - kLandingMargin) jump->before.reset();
           if (jump->rise() > 0) result.climbs.push_back(*jump);
           jump.reset();
         }
@@ -173,10 +188,7 @@ TEST(RouteWay, EveryLedgeTheRouteClimbsIsWithinTheHerosJump) {
   ASSERT_NE(demo(), nullptr);
   const RoutePlay& play = routePlay();
   ASSERT_TRUE(play.played) << play.failure;
-  sim::Simulation hero(demo()->world, demo()->rom);
-  hero.refresh_hz = 50;
-  ASSERT_TRUE(hero.newGame(0)) << hero.stopReason;
-  const int64_t reach = heroJump(hero).height;
+  const int64_t reach = play.reach;
   ASSERT_GT(reach, 24);
 
   // A ledge as high as the top of the jump is still landed on: the feet meet it on the first
@@ -186,8 +198,49 @@ TEST(RouteWay, EveryLedgeTheRouteClimbsIsWithinTheHerosJump) {
     EXPECT_LE(climb.rise(), reach)
         << "area " << climb.area << ": the ledge at x " << climb.x << " (tick " << climb.tick
         << ") is " << climb.rise() << " pixels above the ground at x " << climb.fromX
-        << (climb.fromCarrier ? " (jumped from a lift or a creature)" : "");
+        << (climb.fromCarrier ? " (jumped from a lift or a creature)" : "")
+        << (climb.ontoCarrier ? " (landed on a lift or a creature)" : "");
   }
+}
+
+// A jump from the ground that lands within a few lines of its top, tried again from take-off
+// places a step apart around the route's own, holding the route's direction: the ledge is
+// landed on from a stretch of them, not from a single place a first-time player would have to
+// find.
+TEST(RouteWay, ALedgeAtTheTopOfTheJumpIsReachedFromAStretchOfTakeOffPlaces) {
+  ASSERT_NE(demo(), nullptr);
+  const RoutePlay& play = routePlay();
+  ASSERT_TRUE(play.played) << play.failure;
+  int tried = 0;
+  for (const Climb& climb : play.climbs) {
+    if (climb.before == nullptr || climb.ontoCarrier) continue;
+    ++tried;
+    const auto direction = static_cast<uint8_t>(climb.pad & (sim::kPadLeft | sim::kPadRight));
+    int landed = 0;
+    for (int64_t shift = -kTakeOffWindow * 4; shift <= kTakeOffWindow * 4; shift += 2) {
+      sim::Simulation s = *climb.before;
+      s.x = (climb.fromX + shift) * 65536;
+      int64_t tick = 1;
+      s.step(0, tick++);
+      if (s.area != climb.area || s.air != 0 ||
+          Climb::groundUnder(s.heroY()) != Climb::groundUnder(climb.fromY))
+        continue;
+      s.step(static_cast<uint8_t>(direction | sim::kPadC), tick++);
+      bool airborne = false;
+      for (int k = 0; k < 120 && s.stopReason.empty(); ++k) {
+        s.step(direction, tick++);
+        airborne = airborne || s.air != 0;
+        if (airborne && s.air == 0) break;
+      }
+      if (s.area == climb.area && Climb::groundUnder(s.heroY()) == Climb::groundUnder(climb.y))
+        landed += 2;
+    }
+    EXPECT_GE(landed, kTakeOffWindow)
+        << "area " << climb.area << ": the ledge at x " << climb.x << " (tick " << climb.tick
+        << "), " << climb.rise() << " pixels up, is landed on from " << landed
+        << " pixels of take-off places around x " << climb.fromX;
+  }
+  EXPECT_GT(tried, 0);
 }
 
 TEST(RouteWay, EveryKeyOfADoorTheRouteOpensComesIntoView) {
