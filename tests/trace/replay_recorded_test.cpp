@@ -833,6 +833,94 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   EXPECT_EQ(out, "no " + (dir / "r.txt").string() + "\n");
 }
 
+// The pads of tests/trace/archery_walk.txt: PAD*COUNT words after its comment lines,
+// the game steps' and sub-game frames' pads in order.
+std::vector<uint8_t> walkPads(const std::filesystem::path& path) {
+  std::vector<uint8_t> pads;
+  for (const std::string& line : linesOf(path)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      const size_t star = word.find('*');
+      const auto pad = static_cast<uint8_t>(std::stoul(word.substr(0, star), nullptr, 16));
+      pads.insert(pads.end(), std::stoul(word.substr(star + 1)), pad);
+    }
+  }
+  return pads;
+}
+
+// A poke-free walk into a sub-game and back, recorded with its input recording and replayed
+// against it: the inventory and the scroll's event screen in area 21, object 43 from area 19
+// used at area 18's ledge, and archery from area 18's place, won back into area 45. The
+// recorder answers the waiting screens; the walk's pads go to the game steps and sub-game frames.
+TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
+  const std::vector<uint8_t> pads = walkPads("tests/trace/archery_walk.txt");
+  ASSERT_GT(pads.size(), 3000u);
+  testsupport::TempDir dir;
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.inputs = dir / "inputs.txt";
+  setup.newGame = true;
+  setup.answerScreens = true;
+  // Both screens' frames, then a few steps standing in area 45.
+  setup.maxTicks = static_cast<int64_t>(pads.size()) + 2 * 21 + 10;
+  size_t played = 0;
+  setup.pads = [&](int64_t, int64_t, char kind) -> uint8_t {
+    if (kind == 'W') return 0;
+    return played < pads.size() ? pads[played++] : 0;
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  const std::string trace = testsupport::slurp(setup.out / "state.jsonl");
+  EXPECT_EQ(count(trace, "\"screen_panels\":21,"), 2u);
+  const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+  EXPECT_NE(last.find("\"area\":45,"), std::string::npos) << last.substr(0, 400);
+  const std::string recording = testsupport::slurp(setup.inputs);
+  EXPECT_NE(recording.find(" G "), std::string::npos) << recording;
+
+  auto run = [&](const std::string& text, std::string& out) {
+    ::writeFile(dir / "r.txt", text);
+    int status = -1;
+    out = stdoutOf([&] {
+      status = app::replayRecording(demo()->world, *demo()->romView, setup.out, dir / "r.txt");
+    });
+    return status;
+  };
+  std::string out;
+  EXPECT_EQ(run(recording, out), 0) << out;
+  const std::string pass =
+      "PASS: " + std::to_string(setup.maxTicks - 40 - 870) +
+      " steps, 870 subgame and 40 screen frames match the original's (the recording: " +
+      std::to_string(setup.maxTicks) + " ticks, ";
+  EXPECT_NE(out.find(pass), std::string::npos) << out;
+
+  // A pad changed in the recording: a jump left out on the way, and the crosshair's first move.
+  const struct {
+    std::string line;
+    std::string changed;
+    std::string divergence;
+  } kChanged[] = {
+      {"\n24 S 28\n", "\n24 S 08\n", "DIVERGENCE before tick 25 (a game step) at frame "},
+      {"\n3067 G 05\n", "\n3067 G 00\n",
+       "DIVERGENCE before tick 3068 (archery) at frame 3068:\n   sub_ram "},
+  };
+  for (const auto& c : kChanged) {
+    SCOPED_TRACE(c.line);
+    std::string text = recording;
+    const size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << recording;
+    text.replace(at, c.line.size(), c.changed);
+    EXPECT_EQ(run(text, out), 1) << out;
+    EXPECT_NE(out.find(c.divergence), std::string::npos) << out;
+  }
+
+  // The built program on the same folder and recording.
+  const testsupport::ProgramRun program = testsupport::runProgram(
+      testsupport::ovoroBinary(), {"--data", OVORO_SOURCE_DIR, "--replay", setup.out.string(),
+                                   "--recording", setup.inputs.string()});
+  EXPECT_EQ(program.status, 0) << program.out << program.err;
+  EXPECT_NE(program.out.find(pass), std::string::npos) << program.out;
+}
+
 // The built program's "--replay" on the recorder's folders, with the statuses of each mode.
 TEST_F(Recorded, TheProgramsReplayModes) {
   auto ovoro = [](std::vector<std::string> args) {
