@@ -222,20 +222,26 @@ void drawRaised(Bitmap& b, bool outdoors, Noise& n) {
   }
 }
 
-void drawFloor(Bitmap& b, bool outdoors, Noise& n) {
-  solidFill(b, 16, 16, outdoors, n);
+// Ground whose top is `top` pixels down the block, solid below: grass with tufts outdoors, a
+// carpet edge indoors.
+void drawGroundFrom(Bitmap& b, int top, bool outdoors, Noise& n) {
+  solidFill(b, top, 32 - top, outdoors, n);
   for (int x = 0; x < 32; ++x) {
     if (outdoors) {
       int tuft = (x * 5 % 7 == 0) ? 1 : 0;
-      b.fill(x, 16 - tuft, 1, 4 + tuft, 6);
-      b.set(x, 16 - tuft, 7);
-      b.set(x, 20, 5);
+      b.fill(x, top - tuft, 1, 4 + tuft, 6);
+      b.set(x, top - tuft, 7);
+      b.set(x, top + 4, 5);
     } else {
-      b.fill(x, 16, 1, 4, (x % 16 == 15) ? 11 : 12);
-      b.set(x, 16, 14);
-      b.set(x, 19, 11);
+      b.fill(x, top, 1, 4, (x % 16 == 15) ? 11 : 12);
+      b.set(x, top, 14);
+      b.set(x, top + 3, 11);
     }
   }
+}
+
+void drawFloor(Bitmap& b, bool outdoors, Noise& n) {
+  drawGroundFrom(b, 16, outdoors, n);
 }
 
 void drawLedgeAt(Bitmap& b, int y, bool outdoors) {
@@ -358,19 +364,7 @@ struct BlockKind {
 // A low rise: ground whose top is 24 pixels down the block (over solid ground below it), a step
 // the hero jumps onto.
 void drawLowRise(Bitmap& b, bool outdoors, Noise& n) {
-  solidFill(b, 24, 8, outdoors, n);
-  for (int x = 0; x < 32; ++x) {
-    if (outdoors) {
-      int tuft = (x * 5 % 7 == 0) ? 1 : 0;
-      b.fill(x, 24 - tuft, 1, 4 + tuft, 6);
-      b.set(x, 24 - tuft, 7);
-      b.set(x, 28, 5);
-    } else {
-      b.fill(x, 24, 1, 4, (x % 16 == 15) ? 11 : 12);
-      b.set(x, 24, 14);
-      b.set(x, 27, 11);
-    }
-  }
+  drawGroundFrom(b, 24, outdoors, n);
 }
 
 const BlockKind kBlocks[] = {
