@@ -106,6 +106,18 @@ int replay(const Copy& copy, const app::ReplayOptions& options, std::string& out
   return status;
 }
 
+// The recording replay of a trace against an input recording given as text (written to r.txt in
+// the folder); its status, with what it printed in out.
+int replayRecordingText(const std::filesystem::path& dir, const std::filesystem::path& trace,
+                        const std::string& text, std::string& out) {
+  ::writeFile(dir / "r.txt", text);
+  int status = -1;
+  out = stdoutOf([&] {
+    status = app::replayRecording(demo()->world, *demo()->romView, trace, dir / "r.txt");
+  });
+  return status;
+}
+
 struct Recorded : testing::Test {
   void SetUp() override { ASSERT_TRUE(demo()); }
 };
@@ -762,12 +774,7 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   EXPECT_EQ(count(testsupport::slurp(setup.out / "state.jsonl"), "\"screen_panels\":21,"), 2u);
   std::string recording = testsupport::slurp(setup.inputs);
   auto run = [&](const std::string& text, std::string& out) {
-    ::writeFile(dir / "r.txt", text);
-    int status = -1;
-    out = stdoutOf([&] {
-      status = app::replayRecording(demo()->world, *demo()->romView, setup.out, dir / "r.txt");
-    });
-    return status;
+    return replayRecordingText(dir.path(), setup.out, text, out);
   };
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
@@ -878,12 +885,7 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
   EXPECT_NE(recording.find(" G "), std::string::npos) << recording;
 
   auto run = [&](const std::string& text, std::string& out) {
-    ::writeFile(dir / "r.txt", text);
-    int status = -1;
-    out = stdoutOf([&] {
-      status = app::replayRecording(demo()->world, *demo()->romView, setup.out, dir / "r.txt");
-    });
-    return status;
+    return replayRecordingText(dir.path(), setup.out, text, out);
   };
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
