@@ -36,6 +36,7 @@ TEST(DemoRoute, ItsCacheReplaysEveryCommandWithoutASearch) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << out << err;
   EXPECT_EQ(out.find("  search: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("subgame search: "), std::string::npos) << out;
   EXPECT_EQ(out.find("no longer fit"), std::string::npos) << out;
 
   std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");

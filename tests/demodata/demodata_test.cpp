@@ -207,7 +207,8 @@ TEST(DemoData, RomViewHoldsWhatANewGameReads) {
     EXPECT_LT(rom->readWord(s + 2), frames) << std::hex << s;
     EXPECT_GT(rom->readWord(s), 0) << std::hex << s;
   }
-  // The minecart's ride and the sea hold the last 20 of the 250 stars.
+  // The minecart's ride and the sea hold the last 20 of the 250 stars, both of the vertical
+  // sub-games' kind (4).
   int rideStars = 0;
   for (uint32_t a = 0x13B04; rom->readWord(a) != 0xFFFF && rideStars < 30; a += 10) {
     if (rom->readWord(a + 2) == 4) ++rideStars;
@@ -215,7 +216,7 @@ TEST(DemoData, RomViewHoldsWhatANewGameReads) {
   EXPECT_EQ(rideStars, 10);
   int seaStars = 0;
   for (uint32_t a = 0x13A9E; rom->readWord(a) != 0xFFFF && seaStars < 30; a += 10) {
-    if (rom->readWord(a + 2) == 2) ++seaStars;
+    if (rom->readWord(a + 2) == 4) ++seaStars;
   }
   EXPECT_EQ(seaStars, 10);
   // The gate opens on frame 4.

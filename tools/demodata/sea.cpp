@@ -399,11 +399,13 @@ bool writeSea(Output& out) {
     return false;
   }
 
-  // The trench's stars.
+  // The trench's stars, of the vertical sub-games' kind (4): the sea's camera is a height, so a
+  // star of the platform game's kind (2) would be drawn and taken by its x against that height,
+  // only near the surface.
   Bytes items;
   for (int k = 0; k < kSeaStars; ++k) {
     int r = 120 - 11 * k;
-    items.words({kSeaFirstFlag + k, 2, k % 2 ? 240 : 64, 16 * r - 20, 0});
+    items.words({kSeaFirstFlag + k, 4, k % 2 ? 240 : 64, 16 * r - 20, 0});
   }
   items.word(0xFFFF);
   Rom::get().addRun("sea_items", 0x13A9E, "the sea's stars", items);

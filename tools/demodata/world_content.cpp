@@ -334,13 +334,12 @@ std::vector<AreaDef> areaDefs() {
   struct Fall {
     int from, column, to;
   };
-  static const Fall falls[] = {
-      {18, 30, 0},  {0, 12, 29},  {1, 20, 8},   {2, 30, 3},   {3, 12, 4},
-      {4, 3, 5},    {5, 20, 6},   {6, 14, 7},   {30, 20, 26}, {26, 10, 27},
-      {27, 12, 28}, {28, 14, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
-      {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
-      {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49}, {46, 16, 18},
-      {8, 36, 9}};
+  static const Fall falls[] = {{18, 30, 0},  {0, 12, 29},  {1, 20, 8},   {2, 30, 3},   {3, 12, 4},
+                               {4, 3, 5},    {5, 20, 6},   {6, 14, 7},   {30, 20, 26}, {26, 10, 27},
+                               {27, 12, 28}, {28, 14, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
+                               {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
+                               {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49},
+                               {46, 16, 18}, {8, 36, 9}};
   for (const Fall& f : falls) {
     AreaDef& from = find(f.from);
     AreaDef& to = find(f.to);
@@ -389,6 +388,19 @@ std::vector<AreaDef> areaDefs() {
       if (a.rows[5][column] != '_' || a.rows[4][column] != '.') continue;
       a.items.push_back({flag++, 2, c * 32 + 8, 124, 0});
       ++stars;
+    }
+  }
+  // Area 49's guard sends a hero who goes past x 1211 back to area 48 until every star is found,
+  // and then the tower begins at x 1259: the stars the columns put beyond the guard lie instead
+  // between the first ones, on the floor.
+  {
+    AreaDef& a = find(49);
+    int column = 7;
+    for (ItemDef& it : a.items) {
+      if (it.type != 2 || it.x < 1180) continue;
+      it.x = column * 32 + 8;
+      it.y = 156;
+      column += 14;
     }
   }
   // Every door stands in a wooden frame, unless something solid is in the way.
