@@ -73,8 +73,10 @@ class PlayRun : public testing::Test {
   testsupport::TempDir user;
 };
 
-TEST_F(PlayRun, TheDemoRecordingPlaysToItsEndAndTheRunEndsAfterIt) {
-  const fs::path fixture = fs::path(OVORO_SOURCE_DIR) / "assets/demo/playthrough.txt";
+// A short walk (the watch demo's whole route plays under playback in the demo-data tests: through
+// the window it takes minutes).
+TEST_F(PlayRun, ARecordingPlaysToItsEndAndTheRunEndsAfterIt) {
+  const fs::path fixture = fs::path(OVORO_SOURCE_DIR) / "tests/app/short_walk.txt";
   ProgramRun run = game({"--playback", fixture.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(contains(run.err, "no sound")) << run.err;

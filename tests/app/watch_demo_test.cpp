@@ -196,11 +196,12 @@ TEST_F(WatchDemo, UnderScriptedPadsTheScriptDrivesTheDemoNotTheKeyboard) {
 }
 
 TEST_F(WatchDemo, ATakeOverAtTick5000RecordsTheDemoSoFar) {
-  // A recording longer than the committed one: its walk, then standing, with a few jumps late on.
+  // A short walk, then standing, with a few jumps late on.
   std::vector<uint8_t> pads(6000, 0);
   const std::optional<app::InputRecording> walk =
-      app::readRecording(fs::path(testsupport::kDemoData) / app::kDemoRecordingFile);
+      app::readRecording(fs::path(OVORO_SOURCE_DIR) / "tests/app/short_walk.txt");
   ASSERT_TRUE(walk);
+  ASSERT_LT(walk->ticks.size(), 4900u);
   for (size_t i = 0; i < walk->ticks.size(); ++i)
     pads[i] = app::InputRecording::padOf(walk->ticks[i]);
   for (size_t i = 4900; i < 4990; i += 15) pads[i] = sim::kPadC;
@@ -242,8 +243,13 @@ TEST_F(WatchDemo, TheRecordingPlaysToItsEndAndIsLeft401TicksLater) {
   runner->simulation().language = 1;
   std::string log = stderrOf([&] { watchDemo(); });
   ASSERT_TRUE(runner->demoRunning());
-  const size_t recorded = 720;  // the committed walk
-  EXPECT_NE(log.find("watch demo: 720 ticks"), std::string::npos) << log;
+  // The committed recording: the autopilot's route through the whole demo world.
+  const std::optional<app::InputRecording> route =
+      app::readRecording(fs::path(testsupport::kDemoData) / app::kDemoRecordingFile);
+  ASSERT_TRUE(route);
+  const size_t recorded = route->ticks.size();
+  const std::string count = std::to_string(recorded);
+  EXPECT_NE(log.find("watch demo: " + count + " ticks"), std::string::npos) << log;
   EXPECT_EQ(runner->savedLanguage(), 1);
   EXPECT_EQ(runner->simulation().language, 0);
 
@@ -257,7 +263,7 @@ TEST_F(WatchDemo, TheRecordingPlaysToItsEndAndIsLeft401TicksLater) {
 
   log = stderrOf([&] { ticks(1); });
   EXPECT_FALSE(runner->demoRunning());
-  EXPECT_NE(log.find("watch demo: left at tick 720"), std::string::npos) << log;
+  EXPECT_NE(log.find("watch demo: left at tick " + count), std::string::npos) << log;
   EXPECT_NE(runner->simulation().front, 0) << "not at the title";
   EXPECT_EQ(runner->simulation().language, 1);
   EXPECT_EQ(runner->savedLanguage(), -1);

@@ -1,6 +1,7 @@
 // The demo world's route (tools/demodata/playthrough_route.txt) with its committed cache: copies
 // of both in a temporary folder replay every command from the cache, search nothing, and play
-// without a stop or a lost life. After a change to the demo world or the program that moves the
+// without a stop or a lost life, and write the watch demo's recording (assets/demo/playthrough.txt)
+// byte for byte. After a change to the demo world or the program that moves the
 // hero elsewhere, the cache's entries no longer fit and this fails: solve the route again (see
 // tools/demodata/README.md) and commit its cache.
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ TEST(DemoRoute, ItsCacheReplaysEveryCommandWithoutASearch) {
   // Every command's line shows the header's two lives.
   EXPECT_EQ(out.find(" lives 1 "), std::string::npos) << out;
   EXPECT_EQ(out.find(" lives 0 "), std::string::npos) << out;
+  // The shipped watch demo is this recording.
+  EXPECT_TRUE(
+      testsupport::slurp(folder / "rec.txt") ==
+      testsupport::slurp(std::filesystem::path(OVORO_SOURCE_DIR) / "assets/demo/playthrough.txt"))
+      << "assets/demo/playthrough.txt is not the route's recording; record it again (see "
+         "tools/demodata/README.md)";
 }
 
 }  // namespace

@@ -142,9 +142,8 @@ TEST_F(DemoCheck, AnUnreadableRecordingFailsBeforeAnyLine) {
   EXPECT_EQ(run.out, "");
 }
 
-// The shipped playthrough takes every star only once the autopilot's demo route is recorded into
-// the demo data; until then the check reports FAIL on it.
-TEST_F(DemoCheck, DISABLED_TheShippedPlaythroughPasses) {
+// The shipped playthrough (the autopilot's demo route recorded) takes every star.
+TEST_F(DemoCheck, TheShippedPlaythroughPasses) {
   CheckRun run;
   testing::internal::CaptureStdout();
   run.status = app::checkDemo(data->world, *data->romView, testsupport::kDemoData);

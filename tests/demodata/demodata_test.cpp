@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = OVORO_SOURCE_DIR;
 
+// The watch demo's recording is the autopilot's route recorded, not a file the generator writes
+// (tests/autopilot/demo_route_test.cpp checks it).
+constexpr const char* kRouteRecording = "assets/demo/playthrough.txt";
+
 // Every file below world/ and assets/ of a folder, by its path relative to the folder.
 std::set<std::string> dataFiles(const fs::path& root) {
   std::set<std::string> files;
@@ -32,7 +36,7 @@ std::set<std::string> dataFiles(const fs::path& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       if (!entry.is_regular_file()) continue;
       std::string relative = fs::relative(entry.path(), root).generic_string();
-      if (relative.find("/.") != std::string::npos) continue;
+      if (relative.find("/.") != std::string::npos || relative == kRouteRecording) continue;
       files.insert(relative);
     }
   }

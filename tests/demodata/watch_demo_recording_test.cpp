@@ -1,18 +1,18 @@
-// The watch demo's recording (assets/demo/playthrough.txt) played in the game both ways the game
-// runner uses it: as the watch demo starts it (a fresh English game with the recording's lives,
-// the tick number from its frame_count) and as "--playback" reaches it (the front-end automation
+// The watch demo's recording (assets/demo/playthrough.txt, the autopilot's route through the whole
+// demo world) played in the game both ways the game runner uses it: as the watch demo starts it
+// (the demo's new game, the tick number from its frame_count) to every star taken with no life
+// lost, and as "--playback" reaches it (the front-end automation
 // from the language menu through the title and the story to a new game). Every recorded tick's
 // kind must be the kind the game runs, no tick may stop the game or end it, and the game goes on
 // without a stop after the recording's end (the demo's 400 ticks, the playback's 100 passes).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/demo_game.h"
 #include "app/playback.h"
 #include "app/recording.h"
 #include "demodata/demo_rom_fixture.h"
@@ -42,27 +42,24 @@ class WatchDemoRecording : public DemoRomTest {
 };
 
 TEST_F(WatchDemoRecording, PlaysToItsEndAsTheWatchDemoStartsIt) {
-  // The demo's game: always English, the recording's lives less the two every game has.
+  // The demo's game, put into a simulation that ran something else before.
   Simulation game(*world, *rom);
   game.refresh_hz = 50;
-  game.language = 0;
-  ASSERT_TRUE(game.newGame(recording->lives - 2)) << game.stopReason;
-  // Positions are 16.16 fixed point.
-  const int64_t startArea = game.area;
-  const int64_t startX = game.x / 65536;
+  game.language = 2;
+  ASSERT_TRUE(app::startDemoGame(game, *world, *rom, *recording));
+  ASSERT_EQ(game.language, 0);
 
   int64_t tick = recording->frameCount;
-  int64_t furthest = 0;
   for (size_t i = 0; i < recording->ticks.size(); ++i) {
     const uint16_t recorded = recording->ticks[i];
     ASSERT_EQ(app::tickKind(game), InputRecording::kindOf(recorded)) << where(game, i);
     game.step(InputRecording::padOf(recorded), ++tick);
     ASSERT_EQ(game.stopReason, "") << where(game, i);
     ASSERT_EQ(game.endText, "") << where(game, i);
-    if (game.area == startArea) furthest = std::max(furthest, std::abs(game.x / 65536 - startX));
   }
-  // The walk is seen to walk: the hero gets well away (in pixels) from where the game put him.
-  EXPECT_GE(furthest, 64);
+  // The route takes every star and loses no life.
+  EXPECT_EQ(game.stars_left, 0);
+  EXPECT_EQ(game.lives, recording->lives);
 
   // After the recording the demo runs 400 ticks with no input before it is left.
   for (int k = 0; k < 400; ++k) {

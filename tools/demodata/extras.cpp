@@ -1,6 +1,7 @@
 // The application's own small data files: the pause menu's teleport places, the pad-hint art
 // (an original drawing of a modern controller with the place of each button), the opening
-// sequence and the watch demo's recording.
+// sequence. The watch demo's recording (assets/demo/playthrough.txt) is the autopilot's route
+// recorded, not written here (see the README).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -317,33 +318,8 @@ bool writeIntro(Output& out) {
   return out.write("assets/intro/overlays.json", jsonText(overlays));
 }
 
-// The watch demo: a short walk through the start area (the pad of each tick where it changes):
-// left with a jump, right with a jump, then left and right again, all in the game proper. It is
-// also the fixture of "--playback"; the demo-data tests play it in the game, so a change to the
-// table must still give the recorded tick kinds and no stop.
-bool writeDemo(Output& out) {
-  struct Step {
-    int tick;
-    int pad;
-  };
-  static const Step steps[] = {{1, 0x00},   {60, 0x04},  {110, 0x00}, {130, 0x24},
-                               {134, 0x04}, {150, 0x00}, {170, 0x08}, {200, 0x28},
-                               {206, 0x08}, {260, 0x00}, {300, 0x08}, {380, 0x00},
-                               {470, 0x04}, {520, 0x00}, {600, 0x08}, {640, 0x00}};
-  std::string text =
-      "# Ovoro Quest demo data: the watch demo's recording, written by the demo-data generator.\n"
-      "version 1\nlanguage 0\nlives 2\nframe_count 1000\n";
-  char line[64];
-  for (const Step& s : steps) {
-    std::snprintf(line, sizeof line, "%d %c %02X\n", s.tick, 'S', s.pad);
-    text += line;
-  }
-  text += "end 720 the route's end\n";
-  return out.write("assets/demo/playthrough.txt", text);
-}
-
 bool writeExtras(Output& out) {
-  return writeTeleports(out) && writePadHints(out) && writeIntro(out) && writeDemo(out);
+  return writeTeleports(out) && writePadHints(out) && writeIntro(out);
 }
 
 Registration reg("extras", 60, writeExtras);
