@@ -115,6 +115,7 @@ GameRunner::GameRunner(Data& data, const ui::MenuArt& art, RunSetup setup)
     playback_.emplace(std::move(*setup_.playback));
     setup_.playback.reset();
   }
+  tickHooks_ = makeTickHooks();
   simulation_ = std::make_unique<sim::Simulation>(data_.world, *data_.romView);
   simulation_->refresh_hz = 50;
   simulation_->language = 0;
@@ -356,36 +357,18 @@ bool GameRunner::dueTick() {
   return gameTick();
 }
 
-bool GameRunner::gameTick() {
-  sim::Simulation& game = *simulation_;
-
-  if (f12Request_ || (setup_.codeMenuVBlank >= 1 && vblanks_ == setup_.codeMenuVBlank)) {
-    f12Request_ = false;
-    if (game.openCodeMenu()) {
-      keepNewestScreen();
-      composeCurrent();
-    } else {
-      logMessage(kLogInfo,
-                 "F12: the code menu opens from the front end only (the menus, the title, its "
-                 "attract part)");
-    }
-    if (!game.stopReason.empty()) {
-      onGameStopped();
-      return false;
-    }
-  }
-
-  if (current_) previous_ = *current_;
-
+// The hooks of the shared tick order, made once: they act on the runner's own state.
+GameTickHooks GameRunner::makeTickHooks() {
   GameTickHooks hooks;
   hooks.pad = [this](int64_t front, char kind) { return tickPad(front, kind); };
   hooks.sounds = [this] { forwardSounds(); };
-  hooks.afterStep = [this, &game](const GameTick& tick) {
-    if (game.front != 0) keepNewestScreen();
+  hooks.afterStep = [this](const GameTick& tick) {
+    if (simulation_->front != 0) keepNewestScreen();
     if (setup_.scripted) logScriptedTick(tick);
   };
   hooks.stopped = [this] { onGameStopped(); };
-  hooks.goingOn = [this, &game] {
+  hooks.goingOn = [this] {
+    const sim::Simulation& game = *simulation_;
     if (game.front != 0) {
       recovery_.reset();
     } else if (game.canSave()) {
@@ -407,7 +390,31 @@ bool GameRunner::gameTick() {
     }
     restoreLanguage();
   };
-  if (!runGameTick(game, tickNumber_, recorder_, playback_ ? &*playback_ : nullptr, hooks)) {
+  return hooks;
+}
+
+bool GameRunner::gameTick() {
+  sim::Simulation& game = *simulation_;
+
+  if (f12Request_ || (setup_.codeMenuVBlank >= 1 && vblanks_ == setup_.codeMenuVBlank)) {
+    f12Request_ = false;
+    if (game.openCodeMenu()) {
+      keepNewestScreen();
+      composeCurrent();
+    } else {
+      logMessage(kLogInfo,
+                 "F12: the code menu opens from the front end only (the menus, the title, its "
+                 "attract part)");
+    }
+    if (!game.stopReason.empty()) {
+      onGameStopped();
+      return false;
+    }
+  }
+
+  if (current_) previous_ = *current_;
+
+  if (!runGameTick(game, tickNumber_, recorder_, playback_ ? &*playback_ : nullptr, tickHooks_)) {
     return false;
   }
 

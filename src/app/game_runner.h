@@ -270,6 +270,7 @@ class GameRunner {
   uint8_t tickPad(int64_t front, char kind);
   // The scripted run's log lines of a tick that changed the screen or the front end.
   void logScriptedTick(const GameTick& tick);
+  GameTickHooks makeTickHooks();
   // At the front end only the newest screen is kept.
   void keepNewestScreen();
   // A copy of the last presented image, or the current picture converted when none was presented.
@@ -291,6 +292,7 @@ class GameRunner {
   const ui::MenuArt& art_;
   RunSetup setup_;
   std::unique_ptr<sim::Simulation> simulation_;
+  GameTickHooks tickHooks_;  // the game tick's hooks, made once by the constructor
   std::optional<ui::Intro> intro_;
   int introFrame_ = -1;
 
