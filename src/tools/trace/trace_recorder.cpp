@@ -18,6 +18,7 @@
 #include "app/data.h"
 #include "app/game_tick.h"
 #include "app/playback.h"
+#include "app/sound_driver_file.h"
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -34,9 +35,6 @@
 namespace app {
 
 namespace {
-
-// The console sound driver's program under the data root.
-constexpr const char* kDriverFile = "assets/audio/driver.bin";
 
 // The state's front-end modes and screen kinds the recorder tells apart.
 constexpr int64_t kFrontLanguageMenu = 1;
@@ -680,8 +678,7 @@ int Recorder::run() {
     std::printf("%s\n", pokeError.c_str());
     return 2;
   }
-  std::optional<std::vector<uint8_t>> image =
-      readFile(std::filesystem::path(data_.root) / kDriverFile);
+  std::optional<std::vector<uint8_t>> image = loadSoundDriver(data_.root);
   if (!image || !driver_.setImage(std::move(*image))) return 2;
   if (!openFiles()) return 1;
   setReplayRenderers(renderers_, data_);
