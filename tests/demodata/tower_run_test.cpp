@@ -112,17 +112,22 @@ constexpr char kClimb[] =
     ".....LLLLl....LLLLLLLLLLLr......r.....r.....RRr.....r......RRRr....RRRRRRRRRRRl."
     ".....l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr."
     "....RRRRr....RRRRRRRRRRRl......l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr.."
-    "....Rr......Rr.....r.....RRr.....RRRRr....RRRRRRRRl.......Ll......Ll.....l.....L"
-    "l......LLLLl....LLLLLLLLr......r.....Rr......Rr.....RRr.....RRRr....RRRRRRRRRl.."
-    "..r....l.....Ll.......";
+    "....r.....r.....r......Rr.....RRRRr....RRRRRRRRRRRl......l.....l.....l......Ll.."
+    "...LLLLl....LLLLLLLLLLLr......RRLr......r.....r.....RR.RRr......r....RRRRl......"
+    "l........l.......RRRL.RLRLRR...................l..........LLL.....R...r......RR."
+    "...................L.....R.........LRC.......LR.......L...R.L.RLR..L.L.RRR...l.."
+    ".......r...............L.R.........C............L.R.C.......LRR......L....R..LRR"
+    ".....L.RLLR...L.R..L.R.L....L.......RRR.L.L.R.R.L...R..L.R....LR..LLRRR.LRRL.l.."
+    "....LLr......C........L.R.RRC.......R........LRR.LRC.......R..LRLRLR..LRRC......"
+    "...r.......r........r....RR.RRl......l.......";
 constexpr char kClimbFromCodeMenu[] =
     ".RRr.....RRRRr.....RRr.....r......RRRr....RRRRRRRRRRl......l.....l.....l......Ll"
     ".....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr.....RRRRr....RRRRRRRRRRRl."
     ".....l.....LLl.....LLl......l.....l....LLLLLLLLLLLL.r.....RRr......r.....r.....R"
-    "RRr.....Rr....RRRRRRRRRRRRl......LLl.....l......LLl.....l......LLl.....LLLLLLLLL"
-    "L.r.....Rr......Rr.....RRRr.....r.....r....RRRRRRRRRRRRl......Ll......l.....l..."
-    "..Ll.....LLLl....LLLLLLLLLLLr......Rr.......r.....r......r......r.......LLr....R"
-    "RRRRRRRRl....r....l.....Ll.......";
+    "RRr.....Rr....RRRRRRRRRRRRl......LLl.....l......LLl.....l......LLl....LLLLLLLLLL"
+    ".r.....RRr.....LR.r.....RRr......r.....r....RRRRRRRRR.RRl......l......l.....Ll.."
+    "....Ll.....LLLL.l....L.LLLLLLLLr......r.....r.....RRr.....RRRRr.....r....RRRRRR."
+    "l.....RRRr....RRRRl......l.......";
 constexpr int kHold = 4;
 
 // Plays the approach with no input, up to the climb.
@@ -138,6 +143,27 @@ void leaveLivesScreen(Play& play) {
     ASSERT_TRUE(play.vblank(k % 2 == 0 ? sim::kPadB : 0)) << play.game.stopReason;
   }
   ASSERT_EQ(play.game.screen_kind, 0);
+}
+
+// The villain's barrels stay in the pen round him on his ledge (x 32 to 127, walled by the tower's
+// side and a block at x 128): none rolls off down the staircase into the climbing hero.
+TEST_F(TowerRun, TheVillainsBarrelsStayInHisPen) {
+  Play play = enterTower(3);
+  approach(play);
+  Simulation& game = play.game;
+  ASSERT_TRUE(play.until(0, 1500, [] { return false; })) << game.stopReason;
+  constexpr uint32_t kObjects = 0x954A;  // 20 barrels of 24 bytes: x, ..., y (16.16) at 10
+  int penned = 0;
+  for (uint32_t r = kObjects; r < kObjects + 20 * 24; r += 24) {
+    const int64_t x = game.readSubWord(r);
+    const int64_t y = game.readSubLong(r + 10) >> 16;
+    if (x == -16 || y > 400) continue;  // free, or dropped from above the hero
+    ++penned;
+    EXPECT_GE(x, 32) << "a barrel at y " << y;
+    EXPECT_LE(x + 16, 128) << "a barrel at y " << y;
+    EXPECT_LT(y, 272) << "a barrel at x " << x;
+  }
+  EXPECT_GE(penned, 3);
 }
 
 TEST_F(TowerRun, WonThroughTheVictoryTheEndingAndTheCreditsToTheirEnd) {

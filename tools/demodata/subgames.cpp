@@ -284,7 +284,10 @@ std::vector<std::string> towerRows() {
     int c = 1 + (t <= 6 ? t : 12 - t);
     ledge(1544 - 24 * k, c, c + 1);
   }
-  ledge(272, 1, 7);  // the villain's ledge, where the ball runs
+  ledge(272, 1, 6);  // the villain's ledge, where the ball runs
+  // A wall block on it keeps the villain's barrels in a pen round him: they roll back and forth
+  // there instead of down the staircase into the climbing hero.
+  rows[8][4] = '#';
   ledge(248, 8, 8);  // steps up on the right
   ledge(224, 7, 7);
   ledge(208, 1, 6);  // the top, above the villain
