@@ -208,22 +208,32 @@ TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
   EXPECT_FALSE(ticks[0].empty());
 }
 
+// A new game's pilot walked into the tower from area 49 with every star home; with `climb`,
+// the approach played with no input too.
+std::unique_ptr<app::Pilot> enterTower(bool climb) {
+  const searchtest::DemoData* data = demo();
+  if (data == nullptr) return nullptr;
+  auto pilot = std::make_unique<app::Pilot>(data->world, data->rom);
+  sim::Simulation& s = pilot->simulation();
+  if (!s.newGame(0)) return nullptr;
+  s.flag_82fa = 0xFF;
+  if (!s.teleport(49, 1200, 100)) return nullptr;
+  for (int k = 0; k < 3000 && s.in_subgame == 0; ++k) {
+    if (!pilot->step(k < 10 ? 0 : sim::kPadRight)) return nullptr;
+  }
+  if (s.mode != 9) return nullptr;
+  for (int k = 0; climb && k < 3000 && s.sub_phase == 0; ++k) {
+    if (!pilot->step(0)) return nullptr;
+  }
+  return pilot;
+}
+
 TEST(TowerPlayer, AClimbSearchGoesUpFortyPixelsTheSameWithCompactOrWholeNodes) {
-  // Into the tower from area 49 with every star home, then the approach with no input.
   std::vector<std::vector<uint16_t>> ticks;
   for (const bool whole : {false, true}) {
-    const searchtest::DemoData* data = demo();
-    ASSERT_NE(data, nullptr);
-    auto pilot = std::make_unique<app::Pilot>(data->world, data->rom);
+    auto pilot = enterTower(true);
+    ASSERT_NE(pilot, nullptr);
     sim::Simulation& s = pilot->simulation();
-    ASSERT_TRUE(s.newGame(0));
-    s.flag_82fa = 0xFF;
-    ASSERT_TRUE(s.teleport(49, 1200, 100));
-    for (int k = 0; k < 3000 && s.in_subgame == 0; ++k) {
-      ASSERT_TRUE(pilot->step(k < 10 ? 0 : sim::kPadRight)) << pilot->error();
-    }
-    ASSERT_EQ(s.mode, 9);
-    for (int k = 0; k < 3000 && s.sub_phase == 0; ++k) ASSERT_TRUE(pilot->step(0));
     ASSERT_EQ(s.sub_phase, 1);
     const int64_t target = app::heroY(s) - 40;
     const size_t before = pilot->tickCount();
@@ -242,6 +252,24 @@ TEST(TowerPlayer, AClimbSearchGoesUpFortyPixelsTheSameWithCompactOrWholeNodes) {
                        pilot->ticks().end());
   }
   EXPECT_EQ(ticks[0], ticks[1]);
+}
+
+// The game begins the victory as soon as the hero stands on the top ledge, long before the
+// villain has broken up; the climb ends there and the player waits for the win and the ending.
+TEST(TowerPlayer, WonWhenTheVictoryBeginsBeforeTheVillainIsBeaten) {
+  auto pilot = enterTower(false);
+  ASSERT_NE(pilot, nullptr);
+  const sim::Simulation& s = pilot->simulation();
+  const int64_t lives = s.lives;
+  testing::internal::CaptureStdout();
+  const bool won = app::autopilot_detail::playTower(*pilot);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(won) << pilot->error() << "\n" << out;
+  EXPECT_NE(out.find("  tower: y 184 (Vorn 2)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  tower: won after "), std::string::npos) << out;
+  EXPECT_EQ(s.sub_phase, 2);  // the ending
+  EXPECT_EQ(s.lives, lives);
+  EXPECT_EQ(s.stopReason, "");
 }
 
 TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {

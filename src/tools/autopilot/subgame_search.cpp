@@ -354,9 +354,17 @@ const std::vector<SubgameMove>& towerMoves() {
   return moves;
 }
 
+// The game begins the victory as soon as the hero stands on the top ledge, whatever the
+// villain is doing; from then on no pad changes anything, so a search that went on climbing
+// could only exhaust its states. A climb that begins it has reached the top.
+bool towerVictoryBegun(const sim::Simulation& s) {
+  return heroY(s) <= kTowerTopY && subByte(s, kTowerPhase) != 0;
+}
+
 SimulationTest towerGoal(int64_t target, int64_t lives0) {
   return [target, lives0](const sim::Simulation& s) {
     if (subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick) return true;
+    if (towerVictoryBegun(s)) return true;
     if (heroY(s) > target || s.settled == 0 || s.jump != 0 || s.dying != 0 || s.lives < lives0) {
       return false;
     }
@@ -388,7 +396,10 @@ bool playTower(Pilot& pilot) {
                       tickKind(live) == kSubgameTick;
        ++climb) {
     const int64_t hy = heroY(live);
-    if (hy <= kTowerTopY && subWord(live, kTowerVillain) == kVillainBeaten) break;
+    if (hy <= kTowerTopY &&
+        (subWord(live, kTowerVillain) == kVillainBeaten || towerVictoryBegun(live))) {
+      break;
+    }
     bool up = false;
     for (const int64_t height : kTowerHeights) {
       const int64_t target = hy - height;

@@ -97,7 +97,8 @@ std::vector<TrenchStar> readTrenchStars(const sim::RomView& rom);
 bool seaDead(const sim::Simulation& simulation);
 SimulationScore seaStarScore(std::vector<TrenchStar> stars);
 
-// The tower's goal of one climb (standing at the target y or higher, or the tower won or left),
+// The tower's goal of one climb (standing at the target y or higher, the victory begun on the
+// top ledge, or the tower won or left),
 // its score (how far below the target) and its dead test, lives0 the lives at the start.
 SimulationTest towerGoal(int64_t target, int64_t lives0);
 SimulationScore towerScore(int64_t target);
