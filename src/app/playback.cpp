@@ -4,14 +4,13 @@
 #include <cinttypes>
 
 #include "core/log.h"
+#include "sim/core_values.h"
 #include "sim/simulation.h"
 
 namespace app {
 namespace {
 
 // The front end's modes in the state's `front`.
-constexpr int64_t kFrontLanguageMenu = 1;
-constexpr int64_t kFrontTitle = 2;
 
 // The automation waits this many V-blanks in a mode before pressing anything; the language
 // menu's cursor moves down once every 30 V-blanks and Start is pressed once every 60, each press
@@ -35,7 +34,7 @@ uint8_t Playback::frontEndPad(int64_t front) {
   const int64_t c = front == lastMode_ ? counter_ : 0;
   counter_ = c + 1;
   lastMode_ = front;
-  if (front == kFrontLanguageMenu) {
+  if (front == sim::kFrontLanguageMenu) {
     const int64_t moves = recording_.language;  // 0..4, the reader refuses others
     if (c < kSettle) return 0;
     if (c < kSettle + kCursorEvery * moves) {
@@ -43,7 +42,7 @@ uint8_t Playback::frontEndPad(int64_t front) {
     }
     return (c - kSettle - kCursorEvery * moves) % kStartEvery < kHeld ? sim::kPadStart : 0;
   }
-  if (front == kFrontTitle && recording_.lives >= kBonusLives) {
+  if (front == sim::kFrontTitle && recording_.lives >= kBonusLives) {
     return c < kSettle ? 0 : sim::kTitleBonusPad;
   }
   const int64_t phase = c % kStartEvery;

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "sim/core_values.h"
 #include "sim/fixed_point.h"
 #include "sim/simulation.h"
 
 namespace sim {
 namespace {
 
-constexpr int64_t kFrontCodeMenu = 5;
 constexpr int64_t kCodeMenuScreen = 19;
 constexpr int64_t kCodeMenuEvent = 19;
 constexpr int64_t kLastRow = 6;

@@ -1,6 +1,7 @@
 // Console values that several routines of the game's core use: damage, the sound commands and
-// effects they queue, the hero's strained face, the palette cycle's wait, the rain's waits and the
-// doors the lock bits can name.
+// effects they queue, the hero's strained face, the palette cycle's wait, the rain's waits, the
+// doors the lock bits can name, and the values of `front` and `screen_kind` (which the front-end
+// automation and the trace tools read too).
 #pragma once
 
 #include <cstddef>
@@ -31,5 +32,19 @@ inline constexpr uint32_t kRainWaits = 0x4A2A;
 
 // Doors 0..31 are the only ones the lock bits (bit 31 - i of door_locks) can name.
 inline constexpr size_t kLockableDoors = 32;
+
+// Values of `front`: 0 the game, else the front end's screen.
+inline constexpr int64_t kFrontNone = 0;
+inline constexpr int64_t kFrontLanguageMenu = 1;
+inline constexpr int64_t kFrontTitle = 2;
+inline constexpr int64_t kFrontStory = 3;
+inline constexpr int64_t kFrontAttract = 4;
+inline constexpr int64_t kFrontCodeMenu = 5;
+
+// Values of `screen_kind`: 0 none, else the waiting screen shown.
+inline constexpr int64_t kEventScreen = 1;
+inline constexpr int64_t kInventoryScreen = 2;
+inline constexpr int64_t kLivesScreen = 3;
+inline constexpr int64_t kGameOverScreen = 4;
 
 }  // namespace sim

@@ -9,19 +9,13 @@
 #include <limits>
 #include <utility>
 
+#include "sim/core_values.h"
 #include "sim/fixed_point.h"
 #include "sim/front_end_steps.h"
 #include "sim/simulation.h"
 
 namespace sim {
 namespace {
-
-// Values of `front`.
-constexpr int64_t kFrontLanguageMenu = 1;
-constexpr int64_t kFrontTitle = 2;
-constexpr int64_t kFrontStory = 3;
-constexpr int64_t kFrontAttract = 4;
-constexpr int64_t kFrontCodeMenu = 5;
 
 // Music and effects of the front end.
 constexpr int64_t kMusicSilence = 0;

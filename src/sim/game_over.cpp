@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sim/core_values.h"
 #include "sim/simulation.h"
 
 namespace sim {
@@ -101,7 +102,7 @@ void Simulation::beginGameOverScreen() {
   go_y2 = kStartY2;
   go_sx2 = kStartScale2;
   go_sy2 = kStartScale2;
-  beginScreen(4, 0);  // screen kind 4
+  beginScreen(kGameOverScreen, 0);
 }
 
 void Simulation::drawGameOverFrame(uint8_t padByte, bool /*first*/) {

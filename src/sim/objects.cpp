@@ -5,6 +5,7 @@
 #include <array>
 
 #include "sim/animation.h"
+#include "sim/core_values.h"
 #include "sim/fixed_point.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
@@ -39,7 +40,6 @@ constexpr int64_t kShellNumber = 20;    // taking it hides the damage bar
 constexpr int64_t kFirstKeyNumber = 0;  // taking it sets flag_82fe
 
 constexpr uint8_t kInventoryButton = 0x40;  // A
-constexpr int kInventoryScreen = 2;
 
 }  // namespace
 

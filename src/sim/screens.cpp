@@ -7,16 +7,11 @@
 #include <memory>
 #include <utility>
 
+#include "sim/core_values.h"
 #include "sim/simulation.h"
 
 namespace sim {
 namespace {
-
-// Screen kinds as `screen_kind` holds them.
-constexpr int64_t kEventScreen = 1;
-constexpr int64_t kInventoryScreen = 2;
-constexpr int64_t kLivesScreen = 3;
-constexpr int64_t kGameOverScreen = 4;
 
 // Fades the game runner holds the pictures for when a Screen begins or ends.
 constexpr int32_t kScreenFade = 20;

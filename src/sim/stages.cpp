@@ -157,7 +157,7 @@ void Simulation::playPendingEvent() {
   if (event == 0) return;
   const int64_t number = event;
   event = 0;
-  beginScreen(1, static_cast<uint64_t>(number));
+  beginScreen(kEventScreen, static_cast<uint64_t>(number));
   // Known length (the replays): the rest of the screen at once.
   for (int32_t i = 1; i < eventScreenLength; ++i) drawScreenFrame();
   endScreen();

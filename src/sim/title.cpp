@@ -11,15 +11,13 @@
 #include <utility>
 
 #include "sim/animation.h"
+#include "sim/core_values.h"
 #include "sim/fixed_point.h"
 #include "sim/front_end_steps.h"
 #include "sim/simulation.h"
 
 namespace sim {
 namespace {
-
-constexpr int64_t kFrontTitle = 2;
-constexpr int64_t kFrontAttract = 4;
 
 // The title's own area: the creatures that move over it.
 constexpr int64_t kTitleArea = 50;

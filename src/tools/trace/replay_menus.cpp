@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "sim/core_values.h"
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_trace.h"
@@ -17,13 +18,12 @@ namespace app {
 
 namespace {
 
-// Front-end modes, the values of the state's `front`.
-constexpr int64_t kFrontNone = 0;
-constexpr int64_t kFrontLanguageMenu = 1;
-constexpr int64_t kFrontTitle = 2;
-constexpr int64_t kFrontStory = 3;
-constexpr int64_t kFrontAttract = 4;
-constexpr int64_t kFrontCodeMenu = 5;
+using sim::kFrontAttract;
+using sim::kFrontCodeMenu;
+using sim::kFrontLanguageMenu;
+using sim::kFrontNone;
+using sim::kFrontStory;
+using sim::kFrontTitle;
 
 // The story screen is left with Start held; it must lead to a new game within this many V-blanks.
 constexpr int kStoryStartLimit = 2000;

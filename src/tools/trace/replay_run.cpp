@@ -9,6 +9,7 @@
 
 #include "app/recording.h"
 #include "core/files.h"
+#include "sim/core_values.h"
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_subgame.h"
@@ -21,14 +22,15 @@ namespace app {
 
 namespace {
 
+using sim::kGameOverScreen;
+using sim::kLivesScreen;
+
 // The game-over screen is left with Start held; it must end within this many V-blanks.
 constexpr int kGameOverLimit = 2000;
 // The lives screen takes Start only after its wait: a screen this long gets Start on V-blank
 // length - kLivesStartBefore.
 constexpr int32_t kLivesStartBefore = 71;
 // `screen_kind` values.
-constexpr int64_t kScreenLives = 3;
-constexpr int64_t kScreenGameOver = 4;
 
 // The descriptor whose loop phases hold the row's "pc"; null for a row without one or of no loop.
 const SubgameSpec* loopOf(const TraceRow& row) {
@@ -231,7 +233,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
     int32_t phases = n.screenPhases();
     while (game.screen_kind != 0) {
       if (!game.stopReason.empty()) return partial();
-      if (game.screen_kind == kScreenGameOver) {
+      if (game.screen_kind == kGameOverScreen) {
         int count = 0;
         while (game.screen_kind != 0 && game.stopReason.empty() && count < kGameOverLimit) {
           game.step(sim::kPadStart, 0);
@@ -244,7 +246,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
         }
         continue;
       }
-      const bool lives = game.screen_kind == kScreenLives;
+      const bool lives = game.screen_kind == kLivesScreen;
       const int32_t length = lives ? phases : panels - 1;
       if (length < 1) {
         std::printf(

@@ -22,6 +22,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "sim/core_values.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
@@ -36,14 +37,14 @@ namespace app {
 
 namespace {
 
-// The state's front-end modes and screen kinds the recorder tells apart.
-constexpr int64_t kFrontLanguageMenu = 1;
-constexpr int64_t kFrontTitle = 2;
-constexpr int64_t kFrontStory = 3;
-constexpr int64_t kFrontAttract = 4;
-constexpr int64_t kFrontCodeMenu = 5;
-constexpr int64_t kLivesScreenKind = 3;
-constexpr int64_t kGameOverScreenKind = 4;
+using sim::kFrontAttract;
+using sim::kFrontCodeMenu;
+using sim::kFrontLanguageMenu;
+using sim::kFrontStory;
+using sim::kFrontTitle;
+using sim::kGameOverScreen;
+using sim::kLivesScreen;
+
 // The lives screen takes a button only after this many V-blanks (its wait).
 constexpr int64_t kLivesWait = 50;
 // An event or inventory screen is answered with C after this many of its V-blanks.
@@ -280,8 +281,8 @@ uint8_t Recorder::answer(int64_t front, char kind, uint8_t fallback) {
   if (kind == 'G' && setup_.subgamePad >= 0) return static_cast<uint8_t>(setup_.subgamePad);
   if (kind != 'W') return fallback;
   // The screen waiting now, as the "--game" replay answers it.
-  if (game_.screen_kind == kGameOverScreenKind) return sim::kPadStart;
-  if (game_.screen_kind == kLivesScreenKind) {
+  if (game_.screen_kind == kGameOverScreen) return sim::kPadStart;
+  if (game_.screen_kind == kLivesScreen) {
     return game_.lives_wait == kLivesWait && game_.lives_after == 0 ? sim::kPadStart : 0;
   }
   return panels_ >= kScreenAnswerAfter ? sim::kPadC : 0;
@@ -308,7 +309,7 @@ uint8_t Recorder::padFor(int64_t front, char kind) {
       front_.segments.back().counts.push_back(tickNumber_ + 1);
     }
   }
-  if (game_.screen_kind == kGameOverScreenKind && !gameOverPads_.empty() && kind == 'W') {
+  if (game_.screen_kind == kGameOverScreen && !gameOverPads_.empty() && kind == 'W') {
     gameOverPads_.push_back(pad);
   }
   lastPad_ = pad;
@@ -474,13 +475,13 @@ void Recorder::handRequests() {
 void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subgameEnded) {
   if (tick.frontBefore != 0 || game_.front != 0) return;
   // The V-blank of a waiting screen counts for the screen that waited.
-  if (tick.kind == 'W' && tick.screenBefore == kGameOverScreenKind && !gameOverSamples_.empty()) {
+  if (tick.kind == 'W' && tick.screenBefore == kGameOverScreen && !gameOverSamples_.empty()) {
     gameOverSamples_.push_back(GameOverSample::of(game_.state()));
   }
   if (tick.kind == 'W') {
-    if (tick.screenBefore == kLivesScreenKind) {
+    if (tick.screenBefore == kLivesScreen) {
       if (phases_ >= 0) ++phases_;
-    } else if (tick.screenBefore != kGameOverScreenKind) {
+    } else if (tick.screenBefore != kGameOverScreen) {
       if (panels_ >= 0) ++panels_;
     }
   }
@@ -546,7 +547,7 @@ void Recorder::afterTick(const GameTick& tick) {
       writeSpriteRow();
       spriteFrame_ = vblank_;
       spriteCalls_ = game_.tickSpriteCalls;
-    } else if (tick.kind == 'W' && !subgameBefore && tick.screenBefore != kGameOverScreenKind) {
+    } else if (tick.kind == 'W' && !subgameBefore && tick.screenBefore != kGameOverScreen) {
       addSpriteCalls();
     }
   }
