@@ -30,7 +30,6 @@ constexpr int kGameOverLimit = 2000;
 // The lives screen takes Start only after its wait: a screen this long gets Start on V-blank
 // length - kLivesStartBefore.
 constexpr int32_t kLivesStartBefore = 71;
-// `screen_kind` values.
 
 // The descriptor whose loop phases hold the row's "pc"; null for a row without one or of no loop.
 const SubgameSpec* loopOf(const TraceRow& row) {
