@@ -10,44 +10,28 @@
 
 namespace render {
 
-namespace {
-
-enum class TickPicture { kSubgame, kScreen, kGame };
-
-TickPicture tickPicture(const sim::Simulation& game) {
-  if (game.in_subgame != 0 && game.screen_kind == 0) return TickPicture::kSubgame;
-  if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
-      !game.screens.back().frames.empty()) {
-    return TickPicture::kScreen;
-  }
-  return TickPicture::kGame;
-}
-
-}  // namespace
-
-std::optional<Frame> renderTickFrame(Data& data, const sim::Simulation& game) {
-  switch (tickPicture(game)) {
-    case TickPicture::kSubgame:
-      if (!subgameHasFrame(game.mode)) return std::nullopt;
-      return renderSubgameFrame(data, game, game.spriteCalls);
-    case TickPicture::kScreen: {
-      const sim::Simulation::Screen& screen = game.screens.back();
-      return renderScreenFrame(data, game, screen, screen.frames.size() - 1);
-    }
-    case TickPicture::kGame:
-      break;
-  }
-  return renderGameFrame(data, game, game.spriteCalls);
-}
-
 bool renderTickFrame(Data& data, const sim::Simulation& game, Frame& frame) {
-  if (tickPicture(game) == TickPicture::kGame) {
+  std::optional<Frame> made;
+  if (game.in_subgame != 0 && game.screen_kind == 0) {
+    if (!subgameHasFrame(game.mode)) return false;
+    made = renderSubgameFrame(data, game, game.spriteCalls);
+  } else if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
+             !game.screens.back().frames.empty()) {
+    const sim::Simulation::Screen& screen = game.screens.back();
+    made = renderScreenFrame(data, game, screen, screen.frames.size() - 1);
+  } else {
+    // The game picture is made in place, keeping the frame's buffers.
     return renderGameFrame(data, game, game.spriteCalls, frame);
   }
-  std::optional<Frame> made = renderTickFrame(data, game);
   if (!made) return false;
   frame = std::move(*made);
   return true;
+}
+
+std::optional<Frame> renderTickFrame(Data& data, const sim::Simulation& game) {
+  Frame frame;
+  if (!renderTickFrame(data, game, frame)) return std::nullopt;
+  return frame;
 }
 
 }  // namespace render

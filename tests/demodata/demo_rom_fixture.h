@@ -1,11 +1,12 @@
 // The committed demo data loaded the way the program loads it: the world and the ROM view built
-// from it, for the tests that read the data set's ROM tables, and the hero's moves those tests
-// measure the data against.
+// from it, for the tests that read the data set's ROM tables (the object list among them), the
+// cells of an area's collision bitmap, and the hero's moves those tests measure the data against.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,10 +25,41 @@ class DemoRomTest : public testing::Test {
     ASSERT_TRUE(rom.has_value());
   }
 
+  // The ROM's object list: 62 entries of 16 bytes.
+  static constexpr uint32_t kObjectList = 0x2B68;
+  static constexpr int kObjectEntries = 62;
+
+  // An entry of the object list: its area, its place (an object put aside lies at x FFF0h), its
+  // kind and its use routine.
+  struct ObjectRecord {
+    int area = 0;
+    int x = 0;
+    int y = 0;
+    int kind = 0;
+    uint32_t routine = 0;
+  };
+
+  ObjectRecord object(int n) const {
+    const uint32_t at = kObjectList + 16 * static_cast<uint32_t>(n);
+    return {static_cast<int>(rom->readSignedWord(at)), static_cast<int>(rom->readWord(at + 2)),
+            static_cast<int>(rom->readSignedWord(at + 4)),
+            static_cast<int>(rom->readSignedWord(at + 6)),
+            static_cast<uint32_t>(rom->readLong(at + 12))};
+  }
+
   static inline const std::filesystem::path kDemoSource = OVORO_SOURCE_DIR;
   std::optional<world::World> world;
   std::optional<sim::RomView> rom;
 };
+
+// A cell of an area's collision bitmap: three bytes a column of 8-pixel cells, bit (row AND 7)
+// of byte row div 8; outside the bitmap everything is open.
+inline bool solidCell(const world::Area& area, int px, int py) {
+  if (px < 0 || py < 0 || py >= 192) return false;
+  const size_t at = static_cast<size_t>(px / 8) * 3 + static_cast<size_t>(py / 64);
+  if (at >= area.collision.size()) return false;
+  return (area.collision[at] >> ((py / 8) & 7) & 1) != 0;
+}
 
 // Plays up to 300 ticks in the area the hero stands in, with the pad bytes `nextPad` gives, until
 // a stop, an end text or the hero leaves the area (the visit is over then).

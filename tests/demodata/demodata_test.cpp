@@ -14,6 +14,7 @@
 #include "core/pictures.h"
 #include "core/text.h"
 #include "core/world.h"
+#include "demodata/demo_rom_fixture.h"
 #include "sim/rom_view.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -96,13 +97,9 @@ TEST(DemoData, WorldLoadsWithTheLayoutTheGameExpects) {
   // The start: area 21, the hero standing at (160, 152) on solid ground.
   const world::Area* start = w->area(21);
   ASSERT_NE(start, nullptr);
-  auto solid = [&](int x, int y) {
-    size_t byte = static_cast<size_t>(x / 8 * 3 + y / 64);
-    return byte < start->collision.size() && (start->collision[byte] >> ((y / 8) & 7) & 1);
-  };
-  EXPECT_FALSE(solid(160 + 6, 152 + 22));
-  EXPECT_TRUE(solid(160 + 6, 152 + 24));
-  EXPECT_TRUE(solid(160 + 18, 152 + 24));
+  EXPECT_FALSE(solidCell(*start, 160 + 6, 152 + 22));
+  EXPECT_TRUE(solidCell(*start, 160 + 6, 152 + 24));
+  EXPECT_TRUE(solidCell(*start, 160 + 18, 152 + 24));
 }
 
 TEST(DemoData, AreaSheetsPicturesAndTextsLoad) {

@@ -16,30 +16,10 @@
 
 namespace {
 
-constexpr uint32_t kObjectTable = 0x2B68;
 constexpr uint32_t kEventRecords = 0x3E470;
-
-struct ObjectRecord {
-  int64_t area = 0;
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t kind = 0;
-  uint32_t routine = 0;
-};
 
 class DemoObjectData : public DemoRomTest {
  protected:
-  ObjectRecord object(int n) const {
-    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
-    ObjectRecord r;
-    r.area = rom->readSignedWord(at);
-    r.x = rom->readSignedWord(at + 2);
-    r.y = rom->readSignedWord(at + 4);
-    r.kind = rom->readSignedWord(at + 6);
-    r.routine = static_cast<uint32_t>(rom->readLong(at + 12));
-    return r;
-  }
-
   std::vector<const world::Area*> allAreas() const {
     std::vector<const world::Area*> areas;
     for (const world::Area& a : world->areas) areas.push_back(&a);
@@ -52,8 +32,7 @@ TEST_F(DemoObjectData, EveryUseRoutineIsOneTheDispatchKnows) {
   for (int n = 0; n < 62; ++n) {
     sim::Simulation game(*world, *rom);
     for (size_t i = 0; i < game.objects.size(); ++i)
-      game.objects[i] =
-          static_cast<uint8_t>(rom->readByte(kObjectTable + static_cast<uint32_t>(i)));
+      game.objects[i] = static_cast<uint8_t>(rom->readByte(kObjectList + static_cast<uint32_t>(i)));
     game.area = 44;  // where no routine acts
     game.writeWordAt(game.inventory, 0, n);
     try {
@@ -113,7 +92,7 @@ TEST_F(DemoObjectData, AnObjectRetiresInArea42) {
     const ObjectRecord r = object(n);
     if (r.routine != 0x00A7F6) continue;
     ++stones;
-    EXPECT_NE(world->area(static_cast<int>(r.area)), nullptr) << "object " << n;
+    EXPECT_NE(world->area(r.area), nullptr) << "object " << n;
   }
   EXPECT_EQ(stones, 1);
   EXPECT_GT(rom->readSignedWord(0xA82A + 4), 0);

@@ -19,8 +19,6 @@ constexpr int kHeroHeight = 24;
 constexpr int kLandingMargin = 4;  // a landing within a few lines of the jump's top
 constexpr int kWalkableStep = 13;  // higher steps stop the walk (the wall probe at y + 10)
 constexpr int kLowestGround = 112;
-constexpr uint32_t kObjectTable = 0x2B68;
-constexpr int kObjects = 62;
 constexpr uint32_t kDoorOneKey = 0x009C70;  // the use routine of the key of door 1
 
 class WayOn : public DemoRomTest {
@@ -35,24 +33,17 @@ class WayOn : public DemoRomTest {
   // How high above his standing place the hero's jump takes him.
   int jumpReach() { return static_cast<int>(heroJump(newGame()).height); }
 
-  static bool solid(const world::Area& a, int px, int py) {
-    if (px < 0 || py < 0 || py >= 192) return false;
-    const size_t at = static_cast<size_t>(px / 8) * 3 + static_cast<size_t>(py / 64);
-    if (at >= a.collision.size()) return true;
-    return (a.collision[at] >> ((py / 8) & 7) & 1) != 0;
-  }
-
   // The lowest place in a column where the hero stands with room above him: the top of the
   // solid cell he stands on, or -1 (a wall from top to bottom, or nothing to stand on). A
   // column open at the bottom is a way down (a bottom exit), a place on the bed at y 184 is in
   // the water, where the hero swims: -1 too.
   static int ground(const world::Area& a, int px) {
-    if (!solid(a, px, 184)) return -1;
+    if (!solidCell(a, px, 184)) return -1;
     for (int py = 184; py >= kHeroHeight; py -= 8) {
-      if (!solid(a, px, py)) continue;
+      if (!solidCell(a, px, py)) continue;
       bool room = true;
       for (int above = py - kHeroHeight; above < py; above += 8)
-        room = room && !solid(a, px, above);
+        room = room && !solidCell(a, px, above);
       if (room) return py == 184 ? -1 : py;
     }
     return -1;
@@ -96,12 +87,12 @@ TEST_F(WayOn, NoRiseAlongTheGroundIsTallerThanAJump) {
 
 TEST_F(WayOn, TheStartBurrowsKeyIsClimbedToWithTheObviousMoves) {
   int keyX = -1, keyY = -1;
-  for (int n = 0; n < kObjects; ++n) {
-    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
-    if (rom->readLong(at + 12) != kDoorOneKey) continue;
-    ASSERT_EQ(rom->readSignedWord(at), kStartArea);
-    keyX = static_cast<int>(rom->readWord(at + 2));
-    keyY = static_cast<int>(rom->readSignedWord(at + 4));
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord key = object(n);
+    if (key.routine != kDoorOneKey) continue;
+    ASSERT_EQ(key.area, kStartArea);
+    keyX = key.x;
+    keyY = key.y;
   }
   ASSERT_GE(keyX, 0) << "no key of door 1";
 
@@ -140,20 +131,19 @@ TEST_F(WayOn, TheStartBurrowsKeyIsClimbedToWithTheObviousMoves) {
 TEST_F(WayOn, EveryKeyLiesInTheOpenOnGround) {
   const uint32_t keys[] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC, 0x009D00, 0x009D24, 0x009D48};
   int found = 0;
-  for (int n = 0; n < kObjects; ++n) {
-    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
-    const uint32_t routine = static_cast<uint32_t>(rom->readLong(at + 12));
-    if (std::find(std::begin(keys), std::end(keys), routine) == std::end(keys)) continue;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord key = object(n);
+    if (std::find(std::begin(keys), std::end(keys), key.routine) == std::end(keys)) continue;
     ++found;
-    const world::Area* a = world->area(rom->readSignedWord(at));
+    const world::Area* a = world->area(key.area);
     ASSERT_NE(a, nullptr);
-    const int x = rom->readWord(at + 2), y = rom->readSignedWord(at + 4);
+    const int x = key.x, y = key.y;
     for (int dx : {0, 8}) {
       for (int dy : {0, 8}) {
-        EXPECT_FALSE(solid(*a, x + dx, y + dy)) << "the key of area " << a->id << " at (" << x
-                                                << ", " << y << ") lies inside the ground";
+        EXPECT_FALSE(solidCell(*a, x + dx, y + dy)) << "the key of area " << a->id << " at (" << x
+                                                    << ", " << y << ") lies inside the ground";
       }
-      EXPECT_TRUE(solid(*a, x + dx, y + 16))
+      EXPECT_TRUE(solidCell(*a, x + dx, y + 16))
           << "the key of area " << a->id << " at (" << x << ", " << y << ") lies over nothing";
     }
   }

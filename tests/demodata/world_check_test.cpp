@@ -17,43 +17,18 @@
 namespace {
 
 constexpr int kStartArea = 21;
-constexpr uint32_t kObjectTable = 0x2B68;
-constexpr int kObjects = 62;
 constexpr uint32_t kArea29Exits = 0x1E9C;
 constexpr int kAsideX = 0xFFF0;
 
-struct ObjectRecord {
-  int area;
-  int x;
-  int y;
-  uint32_t routine;
-};
-
 class DemoWorldCheck : public DemoRomTest {
  protected:
-  ObjectRecord object(int n) const {
-    const uint32_t at = kObjectTable + 16 * static_cast<uint32_t>(n);
-    return {static_cast<int>(rom->readSignedWord(at)), static_cast<int>(rom->readWord(at + 2)),
-            static_cast<int>(rom->readSignedWord(at + 4)),
-            static_cast<uint32_t>(rom->readLong(at + 12))};
-  }
-
-  // A cell of an area's collision bitmap: three bytes a column of 8-pixel cells, bit (row AND 7)
-  // of byte row div 8; outside the bitmap everything is open.
-  static bool solid(const world::Area& a, int px, int py) {
-    if (px < 0 || py < 0 || py >= 192) return false;
-    const size_t at = static_cast<size_t>(px / 8) * 3 + static_cast<size_t>(py / 64);
-    if (at >= a.collision.size()) return false;
-    return (a.collision[at] >> ((py / 8) & 7) & 1) != 0;
-  }
-
   // A bottom exit can be used where a gap of at least 24 pixels lets the hero drop below the
   // floor between x `from` and `to`.
   static bool hasGap(const world::Area& a, int from, int to) {
     int open = 0;
     for (int px = std::max(from, 0); px <= to && px < a.width * 32; px += 8) {
       bool clear = true;
-      for (int py = 168; py < 192; py += 8) clear = clear && !solid(a, px, py);
+      for (int py = 168; py < 192; py += 8) clear = clear && !solidCell(a, px, py);
       open = clear ? open + 8 : 0;
       if (open >= 24) return true;
     }
@@ -66,8 +41,8 @@ class DemoWorldCheck : public DemoRomTest {
     for (int px = std::max(from, 0); px <= to && px < a.width * 32; px += 8) {
       for (int py = 8; py <= 56; py += 8) {
         bool room = true;
-        for (int above = py - 24; above < py; above += 8) room = room && !solid(a, px, above);
-        if (solid(a, px, py) && room) return true;
+        for (int above = py - 24; above < py; above += 8) room = room && !solidCell(a, px, above);
+        if (solidCell(a, px, py) && room) return true;
       }
     }
     return false;
@@ -165,7 +140,7 @@ class DemoWorldCheck : public DemoRomTest {
           const auto opener = openers().find(static_cast<int>(i));
           if (opener == openers().end()) continue;
           bool found = false;
-          for (int n = 0; n < kObjects; ++n) {
+          for (int n = 0; n < kObjectEntries; ++n) {
             found = found || (object(n).routine == opener->second && seen.count(object(n).area));
           }
           if (!found) continue;
@@ -203,7 +178,7 @@ TEST_F(DemoWorldCheck, EachLockedDoorHasItsOpenerOnTheWayBeforeIt) {
   for (const auto& [door, routine] : openers()) {
     EXPECT_TRUE(locked(static_cast<size_t>(door))) << "door " << door;
     int holders = 0;
-    for (int n = 0; n < kObjects; ++n) holders += object(n).routine == routine ? 1 : 0;
+    for (int n = 0; n < kObjectEntries; ++n) holders += object(n).routine == routine ? 1 : 0;
     EXPECT_EQ(holders, 1) << "door " << door;
   }
   // With all of them open the same areas are reached: no opener lies behind its own door.
@@ -212,7 +187,7 @@ TEST_F(DemoWorldCheck, EachLockedDoorHasItsOpenerOnTheWayBeforeIt) {
 
 TEST_F(DemoWorldCheck, ObjectsLieInReachableAreas) {
   const std::set<int> seen = reachable();
-  for (int n = 0; n < kObjects; ++n) {
+  for (int n = 0; n < kObjectEntries; ++n) {
     const ObjectRecord r = object(n);
     EXPECT_NE(world->area(r.area), nullptr) << "object " << n << " lies in area " << r.area;
     EXPECT_EQ(seen.count(r.area), 1u) << "object " << n;
@@ -227,7 +202,7 @@ TEST_F(DemoWorldCheck, ObjectsLieInReachableAreas) {
   EXPECT_EQ(object(55).area, 43);
   EXPECT_EQ(object(55).x, kAsideX);
   EXPECT_EQ(object(49).x, kAsideX);
-  EXPECT_EQ(rom->readSignedWord(kObjectTable + 16 * 54), 42) << "54 lies before area 43";
+  EXPECT_EQ(object(54).area, 42) << "54 lies before area 43";
 }
 
 TEST_F(DemoWorldCheck, EveryProgressFlagCanBeSet) {
@@ -241,7 +216,7 @@ TEST_F(DemoWorldCheck, EveryProgressFlagCanBeSet) {
   const std::set<int> seen = reachable();
   for (const auto& [routine, area] : routines) {
     bool found = false;
-    for (int n = 0; n < kObjects; ++n) {
+    for (int n = 0; n < kObjectEntries; ++n) {
       found = found || (object(n).routine == routine && seen.count(object(n).area) == 1);
     }
     EXPECT_TRUE(found) << "no reachable object has the use routine $" << std::hex << routine;
@@ -258,7 +233,7 @@ TEST_F(DemoWorldCheck, EveryStarLiesInAReachableArea) {
       ++stars;
       EXPECT_EQ(seen.count(a.id), 1u) << "a star of area " << a.id;
       EXPECT_LT(it.x, a.width * 32) << "a star of area " << a.id;
-      EXPECT_FALSE(solid(a, it.x + 8, it.y + 8)) << "a star inside a wall of area " << a.id;
+      EXPECT_FALSE(solidCell(a, it.x + 8, it.y + 8)) << "a star inside a wall of area " << a.id;
     }
   }
   EXPECT_GT(stars, 0);
@@ -286,8 +261,8 @@ TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
     EXPECT_LT(at, world->area(id)->collision.size()) << "area " << id;
   }
   // What a routine opens is wall to begin with: area 28's passage and area 32's gate.
-  EXPECT_TRUE(solid(*world->area(28), 240, 120));
-  EXPECT_TRUE(solid(*world->area(32), 760, 64));
+  EXPECT_TRUE(solidCell(*world->area(28), 240, 120));
+  EXPECT_TRUE(solidCell(*world->area(32), 760, 64));
 }
 
 }  // namespace

@@ -42,18 +42,13 @@ class DemoWorldLinks : public DemoRomTest {
     return game->area;
   }
 
-  static bool openCell(const world::Area& a, int px, int py) {
-    const size_t at = static_cast<size_t>(px / 8) * 3 + static_cast<size_t>(py / 64);
-    return at >= a.collision.size() || (a.collision[at] >> ((py / 8) & 7) & 1) == 0;
-  }
-
   // The left x of the first 32 pixels open from y 128 down to the bottom between x from and to,
   // or -1.
   static int gapIn(const world::Area& a, int from, int to) {
     for (int px = std::max(from, 0) / 8 * 8; px + 31 <= to && px + 31 < a.width * 32; px += 8) {
       bool clear = true;
       for (int dx = 0; dx < 32; dx += 8) {
-        for (int py = 128; py < 192; py += 8) clear = clear && openCell(a, px + dx, py);
+        for (int py = 128; py < 192; py += 8) clear = clear && !solidCell(a, px + dx, py);
       }
       if (clear) return px;
     }

@@ -276,7 +276,8 @@ bool writeIntro(Output& out) {
   frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 0)}, {"repeat", 12}});
   frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 1)}, {"repeat", 12}});
   frames.push_back(Json{{"palette", kNightSteps}, {"sprites", heroAt(standX, 0)}, {"repeat", 1}});
-  const int exitAt = 4 * 40 + 2 * kWalkSteps + 12 + 12 + 1 - 1;
+  int exitAt = -1;
+  for (const Json& frame : frames) exitAt += frame.at("repeat").get<int>();
   // About a second after it: the palettes step down to black, and the texts fade with them.
   for (int step = 1; step <= kFadeSteps; ++step) {
     frames.push_back(

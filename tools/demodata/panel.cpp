@@ -130,30 +130,20 @@ Sheet panelSheet() {
     }
     sheet.add(b.pattern(0, 0));
   }
-  for (int k = 0; k < 6; ++k) {
-    Bitmap b(8, 8);
-    b.fill(0, 0, 8, 8, 1);
-    sheet.add(b.pattern(0, 0));
-  }
-  // The empty life icon is also the cell the area scene puts in plane B under the bar, which the
-  // lives screen shows across its bottom: it is the bar's plain dark, an empty slot showing
-  // nothing.
-  for (int full = 0; full < 2; ++full) {
-    Bitmap b(8, 8);
-    b.fill(0, 0, 8, 8, 1);
-    if (!full) {
-      sheet.add(b.pattern(0, 0));
-      continue;
-    }
-    b.ellipse(4, 4.5, 3.2, 3.2, 3);
-    if (full) {
-      b.set(3, 3, 6);
-      b.set(5, 3, 6);
-      b.set(4, 0, 12);
-      b.set(5, 0, 13);
-    }
-    sheet.add(b.pattern(0, 0));
-  }
+  // Six plain cells of the bar's dark, then the empty life icon, which is the same: it is also
+  // the cell the area scene puts in plane B under the bar, which the lives screen shows across its
+  // bottom, so an empty slot shows nothing.
+  Bitmap dark(8, 8);
+  dark.fill(0, 0, 8, 8, 1);
+  for (int k = 0; k < 7; ++k) sheet.add(dark.pattern(0, 0));
+  // The full life icon.
+  Bitmap life = dark;
+  life.ellipse(4, 4.5, 3.2, 3.2, 3);
+  life.set(3, 3, 6);
+  life.set(5, 3, 6);
+  life.set(4, 0, 12);
+  life.set(5, 0, 13);
+  sheet.add(life.pattern(0, 0));
   return sheet;
 }
 

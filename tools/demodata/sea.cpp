@@ -74,6 +74,7 @@ int weedTile(int band) {
 int coralTile(int band) {
   return 20 + 8 * band;
 }
+// The depth band of a tile row of the trench.
 int bandOfRow(int r) {
   return r < 10 ? 0 : (r < 40 ? 1 : (r < 90 ? 2 : 3));
 }
@@ -135,8 +136,7 @@ constexpr int kWaterRow = 6;
 std::vector<std::vector<int>> trench() {
   std::vector<std::vector<int>> rows(128, std::vector<int>(20, kWater));
   for (int r = 0; r < 128; ++r) {
-    int depth = r < 10 ? 0 : (r < 40 ? 1 : (r < 90 ? 2 : 3));
-    for (int c = 0; c < 20; ++c) rows[r][c] = r < kWaterRow ? kAir : depth;
+    for (int c = 0; c < 20; ++c) rows[r][c] = r < kWaterRow ? kAir : kWater + bandOfRow(r);
     if (r >= 12) {
       rows[r][0] = kRock;
       rows[r][19] = kRock;

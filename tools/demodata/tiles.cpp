@@ -244,6 +244,12 @@ void drawFloor(Bitmap& b, bool outdoors, Noise& n) {
   drawGroundFrom(b, 16, outdoors, n);
 }
 
+// A low rise: ground whose top is 24 pixels down the block (over solid ground below it), a step
+// the hero jumps onto.
+void drawLowRise(Bitmap& b, bool outdoors, Noise& n) {
+  drawGroundFrom(b, 24, outdoors, n);
+}
+
 void drawLedgeAt(Bitmap& b, int y, bool outdoors) {
   for (int x = 0; x < 32; ++x) {
     int c = outdoors ? 12 : 9;
@@ -361,12 +367,6 @@ struct BlockKind {
 };
 
 // The block set in block-number order (the map bytes are these numbers).
-// A low rise: ground whose top is 24 pixels down the block (over solid ground below it), a step
-// the hero jumps onto.
-void drawLowRise(Bitmap& b, bool outdoors, Noise& n) {
-  drawGroundFrom(b, 24, outdoors, n);
-}
-
 const BlockKind kBlocks[] = {
     {'.', 0x0, drawAir},        {'#', 0xF, drawSolid},  {'^', 0xF, drawRaised},
     {'_', 0xC, drawFloor},      {'=', 0x1, drawLedge0}, {'+', 0x2, drawLedge1},
