@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "audio/z80_memory.h"
+#include "core/data_values.h"
 #include "core/files.h"
 #include "core/json.h"
 
@@ -39,16 +40,8 @@ std::optional<uint64_t> hexValue(const JsonRef& ref) {
   if (text.empty() || text.size() > 16) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
-    int digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
+    const int digit = hexDigit(c);
+    if (digit < 0) return std::nullopt;
     value = value << 4 | static_cast<uint64_t>(digit);
   }
   return value;
