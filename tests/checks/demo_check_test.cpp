@@ -44,10 +44,7 @@ class DemoCheck : public testing::Test {
 
   // The shipped recording's lines.
   static std::vector<std::string> shippedLines() {
-    std::vector<std::string> lines;
-    std::istringstream in(testsupport::slurp(testsupport::kDemoData / kPlaythrough));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testsupport::linesOf(testsupport::slurp(testsupport::kDemoData / kPlaythrough));
   }
 
   std::optional<Data> data;
@@ -118,9 +115,7 @@ TEST_F(DemoCheck, ARecordingCutShortFailsWithTheStarsLeftShown) {
   text += "end 300 cut\n";
   const CheckRun run = check(text);
   EXPECT_EQ(run.status, 1);
-  std::istringstream lines(run.out);
-  std::vector<std::string> printed;
-  for (std::string line; std::getline(lines, line);) printed.push_back(line);
+  const std::vector<std::string> printed = testsupport::linesOf(run.out);
   ASSERT_EQ(printed.size(), 3u) << run.out;
   EXPECT_EQ(printed[0].rfind("demo: 300 of 300 ticks; stars left ", 0), 0u) << printed[0];
   EXPECT_EQ(printed[0].find("stars left 0,"), std::string::npos) << printed[0];

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,8 @@
 #include "tools/sound/trace_files.h"
 
 namespace {
+
+using testsupport::linesOf;
 
 const std::filesystem::path kRoot = OVORO_SOURCE_DIR;
 const std::filesystem::path kShort = kRoot / "tests/sound_tools/traces/short";
@@ -46,13 +47,6 @@ ToolRun z80Trace(const std::filesystem::path& folder, const std::filesystem::pat
   run.status = app::z80Trace(kRoot, folder, output);
   run.out = testing::internal::GetCapturedStdout();
   return run;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // A copy of the short trace whose z80.jsonl has its line `index` replaced (or dropped when the
