@@ -36,9 +36,8 @@ class DemoCheck : public testing::Test {
     testsupport::TempDir root;
     root.write(kPlaythrough, recording);
     CheckRun run;
-    testing::internal::CaptureStdout();
-    run.status = app::checkDemo(data->world, *data->romView, root.path());
-    run.out = testing::internal::GetCapturedStdout();
+    run.out = testsupport::stdoutOf(
+        [&] { run.status = app::checkDemo(data->world, *data->romView, root.path()); });
     return run;
   }
 
@@ -129,9 +128,8 @@ TEST_F(DemoCheck, AnUnreadableRecordingFailsBeforeAnyLine) {
   testsupport::TempDir root;
   CheckRun run;
   testsupport::stderrOf([&] {
-    testing::internal::CaptureStdout();
-    run.status = app::checkDemo(data->world, *data->romView, root.path());
-    run.out = testing::internal::GetCapturedStdout();
+    run.out = testsupport::stdoutOf(
+        [&] { run.status = app::checkDemo(data->world, *data->romView, root.path()); });
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -140,9 +138,8 @@ TEST_F(DemoCheck, AnUnreadableRecordingFailsBeforeAnyLine) {
 // The shipped playthrough (the autopilot's demo route recorded) takes every star.
 TEST_F(DemoCheck, TheShippedPlaythroughPasses) {
   CheckRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::checkDemo(data->world, *data->romView, testsupport::kDemoData);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf(
+      [&] { run.status = app::checkDemo(data->world, *data->romView, testsupport::kDemoData); });
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(run.out.ends_with(
       "the demo plays to its end, every star taken, no life lost, whatever was played before\n"))

@@ -35,17 +35,13 @@ struct ToolRun {
 
 ToolRun checkSound(const std::filesystem::path& folder) {
   ToolRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::checkSound(kRoot, folder);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] { run.status = app::checkSound(kRoot, folder); });
   return run;
 }
 
 ToolRun z80Trace(const std::filesystem::path& folder, const std::filesystem::path& output) {
   ToolRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::z80Trace(kRoot, folder, output);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] { run.status = app::z80Trace(kRoot, folder, output); });
   return run;
 }
 
