@@ -372,12 +372,9 @@ GameTickHooks GameRunner::makeTickHooks() {
     if (game.front != 0) {
       recovery_.reset();
     } else if (game.canSave()) {
-      // Assigned into the copy kept from the last tick, whose buffers it reuses.
-      if (recovery_) {
-        *recovery_ = game.state();
-      } else {
-        recovery_.emplace(game.state());
-      }
+      // Assigned into the copy kept from the last tick, whose buffers it reuses (the first time,
+      // made anew).
+      recovery_ = game.state();
     }
   };
   hooks.beforeTitle = [this] {

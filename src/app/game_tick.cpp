@@ -19,7 +19,6 @@ bool runGameTick(sim::Simulation& game, int64_t& tickNumber, InputRecorder& reco
 
   // A new game began in this tick.
   if (tick.frontBefore != 0 && tickKind(game) == 'S') {
-    tick.newGame = true;
     if (playback != nullptr) playback->beginGame(game.lives, tickNumber);
     recorder.begin(game.language, game.lives, tickNumber);
   }

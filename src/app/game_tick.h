@@ -20,7 +20,6 @@ struct GameTick {
   uint8_t pad = 0;           // the pad the step was given
   int64_t screenBefore = 0;  // `screen_kind` before the step
   int64_t frontBefore = 0;   // `front` before the step
-  bool newGame = false;      // a new game began in this tick
 };
 
 struct GameTickHooks {

@@ -10,8 +10,6 @@
 namespace app {
 namespace {
 
-// The front end's modes in the state's `front`.
-
 // The automation waits this many V-blanks in a mode before pressing anything; the language
 // menu's cursor moves down once every 30 V-blanks and Start is pressed once every 60, each press
 // held for 3 V-blanks.

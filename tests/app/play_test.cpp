@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::filesIn;
+using testsupport::linesOf;
 using testsupport::ProgramRun;
 using testsupport::slurp;
 
@@ -36,17 +36,10 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) result.push_back(line);
-  return result;
-}
-
 // The lines of a recording that are no comments: the header, the change lines and the end line.
 std::vector<std::string> recordingLines(const fs::path& path) {
   std::vector<std::string> result;
-  for (const std::string& line : lines(slurp(path))) {
+  for (const std::string& line : linesOf(slurp(path))) {
     if (!line.empty() && line[0] != '#') result.push_back(line);
   }
   return result;
@@ -143,7 +136,7 @@ TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
     EXPECT_EQ(frame->width, 320);
   }
   EXPECT_FALSE(fs::exists(video / "frame_000003.png"));
-  std::vector<std::string> table = lines(slurp(video / "frames.tsv"));
+  std::vector<std::string> table = linesOf(slurp(video / "frames.tsv"));
   EXPECT_EQ(table.size(), 4u);
   // 965.766 stereo frames of 4 bytes for each presented frame, after the 44-byte header.
   EXPECT_EQ(fs::file_size(video / "sound.wav"), 44u + 2897u * 4u);

@@ -36,18 +36,14 @@ class DemoCheck : public testing::Test {
     testsupport::TempDir root;
     root.write(kPlaythrough, recording);
     CheckRun run;
-    testing::internal::CaptureStdout();
-    run.status = app::checkDemo(data->world, *data->romView, root.path());
-    run.out = testing::internal::GetCapturedStdout();
+    run.out = testsupport::stdoutOf(
+        [&] { run.status = app::checkDemo(data->world, *data->romView, root.path()); });
     return run;
   }
 
   // The shipped recording's lines.
   static std::vector<std::string> shippedLines() {
-    std::vector<std::string> lines;
-    std::istringstream in(testsupport::slurp(testsupport::kDemoData / kPlaythrough));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testsupport::linesOf(testsupport::slurp(testsupport::kDemoData / kPlaythrough));
   }
 
   std::optional<Data> data;
@@ -118,9 +114,7 @@ TEST_F(DemoCheck, ARecordingCutShortFailsWithTheStarsLeftShown) {
   text += "end 300 cut\n";
   const CheckRun run = check(text);
   EXPECT_EQ(run.status, 1);
-  std::istringstream lines(run.out);
-  std::vector<std::string> printed;
-  for (std::string line; std::getline(lines, line);) printed.push_back(line);
+  const std::vector<std::string> printed = testsupport::linesOf(run.out);
   ASSERT_EQ(printed.size(), 3u) << run.out;
   EXPECT_EQ(printed[0].rfind("demo: 300 of 300 ticks; stars left ", 0), 0u) << printed[0];
   EXPECT_EQ(printed[0].find("stars left 0,"), std::string::npos) << printed[0];
@@ -134,9 +128,8 @@ TEST_F(DemoCheck, AnUnreadableRecordingFailsBeforeAnyLine) {
   testsupport::TempDir root;
   CheckRun run;
   testsupport::stderrOf([&] {
-    testing::internal::CaptureStdout();
-    run.status = app::checkDemo(data->world, *data->romView, root.path());
-    run.out = testing::internal::GetCapturedStdout();
+    run.out = testsupport::stdoutOf(
+        [&] { run.status = app::checkDemo(data->world, *data->romView, root.path()); });
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -145,9 +138,8 @@ TEST_F(DemoCheck, AnUnreadableRecordingFailsBeforeAnyLine) {
 // The shipped playthrough (the autopilot's demo route recorded) takes every star.
 TEST_F(DemoCheck, TheShippedPlaythroughPasses) {
   CheckRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::checkDemo(data->world, *data->romView, testsupport::kDemoData);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf(
+      [&] { run.status = app::checkDemo(data->world, *data->romView, testsupport::kDemoData); });
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(run.out.ends_with(
       "the demo plays to its end, every star taken, no life lost, whatever was played before\n"))

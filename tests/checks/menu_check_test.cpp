@@ -43,9 +43,7 @@ struct CheckRun {
 
 CheckRun checkMenu(Data& data) {
   CheckRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::checkMenu(data);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] { run.status = app::checkMenu(data); });
   return run;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/sound_driver.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/sound/sound_tools.h"
 
@@ -97,12 +98,13 @@ TEST(DemoRunTrace, TheCheckCountsEqualAndAChangedWriteFailsAtItsFrame) {
   testsupport::TempDir dir;
   dir.write("calls.jsonl", trace.calls);
   dir.write("z80.jsonl", trace.z80);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(app::checkSound(kRoot, dir.path()), 0);
+  int status = -1;
+  const std::string checked =
+      testsupport::stdoutOf([&] { status = app::checkSound(kRoot, dir.path()); });
+  EXPECT_EQ(status, 0);
   const std::string n = std::to_string(trace.writes);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            dir.path().string() + ": 1000 V-blanks, 8 calls; Z80 RAM writes: original " + n +
-                ", port " + n + ", equal " + n + "\n");
+  EXPECT_EQ(checked, dir.path().string() + ": 1000 V-blanks, 8 calls; Z80 RAM writes: original " +
+                         n + ", port " + n + ", equal " + n + "\n");
 
   // The first byte of the first mailbox line from V-blank 600 on changed.
   int changedFrame = 600;
@@ -118,9 +120,9 @@ TEST(DemoRunTrace, TheCheckCountsEqualAndAChangedWriteFailsAtItsFrame) {
   const std::string changed =
       trace.z80.substr(0, valueAt) + std::to_string(value) + trace.z80.substr(end);
   dir.write("z80.jsonl", changed);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(app::checkSound(kRoot, dir.path()), 1);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out =
+      testsupport::stdoutOf([&] { status = app::checkSound(kRoot, dir.path()); });
+  EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("\n  frame " + std::to_string(changedFrame) + "\n  original: "),
             std::string::npos)
       << out;
@@ -130,9 +132,10 @@ TEST(DemoRunTrace, TheZ80TraceRunsEveryFrameIntoTheChip) {
   const Trace trace = makeTrace();
   testsupport::TempDir dir;
   dir.write("trace/calls.jsonl", trace.calls);
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(app::z80Trace(kRoot, dir / "trace", dir / "out"), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  int status = -1;
+  const std::string out =
+      testsupport::stdoutOf([&] { status = app::z80Trace(kRoot, dir / "trace", dir / "out"); });
+  ASSERT_EQ(status, 0);
   EXPECT_NE(out.find(": 1000 V-blanks, 8 calls, 71435364 T-states; "), std::string::npos) << out;
 
   const std::string ym = testsupport::slurp(dir / "out/ym_port.txt");

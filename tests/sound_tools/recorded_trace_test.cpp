@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/log_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "tools/sound/sound_tools.h"
@@ -66,15 +67,15 @@ void expectZ80Files(const std::filesystem::path& out) {
 }
 
 TEST(RecordedSoundTrace, TheCheckPassesAndAChangedWriteFailsAtItsFrame) {
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(app::checkSound(kRoot, kTrace), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), checkLine(kTrace));
+  int status = -1;
+  EXPECT_EQ(testsupport::stdoutOf([&] { status = app::checkSound(kRoot, kTrace); }),
+            checkLine(kTrace));
+  EXPECT_EQ(status, 0);
 
   testsupport::TempDir dir;
   const std::filesystem::path changed = writeChangedCopy(dir);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(app::checkSound(kRoot, changed), 1);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = testsupport::stdoutOf([&] { status = app::checkSound(kRoot, changed); });
+  EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("\n  frame " + std::to_string(kChangedFrame) + "\n  original: "),
             std::string::npos)
       << out;
@@ -82,9 +83,10 @@ TEST(RecordedSoundTrace, TheCheckPassesAndAChangedWriteFailsAtItsFrame) {
 
 TEST(RecordedSoundTrace, TheZ80TraceWritesTheZ80sInputAndTheChipWrites) {
   testsupport::TempDir dir;
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(app::z80Trace(kRoot, kTrace, dir / "out"), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  int status = -1;
+  const std::string out =
+      testsupport::stdoutOf([&] { status = app::z80Trace(kRoot, kTrace, dir / "out"); });
+  ASSERT_EQ(status, 0);
   EXPECT_NE(out.find(": 280 V-blanks, 4 calls, 20053284 T-states; "), std::string::npos) << out;
   expectZ80Files(dir / "out");
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,8 @@
 
 namespace {
 
+using testsupport::linesOf;
+
 const std::filesystem::path kRoot = OVORO_SOURCE_DIR;
 const std::filesystem::path kShort = kRoot / "tests/sound_tools/traces/short";
 
@@ -34,25 +35,14 @@ struct ToolRun {
 
 ToolRun checkSound(const std::filesystem::path& folder) {
   ToolRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::checkSound(kRoot, folder);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] { run.status = app::checkSound(kRoot, folder); });
   return run;
 }
 
 ToolRun z80Trace(const std::filesystem::path& folder, const std::filesystem::path& output) {
   ToolRun run;
-  testing::internal::CaptureStdout();
-  run.status = app::z80Trace(kRoot, folder, output);
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] { run.status = app::z80Trace(kRoot, folder, output); });
   return run;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // A copy of the short trace whose z80.jsonl has its line `index` replaced (or dropped when the

@@ -25,9 +25,8 @@ struct Render {
 Render render(const std::filesystem::path& file, int tune, double seconds,
               const std::vector<app::EffectAt>& effects = {}) {
   Render result;
-  testing::internal::CaptureStdout();
-  result.status = app::soundWav(kRoot, file, tune, effects, seconds);
-  result.out = testing::internal::GetCapturedStdout();
+  result.out = testsupport::stdoutOf(
+      [&] { result.status = app::soundWav(kRoot, file, tune, effects, seconds); });
   return result;
 }
 

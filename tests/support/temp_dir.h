@@ -30,6 +30,9 @@ class TempDir {
 // The whole content of a file as text ("" when it cannot be read); for checks in tests.
 std::string slurp(const std::filesystem::path& path);
 
+// The lines of a text without their line breaks (a last line without one counts too).
+std::vector<std::string> linesOf(const std::string& text);
+
 // The entries of a folder, in no particular order (none when it does not exist).
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
 

@@ -102,24 +102,14 @@ int checkDemo(const world::World& world, const sim::RomView& rom,
       static_cast<size_t>(w.ticks), w.ok ? "" : ", it stopped", static_cast<size_t>(b.ticks),
       differing, firstDiffering ? ", the first: " : "", firstDiffering ? firstDiffering : "");
 
-  if (!a.ok) {
-    std::printf("FAIL: %s\n", a.error.c_str());
-    if (!b.ok) std::printf("FAIL after a whole game: %s\n", b.error.c_str());
-    std::printf("FAIL\n");
-    return 1;
-  }
-  if (differing == 0 && b.ok) {
-    if (a.ticks == static_cast<int64_t>(tickCount) && fresh->stars_left == 0 &&
-        fresh->lives == recording->lives) {
-      std::printf(
-          "the demo plays to its end, every star taken, no life lost, whatever was played "
-          "before\n");
-      return 0;
-    }
-    std::printf("FAIL\n");
-    return 1;
-  }
+  if (!a.ok) std::printf("FAIL: %s\n", a.error.c_str());
   if (!b.ok) std::printf("FAIL after a whole game: %s\n", b.error.c_str());
+  if (a.ok && b.ok && differing == 0 && a.ticks == static_cast<int64_t>(tickCount) &&
+      fresh->stars_left == 0 && fresh->lives == recording->lives) {
+    std::printf(
+        "the demo plays to its end, every star taken, no life lost, whatever was played before\n");
+    return 0;
+  }
   std::printf("FAIL\n");
   return 1;
 }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "audio/z80_memory.h"
+#include "core/data_values.h"
+#include "core/files.h"
 #include "core/json.h"
 
 namespace app {
@@ -20,18 +22,15 @@ constexpr uint64_t kDriverLast = 0x7483F;
 constexpr int64_t kHighestZ80Address = 0x3FFF;
 constexpr int64_t kMostBytesPerLine = 8;
 
-// Calls each line of the text (without its line break and a "\r" before it).
+// Calls visit with each line of the text that is not empty once a "\r" before its line break is
+// taken off.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit visit) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find('\n', start);
-    if (stop == std::string_view::npos) stop = text.size();
-    std::string_view line = text.substr(start, stop - start);
+  forEachTextLine(text, [&](std::string_view line, size_t) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty()) visit(line);
-    start = stop + 1;
-  }
+    return true;
+  });
 }
 
 // A hexadecimal text of 1 to 16 digits.
@@ -41,16 +40,8 @@ std::optional<uint64_t> hexValue(const JsonRef& ref) {
   if (text.empty() || text.size() > 16) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
-    int digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
+    const int digit = hexDigit(c);
+    if (digit < 0) return std::nullopt;
     value = value << 4 | static_cast<uint64_t>(digit);
   }
   return value;
