@@ -22,6 +22,7 @@
 #include "support/demo_data.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_rows.h"
 #include "tools/trace/trace_state.h"
 
@@ -85,11 +86,9 @@ inline HandTrace handTrace(const Data& data, int steps, const std::function<int(
   game.language = 0;
   EXPECT_TRUE(game.newGame(0)) << game.stopReason;
   game.sounds.clear();
-  std::string error;
-  std::vector<app::Fixture> pokes = app::parsePokes(poke, error);
-  EXPECT_EQ(error, "");
   int64_t frame = 100;
-  std::erase_if(pokes, [&](const app::Fixture& f) { return app::pokeDue(f, frame); });
+  std::vector<app::Fixture> pokes;
+  EXPECT_TRUE(app::pendingPokes(poke, frame, pokes));
   nlohmann::json first;
   for (int i = 0; i < steps; ++i) {
     const int p = pad(i);
@@ -107,14 +106,7 @@ inline HandTrace handTrace(const Data& data, int steps, const std::function<int(
       trace.rows.push_back(stateRow(before, frame, p));
       trace.rows.back()["pc"] = "0121A0";
     }
-    for (auto it = pokes.begin(); it != pokes.end();) {
-      if (!app::pokeDue(*it, frame + 1)) {
-        ++it;
-        continue;
-      }
-      EXPECT_TRUE(app::applyFixture(*it, game));
-      it = pokes.erase(it);
-    }
+    EXPECT_TRUE(app::applyDuePokes(pokes, frame + 1, game));
     std::vector<SoundCommand> sounds = std::move(game.sounds);
     game.sounds.clear();
     const bool ended = !game.endText.empty();

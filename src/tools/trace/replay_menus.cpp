@@ -28,13 +28,6 @@ using sim::kFrontTitle;
 // The story screen is left with Start held; it must lead to a new game within this many V-blanks.
 constexpr int kStoryStartLimit = 2000;
 
-// A field the menu replay reads from a row, or a line naming the row when it is not there.
-std::optional<int64_t> need(const TraceRow& row, const char* name) {
-  std::optional<int64_t> value = row.scalar(name);
-  if (!value) std::printf("%s: no \"%s\"\n", row.where().c_str(), name);
-  return value;
-}
-
 // An array of integers (a missing member counts as empty when `optional`); nothing when it is
 // something else.
 std::optional<nlohmann::json> integers(const nlohmann::json& object, const char* key,
@@ -116,14 +109,14 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
     const TraceRow& next = rows[i + 1];
     if (row.pc() == kLanguageMenuPc) {
       if (!hzTaken) {
-        std::optional<int64_t> hz = need(row, "refresh_hz");
+        std::optional<int64_t> hz = neededScalar(row, "refresh_hz");
         if (!hz) return 2;
         game.refresh_hz = *hz;
         hzTaken = true;
       }
       if (game.stepLanguageChoice(row.pad())) chosen = true;
       if (next.pc() == kLanguageMenuPc) {
-        std::optional<int64_t> cursor = need(next, "menu_cursor");
+        std::optional<int64_t> cursor = neededScalar(next, "menu_cursor");
         if (!cursor) return 2;
         if (*cursor != game.menu_cursor) {
           std::printf("DIVERGENCE at frame %ld: the cursor port %lld original %lld\n", next.frame(),
@@ -135,8 +128,8 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
     } else if (row.pc() == kTitlePc) {
       bonus = sim::isTitleBonusPad(row.pad()) ? 1 : 0;
     } else if (!row.hasPc() && chosen) {
-      std::optional<int64_t> language = need(row, "language");
-      std::optional<int64_t> lives = need(row, "lives");
+      std::optional<int64_t> language = neededScalar(row, "language");
+      std::optional<int64_t> lives = neededScalar(row, "lives");
       if (!language || !lives) return 2;
       const long long expectedLives = 2 + bonus;
       if (*language == game.language && *lives == expectedLives) {

@@ -240,16 +240,8 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
   }
   const SubgameSpec& spec = *start.spec;
   const TraceRow& first = rows[start.row];
-  {
-    const std::string problem = loadProblem(first);
-    if (!problem.empty()) {
-      std::printf("%s: %s\n", first.where().c_str(), problem.c_str());
-      return 2;
-    }
-  }
-
   sim::Simulation game(world, rom);
-  loadTraceState(first, game);
+  if (!loadRow(first, game)) return 2;
   if (game.mode == 0 && spec.number != 1) game.mode = spec.number;
   game.sub_phase = loopPcIndex(spec, first);
   bool anyArea = false;

@@ -155,6 +155,49 @@ std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& f
   return std::move(read.steps);
 }
 
+bool loadRow(const TraceRow& row, sim::GameState& state) {
+  const std::string problem = loadProblem(row);
+  if (!problem.empty()) {
+    std::printf("%s: %s\n", row.where().c_str(), problem.c_str());
+    return false;
+  }
+  loadTraceState(row, state);
+  return true;
+}
+
+std::optional<int64_t> neededScalar(const TraceRow& row, const char* name) {
+  std::optional<int64_t> value = row.scalar(name);
+  if (!value) std::printf("%s: no \"%s\"\n", row.where().c_str(), name);
+  return value;
+}
+
+bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes) {
+  std::string error;
+  pokes = parsePokes(text, error);
+  if (!error.empty()) {
+    std::printf("%s\n", error.c_str());
+    return false;
+  }
+  std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, firstFrame); });
+  return true;
+}
+
+bool applyDuePokes(std::vector<Fixture>& pokes, int64_t frame, sim::GameState& state) {
+  for (auto it = pokes.begin(); it != pokes.end();) {
+    if (!pokeDue(*it, frame)) {
+      ++it;
+      continue;
+    }
+    if (!applyFixture(*it, state)) {
+      std::printf("FIXTURE %06lX is not a field the port holds\n",
+                  static_cast<unsigned long>(it->address));
+      return false;
+    }
+    it = pokes.erase(it);
+  }
+  return true;
+}
+
 namespace {
 
 // The game-over screen the simulation just began, played over the console's pads from
@@ -241,12 +284,6 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
   return false;
 }
 
-// Where a row names no field the check needs: the reader's kind of line, and status 2.
-int malformed(const TraceRow& row, const std::string& what) {
-  std::printf("%s: %s\n", row.where().c_str(), what.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int replayTrace(const world::World& world, const sim::RomView& rom,
@@ -260,10 +297,8 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
     if (!row.hasPc()) {
       rows.push_back(std::move(row));
     } else if (row.pc() == kOutcomePc && !rows.empty()) {
-      const std::string problem = loadProblem(row);
-      if (!problem.empty()) return malformed(row, problem);
       sim::GameState outcome;
-      loadTraceState(row, outcome);
+      if (!loadRow(row, outcome)) return 2;
       outcomes[rows.size() - 1] = std::move(outcome);
     }
   }
@@ -274,25 +309,16 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
   }
 
   const TraceRow& first = rows.front();
-  {
-    const std::string problem = loadProblem(first);
-    if (!problem.empty()) return malformed(first, problem);
-  }
   sim::Simulation game(world, rom);
-  loadTraceState(first, game);
+  if (!loadRow(first, game)) return 2;
   if (!game.lookUpArea()) {
     std::printf("PARTIAL: stopped at frame %ld: an area without a map; 0 steps matched\n",
                 first.frame());
     return 3;
   }
 
-  std::string pokeError;
-  std::vector<Fixture> pokes = parsePokes(options.poke, pokeError);
-  if (!pokeError.empty()) {
-    std::printf("%s\n", pokeError.c_str());
-    return 2;
-  }
-  std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, first.frame()); });
+  std::vector<Fixture> pokes;
+  if (!pendingPokes(options.poke, first.frame(), pokes)) return 2;
 
   SpriteLog sprites;
   const bool spriteCheck = !options.sprites.empty();
@@ -357,18 +383,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       return 3;
     }
 
-    for (auto it = pokes.begin(); it != pokes.end();) {
-      if (!pokeDue(*it, next.frame())) {
-        ++it;
-        continue;
-      }
-      if (!applyFixture(*it, game)) {
-        std::printf("FIXTURE %06lX is not a field the port holds\n",
-                    static_cast<unsigned long>(it->address));
-        return 2;
-      }
-      it = pokes.erase(it);
-    }
+    if (!applyDuePokes(pokes, next.frame(), game)) return 2;
 
     if (!game.endText.empty()) {
       // The end of a game: its game-over screen, then the next game must begin at the first state.
@@ -391,17 +406,15 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
                                gameOver ? kGameOverSounds : std::vector<SoundCommand>{})) {
         return 1;
       }
-      const std::string problem = loadProblem(next);
-      if (!problem.empty()) return malformed(next, problem);
-      loadTraceState(next, game);
+      if (!loadRow(next, game)) return 2;
       game.lookUpArea();
       matched += 1;
       continue;
     }
 
     if (game.paused != 0 && game.cheat_left != 0) {
-      std::optional<int64_t> lives = next.scalar("lives");
-      if (!lives) return malformed(next, "no \"lives\"");
+      std::optional<int64_t> lives = neededScalar(next, "lives");
+      if (!lives) return 2;
       if (*lives == game.lives + 1) game.grantCheatLife();
     }
 
