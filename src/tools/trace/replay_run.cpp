@@ -32,15 +32,6 @@ constexpr int kGameOverLimit = 2000;
 constexpr int32_t kLivesStartBefore = 71;
 // `screen_kind` values.
 
-// The descriptor whose loop phases hold the row's "pc"; null for a row without one or of no loop.
-const SubgameSpec* loopOf(const TraceRow& row) {
-  if (!row.hasPc()) return nullptr;
-  for (const SubgameSpec& spec : subgameSpecs) {
-    if (loopPcIndex(spec, row) >= 0) return &spec;
-  }
-  return nullptr;
-}
-
 // The whole-run rows: main-game steps and rows of a known frame loop. Nothing, after the line,
 // when state.jsonl cannot be opened (status 2 either way) or holds a malformed row.
 std::optional<std::vector<TraceRow>> wholeRunRows(const std::filesystem::path& folder) {

@@ -99,11 +99,7 @@ struct LoopStart {
 };
 LoopStart findLoopStart(const std::vector<TraceRow>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    const SubgameSpec* found = nullptr;
-    for (const SubgameSpec& spec : subgameSpecs) {
-      if (loopPcIndex(spec, rows[i]) >= 0) found = &spec;
-    }
-    if (found) return {i, found};
+    if (const SubgameSpec* found = loopOf(rows[i])) return {i, found};
   }
   return {};
 }
@@ -123,6 +119,14 @@ int64_t loopPcIndex(const SubgameSpec& spec, const TraceRow& row) {
     if (spec.loopPcs[i] == row.pc()) return static_cast<int64_t>(i);
   }
   return -1;
+}
+
+const SubgameSpec* loopOf(const TraceRow& row) {
+  if (!row.hasPc()) return nullptr;
+  for (const SubgameSpec& spec : subgameSpecs) {
+    if (loopPcIndex(spec, row) >= 0) return &spec;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> describeLoopDiff(const sim::GameState& state, const SubgameSpec& spec,
