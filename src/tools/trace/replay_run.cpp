@@ -30,7 +30,6 @@ constexpr int kGameOverLimit = 2000;
 // The lives screen takes Start only after its wait: a screen this long gets Start on V-blank
 // length - kLivesStartBefore.
 constexpr int32_t kLivesStartBefore = 71;
-// `screen_kind` values.
 
 // The whole-run rows: main-game steps and rows of a known frame loop. Nothing, after the line,
 // when state.jsonl cannot be opened (status 2 either way) or holds a malformed row.
