@@ -23,8 +23,8 @@ namespace {
 
 // The descriptors name sub_ram's bytes by the low 16 bits of their console addresses.
 constexpr uint32_t kSubRamLow = sim::ram::sub_ram.first & 0xFFFF;
-// The sub-game's result word at FF90FEh (sub_ram bytes 68 and 69), as the replay reports it.
-constexpr size_t kResultWord = 0xFF90FE - sim::ram::sub_ram.first;
+// The sub-game's result word (in sub_ram), as the replay reports it.
+constexpr uint32_t kResultWord = 0xFF90FE;
 // The tiles a golden's "tiles_early" takes from after the step: sub_ram bytes 136 to 491.
 constexpr size_t kEarlyTilesFirst = 136;
 constexpr size_t kEarlyTilesCount = 356;
@@ -300,11 +300,8 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
                     spec.name, result.c_str(), row.frame());
         return 1;
       }
-      int64_t word = 0;
-      if (game.sub_ram.size() > kResultWord + 1) {
-        word =
-            static_cast<int16_t>((game.sub_ram[kResultWord] << 8) | game.sub_ram[kResultWord + 1]);
-      }
+      const int64_t word =
+          static_cast<int16_t>(sim::peekRam(game, sim::ram::sub_ram, kResultWord, 2).value_or(0));
       std::printf(
           "PASS: %zu frames match (%zu fields); the %s %s at frame %ld (result %lld); %d "
           "subgame pictures equal\n",
