@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
 #include "sim/core_values.h"
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
@@ -156,8 +155,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
   // The file exists, so its check was asked for: one that cannot be used is a difference.
-  std::optional<std::string> text = readText(path);
-  nlohmann::json front = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  nlohmann::json front = readGoldenJson(path);
   std::optional<nlohmann::json> menuPads;
   std::optional<std::vector<FrontSegment>> segments;
   bool usable = front.is_object();
@@ -255,9 +253,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
 
   int picturesEqual = 0;
   for (const std::string& base : goldenBaseNames(options.frames, "front_")) {
-    std::optional<std::string> goldenText = readText(options.frames / (base + ".json"));
-    nlohmann::json golden =
-        goldenText ? nlohmann::json::parse(*goldenText, nullptr, false) : nlohmann::json();
+    nlohmann::json golden = readGoldenJson(options.frames / (base + ".json"));
     const bool wellFormed = golden.is_object() &&
                             (!golden.contains("screen") || golden["screen"].is_string()) &&
                             (!golden.contains("show") || golden["show"].is_number_integer()) &&

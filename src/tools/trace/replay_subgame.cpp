@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "sim/state_ram.h"
@@ -191,9 +190,7 @@ void prepareSubgamePicture(SubgamePicture& picture, const ReplayOptions* options
 bool compareSubgamePicture(const ReplayOptions& options, const SubgameSpec& spec,
                            const sim::Simulation& game, const SubgamePicture& picture) {
   if (picture.base.empty() || !picture.state) return false;
-  std::optional<std::string> text = readText(options.frames / (picture.base + ".json"));
-  const nlohmann::json golden =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  const nlohmann::json golden = readGoldenJson(options.frames / (picture.base + ".json"));
   std::optional<bool> panelLate = goldenFlag(golden, "panel_late");
   std::optional<bool> heroEarly = goldenFlag(golden, "ovoro_early");
   std::optional<bool> tilesEarly = goldenFlag(golden, "tiles_early");

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/trace_state.h"
@@ -205,9 +204,7 @@ namespace {
 // A gameover.json that exists but cannot be used fails too: its check was asked for.
 bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& picturesEqual) {
   const std::filesystem::path path = options.frames / "gameover.json";
-  std::optional<std::string> text = readText(path);
-  nlohmann::json file =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+  nlohmann::json file = readGoldenJson(path);
   std::vector<uint8_t> pads;
   bool usable = file.is_object() && file.contains("pads") && file["pads"].is_array();
   if (usable) {
@@ -234,9 +231,7 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
   }
 
   for (const std::string& base : goldenBaseNames(options.frames, "gameover_")) {
-    std::optional<std::string> goldenText = readText(options.frames / (base + ".json"));
-    nlohmann::json golden =
-        goldenText ? nlohmann::json::parse(*goldenText, nullptr, false) : nlohmann::json(nullptr);
+    nlohmann::json golden = readGoldenJson(options.frames / (base + ".json"));
     int64_t panels = 0;
     if (golden.is_object() && golden.contains("panels") && golden["panels"].is_number_integer()) {
       panels = golden["panels"].get<int64_t>();
