@@ -30,6 +30,12 @@ namespace replaytest {
 
 using testsupport::stdoutOf;
 
+// The demo data, loaded once per test program.
+inline std::optional<Data>& demo() {
+  static std::optional<Data> loaded = testsupport::demoData();
+  return loaded;
+}
+
 // A "step" row of every state field.
 inline nlohmann::json stateRow(const sim::GameState& state, int64_t frame, int pad) {
   nlohmann::json row = nlohmann::json::object();
