@@ -173,11 +173,9 @@ class Recorder {
   int64_t spriteFrame_ = -1;
   std::vector<sim::Simulation::SpriteCall> spriteCalls_;
   bool inSubgameBefore_ = false;  // the tick being run began inside a sub-game
-  // The sub-game before its tick, for the outcome row of the tick that ends it.
+  // The sub-game before its tick, for the outcome row of the tick that ends it and the picture
+  // of a frame that goes on (the state and sprite calls before the tick).
   std::optional<sim::Simulation> beforeSubgameTick_;
-  // The pending sub-game picture: the state and sprite calls before the tick.
-  std::optional<sim::GameState> subgameBefore_;
-  std::vector<sim::Simulation::SpriteCall> subgameCallsBefore_;
 
   // The game-over screen's pads and its fields at each V-blank, from the step that began it;
   // written at its end.
@@ -379,14 +377,7 @@ void Recorder::beforeTick() {
 
   inSubgameBefore_ = game_.in_subgame != 0;
   beforeSubgameTick_.reset();
-  subgameBefore_.reset();
-  if (front == 0 && kind == 'G') {
-    beforeSubgameTick_.emplace(game_);
-    if (!setup_.frames.empty() && renderers_.subgameRenderer) {
-      subgameBefore_.emplace(game_.state());
-      subgameCallsBefore_ = game_.spriteCalls;
-    }
-  }
+  if (front == 0 && kind == 'G') beforeSubgameTick_.emplace(game_);
 }
 
 void Recorder::handSounds() {
@@ -510,12 +501,13 @@ void Recorder::afterTick(const GameTick& tick) {
       game_.in_subgame != 0) {
     ++subgameFrames_;
     const int64_t every = setup_.pictureEvery >= 1 ? setup_.pictureEvery : 1;
-    if (subgameBefore_ && subgameFrames_ % every == 0) {
-      sim::GameState shown = *subgameBefore_;
+    if (beforeSubgameTick_ && !setup_.frames.empty() && renderers_.subgameRenderer &&
+        subgameFrames_ % every == 0) {
+      sim::GameState shown = beforeSubgameTick_->state();
       shown.score = game_.score;
       shown.lives = game_.lives;
       if (std::optional<render::Frame> picture =
-              renderers_.subgameRenderer(shown, subgameCallsBefore_)) {
+              renderers_.subgameRenderer(shown, beforeSubgameTick_->spriteCalls)) {
         const std::string base = numberedName("sub_", vblank_ + 1);
         if (!writeGolden(setup_.frames, base, *picture, {})) {
           fail(1, "cannot write the golden " + base);
