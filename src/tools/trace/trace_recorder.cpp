@@ -191,7 +191,6 @@ class Recorder {
 
   // The tick being run.
   GameTick lastTick_;
-  uint8_t lastPad_ = 0;
   size_t screensBefore_ = 0;
 };
 
@@ -262,7 +261,6 @@ uint8_t Recorder::padFor(int64_t front, char kind) {
   if (game_.screen_kind == kGameOverScreen && !gameOverPads_.empty() && kind == 'W') {
     gameOverPads_.push_back(pad);
   }
-  lastPad_ = pad;
   return pad;
 }
 
