@@ -22,12 +22,19 @@
 #include "support/demo_data.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_rows.h"
 #include "tools/trace/trace_state.h"
 
 namespace replaytest {
 
 using testsupport::stdoutOf;
+
+// The demo data, loaded once per test program.
+inline std::optional<Data>& demo() {
+  static std::optional<Data> loaded = testsupport::demoData();
+  return loaded;
+}
 
 // A "step" row of every state field.
 inline nlohmann::json stateRow(const sim::GameState& state, int64_t frame, int pad) {
@@ -85,11 +92,9 @@ inline HandTrace handTrace(const Data& data, int steps, const std::function<int(
   game.language = 0;
   EXPECT_TRUE(game.newGame(0)) << game.stopReason;
   game.sounds.clear();
-  std::string error;
-  std::vector<app::Fixture> pokes = app::parsePokes(poke, error);
-  EXPECT_EQ(error, "");
   int64_t frame = 100;
-  std::erase_if(pokes, [&](const app::Fixture& f) { return app::pokeDue(f, frame); });
+  std::vector<app::Fixture> pokes;
+  EXPECT_TRUE(app::pendingPokes(poke, frame, pokes));
   nlohmann::json first;
   for (int i = 0; i < steps; ++i) {
     const int p = pad(i);
@@ -107,14 +112,7 @@ inline HandTrace handTrace(const Data& data, int steps, const std::function<int(
       trace.rows.push_back(stateRow(before, frame, p));
       trace.rows.back()["pc"] = "0121A0";
     }
-    for (auto it = pokes.begin(); it != pokes.end();) {
-      if (!app::pokeDue(*it, frame + 1)) {
-        ++it;
-        continue;
-      }
-      EXPECT_TRUE(app::applyFixture(*it, game));
-      it = pokes.erase(it);
-    }
+    EXPECT_TRUE(app::applyDuePokes(pokes, frame + 1, game));
     std::vector<SoundCommand> sounds = std::move(game.sounds);
     game.sounds.clear();
     const bool ended = !game.endText.empty();

@@ -13,12 +13,8 @@
 
 namespace {
 
+using replaytest::demo;
 using replaytest::stdoutOf;
-
-std::optional<Data>& demo() {
-  static std::optional<Data> loaded = testsupport::demoData();
-  return loaded;
-}
 
 struct MenuReplay : testing::Test {
   testsupport::TempDir dir;

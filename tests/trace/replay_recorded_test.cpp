@@ -22,14 +22,10 @@
 
 namespace {
 
+using replaytest::demo;
 using replaytest::stdoutOf;
 
 const std::filesystem::path kFixtures = "tests/trace/fixtures";
-
-std::optional<Data>& demo() {
-  static std::optional<Data> loaded = testsupport::demoData();
-  return loaded;
-}
 
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
   std::ifstream in(path);

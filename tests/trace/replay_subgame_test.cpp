@@ -14,12 +14,8 @@
 
 namespace {
 
+using replaytest::demo;
 using replaytest::stdoutOf;
-
-std::optional<Data>& demo() {
-  static std::optional<Data> loaded = testsupport::demoData();
-  return loaded;
-}
 
 app::TraceRow parsed(const nlohmann::json& row) {
   std::string error;

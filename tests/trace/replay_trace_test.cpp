@@ -12,27 +12,24 @@
 
 namespace {
 
+using replaytest::demo;
 using replaytest::stdoutOf;
 
 struct TraceReplay : testing::Test {
-  static std::optional<Data>& data() {
-    static std::optional<Data> loaded = testsupport::demoData();
-    return loaded;
-  }
   testsupport::TempDir dir;
   app::ReplayOptions options;
   replaytest::HandTrace trace;
 
   void SetUp() override {
-    ASSERT_TRUE(data());
+    ASSERT_TRUE(demo());
     // Walk right, jump now and then.
-    trace = replaytest::handTrace(*data(), 40, [](int i) { return i % 9 == 4 ? 0x18 : 0x08; });
+    trace = replaytest::handTrace(*demo(), 40, [](int i) { return i % 9 == 4 ? 0x18 : 0x08; });
   }
   int run(std::string& out) {
     trace.write(dir.path());
     int status = -1;
     out = stdoutOf(
-        [&] { status = app::replayTrace(data()->world, *data()->romView, dir.path(), options); });
+        [&] { status = app::replayTrace(demo()->world, *demo()->romView, dir.path(), options); });
     return status;
   }
 };
@@ -131,7 +128,7 @@ TEST_F(TraceReplay, InputsThatCannotBeUsed) {
   std::string out;
   // No trace.
   out = stdoutOf([&] {
-    EXPECT_EQ(app::replayTrace(data()->world, *data()->romView, dir / "none", options), 2);
+    EXPECT_EQ(app::replayTrace(demo()->world, *demo()->romView, dir / "none", options), 2);
   });
   EXPECT_EQ(out, "no " + (dir / "none" / "state.jsonl").string() + "\n");
   // A single step row.
@@ -139,7 +136,7 @@ TEST_F(TraceReplay, InputsThatCannotBeUsed) {
   EXPECT_EQ(run(out), 2);
   EXPECT_EQ(out, dir.path().string() + ": no game steps\n");
   // A sprite log that is not there.
-  trace = replaytest::handTrace(*data(), 3, [](int) { return 0; });
+  trace = replaytest::handTrace(*demo(), 3, [](int) { return 0; });
   options.sprites = (dir / "missing.jsonl").string();
   EXPECT_EQ(run(out), 2);
   EXPECT_EQ(out, "no " + options.sprites + "\n");
@@ -155,10 +152,10 @@ TEST_F(TraceReplay, InputsThatCannotBeUsed) {
 TEST_F(TraceReplay, ASubgameAndAGameOverWithItsPadsThenTheNextGame) {
   options.poke = "105:FF8156:0002,110:FF8148:0000,110:FF8138:00400000";
   trace = replaytest::handTrace(
-      *data(), 170, [](int) { return 0; }, options.poke);
+      *demo(), 170, [](int) { return 0; }, options.poke);
   ASSERT_FALSE(trace.gameOver.is_null());
   options.frames = dir / "goldens";
-  app::setReplayRenderers(options, *data());
+  app::setReplayRenderers(options, *demo());
   std::string out;
   EXPECT_EQ(run(out), 0) << out;
   EXPECT_NE(out.find("SOUND: 169 steps' requests equal (1 with a subgame not compared)\n"),

@@ -19,13 +19,10 @@ namespace {
 
 constexpr size_t kCramWords = 64;
 
-// The golden's 64 colour-RAM words; nothing when its JSON is not an object whose "cram" holds 64
-// integers.
-std::optional<std::vector<uint16_t>> goldenCram(const std::string& text) {
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  auto cram = value.find("cram");
-  if (cram == value.end() || !cram->is_array() || cram->size() != kCramWords) return std::nullopt;
+// The golden's 64 colour-RAM words; nothing when its "cram" does not hold 64 integers.
+std::optional<std::vector<uint16_t>> goldenCram(const nlohmann::json& golden) {
+  auto cram = golden.find("cram");
+  if (cram == golden.end() || !cram->is_array() || cram->size() != kCramWords) return std::nullopt;
   std::vector<uint16_t> words;
   words.reserve(kCramWords);
   for (const nlohmann::json& word : *cram) {
@@ -38,13 +35,13 @@ std::optional<std::vector<uint16_t>> goldenCram(const std::string& text) {
   return words;
 }
 
+// The JSON object of a file; nothing, without a line, when there is no such file or it holds no
+// object.
 std::optional<nlohmann::json> readObject(const std::filesystem::path& path) {
   std::error_code code;
   if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
-  std::optional<std::string> text = readText(path);
-  if (!text) return std::nullopt;
-  nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  nlohmann::json value = readGoldenJson(path);
+  if (!value.is_object()) return std::nullopt;
   return value;
 }
 
@@ -53,6 +50,11 @@ void cannotCompare(const std::string& base) {
 }
 
 }  // namespace
+
+nlohmann::json readGoldenJson(const std::filesystem::path& path) {
+  std::optional<std::string> text = readText(path);
+  return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+}
 
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
                                          const std::string& prefix) {
@@ -85,10 +87,8 @@ GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std
   std::error_code code;
   std::optional<IndexedImage> golden;
   if (std::filesystem::is_regular_file(png, code)) golden = loadIndexedPng(png);
-  std::optional<std::string> text;
-  if (std::filesystem::is_regular_file(json, code)) text = readText(json);
   std::optional<std::vector<uint16_t>> cram;
-  if (text) cram = goldenCram(*text);
+  if (std::optional<nlohmann::json> object = readObject(json)) cram = goldenCram(*object);
   if (!golden || !cram || !picture) {
     cannotCompare(base);
     return GoldenResult::kCannotCompare;

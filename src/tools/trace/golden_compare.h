@@ -47,6 +47,11 @@ bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& g
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
                                          const std::string& prefix);
 
+// The JSON of a golden folder's file (front.json, gameover.json, a golden's BASE.json): null when
+// it cannot be read (after readText's line), discarded when it is not JSON; its callers check its
+// members themselves.
+nlohmann::json readGoldenJson(const std::filesystem::path& path);
+
 // "%s_%05ld" style names: the prefix and the frame with at least five digits.
 std::string numberedName(const char* prefix, int64_t frame);
 

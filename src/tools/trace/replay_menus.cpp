@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
 #include "sim/core_values.h"
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
@@ -27,13 +26,6 @@ using sim::kFrontTitle;
 
 // The story screen is left with Start held; it must lead to a new game within this many V-blanks.
 constexpr int kStoryStartLimit = 2000;
-
-// A field the menu replay reads from a row, or a line naming the row when it is not there.
-std::optional<int64_t> need(const TraceRow& row, const char* name) {
-  std::optional<int64_t> value = row.scalar(name);
-  if (!value) std::printf("%s: no \"%s\"\n", row.where().c_str(), name);
-  return value;
-}
 
 // An array of integers (a missing member counts as empty when `optional`); nothing when it is
 // something else.
@@ -116,14 +108,14 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
     const TraceRow& next = rows[i + 1];
     if (row.pc() == kLanguageMenuPc) {
       if (!hzTaken) {
-        std::optional<int64_t> hz = need(row, "refresh_hz");
+        std::optional<int64_t> hz = neededScalar(row, "refresh_hz");
         if (!hz) return 2;
         game.refresh_hz = *hz;
         hzTaken = true;
       }
       if (game.stepLanguageChoice(row.pad())) chosen = true;
       if (next.pc() == kLanguageMenuPc) {
-        std::optional<int64_t> cursor = need(next, "menu_cursor");
+        std::optional<int64_t> cursor = neededScalar(next, "menu_cursor");
         if (!cursor) return 2;
         if (*cursor != game.menu_cursor) {
           std::printf("DIVERGENCE at frame %ld: the cursor port %lld original %lld\n", next.frame(),
@@ -135,8 +127,8 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
     } else if (row.pc() == kTitlePc) {
       bonus = sim::isTitleBonusPad(row.pad()) ? 1 : 0;
     } else if (!row.hasPc() && chosen) {
-      std::optional<int64_t> language = need(row, "language");
-      std::optional<int64_t> lives = need(row, "lives");
+      std::optional<int64_t> language = neededScalar(row, "language");
+      std::optional<int64_t> lives = neededScalar(row, "lives");
       if (!language || !lives) return 2;
       const long long expectedLives = 2 + bonus;
       if (*language == game.language && *lives == expectedLives) {
@@ -163,8 +155,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
   // The file exists, so its check was asked for: one that cannot be used is a difference.
-  std::optional<std::string> text = readText(path);
-  nlohmann::json front = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  nlohmann::json front = readGoldenJson(path);
   std::optional<nlohmann::json> menuPads;
   std::optional<std::vector<FrontSegment>> segments;
   bool usable = front.is_object();
@@ -262,9 +253,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
 
   int picturesEqual = 0;
   for (const std::string& base : goldenBaseNames(options.frames, "front_")) {
-    std::optional<std::string> goldenText = readText(options.frames / (base + ".json"));
-    nlohmann::json golden =
-        goldenText ? nlohmann::json::parse(*goldenText, nullptr, false) : nlohmann::json();
+    nlohmann::json golden = readGoldenJson(options.frames / (base + ".json"));
     const bool wellFormed = golden.is_object() &&
                             (!golden.contains("screen") || golden["screen"].is_string()) &&
                             (!golden.contains("show") || golden["show"].is_number_integer()) &&

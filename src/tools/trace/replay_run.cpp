@@ -31,15 +31,6 @@ constexpr int kGameOverLimit = 2000;
 // length - kLivesStartBefore.
 constexpr int32_t kLivesStartBefore = 71;
 
-// The descriptor whose loop phases hold the row's "pc"; null for a row without one or of no loop.
-const SubgameSpec* loopOf(const TraceRow& row) {
-  if (!row.hasPc()) return nullptr;
-  for (const SubgameSpec& spec : subgameSpecs) {
-    if (loopPcIndex(spec, row) >= 0) return &spec;
-  }
-  return nullptr;
-}
-
 // The whole-run rows: main-game steps and rows of a known frame loop. Nothing, after the line,
 // when state.jsonl cannot be opened (status 2 either way) or holds a malformed row.
 std::optional<std::vector<TraceRow>> wholeRunRows(const std::filesystem::path& folder) {
@@ -51,53 +42,6 @@ std::optional<std::vector<TraceRow>> wholeRunRows(const std::filesystem::path& f
     if (!row.hasPc() || loopOf(row) != nullptr) rows.push_back(std::move(row));
   }
   return rows;
-}
-
-// Loads a row into the simulation, or prints why it cannot be loaded (false: status 2).
-bool loadRow(const TraceRow& row, sim::GameState& state) {
-  const std::string problem = loadProblem(row);
-  if (!problem.empty()) {
-    std::printf("%s: %s\n", row.where().c_str(), problem.c_str());
-    return false;
-  }
-  loadTraceState(row, state);
-  return true;
-}
-
-// The pokes of a run, those due at the first row dropped; false after the line of a bad text.
-bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes) {
-  std::string error;
-  pokes = parsePokes(text, error);
-  if (!error.empty()) {
-    std::printf("%s\n", error.c_str());
-    return false;
-  }
-  std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, firstFrame); });
-  return true;
-}
-
-// Applies the pokes due after a step whose next row has `frame`; false after the FIXTURE line.
-bool applyDuePokes(std::vector<Fixture>& pokes, int64_t frame, sim::GameState& state) {
-  for (auto it = pokes.begin(); it != pokes.end();) {
-    if (!pokeDue(*it, frame)) {
-      ++it;
-      continue;
-    }
-    if (!applyFixture(*it, state)) {
-      std::printf("FIXTURE %06lX is not a field the port holds\n",
-                  static_cast<unsigned long>(it->address));
-      return false;
-    }
-    it = pokes.erase(it);
-  }
-  return true;
-}
-
-// A field a row must hold where this replay reads it without a default.
-std::optional<int64_t> need(const TraceRow& row, const char* name) {
-  std::optional<int64_t> value = row.scalar(name);
-  if (!value) std::printf("%s: no \"%s\"\n", row.where().c_str(), name);
-  return value;
 }
 
 // The extra lives of a new game with `lives` lives: lives - 2, wrapping as the 16-bit lives word
@@ -176,9 +120,9 @@ int replayNewGame(const world::World& world, const sim::RomView& rom,
     }
     return 2;
   }
-  std::optional<int64_t> language = need(*row, "language");
-  std::optional<int64_t> hz = need(*row, "refresh_hz");
-  std::optional<int64_t> lives = need(*row, "lives");
+  std::optional<int64_t> language = neededScalar(*row, "language");
+  std::optional<int64_t> hz = neededScalar(*row, "refresh_hz");
+  std::optional<int64_t> lives = neededScalar(*row, "lives");
   if (!language || !hz || !lives) return 2;
   sim::Simulation game(world, rom);
   game.language = *language;
@@ -263,7 +207,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
     }
 
     if (game.paused != 0 && game.cheat_left != 0) {
-      std::optional<int64_t> lives = need(n, "lives");
+      std::optional<int64_t> lives = neededScalar(n, "lives");
       if (!lives) return 2;
       if (*lives == game.lives + 1) game.grantCheatLife();
     }
@@ -271,7 +215,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
 
     if (!game.endText.empty()) {
       notes += "; " + game.endText + " at " + std::to_string(r.frame());
-      std::optional<int64_t> lives = need(n, "lives");
+      std::optional<int64_t> lives = neededScalar(n, "lives");
       if (!lives) return 2;
       if (!game.newGame(extraLives(*lives))) return partial();
       std::vector<std::string> differences = compareTraceState(game, n, false);

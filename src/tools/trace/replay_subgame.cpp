@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "sim/state_ram.h"
@@ -23,8 +22,8 @@ namespace {
 
 // The descriptors name sub_ram's bytes by the low 16 bits of their console addresses.
 constexpr uint32_t kSubRamLow = sim::ram::sub_ram.first & 0xFFFF;
-// The sub-game's result word at FF90FEh (sub_ram bytes 68 and 69), as the replay reports it.
-constexpr size_t kResultWord = 0xFF90FE - sim::ram::sub_ram.first;
+// The sub-game's result word (in sub_ram), as the replay reports it.
+constexpr uint32_t kResultWord = 0xFF90FE;
 // The tiles a golden's "tiles_early" takes from after the step: sub_ram bytes 136 to 491.
 constexpr size_t kEarlyTilesFirst = 136;
 constexpr size_t kEarlyTilesCount = 356;
@@ -99,11 +98,7 @@ struct LoopStart {
 };
 LoopStart findLoopStart(const std::vector<TraceRow>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    const SubgameSpec* found = nullptr;
-    for (const SubgameSpec& spec : subgameSpecs) {
-      if (loopPcIndex(spec, rows[i]) >= 0) found = &spec;
-    }
-    if (found) return {i, found};
+    if (const SubgameSpec* found = loopOf(rows[i])) return {i, found};
   }
   return {};
 }
@@ -123,6 +118,14 @@ int64_t loopPcIndex(const SubgameSpec& spec, const TraceRow& row) {
     if (spec.loopPcs[i] == row.pc()) return static_cast<int64_t>(i);
   }
   return -1;
+}
+
+const SubgameSpec* loopOf(const TraceRow& row) {
+  if (!row.hasPc()) return nullptr;
+  for (const SubgameSpec& spec : subgameSpecs) {
+    if (loopPcIndex(spec, row) >= 0) return &spec;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> describeLoopDiff(const sim::GameState& state, const SubgameSpec& spec,
@@ -187,9 +190,7 @@ void prepareSubgamePicture(SubgamePicture& picture, const ReplayOptions* options
 bool compareSubgamePicture(const ReplayOptions& options, const SubgameSpec& spec,
                            const sim::Simulation& game, const SubgamePicture& picture) {
   if (picture.base.empty() || !picture.state) return false;
-  std::optional<std::string> text = readText(options.frames / (picture.base + ".json"));
-  const nlohmann::json golden =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  const nlohmann::json golden = readGoldenJson(options.frames / (picture.base + ".json"));
   std::optional<bool> panelLate = goldenFlag(golden, "panel_late");
   std::optional<bool> heroEarly = goldenFlag(golden, "ovoro_early");
   std::optional<bool> tilesEarly = goldenFlag(golden, "tiles_early");
@@ -240,16 +241,8 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
   }
   const SubgameSpec& spec = *start.spec;
   const TraceRow& first = rows[start.row];
-  {
-    const std::string problem = loadProblem(first);
-    if (!problem.empty()) {
-      std::printf("%s: %s\n", first.where().c_str(), problem.c_str());
-      return 2;
-    }
-  }
-
   sim::Simulation game(world, rom);
-  loadTraceState(first, game);
+  if (!loadRow(first, game)) return 2;
   if (game.mode == 0 && spec.number != 1) game.mode = spec.number;
   game.sub_phase = loopPcIndex(spec, first);
   bool anyArea = false;
@@ -304,11 +297,8 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
                     spec.name, result.c_str(), row.frame());
         return 1;
       }
-      int64_t word = 0;
-      if (game.sub_ram.size() > kResultWord + 1) {
-        word =
-            static_cast<int16_t>((game.sub_ram[kResultWord] << 8) | game.sub_ram[kResultWord + 1]);
-      }
+      const int64_t word =
+          static_cast<int16_t>(sim::peekRam(game, sim::ram::sub_ram, kResultWord, 2).value_or(0));
       std::printf(
           "PASS: %zu frames match (%zu fields); the %s %s at frame %ld (result %lld); %d "
           "subgame pictures equal\n",

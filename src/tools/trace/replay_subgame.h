@@ -25,6 +25,9 @@ namespace app {
 // is none of them.
 int64_t loopPcIndex(const SubgameSpec& spec, const TraceRow& row);
 
+// The descriptor whose loop phases hold the row's "pc"; null for a row without one or of no loop.
+const SubgameSpec* loopOf(const TraceRow& row);
+
 // The differences of the state from a row inside the frame loop, as the whole-run replays report
 // them: the loop phase, then the descriptor's fields in table order; the sub_ram bytes this
 // program does not model (the leading ones and the descriptor's ranges) never differ, and offsets

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/trace_state.h"
@@ -155,6 +154,49 @@ std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& f
   return std::move(read.steps);
 }
 
+bool loadRow(const TraceRow& row, sim::GameState& state) {
+  const std::string problem = loadProblem(row);
+  if (!problem.empty()) {
+    std::printf("%s: %s\n", row.where().c_str(), problem.c_str());
+    return false;
+  }
+  loadTraceState(row, state);
+  return true;
+}
+
+std::optional<int64_t> neededScalar(const TraceRow& row, const char* name) {
+  std::optional<int64_t> value = row.scalar(name);
+  if (!value) std::printf("%s: no \"%s\"\n", row.where().c_str(), name);
+  return value;
+}
+
+bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes) {
+  std::string error;
+  pokes = parsePokes(text, error);
+  if (!error.empty()) {
+    std::printf("%s\n", error.c_str());
+    return false;
+  }
+  std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, firstFrame); });
+  return true;
+}
+
+bool applyDuePokes(std::vector<Fixture>& pokes, int64_t frame, sim::GameState& state) {
+  for (auto it = pokes.begin(); it != pokes.end();) {
+    if (!pokeDue(*it, frame)) {
+      ++it;
+      continue;
+    }
+    if (!applyFixture(*it, state)) {
+      std::printf("FIXTURE %06lX is not a field the port holds\n",
+                  static_cast<unsigned long>(it->address));
+      return false;
+    }
+    it = pokes.erase(it);
+  }
+  return true;
+}
+
 namespace {
 
 // The game-over screen the simulation just began, played over the console's pads from
@@ -162,9 +204,7 @@ namespace {
 // A gameover.json that exists but cannot be used fails too: its check was asked for.
 bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& picturesEqual) {
   const std::filesystem::path path = options.frames / "gameover.json";
-  std::optional<std::string> text = readText(path);
-  nlohmann::json file =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+  nlohmann::json file = readGoldenJson(path);
   std::vector<uint8_t> pads;
   bool usable = file.is_object() && file.contains("pads") && file["pads"].is_array();
   if (usable) {
@@ -191,9 +231,7 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
   }
 
   for (const std::string& base : goldenBaseNames(options.frames, "gameover_")) {
-    std::optional<std::string> goldenText = readText(options.frames / (base + ".json"));
-    nlohmann::json golden =
-        goldenText ? nlohmann::json::parse(*goldenText, nullptr, false) : nlohmann::json(nullptr);
+    nlohmann::json golden = readGoldenJson(options.frames / (base + ".json"));
     int64_t panels = 0;
     if (golden.is_object() && golden.contains("panels") && golden["panels"].is_number_integer()) {
       panels = golden["panels"].get<int64_t>();
@@ -241,12 +279,6 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
   return false;
 }
 
-// Where a row names no field the check needs: the reader's kind of line, and status 2.
-int malformed(const TraceRow& row, const std::string& what) {
-  std::printf("%s: %s\n", row.where().c_str(), what.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int replayTrace(const world::World& world, const sim::RomView& rom,
@@ -260,10 +292,8 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
     if (!row.hasPc()) {
       rows.push_back(std::move(row));
     } else if (row.pc() == kOutcomePc && !rows.empty()) {
-      const std::string problem = loadProblem(row);
-      if (!problem.empty()) return malformed(row, problem);
       sim::GameState outcome;
-      loadTraceState(row, outcome);
+      if (!loadRow(row, outcome)) return 2;
       outcomes[rows.size() - 1] = std::move(outcome);
     }
   }
@@ -274,25 +304,16 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
   }
 
   const TraceRow& first = rows.front();
-  {
-    const std::string problem = loadProblem(first);
-    if (!problem.empty()) return malformed(first, problem);
-  }
   sim::Simulation game(world, rom);
-  loadTraceState(first, game);
+  if (!loadRow(first, game)) return 2;
   if (!game.lookUpArea()) {
     std::printf("PARTIAL: stopped at frame %ld: an area without a map; 0 steps matched\n",
                 first.frame());
     return 3;
   }
 
-  std::string pokeError;
-  std::vector<Fixture> pokes = parsePokes(options.poke, pokeError);
-  if (!pokeError.empty()) {
-    std::printf("%s\n", pokeError.c_str());
-    return 2;
-  }
-  std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, first.frame()); });
+  std::vector<Fixture> pokes;
+  if (!pendingPokes(options.poke, first.frame(), pokes)) return 2;
 
   SpriteLog sprites;
   const bool spriteCheck = !options.sprites.empty();
@@ -357,18 +378,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       return 3;
     }
 
-    for (auto it = pokes.begin(); it != pokes.end();) {
-      if (!pokeDue(*it, next.frame())) {
-        ++it;
-        continue;
-      }
-      if (!applyFixture(*it, game)) {
-        std::printf("FIXTURE %06lX is not a field the port holds\n",
-                    static_cast<unsigned long>(it->address));
-        return 2;
-      }
-      it = pokes.erase(it);
-    }
+    if (!applyDuePokes(pokes, next.frame(), game)) return 2;
 
     if (!game.endText.empty()) {
       // The end of a game: its game-over screen, then the next game must begin at the first state.
@@ -391,17 +401,15 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
                                gameOver ? kGameOverSounds : std::vector<SoundCommand>{})) {
         return 1;
       }
-      const std::string problem = loadProblem(next);
-      if (!problem.empty()) return malformed(next, problem);
-      loadTraceState(next, game);
+      if (!loadRow(next, game)) return 2;
       game.lookUpArea();
       matched += 1;
       continue;
     }
 
     if (game.paused != 0 && game.cheat_left != 0) {
-      std::optional<int64_t> lives = next.scalar("lives");
-      if (!lives) return malformed(next, "no \"lives\"");
+      std::optional<int64_t> lives = neededScalar(next, "lives");
+      if (!lives) return 2;
       if (*lives == game.lives + 1) game.grantCheatLife();
     }
 

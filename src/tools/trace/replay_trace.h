@@ -3,6 +3,8 @@
 // sound requests (calls.jsonl), its sprite calls (a "--sprites" log) and, with a golden folder, its
 // pictures and the game-over screen. Sub-games are settled from the trace's outcome rows; after a
 // game ends the simulation is put back on the trace's state. It owns nothing beyond one run.
+// Beside it, what every replay does with its inputs: the step rows read, a row loaded, a needed
+// field and the pokes.
 #pragma once
 
 #include <array>
@@ -21,6 +23,7 @@
 #include "tools/trace/replay_options.h"
 #include "tools/trace/trace_logs.h"
 #include "tools/trace/trace_rows.h"
+#include "tools/trace/trace_state.h"
 
 namespace app {
 
@@ -80,8 +83,25 @@ void compareSpriteCalls(const sim::Simulation& game, SpriteLog& log, int64_t fra
 int replayTrace(const world::World& world, const sim::RomView& rom,
                 const std::filesystem::path& folder, const ReplayOptions& options);
 
+// What every replay does with its inputs; each false or nothing comes after its line, and the
+// replay then ends with status 2.
+
 // The "step" rows of the trace folder's state.jsonl, in file order; nothing, after "no %s" (the
-// file cannot be opened) or the line of its first malformed row, for a status of 2.
+// file cannot be opened) or the line of its first malformed row.
 std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder);
+
+// Loads a row into the state; false after "FILE:LINE: PROBLEM" when it cannot be loaded.
+bool loadRow(const TraceRow& row, sim::GameState& state);
+
+// A field the replay reads from the row without a default; nothing after "FILE:LINE: no \"NAME\"".
+std::optional<int64_t> neededScalar(const TraceRow& row, const char* name);
+
+// The pokes of the "--poke" text, those due at the first row dropped; false after the line of a
+// bad text.
+bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes);
+
+// Applies and drops the pokes due after a step whose next row has `frame`; false after "FIXTURE
+// %06lX is not a field the port holds".
+bool applyDuePokes(std::vector<Fixture>& pokes, int64_t frame, sim::GameState& state);
 
 }  // namespace app

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/files.h"
 #include "tools/trace/trace_rows.h"
 
 namespace app {
@@ -27,24 +26,11 @@ std::optional<uint64_t> hexNumber(const nlohmann::json& value) {
   return number;
 }
 
-bool isInt64(const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
-    return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
-  }
-  return value.is_number_integer();
-}
-
-std::optional<std::string> readIfThere(const std::filesystem::path& path) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
-  return readText(path, kTraceFileLimit);
-}
-
 }  // namespace
 
 TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows) {
   TraceCalls calls;
-  std::optional<std::string> text = readIfThere(path);
+  std::optional<std::string> text = readTraceFile(path);
   if (!text) return calls;
   calls.opened = true;
   const std::string file = path.string();
@@ -59,7 +45,7 @@ TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows) {
     call.line = line;
     auto frame = value.find("frame");
     if (frame == value.end()) return malformed("\"frame\" is missing");
-    if (!isInt64(*frame)) return malformed("\"frame\" is not a 64-bit integer");
+    if (!isJsonInt64(*frame)) return malformed("\"frame\" is not a 64-bit integer");
     call.frame = frame->get<int64_t>();
     std::optional<uint64_t> address = hexNumber(value["addr"]);
     if (!address) return malformed("\"addr\" is not hexadecimal text");
@@ -112,7 +98,7 @@ SoundSteps soundSteps(const std::vector<TraceCall>& calls) {
 
 SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
   SpriteLogRead log;
-  std::optional<std::string> text = readIfThere(path);
+  std::optional<std::string> text = readTraceFile(path);
   if (!text) return log;
   log.opened = true;
   const std::string file = path.string();
@@ -124,7 +110,7 @@ SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
     if (!value.is_object()) return malformed("not a JSON object");
     auto frame = value.find("frame");
     if (frame == value.end()) return malformed("\"frame\" is missing");
-    if (!isInt64(*frame)) return malformed("\"frame\" is not a 64-bit integer");
+    if (!isJsonInt64(*frame)) return malformed("\"frame\" is not a 64-bit integer");
     auto calls = value.find("calls");
     if (calls == value.end()) return malformed("\"calls\" is missing");
     if (!calls->is_array()) return malformed("\"calls\" is not an array");
@@ -134,7 +120,8 @@ SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
       const std::string place = "\"calls\"[" + std::to_string(i) + "]";
       if (!call.is_array() || call.size() != 5) return malformed(place + " is not an array of 5");
       for (size_t k = 0; k < 4; ++k) {
-        if (!isInt64(call[k])) return malformed(place + " holds a value that is not an integer");
+        if (!isJsonInt64(call[k]))
+          return malformed(place + " holds a value that is not an integer");
       }
       std::optional<uint64_t> address = hexNumber(call[4]);
       if (!address || *address > 0xFFFFFFFFu) {

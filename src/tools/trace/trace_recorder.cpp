@@ -1,7 +1,7 @@
 // The trace recorder: one simulation stepped in the game runner's tick order (runGameTick), its
 // own sound driver fed with each tick's sound commands, and the trace files written as the ticks
-// go. Every file is written beside its place as NAME.part and takes its place when the recording
-// ends, so a trace folder never holds a half-written file. The recorder owns the simulation, the
+// go. Every file is written through a file writer and takes its place when the recording ends, so
+// a trace folder never holds a half-written file. The recorder owns the simulation, the
 // driver, the input recorder and the files for one run.
 #include "tools/trace/trace_recorder.h"
 
@@ -49,58 +49,6 @@ using sim::kLivesScreen;
 constexpr int64_t kLivesWait = 50;
 // An event or inventory screen is answered with C after this many of its V-blanks.
 constexpr int64_t kScreenAnswerAfter = 20;
-
-// A text file written line by line into NAME.part and moved onto NAME at the end.
-class PartFile {
- public:
-  bool open(const std::filesystem::path& path) {
-    path_ = path;
-    part_ = path;
-    part_ += ".part";
-    std::error_code code;
-    std::filesystem::create_directories(path.parent_path(), code);
-    file_ = std::fopen(part_.c_str(), "wb");
-    if (file_ == nullptr) logMessage(kLogError, "cannot write %s", part_.c_str());
-    return file_ != nullptr;
-  }
-  void write(const std::string& line) {
-    if (file_ != nullptr && std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-      failed_ = true;
-    }
-  }
-  // Closes the file and puts it in place; false after an error line.
-  bool finish() {
-    if (file_ == nullptr) return !path_.empty() ? false : true;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    std::error_code code;
-    if (failed_ || !closed) {
-      std::filesystem::remove(part_, code);
-      logMessage(kLogError, "cannot write %s", path_.c_str());
-      return false;
-    }
-    std::filesystem::rename(part_, path_, code);
-    if (code) {
-      logMessage(kLogError, "cannot write %s: %s", path_.c_str(), code.message().c_str());
-      return false;
-    }
-    return true;
-  }
-  bool isOpen() const { return file_ != nullptr; }
-  ~PartFile() {
-    if (file_ != nullptr) {
-      std::fclose(file_);
-      std::error_code code;
-      std::filesystem::remove(part_, code);
-    }
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path part_;
-  FILE* file_ = nullptr;
-  bool failed_ = false;
-};
 
 std::string hexAddress(uint64_t address) {
   char text[24];
@@ -195,10 +143,11 @@ class Recorder {
   std::optional<Playback> playback_;
   ReplayOptions renderers_;
 
-  PartFile state_;
-  PartFile calls_;
-  PartFile z80_;
-  PartFile sprites_;
+  // Made by openFiles; the sprite log only when one is asked for.
+  std::optional<FileWriter> state_;
+  std::optional<FileWriter> calls_;
+  std::optional<FileWriter> z80_;
+  std::optional<FileWriter> sprites_;
 
   int64_t vblank_ = 0;  // the V-blank of the tick being run, from 1
   int64_t tickNumber_ = 0;
@@ -224,11 +173,9 @@ class Recorder {
   int64_t spriteFrame_ = -1;
   std::vector<sim::Simulation::SpriteCall> spriteCalls_;
   bool inSubgameBefore_ = false;  // the tick being run began inside a sub-game
-  // The sub-game before its tick, for the outcome row of the tick that ends it.
+  // The sub-game before its tick, for the outcome row of the tick that ends it and the picture
+  // of a frame that goes on (the state and sprite calls before the tick).
   std::optional<sim::Simulation> beforeSubgameTick_;
-  // The pending sub-game picture: the state and sprite calls before the tick.
-  std::optional<sim::GameState> subgameBefore_;
-  std::vector<sim::Simulation::SpriteCall> subgameCallsBefore_;
 
   // The game-over screen's pads and its fields at each V-blank, from the step that began it;
   // written at its end.
@@ -244,17 +191,19 @@ class Recorder {
 
   // The tick being run.
   GameTick lastTick_;
-  uint8_t lastPad_ = 0;
   size_t screensBefore_ = 0;
 };
 
 bool Recorder::openFiles() {
-  std::error_code code;
-  std::filesystem::create_directories(setup_.out, code);
-  bool ok = state_.open(setup_.out / "state.jsonl") && calls_.open(setup_.out / "calls.jsonl") &&
-            z80_.open(setup_.out / "z80.jsonl");
-  if (ok && !setup_.sprites.empty()) ok = sprites_.open(setup_.sprites);
+  // Each writer makes its file's folder.
+  auto open = [](std::optional<FileWriter>& file, const std::filesystem::path& path) {
+    return file.emplace(path).opened();
+  };
+  bool ok = open(state_, setup_.out / "state.jsonl") && open(calls_, setup_.out / "calls.jsonl") &&
+            open(z80_, setup_.out / "z80.jsonl");
+  if (ok && !setup_.sprites.empty()) ok = open(sprites_, setup_.sprites);
   if (ok && !setup_.frames.empty()) {
+    std::error_code code;
     std::filesystem::create_directories(setup_.frames, code);
     if (code) {
       logMessage(kLogError, "cannot make %s: %s", setup_.frames.c_str(), code.message().c_str());
@@ -265,10 +214,10 @@ bool Recorder::openFiles() {
 }
 
 bool Recorder::finishFiles() {
-  bool ok = state_.finish();
-  ok = calls_.finish() && ok;
-  ok = z80_.finish() && ok;
-  if (!setup_.sprites.empty()) ok = sprites_.finish() && ok;
+  bool ok = state_->finish();
+  ok = calls_->finish() && ok;
+  ok = z80_->finish() && ok;
+  if (sprites_) ok = sprites_->finish() && ok;
   return ok;
 }
 
@@ -312,7 +261,6 @@ uint8_t Recorder::padFor(int64_t front, char kind) {
   if (game_.screen_kind == kGameOverScreen && !gameOverPads_.empty() && kind == 'W') {
     gameOverPads_.push_back(pad);
   }
-  lastPad_ = pad;
   return pad;
 }
 
@@ -349,7 +297,7 @@ void Recorder::writeRow(const std::string& pc, uint8_t pad) {
   }
   const int64_t panels = outcome ? -1 : panels_;
   const int64_t phases = outcome ? -1 : phases_;
-  state_.write(stateRow(game_.state(), pc, vblank_, tickNumber_ + 1, pad, panels, phases));
+  state_->write(stateRow(game_.state(), pc, vblank_, tickNumber_ + 1, pad, panels, phases));
   if (setup_.rowWritten) setup_.rowWritten(game_.state());
 
   if (!outcome) {
@@ -427,21 +375,14 @@ void Recorder::beforeTick() {
 
   inSubgameBefore_ = game_.in_subgame != 0;
   beforeSubgameTick_.reset();
-  subgameBefore_.reset();
-  if (front == 0 && kind == 'G') {
-    beforeSubgameTick_.emplace(game_);
-    if (!setup_.frames.empty() && renderers_.subgameRenderer) {
-      subgameBefore_.emplace(game_.state());
-      subgameCallsBefore_ = game_.spriteCalls;
-    }
-  }
+  if (front == 0 && kind == 'G') beforeSubgameTick_.emplace(game_);
 }
 
 void Recorder::handSounds() {
   // A game step begins with the console's step call; then each request; then the driver's tick.
-  if (rowDue_ && rowPc_.empty()) calls_.write(callRow(vblank_, kStepStartCall, 0));
+  if (rowDue_ && rowPc_.empty()) calls_->write(callRow(vblank_, kStepStartCall, 0));
   handRequests();
-  calls_.write(callRow(vblank_, kDriverTick, 0));
+  calls_->write(callRow(vblank_, kDriverTick, 0));
   driver_.tick(0, 50);
 }
 
@@ -451,19 +392,19 @@ void Recorder::handRequests() {
   for (const SoundCommand& command : commands) {
     switch (command.kind) {
       case 0:
-        calls_.write(callRow(vblank_, kDriverMusic, command.number));
+        calls_->write(callRow(vblank_, kDriverMusic, command.number));
         driver_.requestMusic(command.number);
         break;
       case 1:
-        calls_.write(callRow(vblank_, kDriverEffect, command.number));
+        calls_->write(callRow(vblank_, kDriverEffect, command.number));
         driver_.requestEffect(command.number & 0xFFFF);
         break;
       case 2:
-        calls_.write(callRow(vblank_, kDriverSilence, 0));
+        calls_->write(callRow(vblank_, kDriverSilence, 0));
         driver_.silence();
         break;
       case 3:
-        calls_.write(callRow(vblank_, kDriverResume, 0));
+        calls_->write(callRow(vblank_, kDriverResume, 0));
         driver_.resume();
         break;
       default:
@@ -523,7 +464,7 @@ void Recorder::writeSpriteRow() {
     row += item;
   }
   row += "]}\n";
-  sprites_.write(row);
+  sprites_->write(row);
   spriteFrame_ = -1;
   spriteCalls_.clear();
 }
@@ -542,7 +483,7 @@ void Recorder::afterTick(const GameTick& tick) {
   // tick, then those of the V-blanks of the event, inventory or lives screen it began, and after
   // a sub-game the main game's calls in the tick that ended it (the sub-game's own frames are
   // settled from the outcome row by the replay and draw nothing there).
-  if (sprites_.isOpen() && tick.frontBefore == 0) {
+  if (sprites_ && tick.frontBefore == 0) {
     if (tick.kind == 'S') {
       writeSpriteRow();
       spriteFrame_ = vblank_;
@@ -558,12 +499,13 @@ void Recorder::afterTick(const GameTick& tick) {
       game_.in_subgame != 0) {
     ++subgameFrames_;
     const int64_t every = setup_.pictureEvery >= 1 ? setup_.pictureEvery : 1;
-    if (subgameBefore_ && subgameFrames_ % every == 0) {
-      sim::GameState shown = *subgameBefore_;
+    if (beforeSubgameTick_ && !setup_.frames.empty() && renderers_.subgameRenderer &&
+        subgameFrames_ % every == 0) {
+      sim::GameState shown = beforeSubgameTick_->state();
       shown.score = game_.score;
       shown.lives = game_.lives;
       if (std::optional<render::Frame> picture =
-              renderers_.subgameRenderer(shown, subgameCallsBefore_)) {
+              renderers_.subgameRenderer(shown, beforeSubgameTick_->spriteCalls)) {
         const std::string base = numberedName("sub_", vblank_ + 1);
         if (!writeGolden(setup_.frames, base, *picture, {})) {
           fail(1, "cannot write the golden " + base);
@@ -584,11 +526,11 @@ void Recorder::afterTick(const GameTick& tick) {
                   ": the sub-game's last frame does not end it again");
       return;
     }
-    state_.write(
+    state_->write(
         stateRow(ended.state(), std::string(kOutcomePc), vblank_, tickNumber_, tick.pad, -1, -1));
     if (setup_.rowWritten) setup_.rowWritten(ended.state());
     // The main game takes its calls afresh when it resumes: the tick's calls are the main game's.
-    if (sprites_.isOpen()) addSpriteCalls();
+    if (sprites_) addSpriteCalls();
   }
 
   // What the next row's step was: a plain step gives a row picture.
@@ -688,10 +630,10 @@ int Recorder::run() {
   driver_.z80WriteHook = [this](uint16_t address, uint8_t value) {
     char line[64];
     std::snprintf(line, sizeof line, "[%" PRId64 ",%u,1,%u]\n", vblank_, address, value);
-    z80_.write(line);
+    z80_->write(line);
   };
   vblank_ = 1;
-  calls_.write(callRow(vblank_, kDriverUpload, 0));
+  calls_->write(callRow(vblank_, kDriverUpload, 0));
   driver_.uploadZ80Program();
 
   game_.refresh_hz = 50;
@@ -776,7 +718,7 @@ int Recorder::run() {
       fail(1, "cannot write front.json");
     }
   }
-  if (sprites_.isOpen()) writeSpriteRow();
+  if (sprites_) writeSpriteRow();
   const bool written = finishFiles();
   if (status_ != 0) {
     std::printf("%s\n", failLine_.c_str());

@@ -31,14 +31,6 @@ std::optional<size_t> fieldIndex(std::string_view name) {
   return found->second;
 }
 
-// A JSON integer that fits in 64 signed bits.
-bool isInt64(const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
-    return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
-  }
-  return value.is_number_integer();
-}
-
 bool isLowerHex(std::string_view text) {
   if (text.size() % 2 != 0) return false;
   return std::all_of(text.begin(), text.end(),
@@ -163,7 +155,7 @@ std::optional<TraceRow> parseTraceRow(const nlohmann::json& value,
       if (required) error = keyName(key) + " is missing";
       return !required;
     }
-    if (!isInt64(*member)) {
+    if (!isJsonInt64(*member)) {
       error = keyName(key) + " is not a 64-bit integer";
       return false;
     }
@@ -201,7 +193,7 @@ std::optional<TraceRow> parseTraceRow(const nlohmann::json& value,
     TraceRow::Field field;
     field.index = static_cast<uint16_t>(*index);
     if (table[*index].isScalar()) {
-      if (!isInt64(*member)) {
+      if (!isJsonInt64(*member)) {
         error = keyName(member.key()) + " is not a 64-bit integer";
         return std::nullopt;
       }
@@ -252,6 +244,19 @@ std::optional<TraceRow> parseTraceRow(std::string_view text, const std::string& 
   return parseTraceRow(value, std::make_shared<const std::string>(file), line, error);
 }
 
+bool isJsonInt64(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+  }
+  return value.is_number_integer();
+}
+
+std::optional<std::string> readTraceFile(const std::filesystem::path& path) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
+  return readText(path, kTraceFileLimit);
+}
+
 size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
                        const std::function<bool(const nlohmann::json&, size_t)>& row) {
   size_t skipped = 0;
@@ -283,9 +288,7 @@ TraceRows readTraceRowsText(std::string_view text, const std::string& file) {
 }
 
 TraceRows readTraceRows(const std::filesystem::path& path) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) return {};
-  std::optional<std::string> text = readText(path, kTraceFileLimit);
+  std::optional<std::string> text = readTraceFile(path);
   if (!text) return {};
   return readTraceRowsText(*text, path.string());
 }

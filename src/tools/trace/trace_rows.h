@@ -117,6 +117,13 @@ std::optional<TraceRow> parseTraceRow(const nlohmann::json& value,
 std::optional<TraceRow> parseTraceRow(std::string_view text, const std::string& file, size_t line,
                                       std::string& error);
 
+// True for a JSON integer that fits in 64 signed bits.
+bool isJsonInt64(const nlohmann::json& value);
+
+// The whole text of a trace file (state.jsonl, calls.jsonl, a sprite log), read with a trace's
+// limit; nothing, without a line, when the path is not a regular file.
+std::optional<std::string> readTraceFile(const std::filesystem::path& path);
+
 // Calls row(value, line) with each line of the text that parses as JSON, numbered from 1; a line
 // that does not parse is skipped, with the warning "%s:%zu: not JSON, skipped" on standard error
 // when `warn`. row returns false to stop. The number of lines skipped.
