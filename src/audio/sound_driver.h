@@ -157,4 +157,15 @@ class SoundDriver {
   std::array<uint8_t, kRamSize> ram_{};
 };
 
+// The driver's entry points as the game calls them (the first is the image's start), and the
+// span of its 68000 code: a call that returns there was made by the driver itself.
+inline constexpr uint32_t kDriverUpload = SoundDriver::kImageBase;
+inline constexpr uint32_t kDriverMusic = 0x739A4;
+inline constexpr uint32_t kDriverEffect = 0x739A8;
+inline constexpr uint32_t kDriverTick = 0x739AC;
+inline constexpr uint32_t kDriverSilence = 0x739B0;
+inline constexpr uint32_t kDriverResume = 0x739B4;
+inline constexpr uint32_t kDriverFirst = SoundDriver::kImageBase;
+inline constexpr uint32_t kDriverLast = 0x7483F;
+
 }  // namespace audio

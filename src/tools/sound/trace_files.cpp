@@ -15,9 +15,9 @@ namespace app {
 
 namespace {
 
-// Calls whose return address lies here were made by the driver itself.
-constexpr uint64_t kDriverFirst = 0x739A0;
-constexpr uint64_t kDriverLast = 0x7483F;
+using audio::kDriverFirst;
+using audio::kDriverLast;
+
 // The highest Z80 address a write line may name, and the most bytes one line can hold.
 constexpr int64_t kHighestZ80Address = 0x3FFF;
 constexpr int64_t kMostBytesPerLine = 8;

@@ -20,12 +20,12 @@ struct DriverCall {
 };
 
 // The driver's entry points as the game calls them.
-inline constexpr uint32_t kDriverUpload = 0x739A0;
-inline constexpr uint32_t kDriverMusic = 0x739A4;
-inline constexpr uint32_t kDriverEffect = 0x739A8;
-inline constexpr uint32_t kDriverTick = 0x739AC;
-inline constexpr uint32_t kDriverSilence = 0x739B0;
-inline constexpr uint32_t kDriverResume = 0x739B4;
+using audio::kDriverEffect;
+using audio::kDriverMusic;
+using audio::kDriverResume;
+using audio::kDriverSilence;
+using audio::kDriverTick;
+using audio::kDriverUpload;
 
 // The rows that hold "frame", "addr" and "D0", call an entry point and return outside the driver
 // (a row without "ret" counts as called from outside).

@@ -9,21 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_driver.h"
 #include "sim/simulation.h"
 
 namespace app {
 
-// The sound driver's entry points and the game's step start, as the calls log names them.
+// The game's step start, as the calls log names it; the sound driver's entry points and code
+// span are the driver's own.
 inline constexpr uint32_t kStepStartCall = 0x000506;
-inline constexpr uint32_t kDriverUpload = 0x0739A0;
-inline constexpr uint32_t kDriverMusic = 0x0739A4;
-inline constexpr uint32_t kDriverEffect = 0x0739A8;
-inline constexpr uint32_t kDriverTick = 0x0739AC;
-inline constexpr uint32_t kDriverSilence = 0x0739B0;
-inline constexpr uint32_t kDriverResume = 0x0739B4;
-// Calls whose return address lies here were made from inside the driver.
-inline constexpr uint32_t kDriverFirst = 0x0739A0;
-inline constexpr uint32_t kDriverLast = 0x07483F;
+using audio::kDriverEffect;
+using audio::kDriverFirst;
+using audio::kDriverLast;
+using audio::kDriverMusic;
+using audio::kDriverResume;
+using audio::kDriverSilence;
+using audio::kDriverTick;
+using audio::kDriverUpload;
 
 // One ROM call: its frame, the address called, D0 and the return address ("ret", 0 when absent).
 struct TraceCall {
