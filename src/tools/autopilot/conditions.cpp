@@ -102,16 +102,8 @@ const std::unordered_map<std::string_view, int64_t sim::GameState::*>& scalarFie
   return fields;
 }
 
-// The walker of area 1: its record in `a1_walker`.
+// The walker of area 1, whose record is `a1_walker`.
 constexpr int64_t kWalkerArea = 1;
-constexpr size_t kWalkerBusyWord = 26;
-constexpr size_t kWalkerBox = 28;  // x, y, width, height: signed words
-// The near lift's record words the lift conditions read, by byte offset.
-constexpr size_t kLiftRunning = 16;
-constexpr size_t kLiftMovingWord = 12;
-constexpr size_t kLiftCentreWord = 14;
-// The state word of the area-9 record the route names "a9cstate".
-constexpr size_t kArea9StateWord = 28;
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kOperatorChars = "<=>!";
@@ -177,25 +169,26 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
     case Word::kStar:
       return takenBit(s, n);
     case Word::kCarry:
-      return n <= kObjectCount - 1 && objectCarried(s, n);
+      return n <= sim::object::kCount - 1 && objectCarried(s, n);
     case Word::kWalker:
       return s.area == kWalkerArea && s.flag_82eb == 0 &&
-             wordAt(s.a1_walker, kWalkerBusyWord) == 0 &&
-             heroBoxMeets(hx, hy, signedWordAt(s.a1_walker, kWalkerBox),
-                          signedWordAt(s.a1_walker, kWalkerBox + 2),
-                          signedWordAt(s.a1_walker, kWalkerBox + 4),
-                          signedWordAt(s.a1_walker, kWalkerBox + 6));
+             wordAt(s.a1_walker, sim::walker::kJump) == 0 &&
+             heroBoxMeets(hx, hy, signedWordAt(s.a1_walker, sim::walker::kBoxX),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxY),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxWidth),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxHeight));
     case Word::kLiftMoving:
-      return liftWordsSet(s, kLiftRunning, kLiftMovingWord);
+      return liftWordsSet(s, kLiftStanding, sim::lift::kSpeed);
     case Word::kCentred:
-      return liftWordsSet(s, kLiftRunning, kLiftCentreWord) && !solidAt(s, hx + 6, hy + 23) &&
+      return liftWordsSet(s, kLiftStanding, sim::lift::kCentred) && !solidAt(s, hx + 6, hy + 23) &&
              !solidAt(s, hx + 18, hy + 23);
     case Word::kLiftActive:
       return n >= 0 && n < kLiftCount &&
-             wordAt(s.lifts, static_cast<size_t>(n) * kLiftRecordBytes) != 0;
+             wordAt(s.lifts,
+                    static_cast<size_t>(n) * sim::lift::kRecordBytes + sim::lift::kActive) != 0;
     case Word::kLift: {
       std::optional<size_t> lift = nearLiftOffset(s);
-      return lift && wordAt(s.lifts, *lift + kLiftRunning) != 0;
+      return lift && wordAt(s.lifts, *lift + kLiftStanding) != 0;
     }
     case Word::kAt: {
       const auto [x, y, width, height] = romRectangle(s, n);
@@ -211,7 +204,7 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
       return countEaten(s) - baseline.eaten >= (withOperator ? n : 1);
     case Word::kFree: {
       if (s.world != nullptr && inDoorway(*s.world, s)) return false;
-      for (int64_t i = 0; i < kObjectCount; ++i) {
+      for (int64_t i = 0; i < sim::object::kCount; ++i) {
         if (objectInReach(s, i)) return false;
       }
       return true;
@@ -243,9 +236,11 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
     case Word::kSlot:
       value = inventoryWord(s, 4);
       break;
-    case Word::kArea9State:
-      value = signedWordAt(s.area9, kArea9StateWord);
+    case Word::kArea9State: {
+      static const size_t cstate = sim::area9FieldOffset("cstate");
+      value = signedWordAt(s.area9, cstate);
       break;
+    }
     case Word::kField: {
       const auto& fields = scalarFields();
       const auto field = fields.find(condition.name);

@@ -400,12 +400,12 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
         for (size_t w = 0; w < 9; ++w) {
           appendf(text, " %lld",
                   static_cast<long long>(signedWordAt(
-                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * w)));
+                      s.lifts, static_cast<size_t>(*lift) * sim::lift::kRecordBytes + 2 * w)));
         }
       }
       text += " ]";
     } else if (std::optional<int64_t> object = recordNamed(words, i, "obj")) {
-      if (*object >= kObjectCount) {
+      if (*object >= sim::object::kCount) {
         appendf(text, " %s[ none ]", name.c_str());
       } else {
         appendf(text, " %s[ area %lld x %lld y %lld frame %lld ]", name.c_str(),

@@ -8,7 +8,11 @@
 #include <algorithm>
 
 #include "app/recording.h"
+#include "sim/core_values.h"
+#include "sim/fixed_point.h"
+#include "sim/object_records.h"
 #include "sim/state_fields.h"
+#include "sim/state_ram.h"
 
 namespace app {
 namespace {
@@ -17,43 +21,37 @@ namespace {
 // `lift_near` holds the console address of a lift record; its low 16 bits less A278h are the
 // record's offset in `lifts`.
 constexpr int64_t kLiftNearToOffset = 0x5D88;
-// Only the first 32 doors have a lock bit (bit 31 - i of `door_locks`).
-constexpr size_t kLockableDoors = 32;
 // The solidity map: three bytes an 8-pixel column, a bit an 8-pixel line, rows 0 to 191.
 constexpr int64_t kSolidRows = 192;
-// The inventory timers that keep the hero busy: words 1, 2 and 4 of `inv_timers`.
-constexpr size_t kBusyTimerWords[] = {1, 2, 4};
+// The inventory timers that keep the hero busy: an object entering the queue, the queue moving.
+constexpr size_t kBusyTimers[] = {sim::invtimer::kEntryCount, sim::invtimer::kShiftCount,
+                                  sim::invtimer::kEntering};
 
 constexpr const char* kStatesHeader =
     "tick\tkind\tpad\tarea\tx\ty\tstars\tscore\tlives\tdamage\tinv2\tinv3\tinv4\tscreen\tmode\tcame"
     "ra"
     "\n";
 
-int64_t wholePart(int64_t fixed) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(fixed) >> 16));
-}
-
 }  // namespace
 
 // ---- Readings -----------------------------------------------------------------------------------
 
 int64_t heroX(const sim::GameState& state) {
-  return wholePart(state.x);
+  return sim::wholePart(state.x);
 }
 int64_t heroY(const sim::GameState& state) {
-  return wholePart(state.y);
+  return sim::wholePart(state.y);
 }
 int64_t damageValue(const sim::GameState& state) {
-  return wholePart(state.damage);
+  return sim::wholePart(state.damage);
 }
 
 int64_t wordAt(const sim::Bytes& bytes, size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < 2) return 0;
-  return int64_t{bytes[offset]} << 8 | bytes[offset + 1];
+  return sim::peekBigEndian(bytes, offset, 2).value_or(0);
 }
 
 int64_t signedWordAt(const sim::Bytes& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint16_t>(wordAt(bytes, offset)));
+  return sim::asWord(wordAt(bytes, offset));
 }
 
 int64_t inventoryWord(const sim::GameState& state, int word) {
@@ -62,10 +60,10 @@ int64_t inventoryWord(const sim::GameState& state, int word) {
 }
 
 std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, int word) {
-  if (object < 0 || object >= kObjectCount || word < 0 || word > 7) {
+  if (object < 0 || object >= sim::object::kCount || word < 0 || word > 7) {
     return std::nullopt;
   }
-  const size_t offset = static_cast<size_t>(object) * kObjectRecordBytes + word * 2u;
+  const size_t offset = sim::object::at(object, static_cast<size_t>(word) * 2);
   if (offset + 2 > state.objects.size()) return std::nullopt;
   return signedWordAt(state.objects, offset);
 }
@@ -83,7 +81,7 @@ bool takenBit(const sim::GameState& state, int64_t bit) {
 std::optional<size_t> nearLiftOffset(const sim::GameState& state) {
   if (state.lift_near == 0) return std::nullopt;
   const auto offset = static_cast<size_t>((state.lift_near + kLiftNearToOffset) & 0xFFFF);
-  if (offset + kLiftRecordBytes > state.lifts.size()) return std::nullopt;
+  if (offset + sim::lift::kRecordBytes > state.lifts.size()) return std::nullopt;
   return offset;
 }
 
@@ -237,7 +235,7 @@ int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector
 
 bool inDoorway(const world::World& world, const sim::Simulation& simulation) {
   const int64_t hx = heroX(simulation), hy = heroY(simulation);
-  const size_t doors = std::min(world.doors.size(), kLockableDoors);
+  const size_t doors = std::min(world.doors.size(), sim::kLockableDoors);
   for (size_t i = 0; i < doors; ++i) {
     const world::Door& door = world.doors[i];
     if (door.area != simulation.area) continue;
@@ -270,7 +268,7 @@ bool idleUntilSettled(Pilot& pilot, int count) {
   while (tickKind(pilot.simulation()) == 'S') {
     const sim::Simulation& s = pilot.simulation();
     bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
-    for (size_t word : kBusyTimerWords) busy = busy || wordAt(s.inv_timers, word * 2) != 0;
+    for (size_t timer : kBusyTimers) busy = busy || wordAt(s.inv_timers, timer) != 0;
     if (!busy) return true;
     if (!pilot.step(0x00)) return false;
     if (++played >= count) return true;

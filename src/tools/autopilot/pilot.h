@@ -18,6 +18,7 @@
 
 #include "app/recording.h"
 #include "core/world.h"
+#include "sim/object_records.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
 
@@ -77,11 +78,10 @@ struct StateHash {
 
 // ---- Readings of the game state -----------------------------------------------------------------
 
-// The record lists the readings walk: 62 objects of 16 bytes, 9 lifts of 18 bytes.
-inline constexpr int64_t kObjectCount = 62;
-inline constexpr size_t kObjectRecordBytes = 16;
+// The lift records the readings walk (`sim::lift` has the record's size and its other words):
+// nine of them, and word 8, set while the hero stands on the lift.
 inline constexpr int64_t kLiftCount = 9;
-inline constexpr size_t kLiftRecordBytes = 18;
+inline constexpr size_t kLiftStanding = 16;
 // The item kinds of the world's item lists: fruit (two kinds) and stars.
 inline constexpr int kItemFruit = 1;
 inline constexpr int kItemStar = 2;

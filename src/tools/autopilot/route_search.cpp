@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/recording.h"
+#include "sim/actor_record.h"
 #include "sim/rom_view.h"
 #include "tools/autopilot/node_store.h"
 
@@ -35,12 +36,9 @@ constexpr int64_t kRetryMaxLoss = 8;
 constexpr size_t kVariantItemByte = 1;
 
 // The record sizes and fields the key reads.
-constexpr size_t kLiftActiveWord = 16;
 constexpr size_t kDoorRecordBytes = 8;
 constexpr size_t kPlatformRecordBytes = 12;
 constexpr size_t kPlatformXWord = 2;
-constexpr size_t kActorRecordBytes = 58;
-constexpr size_t kActorXWord = 4;
 constexpr int64_t kPlatformReach = 159;
 constexpr int64_t kActorReach = 111;
 constexpr size_t kWalkerKeyBytes = 8;
@@ -286,8 +284,9 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
 
   if (s.lift_near != 0) {
     if (const std::optional<size_t> at = nearLiftOffset(s)) {
-      if (*at + kLiftRecordBytes <= s.lifts.size() && wordAt(s.lifts, *at + kLiftActiveWord) != 0)
-        hash.addBytes(s.lifts.data() + *at, kLiftRecordBytes);
+      if (*at + sim::lift::kRecordBytes <= s.lifts.size() &&
+          wordAt(s.lifts, *at + kLiftStanding) != 0)
+        hash.addBytes(s.lifts.data() + *at, sim::lift::kRecordBytes);
     }
   }
   for (size_t at = 0; at + kDoorRecordBytes <= s.door_states.size(); at += kDoorRecordBytes) {
@@ -306,10 +305,11 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
     if (s.area9.size() >= kArea9KeyBytes) hash.addBytes(s.area9.data(), kArea9KeyBytes);
   }
   if (timed) {
-    for (size_t at = 0; at + kActorRecordBytes <= s.actors.size(); at += kActorRecordBytes) {
+    for (size_t at = 0; at + sim::actor::kRecordBytes <= s.actors.size();
+         at += sim::actor::kRecordBytes) {
       if ((s.actors[at] & 0x80) != 0) break;
-      if (std::llabs(signedWordAt(s.actors, at + kActorXWord) - px) <= kActorReach)
-        hash.addBytes(s.actors.data() + at, kActorRecordBytes);
+      if (std::llabs(signedWordAt(s.actors, at + sim::actor::kX) - px) <= kActorReach)
+        hash.addBytes(s.actors.data() + at, sim::actor::kRecordBytes);
     }
   }
   return hash.value;
