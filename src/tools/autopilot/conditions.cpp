@@ -120,20 +120,10 @@ std::optional<int64_t> readInteger(std::string_view text) {
   return value;
 }
 
-bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height) {
-  return x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height;
-}
-
-// The ROM rectangle (x, y, width, height) an "at" or "dropat" names; its reads leave the view's
-// failed-read record as it was, so a missing byte can never stop the game.
-std::array<int64_t, 4> romRectangle(const sim::Simulation& simulation, int64_t address) {
-  std::array<int64_t, 4> rectangle{};
-  if (simulation.rom == nullptr) return rectangle;
-  sim::RomReadScope scope(*simulation.rom);
-  for (size_t i = 0; i < rectangle.size(); ++i) {
-    rectangle[i] = simulation.rom->readSignedWord(static_cast<uint32_t>(address) + 2 * i);
-  }
-  return rectangle;
+// The ROM rectangle an "at" or "dropat" names; all zero without a ROM view.
+std::array<int64_t, 4> rectangleAt(const sim::Simulation& simulation, int64_t address) {
+  if (simulation.rom == nullptr) return {};
+  return romRectangle(*simulation.rom, address);
 }
 
 bool liftWordsSet(const sim::GameState& state, size_t first, size_t second) {
@@ -191,11 +181,11 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
       return lift && wordAt(s.lifts, *lift + kLiftStanding) != 0;
     }
     case Word::kAt: {
-      const auto [x, y, width, height] = romRectangle(s, n);
+      const auto [x, y, width, height] = rectangleAt(s, n);
       return heroBoxMeets(hx, hy, x, y, width, height);
     }
     case Word::kDropAt: {
-      const auto [x, y, width, height] = romRectangle(s, n);
+      const auto [x, y, width, height] = rectangleAt(s, n);
       return x < hx + 18 && hx + 2 < x + width && y < hy + 24 && hy + 8 < y + height;
     }
     case Word::kTaken:

@@ -233,6 +233,17 @@ int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector
   return left;
 }
 
+bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height) {
+  return x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height;
+}
+
+std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address) {
+  sim::RomReadScope scope(rom);
+  const auto at = static_cast<uint32_t>(address);
+  return {rom.readSignedWord(at), rom.readSignedWord(at + 2), rom.readSignedWord(at + 4),
+          rom.readSignedWord(at + 6)};
+}
+
 bool inDoorway(const world::World& world, const sim::Simulation& simulation) {
   const int64_t hx = heroX(simulation), hy = heroY(simulation);
   const size_t doors = std::min(world.doors.size(), sim::kLockableDoors);
@@ -240,8 +251,7 @@ bool inDoorway(const world::World& world, const sim::Simulation& simulation) {
     const world::Door& door = world.doors[i];
     if (door.area != simulation.area) continue;
     if ((static_cast<uint64_t>(simulation.door_locks) >> (31 - i) & 1) != 0) continue;
-    const int64_t x = door.rect[0], y = door.rect[1], width = door.rect[2], height = door.rect[3];
-    if (x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height) return true;
+    if (heroBoxMeets(hx, hy, door.rect[0], door.rect[1], door.rect[2], door.rect[3])) return true;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 // makes carries them), so nothing here takes them as a context argument.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -216,6 +217,12 @@ const int64_t* findStateField(const sim::GameState& state, std::string_view name
 int64_t countEaten(const sim::Simulation& simulation);
 // The area's stars (kind 2) whose taken bit is clear and whose number is not in `skip`.
 int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip);
+// Whether the hero's box (20 by 20 pixels from the hero's position) meets the rectangle.
+bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height);
+// The rectangle (x, y, width, height: four signed words) at a ROM address, as "at" and "dropat"
+// name it; its reads leave the view's failed-read record as it was, so a missing byte can never
+// stop the game.
+std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address);
 // Whether the hero's box meets an unlocked door of the current area (the first 32 doors count).
 bool inDoorway(const world::World& world, const sim::Simulation& simulation);
 // Whether object i lies in the current area within the hero's reach; false past the list.

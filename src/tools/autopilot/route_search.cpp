@@ -95,15 +95,6 @@ SearchSettings searchSettings(const std::vector<Condition>& goal) {
 
 namespace {
 
-// The rectangle of an "at" or "dropat" condition at a ROM address, read without leaving a failed
-// read behind.
-std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address) {
-  sim::RomReadScope scope(rom);
-  const auto at = static_cast<uint32_t>(address);
-  return {rom.readSignedWord(at), rom.readSignedWord(at + 2), rom.readSignedWord(at + 4),
-          rom.readSignedWord(at + 6)};
-}
-
 SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulation& start) {
   SearchTargets targets;
   targets.goal = goal;
