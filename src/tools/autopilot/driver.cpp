@@ -41,20 +41,6 @@ struct Run {
   size_t reused = 0;
 };
 
-bool play(Pilot& pilot, uint8_t pad, int ticks) {
-  for (int i = 0; i < ticks; ++i) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
-bool replay(Pilot& pilot, const std::vector<uint8_t>& pads) {
-  for (uint8_t pad : pads) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
 Baseline baselineOf(const sim::Simulation& simulation) {
   return Baseline{simulation.stars_left, countEaten(simulation)};
 }
@@ -96,22 +82,16 @@ bool searchAndReplay(Pilot& pilot, const std::vector<Condition>& goal,
                      const char* none) {
   RoutePath path = searchWithRetry(pilot, goal, via, baseline, limit);
   if (!path) return pilot.fail(none);
-  return replay(pilot, *path);
+  return pilot.replay(*path);
 }
 
 // ---- The commands, on a cache miss --------------------------------------------------------------
 
 bool runPress(Pilot& pilot, const RouteCommand& command) {
   const int64_t count = command.count < 1 ? 2 : command.count;
-  for (int64_t i = 0; i < count; ++i) {
-    if (!pilot.step(command.pad)) return false;
-  }
-  if (!play(pilot, kReleased, 2)) return false;
-  for (int i = 0; i < 100; ++i) {
-    if (pilot.simulation().lock == 0 || tickKind(pilot.simulation()) != 'S') break;
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.play(command.pad, count) && pilot.play(kReleased, 2) &&
+         pilot.idleWhile(
+             100, [](const sim::Simulation& s) { return s.lock != 0 && tickKind(s) == 'S'; });
 }
 
 bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
@@ -147,10 +127,8 @@ bool liftMoving(const Pilot& pilot, const Baseline& baseline) {
 
 // Plays 00h while the lift moves, at most `ticks` ticks.
 bool idleWhileLiftMoves(Pilot& pilot, const Baseline& baseline, int ticks) {
-  for (int i = 0; i < ticks && liftMoving(pilot, baseline); ++i) {
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.idleWhile(ticks,
+                         [&](const sim::Simulation&) { return liftMoving(pilot, baseline); });
 }
 
 bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
@@ -176,10 +154,7 @@ bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline
   }
   if (!moved) return pilot.fail("the lift did not move");
   if (!idleWhileLiftMoves(pilot, baseline, 2000)) return false;
-  for (int i = 0; i < 50 && pilot.simulation().lock != 0; ++i) {
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.idleWhile(50, [](const sim::Simulation& s) { return s.lock != 0; });
 }
 
 bool runPick(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
@@ -249,21 +224,21 @@ bool runFront(Pilot& pilot, const RouteCommand& command, const Baseline& baselin
 }
 
 bool runLeave(Pilot& pilot, const RouteCommand& command) {
-  for (int i = 0; i < 400 && tickKind(pilot.simulation()) != 'W'; ++i) {
-    if (!pilot.step(kReleased)) return false;
+  if (!pilot.idleWhile(400, [](const sim::Simulation& s) { return tickKind(s) != 'W'; })) {
+    return false;
   }
   if (tickKind(pilot.simulation()) != 'W') return pilot.fail("no screen came");
   if (command.count != 0) {
     const int64_t wait = command.count < 0 ? 150 : command.count;
-    for (int64_t i = 0; i < wait && tickKind(pilot.simulation()) == 'W'; ++i) {
-      if (!pilot.step(kReleased)) return false;
+    if (!pilot.idleWhile(wait, [](const sim::Simulation& s) { return tickKind(s) == 'W'; })) {
+      return false;
     }
   }
   static constexpr uint8_t kLeavePads[] = {sim::kPadC, sim::kPadC, kReleased, kReleased};
   for (int i = 0; i < 2000 && tickKind(pilot.simulation()) == 'W'; ++i) {
     if (!pilot.step(kLeavePads[i % 4])) return false;
   }
-  return play(pilot, kReleased, 2);
+  return pilot.play(kReleased, 2);
 }
 
 // Appends printf-formatted text.
@@ -306,14 +281,14 @@ bool runCollect(Pilot& pilot, const RouteCommand& command) {
       }
       return pilot.fail("a star out of reach:" + starsOutOfReach(*area, pilot));
     }
-    if (!replay(pilot, *path) || !idleUntilSettled(pilot, 300)) return false;
+    if (!pilot.replay(*path) || !idleUntilSettled(pilot, 300)) return false;
   }
   return true;
 }
 
 bool runSub(Pilot& pilot, const RouteCommand& command) {
-  for (int i = 0; i < 3000 && tickKind(pilot.simulation()) != 'G'; ++i) {
-    if (!pilot.step(kReleased)) return false;
+  if (!pilot.idleWhile(3000, [](const sim::Simulation& s) { return tickKind(s) != 'G'; })) {
+    return false;
   }
   if (tickKind(pilot.simulation()) != 'G') return pilot.fail("no subgame came");
   // "sea" and "tower" have players of their own, any other kind a plan.
@@ -487,7 +462,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const auto entry = run.cache.find(key);
   if (entry != run.cache.end()) {
     Pilot::Checkpoint before = pilot.checkpoint();
-    ok = judged(replay(pilot, entry->second)) &&
+    ok = judged(pilot.replay(entry->second)) &&
          hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
     if (ok) {
       ++run.reused;

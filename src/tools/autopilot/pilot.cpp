@@ -129,6 +129,20 @@ bool Pilot::step(uint8_t pad) {
   return true;
 }
 
+bool Pilot::play(uint8_t pad, int64_t ticks) {
+  for (int64_t i = 0; i < ticks; ++i) {
+    if (!step(pad)) return false;
+  }
+  return true;
+}
+
+bool Pilot::replay(const std::vector<uint8_t>& pads) {
+  for (const uint8_t pad : pads) {
+    if (!step(pad)) return false;
+  }
+  return true;
+}
+
 bool Pilot::fail(const std::string& text) {
   if (error_.empty()) error_ = text;
   return false;
@@ -273,17 +287,12 @@ bool solidAt(const sim::Simulation& simulation, int64_t x, int64_t y) {
 }
 
 bool idleUntilSettled(Pilot& pilot, int count) {
-  if (count <= 0) return true;
-  int played = 0;
-  while (tickKind(pilot.simulation()) == 'S') {
-    const sim::Simulation& s = pilot.simulation();
+  return pilot.idleWhile(count, [](const sim::Simulation& s) {
+    if (tickKind(s) != 'S') return false;
     bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
     for (size_t timer : kBusyTimers) busy = busy || wordAt(s.inv_timers, timer) != 0;
-    if (!busy) return true;
-    if (!pilot.step(0x00)) return false;
-    if (++played >= count) return true;
-  }
-  return true;
+    return busy;
+  });
 }
 
 }  // namespace app

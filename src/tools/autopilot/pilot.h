@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/recording.h"
@@ -136,6 +137,19 @@ class Pilot {
   // in the tick list and the states table. False, with the error text set, when the simulation
   // stopped or the recording would pass kMaxRecordingTicks (then nothing is played).
   bool step(uint8_t pad);
+  // Steps with the pad `ticks` times, and with each pad of the list in turn; false at the first
+  // step that fails.
+  bool play(uint8_t pad, int64_t ticks);
+  bool replay(const std::vector<uint8_t>& pads);
+  // Steps with 00h while `going` holds of the live game, at most `most` times; false when a step
+  // failed.
+  template <typename Going>
+  bool idleWhile(int64_t most, Going&& going) {
+    for (int64_t i = 0; i < most && going(std::as_const(simulation_)); ++i) {
+      if (!step(0x00)) return false;
+    }
+    return true;
+  }
 
   sim::Simulation& simulation() { return simulation_; }
   const sim::Simulation& simulation() const { return simulation_; }

@@ -103,14 +103,6 @@ struct SimulationNode {
   double g = 0;
 };
 
-// Plays the pads on the live game; false at the first step that fails.
-bool replay(Pilot& pilot, const std::vector<uint8_t>& pads) {
-  for (const uint8_t pad : pads) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const SimulationKey& key,
@@ -229,7 +221,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
     nodeCount = nodes.size();
   }
   std::printf("  subgame search: %zu states, %zu frames\n", nodeCount, path.size());
-  return replay(pilot, path);
+  return pilot.replay(path);
 }
 
 // ---- The sea ------------------------------------------------------------------------------------
@@ -299,10 +291,10 @@ int64_t starsUntaken(const std::vector<TrenchStar>& stars, const sim::GameState&
 }  // namespace
 
 bool playSea(Pilot& pilot) {
-  for (int64_t k = 0; k < kSeaPlankTicks && pilot.simulation().sub_phase == 0 &&
-                      tickKind(pilot.simulation()) == kSubgameTick;
-       ++k) {
-    if (!pilot.step(0)) return false;
+  if (!pilot.idleWhile(kSeaPlankTicks, [](const sim::Simulation& s) {
+        return s.sub_phase == 0 && tickKind(s) == kSubgameTick;
+      })) {
+    return false;
   }
   const std::vector<TrenchStar> stars = readTrenchStars(pilot.rom());
   const SimulationScore starScore = seaStarScore(stars);
@@ -386,10 +378,10 @@ SimulationTest towerDead(int64_t lives0) {
 
 bool playTower(Pilot& pilot) {
   const sim::Simulation& live = pilot.simulation();
-  for (int64_t k = 0; k < kTowerStartTicks && subByte(live, kTowerPhase) <= kTowerStartPhase &&
-                      tickKind(live) == kSubgameTick;
-       ++k) {
-    if (!pilot.step(0)) return false;
+  if (!pilot.idleWhile(kTowerStartTicks, [](const sim::Simulation& s) {
+        return subByte(s, kTowerPhase) <= kTowerStartPhase && tickKind(s) == kSubgameTick;
+      })) {
+    return false;
   }
   const int64_t lives0 = live.lives;
   for (int climb = 0; climb < kTowerClimbs && subByte(live, kTowerPhase) != kTowerWon &&
@@ -421,10 +413,8 @@ bool playTower(Pilot& pilot) {
     ++waited;
   }
   std::printf("  tower: won after %lld more frames; the ending\n", static_cast<long long>(waited));
-  for (int64_t k = 0; k < kTowerEndingTicks && live.endText.empty(); ++k) {
-    if (!pilot.step(0)) return false;
-  }
-  return true;
+  return pilot.idleWhile(kTowerEndingTicks,
+                         [](const sim::Simulation& s) { return s.endText.empty(); });
 }
 
 }  // namespace autopilot_detail
@@ -495,7 +485,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
       }
     }
   }
-  return replay(pilot, winner);
+  return pilot.replay(winner);
 }
 
 // ---- The plans ----------------------------------------------------------------------------------
