@@ -76,11 +76,12 @@ std::vector<int64_t> skippedStars(const RouteCommand& command) {
   return skip;
 }
 
-// Searches for the goal and replays the path found; `none` is the error text without one.
-bool searchAndReplay(Pilot& pilot, const std::vector<Condition>& goal,
-                     const std::vector<int64_t>& via, const Baseline& baseline, int64_t limit,
-                     const char* none) {
-  RoutePath path = searchWithRetry(pilot, goal, via, baseline, limit);
+// True at once when the goal holds; else searches for it within the command's areas and node
+// limit and replays the path found. `none` is the error text without one.
+bool reachGoal(Pilot& pilot, const RouteCommand& command, const std::vector<Condition>& goal,
+               const Baseline& baseline, const char* none) {
+  if (testConditions(goal, pilot.simulation(), baseline)) return true;
+  RoutePath path = searchWithRetry(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command));
   if (!path) return pilot.fail(none);
   return pilot.replay(*path);
 }
@@ -109,11 +110,7 @@ bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& ba
 }
 
 bool runReach(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
-  if (testConditions(command.conditions, pilot.simulation(), baseline)) return true;
-  if (!searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, command.conditions, baseline, "found no way")) return false;
   if (!testConditions(command.conditions, pilot.simulation(), baseline)) {
     return pilot.fail("the path's replay missed");
   }
@@ -134,11 +131,7 @@ bool idleWhileLiftMoves(Pilot& pilot, const Baseline& baseline, int ticks) {
 bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   const std::vector<Condition> goal = withConditions(command.conditions, "centred stand");
   if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
-  if (!testConditions(goal, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way onto the lift")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, goal, baseline, "found no way onto the lift")) return false;
   if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
   if (!testConditions(goal, pilot.simulation(), baseline)) {
     return pilot.fail("off the lift's middle");
@@ -160,11 +153,7 @@ bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline
 bool runPick(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   const std::vector<Condition> goal =
       withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
-  if (!testConditions(goal, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way to it")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, goal, baseline, "found no way to it")) return false;
   if (!pilot.step(sim::kPadB) || !pilot.step(kReleased) || !idleUntilSettled(pilot, 200)) {
     return false;
   }
@@ -181,9 +170,7 @@ bool dropped(const Pilot& pilot, int64_t object) {
 
 bool runDrop(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   if (!command.conditions.empty() &&
-      !testConditions(command.conditions, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way")) {
+      !reachGoal(pilot, command, command.conditions, baseline, "found no way")) {
     return false;
   }
   if (inventoryWord(pilot.simulation(), 4) != command.count) {
