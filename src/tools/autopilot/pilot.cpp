@@ -105,7 +105,7 @@ bool Pilot::step(uint8_t pad) {
     return false;
   }
   const char kind = tickKind(simulation_);
-  simulation_.step(pad, kAutopilotFrameCount + 1 + static_cast<int64_t>(ticks_.size()));
+  simulation_.step(pad, nextTickNumber());
   ticks_.push_back(InputRecording::makeTick(kind, pad));
   if (states_ != nullptr) {
     const sim::Simulation& s = simulation_;

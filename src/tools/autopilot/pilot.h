@@ -133,9 +133,9 @@ class Pilot {
   Pilot(const Pilot&) = delete;
   Pilot& operator=(const Pilot&) = delete;
 
-  // One tick of the live simulation with the tick number 1001 + the ticks played so far, recorded
-  // in the tick list and the states table. False, with the error text set, when the simulation
-  // stopped or the recording would pass kMaxRecordingTicks (then nothing is played).
+  // One tick of the live simulation with the next tick number, recorded in the tick list and the
+  // states table. False, with the error text set, when the simulation stopped or the recording
+  // would pass kMaxRecordingTicks (then nothing is played).
   bool step(uint8_t pad);
   // Steps with the pad `ticks` times, and with each pad of the list in turn; false at the first
   // step that fails.
@@ -157,6 +157,11 @@ class Pilot {
   const sim::RomView& rom() const { return *rom_; }
   const std::vector<uint16_t>& ticks() const { return ticks_; }
   size_t tickCount() const { return ticks_.size(); }
+  // The tick number the next step hands to the simulation: 1001 + the ticks played so far (a
+  // search's copies number their ticks on from it).
+  int64_t nextTickNumber() const {
+    return kAutopilotFrameCount + 1 + static_cast<int64_t>(ticks_.size());
+  }
   // The most ticks the recording may hold: kMaxRecordingTicks, lowered only by tests.
   void setTickLimit(size_t limit) { tickLimit_ = limit; }
 

@@ -392,7 +392,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
     }
   }
 
-  const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+  const int64_t firstTick = pilot.nextTickNumber();
   std::string reason = "all reachable states tried";
   std::optional<std::vector<uint8_t>> found;
   sim::GameState popped;
@@ -429,7 +429,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       context.pads.clear();
       context.pruned = false;
       context.atGoal = false;
-      context.firstTick = 1001 + liveTicks + pathLength;
+      context.firstTick = firstTick + pathLength;
       bool going = true;
       for (int32_t t = 0; t < move.ticks && going; ++t) {
         going = expandMove(context, static_cast<uint8_t>(move.pad));

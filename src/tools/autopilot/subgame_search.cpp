@@ -116,7 +116,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
     const sim::Simulation& live = pilot.simulation();
     const StateDiffer differ(live.state());
     const bool whole = gWholeNodeCopies;
-    const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+    const int64_t firstTick = pilot.nextTickNumber();
 
     std::vector<SimulationNode> nodes;
     std::vector<int64_t> pathLengths;
@@ -172,7 +172,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
             break;
           }
           const uint8_t pad = t == 0 ? move.first : move.later;
-          copy.step(pad, 1001 + liveTicks + pathLength + static_cast<int64_t>(pads.size()));
+          copy.step(pad, firstTick + pathLength + static_cast<int64_t>(pads.size()));
           pads.push_back(pad);
           if (!copy.stopReason.empty() || dead(copy)) {
             if (isUnexportedRomStop(copy.stopReason)) romStop = copy.stopReason;
@@ -427,7 +427,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
   std::vector<uint8_t> winner;
   {
     sim::RomReadScope romScope(pilot.rom());
-    const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+    const int64_t firstTick = pilot.nextTickNumber();
     std::vector<SubgameLine> beam;
     beam.push_back({std::make_shared<const sim::Simulation>(pilot.simulation()), {}, 0});
     bool done = false;
@@ -440,7 +440,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
           std::vector<uint8_t> pads = line.pads;
           for (int32_t t = 0; t < plan.ticksPerStep; ++t) {
             if (tickKind(*copy) != kSubgameTick || !copy->stopReason.empty()) break;
-            copy->step(pad, 1001 + liveTicks + static_cast<int64_t>(pads.size()));
+            copy->step(pad, firstTick + static_cast<int64_t>(pads.size()));
             pads.push_back(pad);
           }
           if (!copy->stopReason.empty()) {
