@@ -126,10 +126,10 @@ std::array<int64_t, 4> rectangleAt(const sim::Simulation& simulation, int64_t ad
   return romRectangle(*simulation.rom, address);
 }
 
-bool liftWordsSet(const sim::GameState& state, size_t first, size_t second) {
-  std::optional<size_t> lift = nearLiftOffset(state);
-  return lift && wordAt(state.lifts, *lift + first) != 0 &&
-         wordAt(state.lifts, *lift + second) != 0;
+// Whether the hero stands on a lift whose record has that word set.
+bool standingLiftWordSet(const sim::GameState& state, size_t word) {
+  const std::optional<size_t> lift = standingLiftOffset(state);
+  return lift && wordAt(state.lifts, *lift + word) != 0;
 }
 
 bool truthOf(const Condition& condition, const sim::Simulation& s, const Baseline& baseline) {
@@ -168,18 +168,16 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
                           signedWordAt(s.a1_walker, sim::walker::kBoxWidth),
                           signedWordAt(s.a1_walker, sim::walker::kBoxHeight));
     case Word::kLiftMoving:
-      return liftWordsSet(s, kLiftStanding, sim::lift::kSpeed);
+      return standingLiftWordSet(s, sim::lift::kSpeed);
     case Word::kCentred:
-      return liftWordsSet(s, kLiftStanding, sim::lift::kCentred) && !solidAt(s, hx + 6, hy + 23) &&
+      return standingLiftWordSet(s, sim::lift::kCentred) && !solidAt(s, hx + 6, hy + 23) &&
              !solidAt(s, hx + 18, hy + 23);
     case Word::kLiftActive:
       return n >= 0 && n < kLiftCount &&
              wordAt(s.lifts,
                     static_cast<size_t>(n) * sim::lift::kRecordBytes + sim::lift::kActive) != 0;
-    case Word::kLift: {
-      std::optional<size_t> lift = nearLiftOffset(s);
-      return lift && wordAt(s.lifts, *lift + kLiftStanding) != 0;
-    }
+    case Word::kLift:
+      return standingLiftOffset(s).has_value();
     case Word::kAt: {
       const auto [x, y, width, height] = rectangleAt(s, n);
       return heroBoxMeets(hx, hy, x, y, width, height);

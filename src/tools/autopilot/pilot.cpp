@@ -21,6 +21,8 @@ namespace {
 // `lift_near` holds the console address of a lift record; its low 16 bits less A278h are the
 // record's offset in `lifts`.
 constexpr int64_t kLiftNearToOffset = 0x5D88;
+// The lift record's word 8: set while the hero stands on the lift.
+constexpr size_t kLiftStanding = 16;
 // The solidity map: three bytes an 8-pixel column, a bit an 8-pixel line, rows 0 to 191.
 constexpr int64_t kSolidRows = 192;
 // The inventory timers that keep the hero busy: an object entering the queue, the queue moving.
@@ -78,10 +80,11 @@ bool takenBit(const sim::GameState& state, int64_t bit) {
   return (state.flags[static_cast<size_t>(bit / 8)] >> (bit & 7) & 1) != 0;
 }
 
-std::optional<size_t> nearLiftOffset(const sim::GameState& state) {
+std::optional<size_t> standingLiftOffset(const sim::GameState& state) {
   if (state.lift_near == 0) return std::nullopt;
   const auto offset = static_cast<size_t>((state.lift_near + kLiftNearToOffset) & 0xFFFF);
   if (offset + sim::lift::kRecordBytes > state.lifts.size()) return std::nullopt;
+  if (wordAt(state.lifts, offset + kLiftStanding) == 0) return std::nullopt;
   return offset;
 }
 

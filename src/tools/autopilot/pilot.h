@@ -80,10 +80,8 @@ struct StateHash {
 
 // ---- Readings of the game state -----------------------------------------------------------------
 
-// The lift records the readings walk (`sim::lift` has the record's size and its other words):
-// nine of them, and word 8, set while the hero stands on the lift.
+// The lift records in `lifts` (laid out as `sim::lift` gives): nine.
 inline constexpr int64_t kLiftCount = 9;
-inline constexpr size_t kLiftStanding = 16;
 // The item kinds of the world's item lists: fruit (two kinds) and stars.
 inline constexpr int kItemFruit = 1;
 inline constexpr int kItemStar = 2;
@@ -109,9 +107,9 @@ std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, i
 bool objectCarried(const sim::GameState& state, int64_t object);
 // Taken bit n of `flags`; false past its end.
 bool takenBit(const sim::GameState& state, int64_t bit);
-// The byte offset in `lifts` of the lift next to the hero; nothing when there is none or its
-// record would lie outside the list.
-std::optional<size_t> nearLiftOffset(const sim::GameState& state);
+// The byte offset in `lifts` of the lift the hero stands on: the lift next to him, with its
+// standing word set; nothing when there is none or its record would lie outside the list.
+std::optional<size_t> standingLiftOffset(const sim::GameState& state);
 // A big-endian word of a byte array, unsigned; 0 when it lies outside.
 int64_t wordAt(const sim::Bytes& bytes, size_t offset);
 // The same, signed.

@@ -273,12 +273,8 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
   };
   for (const int64_t v : values) hash.addValue(v);
 
-  if (s.lift_near != 0) {
-    if (const std::optional<size_t> at = nearLiftOffset(s)) {
-      if (*at + sim::lift::kRecordBytes <= s.lifts.size() &&
-          wordAt(s.lifts, *at + kLiftStanding) != 0)
-        hash.addBytes(s.lifts.data() + *at, sim::lift::kRecordBytes);
-    }
+  if (const std::optional<size_t> lift = standingLiftOffset(s)) {
+    hash.addBytes(s.lifts.data() + *lift, sim::lift::kRecordBytes);
   }
   for (size_t at = 0; at + kDoorRecordBytes <= s.door_states.size(); at += kDoorRecordBytes) {
     hash.addBytes(s.door_states.data() + at, 2);
