@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "app/recording.h"
-#include "sim/state_fields.h"
 #include "tools/autopilot/pilot.h"
 
 namespace app {
@@ -88,18 +87,6 @@ const std::unordered_map<std::string_view, Word>& conditionWords() {
       {"a9cstate", Word::kArea9State},
   };
   return words;
-}
-
-// The scalar fields by name (the first row of a name counts).
-const std::unordered_map<std::string_view, int64_t sim::GameState::*>& scalarFields() {
-  static const auto fields = [] {
-    std::unordered_map<std::string_view, int64_t sim::GameState::*> map;
-    for (const sim::StateField& row : sim::stateFieldTable()) {
-      if (row.isScalar()) map.emplace(row.name, row.scalar);
-    }
-    return map;
-  }();
-  return fields;
 }
 
 // The walker of area 1, whose record is `a1_walker`.
@@ -230,10 +217,9 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
       break;
     }
     case Word::kField: {
-      const auto& fields = scalarFields();
-      const auto field = fields.find(condition.name);
-      if (field == fields.end()) return false;
-      value = s.*(field->second);
+      const auto field = scalarFieldNamed(condition.name);
+      if (field == nullptr) return false;
+      value = s.*field;
       break;
     }
   }
@@ -283,7 +269,7 @@ bool parseConditions(std::string_view text, std::vector<Condition>& into, std::s
       if (opEnd == std::string_view::npos) opEnd = word.size();
       condition.op = word.substr(op, opEnd - op);
     }
-    if (!conditionWords().contains(condition.name) && !scalarFields().contains(condition.name)) {
+    if (!conditionWords().contains(condition.name) && scalarFieldNamed(condition.name) == nullptr) {
       error = "unknown condition '" + std::string(word) + "'";
       return false;
     }

@@ -391,8 +391,8 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
           text += entries;
         }
       }
-    } else if (const int64_t* field = findStateField(s, word)) {
-      appendf(text, " %s=%lld", name.c_str(), static_cast<long long>(*field));
+    } else if (const auto field = scalarFieldNamed(word)) {
+      appendf(text, " %s=%lld", name.c_str(), static_cast<long long>(s.*field));
     }
   }
   std::printf("%s\n", text.c_str());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/recording.h"
 #include "sim/core_values.h"
@@ -219,10 +220,16 @@ uint64_t stateFingerprint(const sim::GameState& state) {
   return hash.value;
 }
 
-const int64_t* findStateField(const sim::GameState& state, std::string_view name) {
-  // Every name has one row, so the first row of the name is the first scalar row of it.
-  const sim::StateField* row = sim::findStateField(name);
-  return row != nullptr && row->isScalar() ? &(state.*row->scalar) : nullptr;
+int64_t sim::GameState::*scalarFieldNamed(std::string_view name) {
+  static const auto fields = [] {
+    std::unordered_map<std::string_view, int64_t sim::GameState::*> map;
+    for (const sim::StateField& row : sim::stateFieldTable()) {
+      if (row.isScalar()) map.emplace(row.name, row.scalar);
+    }
+    return map;
+  }();
+  const auto field = fields.find(name);
+  return field == fields.end() ? nullptr : field->second;
 }
 
 // ---- Queries ------------------------------------------------------------------------------------

@@ -228,8 +228,9 @@ std::string describeState(const sim::Simulation& simulation);
 // FNV-1a (StateHash) over every row of the state-field table: scalars as 8 bytes, least
 // significant first, byte arrays byte by byte.
 uint64_t stateFingerprint(const sim::GameState& state);
-// The scalar field of that name (the first scalar row of the state-field table), or null.
-const int64_t* findStateField(const sim::GameState& state, std::string_view name);
+// The scalar field of that name in the state-field table, or null (a byte array's name too): an
+// index of the table's scalar rows by name, built on first use.
+int64_t sim::GameState::*scalarFieldNamed(std::string_view name);
 // The fruit (kinds 1 and 5) of every area with a map whose taken bit is set.
 int64_t countEaten(const sim::Simulation& simulation);
 // The area's stars (kind 2) whose taken bit is clear and whose number is not in `skip`.
