@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <queue>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -361,9 +360,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   const double energyCost = context.settings.lowloss ? kLowLossEnergyCost : kEnergyCost;
   const bool whole = gWholeNodeCopies;
 
-  std::vector<SearchNode> nodes;
-  std::vector<int64_t> pathLengths;  // the pads from the root to each node
-  OpenList open;
+  SearchTree<SearchNode> tree;
   std::unordered_set<uint64_t> visited;
   std::set<std::array<int64_t, 3>> places;
   std::array<int64_t, kPruneKinds> pruneCounts{};
@@ -377,14 +374,13 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       root.stored = differ.encode(start);
     }
     root.map = std::make_shared<const sim::Bytes>(live.collision);
-    nodes.push_back(std::move(root));
-    pathLengths.push_back(0);
+    const double priority = distanceToTargets(targets, live) * weight;
+    tree.add(std::move(root), priority);
     visited.insert(searchStateKey(start, context.settings.lowloss, context.settings.timed));
-    open.push({distanceToTargets(targets, live) * weight, 0});
     if (gSearchWatch != nullptr) {
       gSearchWatch->parents.push_back(-1);
       gSearchWatch->pads.emplace_back();
-      gSearchWatch->priorities.push_back(open.top().priority);
+      gSearchWatch->priorities.push_back(priority);
     }
   }
 
@@ -392,15 +388,14 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   std::string reason = "all reachable states tried";
   std::optional<std::vector<uint8_t>> found;
   sim::GameState popped;
-  while (!open.empty()) {
-    if (static_cast<int64_t>(nodes.size()) >= nodeLimit) {
+  while (!tree.exhausted()) {
+    if (static_cast<int64_t>(tree.size()) >= nodeLimit) {
       reason = "node limit reached";
       break;
     }
-    const int32_t index = open.top().node;
-    open.pop();
+    const int32_t index = tree.pop();
     if (gSearchWatch != nullptr) gSearchWatch->expanded.push_back(index);
-    SearchNode& node = nodes[static_cast<size_t>(index)];
+    SearchNode& node = tree[index];
     if (whole) {
       popped = std::move(*node.whole);
       node.whole.reset();
@@ -415,7 +410,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
     std::shared_ptr<const sim::Bytes> map = std::move(node.map);
     node.map.reset();
     const double parentG = node.g;
-    const int64_t pathLength = pathLengths[static_cast<size_t>(index)];
+    const int64_t pathLength = tree.pathLength(index);
     const int64_t poppedDamage = damageValue(popped);
 
     const std::vector<MacroMove>& table = variantState(popped) ? variantMoves() : walkingMoves();
@@ -438,9 +433,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       }
       if (!context.romStop.empty()) break;
       if (context.atGoal) {
-        std::vector<uint8_t> path = pathDownTo(nodes, index);
-        path.insert(path.end(), context.pads.begin(), context.pads.end());
-        found = std::move(path);
+        found = tree.pathThrough(index, context.pads);
         break;
       }
       if (context.pruned) {
@@ -474,22 +467,19 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
                 (lost > 0 ? energyCost * static_cast<double>(lost) : 0.0);
       places.insert({work.area, heroX(work), heroY(work)});
       const double priority = distanceToTargets(targets, work) * weight + child.g;
-      const auto childIndex = static_cast<int32_t>(nodes.size());
       if (gSearchWatch != nullptr) {
         gSearchWatch->parents.push_back(index);
         gSearchWatch->pads.push_back(child.pads);
         gSearchWatch->priorities.push_back(priority);
       }
-      pathLengths.push_back(pathLength + static_cast<int64_t>(context.pads.size()));
-      nodes.push_back(std::move(child));
-      open.push({priority, childIndex});
+      tree.add(std::move(child), priority);
     }
     ++expanded;
     if (found || !context.romStop.empty()) break;
   }
 
   if (found) {
-    std::printf("  search: %zu states, %lld expanded, %zu ticks\n", nodes.size(),
+    std::printf("  search: %zu states, %lld expanded, %zu ticks\n", tree.size(),
                 static_cast<long long>(expanded), found->size());
     return found;
   }
@@ -500,7 +490,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   std::printf(
       "  search: %zu states, %lld expanded, %s (pruned: dying %lld, life %lld, energy %lld, "
       "screen %lld, subgame %lld, area %lld, other %lld)\n",
-      nodes.size(), static_cast<long long>(expanded), reason.c_str(),
+      tree.size(), static_cast<long long>(expanded), reason.c_str(),
       static_cast<long long>(pruneCounts[kDying]), static_cast<long long>(pruneCounts[kLife]),
       static_cast<long long>(pruneCounts[kEnergy]), static_cast<long long>(pruneCounts[kScreen]),
       static_cast<long long>(pruneCounts[kSubgame]), static_cast<long long>(pruneCounts[kArea]),

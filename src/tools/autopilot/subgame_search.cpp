@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <queue>
 #include <unordered_set>
 #include <utility>
 
@@ -118,9 +117,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
     const bool whole = gWholeNodeCopies;
     const int64_t firstTick = pilot.nextTickNumber();
 
-    std::vector<SimulationNode> nodes;
-    std::vector<int64_t> pathLengths;
-    OpenList open;
+    SearchTree<SimulationNode> tree;
     std::unordered_set<uint64_t> visited;
     {
       SimulationNode root;
@@ -132,23 +129,20 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
       } else {
         root.stored = StoredSimulation(std::move(copy), differ, nullptr);
       }
-      nodes.push_back(std::move(root));
-      pathLengths.push_back(0);
-      open.push({priority, 0});
+      tree.add(std::move(root), priority);
     }
 
     bool found = false;
     std::string romStop;
     while (!found) {
-      if (static_cast<int64_t>(nodes.size()) >= nodeLimit) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "node limit reached");
+      if (static_cast<int64_t>(tree.size()) >= nodeLimit) {
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), "node limit reached");
         return false;
       }
-      const int32_t index = open.top().node;
-      open.pop();
+      const int32_t index = tree.pop();
       std::shared_ptr<const sim::Bytes> parentMap;
       sim::Simulation popped = [&] {
-        SimulationNode& node = nodes[static_cast<size_t>(index)];
+        SimulationNode& node = tree[index];
         if (whole) {
           sim::Simulation taken = std::move(*node.whole);
           node.whole.reset();
@@ -157,8 +151,8 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         parentMap = node.stored.map();
         return node.stored.restore(differ);
       }();
-      const double parentG = nodes[static_cast<size_t>(index)].g;
-      const int64_t pathLength = pathLengths[static_cast<size_t>(index)];
+      const double parentG = tree[index].g;
+      const int64_t pathLength = tree.pathLength(index);
 
       for (const SubgameMove& move : moves) {
         sim::Simulation copy = popped;
@@ -187,8 +181,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         if (!romStop.empty()) break;
         if (dropped || isDead) continue;
         if (atGoal) {
-          path = pathDownTo(nodes, index);
-          path.insert(path.end(), pads.begin(), pads.end());
+          path = tree.pathThrough(index, pads);
           found = true;
           break;
         }
@@ -203,22 +196,19 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         } else {
           child.stored = StoredSimulation(std::move(copy), differ, parentMap);
         }
-        pathLengths.push_back(pathLength + static_cast<int64_t>(child.pads.size()));
-        const auto childIndex = static_cast<int32_t>(nodes.size());
-        nodes.push_back(std::move(child));
-        open.push({priority, childIndex});
+        tree.add(std::move(child), priority);
       }
       if (!romStop.empty()) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), romStop.c_str());
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), romStop.c_str());
         pilot.fail(romStop);
         return false;
       }
-      if (!found && open.empty()) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "all tried");
+      if (!found && tree.exhausted()) {
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), "all tried");
         return false;
       }
     }
-    nodeCount = nodes.size();
+    nodeCount = tree.size();
   }
   std::printf("  subgame search: %zu states, %zu frames\n", nodeCount, path.size());
   return pilot.replay(path);
