@@ -35,7 +35,6 @@ const char* const kRouteFailed = "the route failed";
 // One run of a route: the player, the cache and the log, and what the commands report.
 struct Run {
   Pilot& pilot;
-  const world::World& world;
   RouteCache& cache;
   FILE* log = nullptr;
   size_t reused = 0;
@@ -535,7 +534,7 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
 
   const std::filesystem::path cachePath = cachePathOf(route);
   RouteCache cache = readCache(cachePath);
-  Run run{pilot, world, cache, logFile, 0};
+  Run run{pilot, cache, logFile, 0};
   bool completed = true;
   for (const RouteCommand& command : *commands) {
     if (!runLine(run, command)) {
