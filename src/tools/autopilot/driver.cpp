@@ -40,10 +40,6 @@ struct Run {
   size_t reused = 0;
 };
 
-Baseline baselineOf(const sim::Simulation& simulation) {
-  return Baseline{simulation.stars_left, countEaten(simulation)};
-}
-
 // The goal conditions and a fixed list of more, appended after them.
 std::vector<Condition> withConditions(std::vector<Condition> goal, const std::string& more) {
   std::string ignored;

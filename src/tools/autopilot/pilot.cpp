@@ -247,6 +247,10 @@ int64_t countEaten(const sim::Simulation& simulation) {
   return eaten;
 }
 
+Baseline baselineOf(const sim::Simulation& simulation) {
+  return Baseline{simulation.stars_left, countEaten(simulation)};
+}
+
 int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip) {
   int left = 0;
   for (const world::Item& item : area.items) {

@@ -233,6 +233,8 @@ uint64_t stateFingerprint(const sim::GameState& state);
 int64_t sim::GameState::*scalarFieldNamed(std::string_view name);
 // The fruit (kinds 1 and 5) of every area with a map whose taken bit is set.
 int64_t countEaten(const sim::Simulation& simulation);
+// `stars_left` and the fruit eaten now, for "taken" and "eaten" to measure against.
+Baseline baselineOf(const sim::Simulation& simulation);
 // The area's stars (kind 2) whose taken bit is clear and whose number is not in `skip`.
 int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip);
 // Whether the hero's box (20 by 20 pixels from the hero's position) meets the rectangle.
