@@ -66,7 +66,7 @@ bool routeSearch(const Demo& d, int64_t limit) {
     return false;
   }
   for (int k = 0; k < kLandingTicks; ++k) pilot.step(0);
-  const app::Baseline baseline{pilot.simulation().stars_left, app::countEaten(pilot.simulation())};
+  const app::Baseline baseline = app::baselineOf(pilot.simulation());
   return !app::searchRoute(pilot, unreachable(), {}, baseline, limit, nullptr).has_value();
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-using app::Baseline;
+using app::baselineOf;
 using searchtest::conditions;
 using searchtest::demo;
 using searchtest::newPilot;
@@ -31,10 +31,6 @@ constexpr int64_t kCorridor = 34;
 constexpr int64_t kNextCorridor = 35;
 // Put down by a teleport, the hero lands and stays stunned for about 100 ticks.
 constexpr int kLanding = 150;
-
-Baseline baselineOf(const app::Pilot& pilot) {
-  return {pilot.simulation().stars_left, app::countEaten(pilot.simulation())};
-}
 
 class RouteSearch : public testing::Test {
  protected:
@@ -60,10 +56,10 @@ TEST_F(RouteSearch, AGoalThatAlreadyHoldsCostsTheFirstMoveRow) {
   auto pilot = corridorPilot(100);
   ASSERT_NE(pilot, nullptr);
   const std::vector<app::Condition> goal = conditions("lives>0");
-  ASSERT_TRUE(app::testConditions(goal, pilot->simulation(), baselineOf(*pilot)));
+  ASSERT_TRUE(app::testConditions(goal, pilot->simulation(), baselineOf(pilot->simulation())));
   testing::internal::CaptureStdout();
   const app::RoutePath path =
-      app::searchRoute(*pilot, goal, {}, baselineOf(*pilot), 300000, nullptr);
+      app::searchRoute(*pilot, goal, {}, baselineOf(pilot->simulation()), 300000, nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(path.has_value());
   const app::MacroMove first = app::walkingMoves().front();
@@ -80,7 +76,7 @@ TEST_F(RouteSearch, EqualPrioritiesExpandInCreationOrder) {
   app::gSearchWatch = &watch;
   testing::internal::CaptureStdout();
   const app::RoutePath path = app::searchRoute(*pilot, conditions("area=99 weight=0"), {},
-                                               baselineOf(*pilot), 400, nullptr);
+                                               baselineOf(pilot->simulation()), 400, nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(path.has_value());
   EXPECT_NE(out.find("node limit reached"), std::string::npos) << out;
@@ -119,7 +115,7 @@ TEST_F(RouteSearch, MaxlossZeroPrunesAnyEnergyLost) {
       app::ExpandContext context;
       context.work = &work;
       context.goal = &goal;
-      context.baseline = baselineOf(*pilot);
+      context.baseline = baselineOf(pilot->simulation());
       context.settings = app::searchSettings(goal);
       context.start = &live.state();
       context.energyLimit = app::energyLimitOf(app::damageValue(live), context.settings.maxloss);
@@ -155,7 +151,7 @@ TEST_F(RouteSearch, NumbersAtTheEndsOfTheRangeKeepTheirSign) {
   testing::internal::CaptureStdout();
   const app::RoutePath path =
       app::searchRoute(*pilot, conditions("x>280 maxloss=9223372036854775807"), {},
-                       baselineOf(*pilot), 20000, nullptr);
+                       baselineOf(pilot->simulation()), 20000, nullptr);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(path.has_value()) << out;
 }
@@ -175,7 +171,7 @@ TEST_F(RouteSearch, AnAreaPastTheAllowedOnesNeedsViaOrAnywhere) {
     SCOPED_TRACE(c.extra + (c.via.empty() ? "" : " via 35"));
     testing::internal::CaptureStdout();
     const app::RoutePath path = app::searchRoute(*pilot, conditions(goal + c.extra), c.via,
-                                                 baselineOf(*pilot), 1500, nullptr);
+                                                 baselineOf(pilot->simulation()), 1500, nullptr);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(path.has_value(), c.found) << out;
     if (!c.found) {
@@ -205,7 +201,7 @@ TEST_F(RouteSearch, AFailureThroughEnergyPrunesSearchesAgainTimedOnce) {
     SCOPED_TRACE(c.goal);
     testing::internal::CaptureStdout();
     const app::RoutePath path =
-        app::searchWithRetry(*pilot, conditions(c.goal), {}, baselineOf(*pilot), 200);
+        app::searchWithRetry(*pilot, conditions(c.goal), {}, baselineOf(pilot->simulation()), 200);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(path.has_value());
     EXPECT_EQ(occurrences(out, "  search: again, timed\n"), c.searches - 1) << out;
@@ -226,8 +222,8 @@ TEST_F(RouteSearch, CompactNodesSearchAsWholeCopiesDo) {
     app::gWholeNodeCopies = whole == 1;
     app::gSearchWatch = &runs[static_cast<size_t>(whole)].watch;
     testing::internal::CaptureStdout();
-    runs[static_cast<size_t>(whole)].path =
-        app::searchRoute(*pilot, conditions("y<50 x>200"), {}, baselineOf(*pilot), 20000, nullptr);
+    runs[static_cast<size_t>(whole)].path = app::searchRoute(
+        *pilot, conditions("y<50 x>200"), {}, baselineOf(pilot->simulation()), 20000, nullptr);
     testing::internal::GetCapturedStdout();
   }
   ASSERT_TRUE(runs[0].path.has_value());
@@ -247,8 +243,8 @@ TEST_F(RouteSearch, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
   // From here on nothing of the ROM is exported: the first tick of a copy reads some of it.
   std::fill(rom->exported.begin(), rom->exported.end(), 0);
   testing::internal::CaptureStdout();
-  const app::RoutePath path =
-      app::searchWithRetry(*pilot, conditions("area=99"), {}, baselineOf(*pilot), 3000);
+  const app::RoutePath path = app::searchWithRetry(*pilot, conditions("area=99"), {},
+                                                   baselineOf(pilot->simulation()), 3000);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(path.has_value());
   EXPECT_EQ(pilot->error().rfind("a ROM table that was not exported (", 0), 0u) << pilot->error();

@@ -11,6 +11,7 @@
 
 #include "core/world.h"
 #include "sim/rom_view.h"
+#include "support/demo_data.h"
 #include "tools/autopilot/pilot.h"
 
 namespace searchtest {
@@ -23,14 +24,10 @@ struct DemoData {
 // The committed demo data, loaded on first use; null when it does not load.
 inline const DemoData* demo() {
   static const std::unique_ptr<DemoData> data = []() -> std::unique_ptr<DemoData> {
-    std::optional<world::World> world = loadWorld(OVORO_SOURCE_DIR);
-    if (!world) return nullptr;
-    auto loaded = std::make_unique<DemoData>();
-    loaded->world = std::move(*world);
-    std::optional<sim::RomView> rom = sim::loadRomView(OVORO_SOURCE_DIR, loaded->world);
-    if (!rom) return nullptr;
-    loaded->rom = std::move(*rom);
-    return loaded;
+    std::optional<Data> loaded = testsupport::demoData();
+    if (!loaded) return nullptr;
+    return std::make_unique<DemoData>(
+        DemoData{std::move(loaded->world), std::move(*loaded->romView)});
   }();
   return data.get();
 }

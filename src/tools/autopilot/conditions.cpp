@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "app/recording.h"
-#include "sim/state_fields.h"
 #include "tools/autopilot/pilot.h"
 
 namespace app {
@@ -90,28 +89,8 @@ const std::unordered_map<std::string_view, Word>& conditionWords() {
   return words;
 }
 
-// The scalar fields by name (the first row of a name counts).
-const std::unordered_map<std::string_view, int64_t sim::GameState::*>& scalarFields() {
-  static const auto fields = [] {
-    std::unordered_map<std::string_view, int64_t sim::GameState::*> map;
-    for (const sim::StateField& row : sim::stateFieldTable()) {
-      if (row.isScalar()) map.emplace(row.name, row.scalar);
-    }
-    return map;
-  }();
-  return fields;
-}
-
-// The walker of area 1: its record in `a1_walker`.
+// The walker of area 1, whose record is `a1_walker`.
 constexpr int64_t kWalkerArea = 1;
-constexpr size_t kWalkerBusyWord = 26;
-constexpr size_t kWalkerBox = 28;  // x, y, width, height: signed words
-// The near lift's record words the lift conditions read, by byte offset.
-constexpr size_t kLiftRunning = 16;
-constexpr size_t kLiftMovingWord = 12;
-constexpr size_t kLiftCentreWord = 14;
-// The state word of the area-9 record the route names "a9cstate".
-constexpr size_t kArea9StateWord = 28;
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kOperatorChars = "<=>!";
@@ -128,26 +107,16 @@ std::optional<int64_t> readInteger(std::string_view text) {
   return value;
 }
 
-bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height) {
-  return x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height;
+// The ROM rectangle an "at" or "dropat" names; all zero without a ROM view.
+std::array<int64_t, 4> rectangleAt(const sim::Simulation& simulation, int64_t address) {
+  if (simulation.rom == nullptr) return {};
+  return romRectangle(*simulation.rom, address);
 }
 
-// The ROM rectangle (x, y, width, height) an "at" or "dropat" names; its reads leave the view's
-// failed-read record as it was, so a missing byte can never stop the game.
-std::array<int64_t, 4> romRectangle(const sim::Simulation& simulation, int64_t address) {
-  std::array<int64_t, 4> rectangle{};
-  if (simulation.rom == nullptr) return rectangle;
-  sim::RomReadScope scope(*simulation.rom);
-  for (size_t i = 0; i < rectangle.size(); ++i) {
-    rectangle[i] = simulation.rom->readSignedWord(static_cast<uint32_t>(address) + 2 * i);
-  }
-  return rectangle;
-}
-
-bool liftWordsSet(const sim::GameState& state, size_t first, size_t second) {
-  std::optional<size_t> lift = nearLiftOffset(state);
-  return lift && wordAt(state.lifts, *lift + first) != 0 &&
-         wordAt(state.lifts, *lift + second) != 0;
+// Whether the hero stands on a lift whose record has that word set.
+bool standingLiftWordSet(const sim::GameState& state, size_t word) {
+  const std::optional<size_t> lift = standingLiftOffset(state);
+  return lift && wordAt(state.lifts, *lift + word) != 0;
 }
 
 bool truthOf(const Condition& condition, const sim::Simulation& s, const Baseline& baseline) {
@@ -177,32 +146,31 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
     case Word::kStar:
       return takenBit(s, n);
     case Word::kCarry:
-      return n <= kObjectCount - 1 && objectCarried(s, n);
+      return n <= sim::object::kCount - 1 && objectCarried(s, n);
     case Word::kWalker:
       return s.area == kWalkerArea && s.flag_82eb == 0 &&
-             wordAt(s.a1_walker, kWalkerBusyWord) == 0 &&
-             heroBoxMeets(hx, hy, signedWordAt(s.a1_walker, kWalkerBox),
-                          signedWordAt(s.a1_walker, kWalkerBox + 2),
-                          signedWordAt(s.a1_walker, kWalkerBox + 4),
-                          signedWordAt(s.a1_walker, kWalkerBox + 6));
+             wordAt(s.a1_walker, sim::walker::kJump) == 0 &&
+             heroBoxMeets(hx, hy, signedWordAt(s.a1_walker, sim::walker::kBoxX),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxY),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxWidth),
+                          signedWordAt(s.a1_walker, sim::walker::kBoxHeight));
     case Word::kLiftMoving:
-      return liftWordsSet(s, kLiftRunning, kLiftMovingWord);
+      return standingLiftWordSet(s, sim::lift::kSpeed);
     case Word::kCentred:
-      return liftWordsSet(s, kLiftRunning, kLiftCentreWord) && !solidAt(s, hx + 6, hy + 23) &&
+      return standingLiftWordSet(s, sim::lift::kCentred) && !solidAt(s, hx + 6, hy + 23) &&
              !solidAt(s, hx + 18, hy + 23);
     case Word::kLiftActive:
       return n >= 0 && n < kLiftCount &&
-             wordAt(s.lifts, static_cast<size_t>(n) * kLiftRecordBytes) != 0;
-    case Word::kLift: {
-      std::optional<size_t> lift = nearLiftOffset(s);
-      return lift && wordAt(s.lifts, *lift + kLiftRunning) != 0;
-    }
+             wordAt(s.lifts,
+                    static_cast<size_t>(n) * sim::lift::kRecordBytes + sim::lift::kActive) != 0;
+    case Word::kLift:
+      return standingLiftOffset(s).has_value();
     case Word::kAt: {
-      const auto [x, y, width, height] = romRectangle(s, n);
+      const auto [x, y, width, height] = rectangleAt(s, n);
       return heroBoxMeets(hx, hy, x, y, width, height);
     }
     case Word::kDropAt: {
-      const auto [x, y, width, height] = romRectangle(s, n);
+      const auto [x, y, width, height] = rectangleAt(s, n);
       return x < hx + 18 && hx + 2 < x + width && y < hy + 24 && hy + 8 < y + height;
     }
     case Word::kTaken:
@@ -211,7 +179,7 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
       return countEaten(s) - baseline.eaten >= (withOperator ? n : 1);
     case Word::kFree: {
       if (s.world != nullptr && inDoorway(*s.world, s)) return false;
-      for (int64_t i = 0; i < kObjectCount; ++i) {
+      for (int64_t i = 0; i < sim::object::kCount; ++i) {
         if (objectInReach(s, i)) return false;
       }
       return true;
@@ -243,14 +211,15 @@ bool truthOf(const Condition& condition, const sim::Simulation& s, const Baselin
     case Word::kSlot:
       value = inventoryWord(s, 4);
       break;
-    case Word::kArea9State:
-      value = signedWordAt(s.area9, kArea9StateWord);
+    case Word::kArea9State: {
+      static const size_t cstate = sim::area9FieldOffset("cstate");
+      value = signedWordAt(s.area9, cstate);
       break;
+    }
     case Word::kField: {
-      const auto& fields = scalarFields();
-      const auto field = fields.find(condition.name);
-      if (field == fields.end()) return false;
-      value = s.*(field->second);
+      const auto field = scalarFieldNamed(condition.name);
+      if (field == nullptr) return false;
+      value = s.*field;
       break;
     }
   }
@@ -300,7 +269,7 @@ bool parseConditions(std::string_view text, std::vector<Condition>& into, std::s
       if (opEnd == std::string_view::npos) opEnd = word.size();
       condition.op = word.substr(op, opEnd - op);
     }
-    if (!conditionWords().contains(condition.name) && !scalarFields().contains(condition.name)) {
+    if (!conditionWords().contains(condition.name) && scalarFieldNamed(condition.name) == nullptr) {
       error = "unknown condition '" + std::string(word) + "'";
       return false;
     }

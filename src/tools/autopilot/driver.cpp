@@ -35,29 +35,10 @@ const char* const kRouteFailed = "the route failed";
 // One run of a route: the player, the cache and the log, and what the commands report.
 struct Run {
   Pilot& pilot;
-  const world::World& world;
   RouteCache& cache;
   FILE* log = nullptr;
   size_t reused = 0;
 };
-
-bool play(Pilot& pilot, uint8_t pad, int ticks) {
-  for (int i = 0; i < ticks; ++i) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
-bool replay(Pilot& pilot, const std::vector<uint8_t>& pads) {
-  for (uint8_t pad : pads) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
-Baseline baselineOf(const sim::Simulation& simulation) {
-  return Baseline{simulation.stars_left, countEaten(simulation)};
-}
 
 // The goal conditions and a fixed list of more, appended after them.
 std::vector<Condition> withConditions(std::vector<Condition> goal, const std::string& more) {
@@ -90,28 +71,23 @@ std::vector<int64_t> skippedStars(const RouteCommand& command) {
   return skip;
 }
 
-// Searches for the goal and replays the path found; `none` is the error text without one.
-bool searchAndReplay(Pilot& pilot, const std::vector<Condition>& goal,
-                     const std::vector<int64_t>& via, const Baseline& baseline, int64_t limit,
-                     const char* none) {
-  RoutePath path = searchWithRetry(pilot, goal, via, baseline, limit);
+// True at once when the goal holds; else searches for it within the command's areas and node
+// limit and replays the path found. `none` is the error text without one.
+bool reachGoal(Pilot& pilot, const RouteCommand& command, const std::vector<Condition>& goal,
+               const Baseline& baseline, const char* none) {
+  if (testConditions(goal, pilot.simulation(), baseline)) return true;
+  RoutePath path = searchWithRetry(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command));
   if (!path) return pilot.fail(none);
-  return replay(pilot, *path);
+  return pilot.replay(*path);
 }
 
 // ---- The commands, on a cache miss --------------------------------------------------------------
 
 bool runPress(Pilot& pilot, const RouteCommand& command) {
   const int64_t count = command.count < 1 ? 2 : command.count;
-  for (int64_t i = 0; i < count; ++i) {
-    if (!pilot.step(command.pad)) return false;
-  }
-  if (!play(pilot, kReleased, 2)) return false;
-  for (int i = 0; i < 100; ++i) {
-    if (pilot.simulation().lock == 0 || tickKind(pilot.simulation()) != 'S') break;
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.play(command.pad, count) && pilot.play(kReleased, 2) &&
+         pilot.idleWhile(
+             100, [](const sim::Simulation& s) { return s.lock != 0 && tickKind(s) == 'S'; });
 }
 
 bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
@@ -129,11 +105,7 @@ bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& ba
 }
 
 bool runReach(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
-  if (testConditions(command.conditions, pilot.simulation(), baseline)) return true;
-  if (!searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, command.conditions, baseline, "found no way")) return false;
   if (!testConditions(command.conditions, pilot.simulation(), baseline)) {
     return pilot.fail("the path's replay missed");
   }
@@ -147,20 +119,14 @@ bool liftMoving(const Pilot& pilot, const Baseline& baseline) {
 
 // Plays 00h while the lift moves, at most `ticks` ticks.
 bool idleWhileLiftMoves(Pilot& pilot, const Baseline& baseline, int ticks) {
-  for (int i = 0; i < ticks && liftMoving(pilot, baseline); ++i) {
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.idleWhile(ticks,
+                         [&](const sim::Simulation&) { return liftMoving(pilot, baseline); });
 }
 
 bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   const std::vector<Condition> goal = withConditions(command.conditions, "centred stand");
   if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
-  if (!testConditions(goal, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way onto the lift")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, goal, baseline, "found no way onto the lift")) return false;
   if (!idleWhileLiftMoves(pilot, baseline, 400)) return false;
   if (!testConditions(goal, pilot.simulation(), baseline)) {
     return pilot.fail("off the lift's middle");
@@ -176,20 +142,13 @@ bool runRide(Pilot& pilot, const RouteCommand& command, const Baseline& baseline
   }
   if (!moved) return pilot.fail("the lift did not move");
   if (!idleWhileLiftMoves(pilot, baseline, 2000)) return false;
-  for (int i = 0; i < 50 && pilot.simulation().lock != 0; ++i) {
-    if (!pilot.step(kReleased)) return false;
-  }
-  return true;
+  return pilot.idleWhile(50, [](const sim::Simulation& s) { return s.lock != 0; });
 }
 
 bool runPick(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   const std::vector<Condition> goal =
       withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
-  if (!testConditions(goal, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, goal, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way to it")) {
-    return false;
-  }
+  if (!reachGoal(pilot, command, goal, baseline, "found no way to it")) return false;
   if (!pilot.step(sim::kPadB) || !pilot.step(kReleased) || !idleUntilSettled(pilot, 200)) {
     return false;
   }
@@ -206,9 +165,7 @@ bool dropped(const Pilot& pilot, int64_t object) {
 
 bool runDrop(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
   if (!command.conditions.empty() &&
-      !testConditions(command.conditions, pilot.simulation(), baseline) &&
-      !searchAndReplay(pilot, command.conditions, viaAreas(command), baseline, nodeLimitOf(command),
-                       "found no way")) {
+      !reachGoal(pilot, command, command.conditions, baseline, "found no way")) {
     return false;
   }
   if (inventoryWord(pilot.simulation(), 4) != command.count) {
@@ -249,21 +206,21 @@ bool runFront(Pilot& pilot, const RouteCommand& command, const Baseline& baselin
 }
 
 bool runLeave(Pilot& pilot, const RouteCommand& command) {
-  for (int i = 0; i < 400 && tickKind(pilot.simulation()) != 'W'; ++i) {
-    if (!pilot.step(kReleased)) return false;
+  if (!pilot.idleWhile(400, [](const sim::Simulation& s) { return tickKind(s) != 'W'; })) {
+    return false;
   }
   if (tickKind(pilot.simulation()) != 'W') return pilot.fail("no screen came");
   if (command.count != 0) {
     const int64_t wait = command.count < 0 ? 150 : command.count;
-    for (int64_t i = 0; i < wait && tickKind(pilot.simulation()) == 'W'; ++i) {
-      if (!pilot.step(kReleased)) return false;
+    if (!pilot.idleWhile(wait, [](const sim::Simulation& s) { return tickKind(s) == 'W'; })) {
+      return false;
     }
   }
   static constexpr uint8_t kLeavePads[] = {sim::kPadC, sim::kPadC, kReleased, kReleased};
   for (int i = 0; i < 2000 && tickKind(pilot.simulation()) == 'W'; ++i) {
     if (!pilot.step(kLeavePads[i % 4])) return false;
   }
-  return play(pilot, kReleased, 2);
+  return pilot.play(kReleased, 2);
 }
 
 // Appends printf-formatted text.
@@ -306,14 +263,14 @@ bool runCollect(Pilot& pilot, const RouteCommand& command) {
       }
       return pilot.fail("a star out of reach:" + starsOutOfReach(*area, pilot));
     }
-    if (!replay(pilot, *path) || !idleUntilSettled(pilot, 300)) return false;
+    if (!pilot.replay(*path) || !idleUntilSettled(pilot, 300)) return false;
   }
   return true;
 }
 
 bool runSub(Pilot& pilot, const RouteCommand& command) {
-  for (int i = 0; i < 3000 && tickKind(pilot.simulation()) != 'G'; ++i) {
-    if (!pilot.step(kReleased)) return false;
+  if (!pilot.idleWhile(3000, [](const sim::Simulation& s) { return tickKind(s) != 'G'; })) {
+    return false;
   }
   if (tickKind(pilot.simulation()) != 'G') return pilot.fail("no subgame came");
   // "sea" and "tower" have players of their own, any other kind a plan.
@@ -400,12 +357,12 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
         for (size_t w = 0; w < 9; ++w) {
           appendf(text, " %lld",
                   static_cast<long long>(signedWordAt(
-                      s.lifts, static_cast<size_t>(*lift) * kLiftRecordBytes + 2 * w)));
+                      s.lifts, static_cast<size_t>(*lift) * sim::lift::kRecordBytes + 2 * w)));
         }
       }
       text += " ]";
     } else if (std::optional<int64_t> object = recordNamed(words, i, "obj")) {
-      if (*object >= kObjectCount) {
+      if (*object >= sim::object::kCount) {
         appendf(text, " %s[ none ]", name.c_str());
       } else {
         appendf(text, " %s[ area %lld x %lld y %lld frame %lld ]", name.c_str(),
@@ -429,8 +386,8 @@ void showState(const Pilot& pilot, const RouteCommand& command) {
           text += entries;
         }
       }
-    } else if (const int64_t* field = findStateField(s, word)) {
-      appendf(text, " %s=%lld", name.c_str(), static_cast<long long>(*field));
+    } else if (const auto field = scalarFieldNamed(word)) {
+      appendf(text, " %s=%lld", name.c_str(), static_cast<long long>(s.*field));
     }
   }
   std::printf("%s\n", text.c_str());
@@ -487,7 +444,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const auto entry = run.cache.find(key);
   if (entry != run.cache.end()) {
     Pilot::Checkpoint before = pilot.checkpoint();
-    ok = judged(replay(pilot, entry->second)) &&
+    ok = judged(pilot.replay(entry->second)) &&
          hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
     if (ok) {
       ++run.reused;
@@ -573,7 +530,7 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
 
   const std::filesystem::path cachePath = cachePathOf(route);
   RouteCache cache = readCache(cachePath);
-  Run run{pilot, world, cache, logFile, 0};
+  Run run{pilot, cache, logFile, 0};
   bool completed = true;
   for (const RouteCommand& command : *commands) {
     if (!runLine(run, command)) {

@@ -1,5 +1,6 @@
 // What the autopilot's searches share: the tick kinds they test, the stop that ends a search, the
-// open list's order, the path down a node list, and the compact storage of unexpanded nodes.
+// open list's order, the tree of nodes a search grows, and the compact storage of unexpanded
+// nodes.
 //
 // Compact storage of the searches' unexpanded nodes. A node's game state is kept as its
 // difference from the search's start state: the state laid out flat (every scalar as 8 bytes,
@@ -47,20 +48,54 @@ struct OpenEntry {
 };
 using OpenList = std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<OpenEntry>>;
 
-// The pads from the root's first child down to node `index` of a node list whose nodes have
-// `parent` and `pads`.
+// The tree a best-first search grows: every node made, in the order made (a node has `parent`,
+// -1 for the root, and `pads`, those of the move that led to it), the number of pads from the
+// root down to each, and the open list of the nodes not yet expanded.
 template <typename Node>
-std::vector<uint8_t> pathDownTo(const std::vector<Node>& nodes, int32_t index) {
-  std::vector<const std::vector<uint8_t>*> parts;
-  for (int32_t i = index; i > 0; i = nodes[static_cast<size_t>(i)].parent) {
-    parts.push_back(&nodes[static_cast<size_t>(i)].pads);
+class SearchTree {
+ public:
+  // Adds the node (the root first) and opens it with the priority; its index.
+  int32_t add(Node&& node, double priority) {
+    const auto index = static_cast<int32_t>(nodes_.size());
+    pathLengths_.push_back(node.parent < 0 ? 0
+                                           : pathLengths_[static_cast<size_t>(node.parent)] +
+                                                 static_cast<int64_t>(node.pads.size()));
+    nodes_.push_back(std::move(node));
+    open_.push({priority, index});
+    return index;
   }
-  std::vector<uint8_t> path;
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    path.insert(path.end(), (*it)->begin(), (*it)->end());
+  // Whether every node made has been taken from the open list.
+  bool exhausted() const { return open_.empty(); }
+  // Takes the open node to expand next: the index of the smallest entry of the open list.
+  int32_t pop() {
+    const int32_t index = open_.top().node;
+    open_.pop();
+    return index;
   }
-  return path;
-}
+
+  size_t size() const { return nodes_.size(); }
+  Node& operator[](int32_t index) { return nodes_[static_cast<size_t>(index)]; }
+  // The pads from the root down to the node.
+  int64_t pathLength(int32_t index) const { return pathLengths_[static_cast<size_t>(index)]; }
+  // The pads from the root's first child down to the node, then `more`.
+  std::vector<uint8_t> pathThrough(int32_t index, const std::vector<uint8_t>& more) const {
+    std::vector<const std::vector<uint8_t>*> parts;
+    for (int32_t i = index; i > 0; i = nodes_[static_cast<size_t>(i)].parent) {
+      parts.push_back(&nodes_[static_cast<size_t>(i)].pads);
+    }
+    std::vector<uint8_t> path;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+      path.insert(path.end(), (*it)->begin(), (*it)->end());
+    }
+    path.insert(path.end(), more.begin(), more.end());
+    return path;
+  }
+
+ private:
+  std::vector<Node> nodes_;
+  std::vector<int64_t> pathLengths_;
+  OpenList open_;
+};
 
 // The flat layout of a game state and its stored differences from one base state.
 class StateDiffer {

@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/recording.h"
+#include "sim/core_values.h"
+#include "sim/fixed_point.h"
+#include "sim/object_records.h"
 #include "sim/state_fields.h"
+#include "sim/state_ram.h"
 
 namespace app {
 namespace {
@@ -17,43 +22,39 @@ namespace {
 // `lift_near` holds the console address of a lift record; its low 16 bits less A278h are the
 // record's offset in `lifts`.
 constexpr int64_t kLiftNearToOffset = 0x5D88;
-// Only the first 32 doors have a lock bit (bit 31 - i of `door_locks`).
-constexpr size_t kLockableDoors = 32;
+// The lift record's word 8: set while the hero stands on the lift.
+constexpr size_t kLiftStanding = 16;
 // The solidity map: three bytes an 8-pixel column, a bit an 8-pixel line, rows 0 to 191.
 constexpr int64_t kSolidRows = 192;
-// The inventory timers that keep the hero busy: words 1, 2 and 4 of `inv_timers`.
-constexpr size_t kBusyTimerWords[] = {1, 2, 4};
+// The inventory timers that keep the hero busy: an object entering the queue, the queue moving.
+constexpr size_t kBusyTimers[] = {sim::invtimer::kEntryCount, sim::invtimer::kShiftCount,
+                                  sim::invtimer::kEntering};
 
 constexpr const char* kStatesHeader =
     "tick\tkind\tpad\tarea\tx\ty\tstars\tscore\tlives\tdamage\tinv2\tinv3\tinv4\tscreen\tmode\tcame"
     "ra"
     "\n";
 
-int64_t wholePart(int64_t fixed) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(fixed) >> 16));
-}
-
 }  // namespace
 
 // ---- Readings -----------------------------------------------------------------------------------
 
 int64_t heroX(const sim::GameState& state) {
-  return wholePart(state.x);
+  return sim::wholePart(state.x);
 }
 int64_t heroY(const sim::GameState& state) {
-  return wholePart(state.y);
+  return sim::wholePart(state.y);
 }
 int64_t damageValue(const sim::GameState& state) {
-  return wholePart(state.damage);
+  return sim::wholePart(state.damage);
 }
 
 int64_t wordAt(const sim::Bytes& bytes, size_t offset) {
-  if (offset > bytes.size() || bytes.size() - offset < 2) return 0;
-  return int64_t{bytes[offset]} << 8 | bytes[offset + 1];
+  return sim::peekBigEndian(bytes, offset, 2).value_or(0);
 }
 
 int64_t signedWordAt(const sim::Bytes& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint16_t>(wordAt(bytes, offset)));
+  return sim::asWord(wordAt(bytes, offset));
 }
 
 int64_t inventoryWord(const sim::GameState& state, int word) {
@@ -62,10 +63,10 @@ int64_t inventoryWord(const sim::GameState& state, int word) {
 }
 
 std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, int word) {
-  if (object < 0 || object >= kObjectCount || word < 0 || word > 7) {
+  if (object < 0 || object >= sim::object::kCount || word < 0 || word > 7) {
     return std::nullopt;
   }
-  const size_t offset = static_cast<size_t>(object) * kObjectRecordBytes + word * 2u;
+  const size_t offset = sim::object::at(object, static_cast<size_t>(word) * 2);
   if (offset + 2 > state.objects.size()) return std::nullopt;
   return signedWordAt(state.objects, offset);
 }
@@ -80,10 +81,11 @@ bool takenBit(const sim::GameState& state, int64_t bit) {
   return (state.flags[static_cast<size_t>(bit / 8)] >> (bit & 7) & 1) != 0;
 }
 
-std::optional<size_t> nearLiftOffset(const sim::GameState& state) {
+std::optional<size_t> standingLiftOffset(const sim::GameState& state) {
   if (state.lift_near == 0) return std::nullopt;
   const auto offset = static_cast<size_t>((state.lift_near + kLiftNearToOffset) & 0xFFFF);
-  if (offset + kLiftRecordBytes > state.lifts.size()) return std::nullopt;
+  if (offset + sim::lift::kRecordBytes > state.lifts.size()) return std::nullopt;
+  if (wordAt(state.lifts, offset + kLiftStanding) == 0) return std::nullopt;
   return offset;
 }
 
@@ -107,7 +109,7 @@ bool Pilot::step(uint8_t pad) {
     return false;
   }
   const char kind = tickKind(simulation_);
-  simulation_.step(pad, kAutopilotFrameCount + 1 + static_cast<int64_t>(ticks_.size()));
+  simulation_.step(pad, nextTickNumber());
   ticks_.push_back(InputRecording::makeTick(kind, pad));
   if (states_ != nullptr) {
     const sim::Simulation& s = simulation_;
@@ -127,6 +129,20 @@ bool Pilot::step(uint8_t pad) {
   if (!simulation_.stopReason.empty()) {
     setError("the simulation stopped: " + simulation_.stopReason);
     return false;
+  }
+  return true;
+}
+
+bool Pilot::play(uint8_t pad, int64_t ticks) {
+  for (int64_t i = 0; i < ticks; ++i) {
+    if (!step(pad)) return false;
+  }
+  return true;
+}
+
+bool Pilot::replay(const std::vector<uint8_t>& pads) {
+  for (const uint8_t pad : pads) {
+    if (!step(pad)) return false;
   }
   return true;
 }
@@ -204,10 +220,16 @@ uint64_t stateFingerprint(const sim::GameState& state) {
   return hash.value;
 }
 
-const int64_t* findStateField(const sim::GameState& state, std::string_view name) {
-  // Every name has one row, so the first row of the name is the first scalar row of it.
-  const sim::StateField* row = sim::findStateField(name);
-  return row != nullptr && row->isScalar() ? &(state.*row->scalar) : nullptr;
+int64_t sim::GameState::*scalarFieldNamed(std::string_view name) {
+  static const auto fields = [] {
+    std::unordered_map<std::string_view, int64_t sim::GameState::*> map;
+    for (const sim::StateField& row : sim::stateFieldTable()) {
+      if (row.isScalar()) map.emplace(row.name, row.scalar);
+    }
+    return map;
+  }();
+  const auto field = fields.find(name);
+  return field == fields.end() ? nullptr : field->second;
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
@@ -225,6 +247,10 @@ int64_t countEaten(const sim::Simulation& simulation) {
   return eaten;
 }
 
+Baseline baselineOf(const sim::Simulation& simulation) {
+  return Baseline{simulation.stars_left, countEaten(simulation)};
+}
+
 int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip) {
   int left = 0;
   for (const world::Item& item : area.items) {
@@ -235,15 +261,25 @@ int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector
   return left;
 }
 
+bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height) {
+  return x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height;
+}
+
+std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address) {
+  sim::RomReadScope scope(rom);
+  const auto at = static_cast<uint32_t>(address);
+  return {rom.readSignedWord(at), rom.readSignedWord(at + 2), rom.readSignedWord(at + 4),
+          rom.readSignedWord(at + 6)};
+}
+
 bool inDoorway(const world::World& world, const sim::Simulation& simulation) {
   const int64_t hx = heroX(simulation), hy = heroY(simulation);
-  const size_t doors = std::min(world.doors.size(), kLockableDoors);
+  const size_t doors = std::min(world.doors.size(), sim::kLockableDoors);
   for (size_t i = 0; i < doors; ++i) {
     const world::Door& door = world.doors[i];
     if (door.area != simulation.area) continue;
     if ((static_cast<uint64_t>(simulation.door_locks) >> (31 - i) & 1) != 0) continue;
-    const int64_t x = door.rect[0], y = door.rect[1], width = door.rect[2], height = door.rect[3];
-    if (x < hx + 20 && hx < x + width && y < hy + 20 && hy < y + height) return true;
+    if (heroBoxMeets(hx, hy, door.rect[0], door.rect[1], door.rect[2], door.rect[3])) return true;
   }
   return false;
 }
@@ -265,17 +301,12 @@ bool solidAt(const sim::Simulation& simulation, int64_t x, int64_t y) {
 }
 
 bool idleUntilSettled(Pilot& pilot, int count) {
-  if (count <= 0) return true;
-  int played = 0;
-  while (tickKind(pilot.simulation()) == 'S') {
-    const sim::Simulation& s = pilot.simulation();
+  return pilot.idleWhile(count, [](const sim::Simulation& s) {
+    if (tickKind(s) != 'S') return false;
     bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
-    for (size_t word : kBusyTimerWords) busy = busy || wordAt(s.inv_timers, word * 2) != 0;
-    if (!busy) return true;
-    if (!pilot.step(0x00)) return false;
-    if (++played >= count) return true;
-  }
-  return true;
+    for (size_t timer : kBusyTimers) busy = busy || wordAt(s.inv_timers, timer) != 0;
+    return busy;
+  });
 }
 
 }  // namespace app

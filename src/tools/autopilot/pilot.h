@@ -8,16 +8,19 @@
 // makes carries them), so nothing here takes them as a context argument.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/recording.h"
 #include "core/world.h"
+#include "sim/object_records.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
 
@@ -77,11 +80,8 @@ struct StateHash {
 
 // ---- Readings of the game state -----------------------------------------------------------------
 
-// The record lists the readings walk: 62 objects of 16 bytes, 9 lifts of 18 bytes.
-inline constexpr int64_t kObjectCount = 62;
-inline constexpr size_t kObjectRecordBytes = 16;
+// The lift records in `lifts` (laid out as `sim::lift` gives): nine.
 inline constexpr int64_t kLiftCount = 9;
-inline constexpr size_t kLiftRecordBytes = 18;
 // The item kinds of the world's item lists: fruit (two kinds) and stars.
 inline constexpr int kItemFruit = 1;
 inline constexpr int kItemStar = 2;
@@ -107,9 +107,9 @@ std::optional<int64_t> objectWord(const sim::GameState& state, int64_t object, i
 bool objectCarried(const sim::GameState& state, int64_t object);
 // Taken bit n of `flags`; false past its end.
 bool takenBit(const sim::GameState& state, int64_t bit);
-// The byte offset in `lifts` of the lift next to the hero; nothing when there is none or its
-// record would lie outside the list.
-std::optional<size_t> nearLiftOffset(const sim::GameState& state);
+// The byte offset in `lifts` of the lift the hero stands on: the lift next to him, with its
+// standing word set; nothing when there is none or its record would lie outside the list.
+std::optional<size_t> standingLiftOffset(const sim::GameState& state);
 // A big-endian word of a byte array, unsigned; 0 when it lies outside.
 int64_t wordAt(const sim::Bytes& bytes, size_t offset);
 // The same, signed.
@@ -131,10 +131,23 @@ class Pilot {
   Pilot(const Pilot&) = delete;
   Pilot& operator=(const Pilot&) = delete;
 
-  // One tick of the live simulation with the tick number 1001 + the ticks played so far, recorded
-  // in the tick list and the states table. False, with the error text set, when the simulation
-  // stopped or the recording would pass kMaxRecordingTicks (then nothing is played).
+  // One tick of the live simulation with the next tick number, recorded in the tick list and the
+  // states table. False, with the error text set, when the simulation stopped or the recording
+  // would pass kMaxRecordingTicks (then nothing is played).
   bool step(uint8_t pad);
+  // Steps with the pad `ticks` times, and with each pad of the list in turn; false at the first
+  // step that fails.
+  bool play(uint8_t pad, int64_t ticks);
+  bool replay(const std::vector<uint8_t>& pads);
+  // Steps with 00h while `going` holds of the live game, at most `most` times; false when a step
+  // failed.
+  template <typename Going>
+  bool idleWhile(int64_t most, Going&& going) {
+    for (int64_t i = 0; i < most && going(std::as_const(simulation_)); ++i) {
+      if (!step(0x00)) return false;
+    }
+    return true;
+  }
 
   sim::Simulation& simulation() { return simulation_; }
   const sim::Simulation& simulation() const { return simulation_; }
@@ -142,6 +155,11 @@ class Pilot {
   const sim::RomView& rom() const { return *rom_; }
   const std::vector<uint16_t>& ticks() const { return ticks_; }
   size_t tickCount() const { return ticks_.size(); }
+  // The tick number the next step hands to the simulation: 1001 + the ticks played so far (a
+  // search's copies number their ticks on from it).
+  int64_t nextTickNumber() const {
+    return kAutopilotFrameCount + 1 + static_cast<int64_t>(ticks_.size());
+  }
   // The most ticks the recording may hold: kMaxRecordingTicks, lowered only by tests.
   void setTickLimit(size_t limit) { tickLimit_ = limit; }
 
@@ -210,12 +228,21 @@ std::string describeState(const sim::Simulation& simulation);
 // FNV-1a (StateHash) over every row of the state-field table: scalars as 8 bytes, least
 // significant first, byte arrays byte by byte.
 uint64_t stateFingerprint(const sim::GameState& state);
-// The scalar field of that name (the first scalar row of the state-field table), or null.
-const int64_t* findStateField(const sim::GameState& state, std::string_view name);
+// The scalar field of that name in the state-field table, or null (a byte array's name too): an
+// index of the table's scalar rows by name, built on first use.
+int64_t sim::GameState::*scalarFieldNamed(std::string_view name);
 // The fruit (kinds 1 and 5) of every area with a map whose taken bit is set.
 int64_t countEaten(const sim::Simulation& simulation);
+// `stars_left` and the fruit eaten now, for "taken" and "eaten" to measure against.
+Baseline baselineOf(const sim::Simulation& simulation);
 // The area's stars (kind 2) whose taken bit is clear and whose number is not in `skip`.
 int itemsLeftHere(const world::Area& area, const Pilot& pilot, const std::vector<int64_t>& skip);
+// Whether the hero's box (20 by 20 pixels from the hero's position) meets the rectangle.
+bool heroBoxMeets(int64_t hx, int64_t hy, int64_t x, int64_t y, int64_t width, int64_t height);
+// The rectangle (x, y, width, height: four signed words) at a ROM address, as "at" and "dropat"
+// name it; its reads leave the view's failed-read record as it was, so a missing byte can never
+// stop the game.
+std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address);
 // Whether the hero's box meets an unlocked door of the current area (the first 32 doors count).
 bool inDoorway(const world::World& world, const sim::Simulation& simulation);
 // Whether object i lies in the current area within the hero's reach; false past the list.

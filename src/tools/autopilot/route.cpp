@@ -293,22 +293,17 @@ std::filesystem::path cachePathOf(const std::filesystem::path& route) {
 
 RouteCache parseCache(std::string_view text) {
   RouteCache cache;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find('\n', start);
-    if (stop == std::string_view::npos) stop = text.size();
-    std::string_view line = text.substr(start, stop - start);
-    start = stop + 1;
+  forEachTextLine(text, [&](std::string_view line, size_t) {
     if (line.ends_with('\r')) line.remove_suffix(1);
 
     // The text lies between the first and the last tab, so a text with a tab in it reads back.
     const size_t first = line.find('\t');
     const size_t last = line.rfind('\t');
-    if (first == std::string_view::npos || first == last) continue;
+    if (first == std::string_view::npos || first == last) return true;
     const std::string_view hex = line.substr(0, first);
     if (hex.empty() || hex.size() > 16 ||
         hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
-      continue;
+      return true;
     }
     CacheKey key;
     key.fingerprint = std::strtoull(std::string(hex).c_str(), nullptr, 16);
@@ -350,12 +345,13 @@ RouteCache parseCache(std::string_view text) {
       runs.emplace_back(static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
                         length);
     }
-    if (!good) continue;
+    if (!good) return true;
     pads.reserve(static_cast<size_t>(total));
     for (const auto& [pad, length] : runs)
       pads.insert(pads.end(), static_cast<size_t>(length), pad);
     cache[std::move(key)] = std::move(pads);
-  }
+    return true;
+  });
   return cache;
 }
 

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <queue>
 #include <set>
 #include <unordered_set>
 #include <utility>
 
 #include "app/recording.h"
+#include "sim/actor_record.h"
 #include "sim/rom_view.h"
 #include "tools/autopilot/node_store.h"
 
@@ -35,12 +35,9 @@ constexpr int64_t kRetryMaxLoss = 8;
 constexpr size_t kVariantItemByte = 1;
 
 // The record sizes and fields the key reads.
-constexpr size_t kLiftActiveWord = 16;
 constexpr size_t kDoorRecordBytes = 8;
 constexpr size_t kPlatformRecordBytes = 12;
 constexpr size_t kPlatformXWord = 2;
-constexpr size_t kActorRecordBytes = 58;
-constexpr size_t kActorXWord = 4;
 constexpr int64_t kPlatformReach = 159;
 constexpr int64_t kActorReach = 111;
 constexpr size_t kWalkerKeyBytes = 8;
@@ -96,15 +93,6 @@ SearchSettings searchSettings(const std::vector<Condition>& goal) {
 }
 
 namespace {
-
-// The rectangle of an "at" or "dropat" condition at a ROM address, read without leaving a failed
-// read behind.
-std::array<int64_t, 4> romRectangle(const sim::RomView& rom, int64_t address) {
-  sim::RomReadScope scope(rom);
-  const auto at = static_cast<uint32_t>(address);
-  return {rom.readSignedWord(at), rom.readSignedWord(at + 2), rom.readSignedWord(at + 4),
-          rom.readSignedWord(at + 6)};
-}
 
 SearchTargets targetsOf(const std::vector<Condition>& goal, const sim::Simulation& start) {
   SearchTargets targets;
@@ -284,11 +272,8 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
   };
   for (const int64_t v : values) hash.addValue(v);
 
-  if (s.lift_near != 0) {
-    if (const std::optional<size_t> at = nearLiftOffset(s)) {
-      if (*at + kLiftRecordBytes <= s.lifts.size() && wordAt(s.lifts, *at + kLiftActiveWord) != 0)
-        hash.addBytes(s.lifts.data() + *at, kLiftRecordBytes);
-    }
+  if (const std::optional<size_t> lift = standingLiftOffset(s)) {
+    hash.addBytes(s.lifts.data() + *lift, sim::lift::kRecordBytes);
   }
   for (size_t at = 0; at + kDoorRecordBytes <= s.door_states.size(); at += kDoorRecordBytes) {
     hash.addBytes(s.door_states.data() + at, 2);
@@ -306,10 +291,11 @@ uint64_t searchStateKey(const sim::GameState& s, bool lowloss, bool timed) {
     if (s.area9.size() >= kArea9KeyBytes) hash.addBytes(s.area9.data(), kArea9KeyBytes);
   }
   if (timed) {
-    for (size_t at = 0; at + kActorRecordBytes <= s.actors.size(); at += kActorRecordBytes) {
+    for (size_t at = 0; at + sim::actor::kRecordBytes <= s.actors.size();
+         at += sim::actor::kRecordBytes) {
       if ((s.actors[at] & 0x80) != 0) break;
-      if (std::llabs(signedWordAt(s.actors, at + kActorXWord) - px) <= kActorReach)
-        hash.addBytes(s.actors.data() + at, kActorRecordBytes);
+      if (std::llabs(signedWordAt(s.actors, at + sim::actor::kX) - px) <= kActorReach)
+        hash.addBytes(s.actors.data() + at, sim::actor::kRecordBytes);
     }
   }
   return hash.value;
@@ -374,9 +360,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   const double energyCost = context.settings.lowloss ? kLowLossEnergyCost : kEnergyCost;
   const bool whole = gWholeNodeCopies;
 
-  std::vector<SearchNode> nodes;
-  std::vector<int64_t> pathLengths;  // the pads from the root to each node
-  OpenList open;
+  SearchTree<SearchNode> tree;
   std::unordered_set<uint64_t> visited;
   std::set<std::array<int64_t, 3>> places;
   std::array<int64_t, kPruneKinds> pruneCounts{};
@@ -390,30 +374,28 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       root.stored = differ.encode(start);
     }
     root.map = std::make_shared<const sim::Bytes>(live.collision);
-    nodes.push_back(std::move(root));
-    pathLengths.push_back(0);
+    const double priority = distanceToTargets(targets, live) * weight;
+    tree.add(std::move(root), priority);
     visited.insert(searchStateKey(start, context.settings.lowloss, context.settings.timed));
-    open.push({distanceToTargets(targets, live) * weight, 0});
     if (gSearchWatch != nullptr) {
       gSearchWatch->parents.push_back(-1);
       gSearchWatch->pads.emplace_back();
-      gSearchWatch->priorities.push_back(open.top().priority);
+      gSearchWatch->priorities.push_back(priority);
     }
   }
 
-  const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+  const int64_t firstTick = pilot.nextTickNumber();
   std::string reason = "all reachable states tried";
   std::optional<std::vector<uint8_t>> found;
   sim::GameState popped;
-  while (!open.empty()) {
-    if (static_cast<int64_t>(nodes.size()) >= nodeLimit) {
+  while (!tree.exhausted()) {
+    if (static_cast<int64_t>(tree.size()) >= nodeLimit) {
       reason = "node limit reached";
       break;
     }
-    const int32_t index = open.top().node;
-    open.pop();
+    const int32_t index = tree.pop();
     if (gSearchWatch != nullptr) gSearchWatch->expanded.push_back(index);
-    SearchNode& node = nodes[static_cast<size_t>(index)];
+    SearchNode& node = tree[index];
     if (whole) {
       popped = std::move(*node.whole);
       node.whole.reset();
@@ -428,7 +410,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
     std::shared_ptr<const sim::Bytes> map = std::move(node.map);
     node.map.reset();
     const double parentG = node.g;
-    const int64_t pathLength = pathLengths[static_cast<size_t>(index)];
+    const int64_t pathLength = tree.pathLength(index);
     const int64_t poppedDamage = damageValue(popped);
 
     const std::vector<MacroMove>& table = variantState(popped) ? variantMoves() : walkingMoves();
@@ -438,7 +420,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       context.pads.clear();
       context.pruned = false;
       context.atGoal = false;
-      context.firstTick = 1001 + liveTicks + pathLength;
+      context.firstTick = firstTick + pathLength;
       bool going = true;
       for (int32_t t = 0; t < move.ticks && going; ++t) {
         going = expandMove(context, static_cast<uint8_t>(move.pad));
@@ -451,9 +433,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
       }
       if (!context.romStop.empty()) break;
       if (context.atGoal) {
-        std::vector<uint8_t> path = pathDownTo(nodes, index);
-        path.insert(path.end(), context.pads.begin(), context.pads.end());
-        found = std::move(path);
+        found = tree.pathThrough(index, context.pads);
         break;
       }
       if (context.pruned) {
@@ -487,22 +467,19 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
                 (lost > 0 ? energyCost * static_cast<double>(lost) : 0.0);
       places.insert({work.area, heroX(work), heroY(work)});
       const double priority = distanceToTargets(targets, work) * weight + child.g;
-      const auto childIndex = static_cast<int32_t>(nodes.size());
       if (gSearchWatch != nullptr) {
         gSearchWatch->parents.push_back(index);
         gSearchWatch->pads.push_back(child.pads);
         gSearchWatch->priorities.push_back(priority);
       }
-      pathLengths.push_back(pathLength + static_cast<int64_t>(context.pads.size()));
-      nodes.push_back(std::move(child));
-      open.push({priority, childIndex});
+      tree.add(std::move(child), priority);
     }
     ++expanded;
     if (found || !context.romStop.empty()) break;
   }
 
   if (found) {
-    std::printf("  search: %zu states, %lld expanded, %zu ticks\n", nodes.size(),
+    std::printf("  search: %zu states, %lld expanded, %zu ticks\n", tree.size(),
                 static_cast<long long>(expanded), found->size());
     return found;
   }
@@ -513,7 +490,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   std::printf(
       "  search: %zu states, %lld expanded, %s (pruned: dying %lld, life %lld, energy %lld, "
       "screen %lld, subgame %lld, area %lld, other %lld)\n",
-      nodes.size(), static_cast<long long>(expanded), reason.c_str(),
+      tree.size(), static_cast<long long>(expanded), reason.c_str(),
       static_cast<long long>(pruneCounts[kDying]), static_cast<long long>(pruneCounts[kLife]),
       static_cast<long long>(pruneCounts[kEnergy]), static_cast<long long>(pruneCounts[kScreen]),
       static_cast<long long>(pruneCounts[kSubgame]), static_cast<long long>(pruneCounts[kArea]),

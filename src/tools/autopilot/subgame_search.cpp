@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <queue>
 #include <unordered_set>
 #include <utility>
 
@@ -103,14 +102,6 @@ struct SimulationNode {
   double g = 0;
 };
 
-// Plays the pads on the live game; false at the first step that fails.
-bool replay(Pilot& pilot, const std::vector<uint8_t>& pads) {
-  for (const uint8_t pad : pads) {
-    if (!pilot.step(pad)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const SimulationKey& key,
@@ -124,11 +115,9 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
     const sim::Simulation& live = pilot.simulation();
     const StateDiffer differ(live.state());
     const bool whole = gWholeNodeCopies;
-    const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+    const int64_t firstTick = pilot.nextTickNumber();
 
-    std::vector<SimulationNode> nodes;
-    std::vector<int64_t> pathLengths;
-    OpenList open;
+    SearchTree<SimulationNode> tree;
     std::unordered_set<uint64_t> visited;
     {
       SimulationNode root;
@@ -140,23 +129,20 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
       } else {
         root.stored = StoredSimulation(std::move(copy), differ, nullptr);
       }
-      nodes.push_back(std::move(root));
-      pathLengths.push_back(0);
-      open.push({priority, 0});
+      tree.add(std::move(root), priority);
     }
 
     bool found = false;
     std::string romStop;
     while (!found) {
-      if (static_cast<int64_t>(nodes.size()) >= nodeLimit) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "node limit reached");
+      if (static_cast<int64_t>(tree.size()) >= nodeLimit) {
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), "node limit reached");
         return false;
       }
-      const int32_t index = open.top().node;
-      open.pop();
+      const int32_t index = tree.pop();
       std::shared_ptr<const sim::Bytes> parentMap;
       sim::Simulation popped = [&] {
-        SimulationNode& node = nodes[static_cast<size_t>(index)];
+        SimulationNode& node = tree[index];
         if (whole) {
           sim::Simulation taken = std::move(*node.whole);
           node.whole.reset();
@@ -165,8 +151,8 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         parentMap = node.stored.map();
         return node.stored.restore(differ);
       }();
-      const double parentG = nodes[static_cast<size_t>(index)].g;
-      const int64_t pathLength = pathLengths[static_cast<size_t>(index)];
+      const double parentG = tree[index].g;
+      const int64_t pathLength = tree.pathLength(index);
 
       for (const SubgameMove& move : moves) {
         sim::Simulation copy = popped;
@@ -180,7 +166,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
             break;
           }
           const uint8_t pad = t == 0 ? move.first : move.later;
-          copy.step(pad, 1001 + liveTicks + pathLength + static_cast<int64_t>(pads.size()));
+          copy.step(pad, firstTick + pathLength + static_cast<int64_t>(pads.size()));
           pads.push_back(pad);
           if (!copy.stopReason.empty() || dead(copy)) {
             if (isUnexportedRomStop(copy.stopReason)) romStop = copy.stopReason;
@@ -195,8 +181,7 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         if (!romStop.empty()) break;
         if (dropped || isDead) continue;
         if (atGoal) {
-          path = pathDownTo(nodes, index);
-          path.insert(path.end(), pads.begin(), pads.end());
+          path = tree.pathThrough(index, pads);
           found = true;
           break;
         }
@@ -211,25 +196,22 @@ bool searchSimulations(Pilot& pilot, const SimulationTest& goal, const Simulatio
         } else {
           child.stored = StoredSimulation(std::move(copy), differ, parentMap);
         }
-        pathLengths.push_back(pathLength + static_cast<int64_t>(child.pads.size()));
-        const auto childIndex = static_cast<int32_t>(nodes.size());
-        nodes.push_back(std::move(child));
-        open.push({priority, childIndex});
+        tree.add(std::move(child), priority);
       }
       if (!romStop.empty()) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), romStop.c_str());
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), romStop.c_str());
         pilot.fail(romStop);
         return false;
       }
-      if (!found && open.empty()) {
-        std::printf("  subgame search: %zu states, %s\n", nodes.size(), "all tried");
+      if (!found && tree.exhausted()) {
+        std::printf("  subgame search: %zu states, %s\n", tree.size(), "all tried");
         return false;
       }
     }
-    nodeCount = nodes.size();
+    nodeCount = tree.size();
   }
   std::printf("  subgame search: %zu states, %zu frames\n", nodeCount, path.size());
-  return replay(pilot, path);
+  return pilot.replay(path);
 }
 
 // ---- The sea ------------------------------------------------------------------------------------
@@ -299,10 +281,10 @@ int64_t starsUntaken(const std::vector<TrenchStar>& stars, const sim::GameState&
 }  // namespace
 
 bool playSea(Pilot& pilot) {
-  for (int64_t k = 0; k < kSeaPlankTicks && pilot.simulation().sub_phase == 0 &&
-                      tickKind(pilot.simulation()) == kSubgameTick;
-       ++k) {
-    if (!pilot.step(0)) return false;
+  if (!pilot.idleWhile(kSeaPlankTicks, [](const sim::Simulation& s) {
+        return s.sub_phase == 0 && tickKind(s) == kSubgameTick;
+      })) {
+    return false;
   }
   const std::vector<TrenchStar> stars = readTrenchStars(pilot.rom());
   const SimulationScore starScore = seaStarScore(stars);
@@ -386,10 +368,10 @@ SimulationTest towerDead(int64_t lives0) {
 
 bool playTower(Pilot& pilot) {
   const sim::Simulation& live = pilot.simulation();
-  for (int64_t k = 0; k < kTowerStartTicks && subByte(live, kTowerPhase) <= kTowerStartPhase &&
-                      tickKind(live) == kSubgameTick;
-       ++k) {
-    if (!pilot.step(0)) return false;
+  if (!pilot.idleWhile(kTowerStartTicks, [](const sim::Simulation& s) {
+        return subByte(s, kTowerPhase) <= kTowerStartPhase && tickKind(s) == kSubgameTick;
+      })) {
+    return false;
   }
   const int64_t lives0 = live.lives;
   for (int climb = 0; climb < kTowerClimbs && subByte(live, kTowerPhase) != kTowerWon &&
@@ -421,10 +403,8 @@ bool playTower(Pilot& pilot) {
     ++waited;
   }
   std::printf("  tower: won after %lld more frames; the ending\n", static_cast<long long>(waited));
-  for (int64_t k = 0; k < kTowerEndingTicks && live.endText.empty(); ++k) {
-    if (!pilot.step(0)) return false;
-  }
-  return true;
+  return pilot.idleWhile(kTowerEndingTicks,
+                         [](const sim::Simulation& s) { return s.endText.empty(); });
 }
 
 }  // namespace autopilot_detail
@@ -437,7 +417,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
   std::vector<uint8_t> winner;
   {
     sim::RomReadScope romScope(pilot.rom());
-    const int64_t liveTicks = static_cast<int64_t>(pilot.tickCount());
+    const int64_t firstTick = pilot.nextTickNumber();
     std::vector<SubgameLine> beam;
     beam.push_back({std::make_shared<const sim::Simulation>(pilot.simulation()), {}, 0});
     bool done = false;
@@ -450,7 +430,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
           std::vector<uint8_t> pads = line.pads;
           for (int32_t t = 0; t < plan.ticksPerStep; ++t) {
             if (tickKind(*copy) != kSubgameTick || !copy->stopReason.empty()) break;
-            copy->step(pad, 1001 + liveTicks + static_cast<int64_t>(pads.size()));
+            copy->step(pad, firstTick + static_cast<int64_t>(pads.size()));
             pads.push_back(pad);
           }
           if (!copy->stopReason.empty()) {
@@ -495,7 +475,7 @@ bool playSubgame(Pilot& pilot, const SubgamePlan& plan, const SimulationScore& s
       }
     }
   }
-  return replay(pilot, winner);
+  return pilot.replay(winner);
 }
 
 // ---- The plans ----------------------------------------------------------------------------------
