@@ -94,6 +94,10 @@ TEST(RouteReader, RefusesBadLinesWithTheirMessages) {
       {"reach x<", "bad number in 'x<'"},
       {"reach x<99999999999999999999", "bad number in 'x<99999999999999999999'"},
       {"reach x>1 via 99999999999999999999", "bad number '99999999999999999999'"},
+      // A negative area would read as a skipped star, a negative star as an area.
+      {"collect via -5", "bad number '-5'"},
+      {"collect skip -3", "bad number '-3'"},
+      {"collect skip 99999999999999999999", "bad number '99999999999999999999'"},
       {"press A 16777217", "the count 16777217 is too large"},
       {"wait 99999999999999999999", "the count 99999999999999999999 is too large"},
       {"leave 20000000", "the count 20000000 is too large"},

@@ -71,6 +71,17 @@ std::optional<int64_t> readWholeNumber(std::string_view word, bool& overflow) {
   return value;
 }
 
+// A number of a "via" area list or of collect's skipped stars: nothing at the first word that is
+// not a number; `bad`, with the error, for one out of range or below 0. Both lists share the
+// command's areas, the stars complemented, so a negative number would land in the other list.
+std::optional<int64_t> readListNumber(std::string_view word, bool& bad, std::string& error) {
+  bool overflow = false;
+  const std::optional<int64_t> number = readWholeNumber(word, overflow);
+  bad = overflow || (number && *number < 0);
+  if (bad) error = "bad number '" + std::string(word) + "'";
+  return bad ? std::nullopt : number;
+}
+
 // The pad byte of a PADS word.
 bool readPads(std::string_view word, uint8_t& pad) {
   pad = 0;
@@ -159,12 +170,9 @@ bool readCollect(std::string_view rest, RouteCommand& command, std::string& erro
     if (word == "skip") {
       size_t next = i + 1;
       for (; next < words.size(); ++next) {
-        bool overflow = false;
-        std::optional<int64_t> star = readWholeNumber(words[next], overflow);
-        if (overflow) {
-          error = "bad number '" + std::string(words[next]) + "'";
-          return false;
-        }
+        bool badNumber = false;
+        std::optional<int64_t> star = readListNumber(words[next], badNumber, error);
+        if (badNumber) return false;
         if (!star) break;
         command.areas.push_back(~*star);
       }
@@ -204,13 +212,8 @@ bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
   const size_t via = rest.find(" via ");
   if (via != std::string_view::npos) {
     for (std::string_view word : splitWords(rest.substr(via + 5))) {
-      bool overflow = false;
-      std::optional<int64_t> area = readWholeNumber(word, overflow);
-      if (overflow) {
-        error = "bad number '" + std::string(word) + "'";
-        bad = true;
-        return false;
-      }
+      std::optional<int64_t> area = readListNumber(word, bad, error);
+      if (bad) return false;
       if (!area) break;
       command.areas.push_back(*area);
     }
