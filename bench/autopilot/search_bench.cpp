@@ -10,7 +10,6 @@
 // go to /dev/null, or to a file the benchmark reads to check that the limit was reached.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <string>
 
 #include "bench/demo_rom.h"
+#include "bench/quiet_stdout.h"
 #include "tools/autopilot/pilot.h"
 #include "tools/autopilot/route_search.h"
 #include "tools/autopilot/subgame_search.h"
@@ -32,21 +32,6 @@ constexpr int64_t kRouteLimit = 300000;
 constexpr int64_t kSeaLimit = 250000;
 
 using Demo = benchdata::DemoRom;
-
-// Runs `call` with standard output sent to /dev/null.
-template <typename Call>
-auto quietly(Call&& call) {
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, STDOUT_FILENO);
-  auto result = call();
-  std::fflush(stdout);
-  if (saved >= 0) dup2(saved, STDOUT_FILENO);
-  if (saved >= 0) close(saved);
-  if (null >= 0) close(null);
-  return result;
-}
 
 // A goal no state reaches, roaming every area: area 99 does not exist.
 std::vector<app::Condition> unreachable() {
@@ -91,7 +76,10 @@ void routeSearchNodes(benchmark::State& loop) {
   if (demo == nullptr) return;
   const Demo& d = *demo;
   bool ran = true;
-  for (auto _ : loop) ran = quietly([&] { return routeSearch(d, kNodesPerSearch); }) && ran;
+  for (auto _ : loop) {
+    benchdata::QuietStdout quiet;
+    ran = routeSearch(d, kNodesPerSearch) && ran;
+  }
   if (!ran) loop.SkipWithError("the search did not run to its limit");
   loop.SetItemsProcessed(loop.iterations() * kNodesPerSearch);
 }

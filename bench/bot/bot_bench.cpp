@@ -3,13 +3,13 @@
 // ticks, so the rate includes the new game, the recording and the bot's draws.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/bot.h"
 #include "bench/demo_rom.h"
+#include "bench/quiet_stdout.h"
 
 namespace {
 
@@ -20,17 +20,12 @@ void botTicks(benchmark::State& loop) {
   if (demo == nullptr) return;
   std::filesystem::path out =
       std::filesystem::temp_directory_path() / ("ovoro_bot_bench_" + std::to_string(getpid()));
-  // The summary lines go to /dev/null; the benchmark's own report keeps standard output.
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, STDOUT_FILENO);
   int status = 0;
-  for (auto _ : loop) status |= app::runBot(*demo->world, *demo->rom, 7, kTicks, 0, out, {});
-  std::fflush(stdout);
-  if (saved >= 0) dup2(saved, STDOUT_FILENO);
-  if (saved >= 0) close(saved);
-  if (null >= 0) close(null);
+  {
+    // The summary lines go to /dev/null; the benchmark's own report keeps standard output.
+    benchdata::QuietStdout quiet;
+    for (auto _ : loop) status |= app::runBot(*demo->world, *demo->rom, 7, kTicks, 0, out, {});
+  }
   std::filesystem::remove(out);
   if (status != 0) loop.SkipWithError("the bot's run did not end with status 0");
   loop.SetItemsProcessed(loop.iterations() * kTicks);

@@ -3,13 +3,13 @@
 // sprite log and goldens) and a long plank-and-bubbles match.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "bench/quiet_stdout.h"
 #include "support/demo_data.h"
 #include "tools/trace/replay_options.h"
 #include "tools/trace/replay_run.h"
@@ -28,23 +28,6 @@ Data& demo() {
   return *data;
 }
 
-// Standard output goes nowhere while a replay prints its report.
-struct Quiet {
-  int saved;
-  Quiet() {
-    std::fflush(stdout);
-    saved = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~Quiet() {
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-  }
-};
-
 struct Traces {
   std::filesystem::path folder;
   std::filesystem::path game, gameFrames, gameSprites, subgame, subgameFrames;
@@ -59,7 +42,7 @@ struct Traces {
     gameSprites = folder / "game_sprites.jsonl";
     subgame = folder / "subgame";
     subgameFrames = folder / "subgame_frames";
-    Quiet quiet;
+    benchdata::QuietStdout quiet;
     app::TraceRecording setup;
     setup.out = game;
     setup.frames = gameFrames;
@@ -111,7 +94,7 @@ template <typename Replay>
 void timeReplay(benchmark::State& state, size_t rows, Replay&& replay) {
   int status = -1;
   for (auto _ : state) {
-    Quiet quiet;
+    benchdata::QuietStdout quiet;
     status = replay();
   }
   if (status != 0) state.SkipWithError("the replay did not pass");
