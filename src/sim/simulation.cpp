@@ -274,7 +274,7 @@ void Simulation::entryNotBuilt(const char* routine) {
 
 void Simulation::checkUnexportedRom() {
   if (stopReason.empty() && rom->readFailed()) {
-    stopReason = "a ROM table that was not exported (" +
+    stopReason = std::string(kUnexportedRomStop) + " (" +
                  hexAddress(static_cast<int32_t>(rom->firstMissing)) + ")";
   }
 }

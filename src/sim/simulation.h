@@ -55,6 +55,10 @@ inline constexpr Pad kTitleBonusPad = kPadStart | kPadC | kPadRight | kPadUp;
 // Whether the pad byte is the title's bonus combination (START on it gives extra lives).
 bool isTitleBonusPad(int pad);
 
+// How the stop reason of a step that read ROM the data does not export begins (the address
+// follows in brackets): a defect of the data, not of the game.
+inline constexpr std::string_view kUnexportedRomStop = "a ROM table that was not exported";
+
 // The stage the tick stage machine resumes at after a Screen ended: 7 gives 99, 10 gives 3, any
 // other stage the next one.
 int64_t nextStage(int64_t stage);

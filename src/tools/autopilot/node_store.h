@@ -32,8 +32,7 @@ inline constexpr char kSubgameTick = 'G';
 // Whether a stop names ROM data that was not exported: a defect of the data that ends a search
 // (every later copy would stop the same way) and fails the command with that reason.
 inline bool isUnexportedRomStop(const std::string& reason) {
-  constexpr std::string_view kStart = "a ROM table that was not exported";
-  return reason.compare(0, kStart.size(), kStart) == 0;
+  return reason.compare(0, sim::kUnexportedRomStop.size(), sim::kUnexportedRomStop) == 0;
 }
 
 // An entry of a search's open list: the smallest priority first and, between equal priorities,
