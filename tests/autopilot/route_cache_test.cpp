@@ -1,11 +1,16 @@
 // The route cache's file: an entry per line written in the map's order and read back; damaged
-// lines skipped before anything is sized by them.
+// lines skipped; entries kept as their runs, whatever lengths they claim; a file that exists and
+// cannot be read refused with one line naming it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/recording.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/autopilot/route.h"
 
@@ -13,10 +18,10 @@ namespace {
 
 TEST(RouteCache, RoundTrip) {
   app::RouteCache cache;
-  cache[{0xAB, "press A"}] = {0x40, 0x40, 0x00, 0x00};
+  cache[{0xAB, "press A"}] = {{0x40, 2}, {0x00, 2}};
   cache[{0xAB, "mark"}] = {};
-  cache[{0xFFFFFFFFFFFFFFFFULL, "  hold R\tfor 3"}] = {0x08, 0x08, 0x08, 0xFF};
-  cache[{0x1, "wait 1"}] = {0x00};
+  cache[{0xFFFFFFFFFFFFFFFFULL, "  hold R\tfor 3"}] = {{0x08, 3}, {0xFF, 1}};
+  cache[{0x1, "wait 1"}] = {{0x00, 1}};
   const std::string text = app::formatCache(cache);
   EXPECT_EQ(text,
             "0000000000000001\twait 1\t00*1 \n"
@@ -28,7 +33,7 @@ TEST(RouteCache, RoundTrip) {
   testsupport::TempDir folder;
   const std::filesystem::path route = folder / "r.txt";
   EXPECT_EQ(app::cachePathOf(route), folder / "r.txt.cache");
-  EXPECT_TRUE(app::readCache(app::cachePathOf(route)).empty());
+  EXPECT_EQ(app::readCache(app::cachePathOf(route)), app::RouteCache{});
   ASSERT_TRUE(app::writeCache(app::cachePathOf(route), cache));
   EXPECT_EQ(app::readCache(app::cachePathOf(route)), cache);
 }
@@ -51,11 +56,54 @@ TEST(RouteCache, SkipsDamagedLines) {
   const app::RouteCache cache = app::parseCache(text);
   ASSERT_EQ(cache.size(), 2u);
   // A later line with the same key replaces the earlier one.
-  EXPECT_EQ(cache.at({2, "one byte words"}), std::vector<uint8_t>({0x01}));
-  EXPECT_EQ(cache.at({3, "the longest"}).size(), static_cast<size_t>(app::kMaxRecordingTicks));
-  // "\r" after the runs is a blank between words.
-  EXPECT_EQ(app::parseCache("2\ta\t7f 7F*0002 \r\n").at({2, "a"}),
-            std::vector<uint8_t>({0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(cache.at({2, "one byte words"}), app::PadRuns({{0x01, 1}}));
+  EXPECT_EQ(cache.at({3, "the longest"}),
+            app::PadRuns({{0x00, static_cast<uint32_t>(app::kMaxRecordingTicks)}}));
+  // "\r" after the runs is a blank between words; runs of one byte are joined, empty ones dropped.
+  EXPECT_EQ(app::parseCache("2\ta\t7f 7F*0002 01*0 7F \r\n").at({2, "a"}),
+            app::PadRuns({{0x7F, 4}}));
+}
+
+// Each line may claim the longest recording; the lines are kept as their runs (a few bytes each,
+// not 16 MiB) and written back as they were.
+TEST(RouteCache, KeepsTheRunsOfEveryLineWithoutSizingThem) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%016x\twait %d\t00*16777216 \n", i + 1, i);
+    text += line;
+  }
+  const app::RouteCache cache = app::parseCache(text);
+  ASSERT_EQ(cache.size(), 200u);
+  for (const auto& [key, runs] : cache) {
+    ASSERT_EQ(runs, app::PadRuns({{0x00, 16777216}})) << key.text;
+  }
+  EXPECT_EQ(app::formatCache(cache), text);
+}
+
+// A missing cache is an empty one without a line; one that exists and is not a readable file of
+// at most the cache's limit gives nothing, after one line naming it, at once.
+TEST(RouteCache, RefusesAFileItCannotRead) {
+  testsupport::TempDir folder;
+  std::filesystem::create_directory(folder / "folder.cache");
+  ASSERT_EQ(::mkfifo((folder / "pipe.cache").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.cache");
+  const std::filesystem::path large = folder.write("large.cache", "");
+  std::filesystem::resize_file(large, app::kCacheFileLimit + 1);
+  std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.cache");
+
+  const std::string err = testsupport::stderrOf([&] {
+    EXPECT_EQ(app::readCache(folder / "none.cache"), app::RouteCache{});
+    EXPECT_EQ(app::readCache(folder / "dangling.cache"), app::RouteCache{});
+  });
+  EXPECT_EQ(err, "");
+  for (const char* name : {"folder.cache", "pipe.cache", "zero.cache", "large.cache"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = folder / name;
+    const std::string lines = testsupport::stderrOf([&] { EXPECT_FALSE(app::readCache(path)); });
+    EXPECT_EQ(testsupport::linesOf(lines).size(), 1u) << lines;
+    EXPECT_NE(lines.find(path.string()), std::string::npos) << lines;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Whole route runs on the demo world: an empty route, a solved route run again from its cache
-// with the same recording, a stale or damaged cache entry solved again, a recording that cannot
-// be written, a bad route and a failed "expect"; and the program's "--autopilot".
+// with the same recording, a stale or damaged cache entry solved again, cache lines claiming long
+// recordings, a route or cache that cannot be read (a folder, a pipe, a device, a huge file), a
+// recording that cannot be written, a bad route and a failed "expect"; and the program's
+// "--autopilot".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -157,11 +160,12 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
   EXPECT_EQ(cacheText().find("00*3 "), std::string::npos) << cacheText();
   std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
   ASSERT_TRUE(recording);
-  const app::RouteCache cache = app::readCache(folder / "route.txt.cache");
-  ASSERT_EQ(cache.size(), 1u);
-  std::vector<uint8_t> pads;
-  for (uint16_t tick : recording->ticks) pads.push_back(app::InputRecording::padOf(tick));
-  EXPECT_EQ(pads, cache.begin()->second);
+  const std::optional<app::RouteCache> cache = app::readCache(folder / "route.txt.cache");
+  ASSERT_TRUE(cache);
+  ASSERT_EQ(cache->size(), 1u);
+  app::PadRuns runs;
+  for (uint16_t tick : recording->ticks) app::appendPads(runs, app::InputRecording::padOf(tick), 1);
+  EXPECT_EQ(runs, cache->begin()->second);
 }
 
 // A "collect" whose stored ticks take the area's stars and then go on through a door into the
@@ -170,17 +174,18 @@ TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
   RunResult solved = run("collect\nhold R until x>552\npress U\n");
   ASSERT_EQ(solved.status, 0) << solved.out;
   // One entry for "collect" holding the ticks of all three commands, in route order.
-  const app::RouteCache lines = app::readCache(folder / "route.txt.cache");
+  const app::RouteCache lines =
+      app::readCache(folder / "route.txt.cache").value_or(app::RouteCache{});
   app::CacheKey key;
-  std::vector<uint8_t> pads;
+  app::PadRuns runs;
   for (const std::string text : {"collect", "hold R until x>552", "press U"}) {
     const auto line = std::find_if(lines.begin(), lines.end(),
                                    [&](const auto& entry) { return entry.first.text == text; });
     ASSERT_NE(line, lines.end()) << text;
     if (text == "collect") key = line->first;
-    pads.insert(pads.end(), line->second.begin(), line->second.end());
+    for (const app::PadRun& run : line->second) app::appendPads(runs, run.pad, run.length);
   }
-  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, pads}}));
+  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, runs}}));
 
   RunResult reused = run("collect\nexpect area=20\n");
   EXPECT_EQ(reused.status, 0) << reused.out;
@@ -195,6 +200,89 @@ TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
   EXPECT_NE(result.out.find("route complete: 4 ticks (0 commands reused)"), std::string::npos)
       << result.out;
   EXPECT_NE(cacheText().find("\twait 4\t00*4 \n"), std::string::npos) << cacheText();
+}
+
+// Lines that each claim the longest recording cost their runs, not 16 MiB apiece, and stay in the
+// cache file.
+TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) {
+    lines += std::to_string(i + 1) + "\twait " + std::to_string(i) + "\t00*16777216 \n";
+  }
+  folder.write("route.txt.cache", lines);
+  RunResult result = run("wait 2\n");
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("route complete: 2 ticks (0 commands reused)"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(occurrences(cacheText(), "\t00*16777216 \n"), 200);
+  EXPECT_NE(cacheText().find("\twait 2\t00*2 \n"), std::string::npos);
+}
+
+// A route that is not a readable regular file of at most the route's limit is refused at once,
+// with one line naming it and nothing played; a pipe without a writer is not waited on.
+TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
+  std::filesystem::create_directory(folder / "folder.txt");
+  ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+  const std::filesystem::path large = folder.write("large.txt", "");
+  std::filesystem::resize_file(large, app::kRouteFileLimit + 1);
+  std::vector<std::pair<std::filesystem::path, std::string>> routes = {
+      {folder / "folder.txt", "cannot read "},
+      {folder / "pipe.txt", "cannot read "},
+      {large, ""},
+  };
+  if (std::filesystem::exists("/dev/zero")) {
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
+    routes.push_back({"/dev/zero", "cannot read "});
+    routes.push_back({folder / "zero.txt", "cannot read "});
+  }
+  for (const auto& [route, prefix] : routes) {
+    SCOPED_TRACE(route.string());
+    int status = -1;
+    testing::internal::CaptureStdout();
+    const std::string err = testsupport::stderrOf([&] {
+      status = app::runAutopilot(demo()->world, demo()->rom, route, folder / "rec.txt", "", "");
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(testsupport::linesOf(err).size(), 1u) << err;
+    EXPECT_NE(err.find(prefix + route.string()), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
+  }
+}
+
+// A cache file that exists and cannot be read is used as an empty cache, after one line naming
+// it, and left as it is (a pipe is neither read nor written, so nothing waits on it).
+TEST_F(RouteRun, ACacheThatCannotBeReadIsLeftAsItIs) {
+  const std::filesystem::path cache = folder / "route.txt.cache";
+  auto unreadable = [&](const char* kind, auto make, auto unchanged) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(cache);
+    make();
+    RunResult result = run("wait 2\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("route complete: 2 ticks (0 commands reused)"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(occurrences(result.err, cache.string()), 1) << result.err;
+    EXPECT_TRUE(unchanged()) << result.err;
+  };
+  unreadable(
+      "a folder", [&] { std::filesystem::create_directory(cache); },
+      [&] { return std::filesystem::is_directory(cache) && testsupport::filesIn(cache).empty(); });
+  unreadable(
+      "a pipe", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0); },
+      [&] { return std::filesystem::is_fifo(cache); });
+  unreadable(
+      "too large",
+      [&] {
+        folder.write("route.txt.cache", "");
+        std::filesystem::resize_file(cache, app::kCacheFileLimit + 1);
+      },
+      [&] { return std::filesystem::file_size(cache) == app::kCacheFileLimit + 1; });
+  if (std::filesystem::exists("/dev/zero")) {
+    unreadable(
+        "a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", cache); },
+        [&] { return std::filesystem::read_symlink(cache) == "/dev/zero"; });
+  }
 }
 
 TEST_F(RouteRun, ARecordingThatCannotBeWrittenFails) {

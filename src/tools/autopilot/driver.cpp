@@ -292,6 +292,14 @@ bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& basel
   return pilot.fail("unknown command '" + word + "'");
 }
 
+// Plays a cache entry's runs; false at the first step that fails.
+bool replayRuns(Pilot& pilot, const PadRuns& runs) {
+  for (const PadRun& run : runs) {
+    if (!pilot.play(run.pad, run.length)) return false;
+  }
+  return true;
+}
+
 // Whether a command whose stored pads were replayed ended where a solved one must end: the check
 // that ends the same command on a miss. (The key holds neither the areas' solidity maps nor the
 // program, so an entry can be stale after either changed.) "collect" looks at the stars of the
@@ -444,7 +452,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const auto entry = run.cache.find(key);
   if (entry != run.cache.end()) {
     Pilot::Checkpoint before = pilot.checkpoint();
-    ok = judged(pilot.replay(entry->second)) &&
+    ok = judged(replayRuns(pilot, entry->second)) &&
          hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
     if (ok) {
       ++run.reused;
@@ -468,12 +476,11 @@ bool runLine(Run& run, const RouteCommand& command) {
   }
 
   if (solved) {
-    std::vector<uint8_t> pads;
-    pads.reserve(pilot.tickCount() - ticksBefore);
+    PadRuns runs;
     for (size_t i = ticksBefore; i < pilot.tickCount(); ++i) {
-      pads.push_back(InputRecording::padOf(pilot.ticks()[i]));
+      appendPads(runs, InputRecording::padOf(pilot.ticks()[i]), 1);
     }
-    run.cache[key] = std::move(pads);
+    run.cache[key] = std::move(runs);
   }
   const int64_t rise = damageValue(s) - damageBefore;
   if (rise > kDamageWarning) {
@@ -528,8 +535,11 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   if (!states.empty()) pilot.openStatesTable(states);
   FILE* logFile = log.empty() ? nullptr : std::fopen(log.c_str(), "w");
 
+  // A cache file that exists and cannot be read is used as an empty one and left as it is:
+  // rewriting it would drop whatever it holds, and a pipe would be waited on.
   const std::filesystem::path cachePath = cachePathOf(route);
-  RouteCache cache = readCache(cachePath);
+  const std::optional<RouteCache> loaded = readCache(cachePath);
+  RouteCache cache = loaded.value_or(RouteCache{});
   Run run{pilot, cache, logFile, 0};
   bool completed = true;
   for (const RouteCommand& command : *commands) {
@@ -539,7 +549,7 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
     }
   }
 
-  writeCache(cachePath, cache);
+  if (loaded) writeCache(cachePath, cache);
   if (logFile != nullptr) std::fclose(logFile);
   pilot.closeStatesTable();
 

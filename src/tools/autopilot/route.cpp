@@ -2,11 +2,11 @@
 // cache file read into and written from its ordered map. Neither keeps state between calls.
 #include "tools/autopilot/route.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/recording.h"
 #include "core/files.h"
@@ -270,15 +270,15 @@ RouteReading parseRoute(std::string_view text, const sim::RomView& rom) {
 
 std::optional<std::vector<RouteCommand>> readRoute(const std::filesystem::path& path,
                                                    const sim::RomView& rom) {
+  // Looked at before it is opened, so that a pipe is not waited on and a device not read.
   std::error_code ignored;
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file.is_open() && !std::filesystem::is_directory(path, ignored)) text << file.rdbuf();
-  if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
+  if (!std::filesystem::is_regular_file(path, ignored) || ::access(path.c_str(), R_OK) != 0) {
     logMessage(kLogError, "cannot read %s", path.c_str());
     return std::nullopt;
   }
-  RouteReading reading = parseRoute(text.str(), rom);
+  const std::optional<std::string> text = readText(path, kRouteFileLimit);
+  if (!text) return std::nullopt;
+  RouteReading reading = parseRoute(*text, rom);
   if (reading.badLine != 0) {
     logMessage(kLogError, "%s:%d: %s", path.c_str(), reading.badLine, reading.error.c_str());
     return std::nullopt;
@@ -292,6 +292,15 @@ std::filesystem::path cachePathOf(const std::filesystem::path& route) {
   std::filesystem::path cache = route;
   cache += ".cache";
   return cache;
+}
+
+void appendPads(PadRuns& runs, uint8_t pad, uint32_t length) {
+  if (length == 0) return;
+  if (!runs.empty() && runs.back().pad == pad) {
+    runs.back().length += length;
+  } else {
+    runs.push_back({pad, length});
+  }
 }
 
 RouteCache parseCache(std::string_view text) {
@@ -312,11 +321,10 @@ RouteCache parseCache(std::string_view text) {
     key.fingerprint = std::strtoull(std::string(hex).c_str(), nullptr, 16);
     key.text = line.substr(first + 1, last - first - 1);
 
-    // Runs "PP*N" (or "PP" for one byte); a damaged run skips the line before anything is sized.
-    std::vector<uint8_t> pads;
+    // Runs "PP*N" (or "PP" for one byte), kept as runs; a damaged one skips the line.
+    PadRuns runs;
     bool good = true;
     int64_t total = 0;
-    std::vector<std::pair<uint8_t, int64_t>> runs;
     for (std::string_view run : splitWords(line.substr(last + 1))) {
       const size_t star = run.find('*');
       const std::string_view byte = run.substr(0, star);
@@ -345,14 +353,10 @@ RouteCache parseCache(std::string_view text) {
         good = false;
         break;
       }
-      runs.emplace_back(static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
-                        length);
+      appendPads(runs, static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
+                 static_cast<uint32_t>(length));
     }
-    if (!good) return true;
-    pads.reserve(static_cast<size_t>(total));
-    for (const auto& [pad, length] : runs)
-      pads.insert(pads.end(), static_cast<size_t>(length), pad);
-    cache[std::move(key)] = std::move(pads);
+    if (good) cache[std::move(key)] = std::move(runs);
     return true;
   });
   return cache;
@@ -361,30 +365,28 @@ RouteCache parseCache(std::string_view text) {
 std::string formatCache(const RouteCache& cache) {
   std::string text;
   char field[40];
-  for (const auto& [key, pads] : cache) {
+  for (const auto& [key, runs] : cache) {
     std::snprintf(field, sizeof field, "%016llx\t",
                   static_cast<unsigned long long>(key.fingerprint));
     text += field;
     text += key.text;
     text += '\t';
-    for (size_t i = 0; i < pads.size();) {
-      size_t j = i;
-      while (j < pads.size() && pads[j] == pads[i]) ++j;
-      std::snprintf(field, sizeof field, "%02X*%zu ", static_cast<unsigned>(pads[i]), j - i);
+    for (const PadRun& run : runs) {
+      std::snprintf(field, sizeof field, "%02X*%u ", static_cast<unsigned>(run.pad),
+                    static_cast<unsigned>(run.length));
       text += field;
-      i = j;
     }
     text += '\n';
   }
   return text;
 }
 
-RouteCache readCache(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parseCache(text.str());
+std::optional<RouteCache> readCache(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) return RouteCache{};
+  const std::optional<std::string> text = readText(path, kCacheFileLimit);
+  if (!text) return std::nullopt;
+  return parseCache(*text);
 }
 
 bool writeCache(const std::filesystem::path& path, const RouteCache& cache) {

@@ -33,7 +33,12 @@ RouteReading parseRoute(std::string_view text, const sim::RomView& rom);
 // command").
 bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
                     RouteCommand& command, std::string& error, bool& bad);
-// Reads the route file; nothing after the error line "cannot read %s" or "%s:%d: %s".
+// The most a route file may hold: a route is written by hand, one command a line, and the demo
+// world's whole playthrough takes some 7 KB.
+inline constexpr uint64_t kRouteFileLimit = uint64_t{1} << 20;
+// Reads the route file; nothing after one error line: "cannot read %s" for a path that is not a
+// readable regular file (missing, a folder, a pipe, a device), the bounded reader's line for one
+// too large, or "%s:%d: %s" for the first bad line.
 std::optional<std::vector<RouteCommand>> readRoute(const std::filesystem::path& path,
                                                    const sim::RomView& rom);
 
@@ -44,8 +49,26 @@ struct CacheKey {
   std::string text;
   auto operator<=>(const CacheKey&) const = default;
 };
+// A cache entry's pads as the file keeps them: runs of one byte, each with its length. An entry
+// takes memory by its runs, whatever their lengths claim; the pads are played only when the
+// command is reached.
+struct PadRun {
+  uint8_t pad = 0;
+  uint32_t length = 0;
+  bool operator==(const PadRun&) const = default;
+};
+using PadRuns = std::vector<PadRun>;
+// Appends `length` bytes `pad`, lengthening the last run when it has the same byte, so that runs
+// of the same pads are equal. (An entry holds at most 2^24 pads, the longest recording.)
+void appendPads(PadRuns& runs, uint8_t pad, uint32_t length);
+
 // Ordered by fingerprint, then by text in plain byte order.
-using RouteCache = std::map<CacheKey, std::vector<uint8_t>>;
+using RouteCache = std::map<CacheKey, PadRuns>;
+
+// The most a cache file may hold: the demo world's whole playthrough takes some 28 KB, and a
+// cache keeps the entries of every version of its route. (A read entry takes some 270 bytes
+// however short its line, so this also bounds what the cache takes in memory.)
+inline constexpr uint64_t kCacheFileLimit = uint64_t{4} << 20;
 
 // The route's path with ".cache" after its full name.
 std::filesystem::path cachePathOf(const std::filesystem::path& route);
@@ -53,8 +76,9 @@ std::filesystem::path cachePathOf(const std::filesystem::path& route);
 RouteCache parseCache(std::string_view text);
 // One line an entry, in the map's order.
 std::string formatCache(const RouteCache& cache);
-// A missing or unreadable file is an empty cache.
-RouteCache readCache(const std::filesystem::path& path);
+// A missing file is an empty cache. One that exists and cannot be read (a folder, a pipe, a
+// device, a file larger than the limit) gives nothing after the bounded reader's line naming it.
+std::optional<RouteCache> readCache(const std::filesystem::path& path);
 // Rewrites the file whole; false (the old file kept) when it cannot be written.
 bool writeCache(const std::filesystem::path& path, const RouteCache& cache);
 
