@@ -1,6 +1,7 @@
-// The WAV writer: header fields and sample bytes, little-endian.
+// The WAV writer: header fields and sample bytes, little-endian, written through the file writer.
 #include "app/wav.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -57,21 +58,55 @@ std::optional<std::array<uint8_t, kWavHeaderBytes>> wavHeader(size_t sampleCount
   return header;
 }
 
-bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate) {
-  std::optional<std::array<uint8_t, kWavHeaderBytes>> header = wavHeader(samples.size(), rate);
+WavWriter::WavWriter(const std::filesystem::path& path, size_t sampleCount, int rate) {
+  std::optional<std::array<uint8_t, kWavHeaderBytes>> header = wavHeader(sampleCount, rate);
   if (!header) {
     logMessage(kLogError, "%s: %zu bytes of sound do not fit a WAV file", path.c_str(),
-               samples.size() * 2);
+               sampleCount * 2);
+    return;
+  }
+  writer_.emplace(path);
+  if (!writer_->opened()) return;
+  writer_->write(header->data(), header->size());
+  remaining_ = sampleCount;
+}
+
+void WavWriter::write(const int16_t* samples, size_t count) {
+  if (!opened()) return;
+  if (count > remaining_) {
+    failed_ = true;
+    count = remaining_;
+  }
+  remaining_ -= count;
+  // The bytes go out through a small buffer, whatever the length of the sound.
+  constexpr size_t kBlockSamples = 4096;
+  std::array<uint8_t, kBlockSamples * 2> bytes;
+  while (count > 0) {
+    const size_t block = std::min(count, kBlockSamples);
+    for (size_t i = 0; i < block; ++i) {
+      put16(bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
+    }
+    writer_->write(bytes.data(), block * 2);
+    samples += block;
+    count -= block;
+  }
+}
+
+bool WavWriter::finish() {
+  if (!opened()) return false;
+  if (failed_ || remaining_ != 0) {
+    const std::filesystem::path path = writer_->path();
+    writer_.reset();  // the unfinished writer drops its temporary file
+    logMessage(kLogError, "cannot write %s", path.c_str());
     return false;
   }
-  std::vector<uint8_t> bytes(kWavHeaderBytes + samples.size() * 2);
-  std::memcpy(bytes.data(), header->data(), kWavHeaderBytes);
-  uint8_t* out = bytes.data() + kWavHeaderBytes;
-  for (int16_t sample : samples) {
-    put16(out, static_cast<uint16_t>(sample));
-    out += 2;
-  }
-  return writeFile(path, bytes);
+  return writer_->finish();
+}
+
+bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate) {
+  WavWriter writer(path, samples.size(), rate);
+  writer.write(samples.data(), samples.size());
+  return writer.finish();
 }
 
 }  // namespace app

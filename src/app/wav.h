@@ -1,5 +1,6 @@
 // WAV files of 16-bit interleaved stereo sound, as the video capture and the sound tools write
 // them: the 44-byte RIFF header (PCM, 2 channels, 16 bits) followed by the samples, little-endian.
+// A WAV file is written either whole from a buffer or a block at a time as the sound is made.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/files.h"
+
 namespace app {
 
 inline constexpr size_t kWavHeaderBytes = 44;
@@ -17,8 +20,29 @@ inline constexpr size_t kWavHeaderBytes = 44;
 // sound is too long for the header's 32-bit sizes (its data size + 36 must fit).
 std::optional<std::array<uint8_t, kWavHeaderBytes>> wavHeader(size_t sampleCount, int rate);
 
-// Writes the header and the samples with `writeFile`. False after "cannot write %s", or after
-// "%s: %zu bytes of sound do not fit a WAV file" when the sound is too long for the format.
+// A WAV file of a length known beforehand, written a block of samples at a time under the rules
+// of the file writer: it takes the path's place only when `finish` succeeds after exactly that
+// many samples. It owns its file writer.
+class WavWriter {
+ public:
+  // Opens the file and writes the header; not opened after "cannot write %s", or after "%s: %zu
+  // bytes of sound do not fit a WAV file" when the sound is too long for the format.
+  WavWriter(const std::filesystem::path& path, size_t sampleCount, int rate);
+
+  bool opened() const { return writer_ && writer_->opened(); }
+  // Appends the samples; more than the header counts are not written and fail the file.
+  void write(const int16_t* samples, size_t count);
+  // False after "cannot write %s" when a write failed or the samples fall short of the header.
+  bool finish();
+
+ private:
+  std::optional<FileWriter> writer_;
+  size_t remaining_ = 0;  // the samples the header counts that are still to come
+  bool failed_ = false;
+};
+
+// Writes the header and the samples. False after "cannot write %s", or after "%s: %zu bytes of
+// sound do not fit a WAV file" when the sound is too long for the format.
 bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -121,6 +122,50 @@ TEST(SoundCheck, ExtraTrailingPortRecordsFailAtTheFrameOfTheFirstExtraOne) {
   EXPECT_EQ(lines[2], "  original: ");
 }
 
+// A failure lists at most 256 writes of the frame from each side, then the count of the rest, so
+// a frame of thousands of writes makes no line of megabytes.
+TEST(SoundCheck, ALongFrameIsListedInPartWithTheCountOfTheRest) {
+  // 40 lines of 8 bytes: 320 writes of frame 5 below the mailbox page; no calls at all.
+  std::string z80;
+  std::string listed = "  original: ";
+  for (int i = 0; i < 40; ++i) z80 += "[5, " + std::to_string(8 * i) + ", 8, 0]\n";
+  char item[16];
+  for (int address = 0; address < 256; ++address) {
+    std::snprintf(item, sizeof item, "[%04X=00] ", address);
+    listed += item;
+  }
+  testsupport::TempDir dir;
+  dir.write("calls.jsonl", "");
+  dir.write("z80.jsonl", z80);
+  ToolRun run = checkSound(dir.path());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_TRUE(lines[0].ends_with("original 320, port 0, equal 0")) << lines[0];
+  EXPECT_EQ(lines[1], "  frame 5");
+  EXPECT_EQ(lines[2], listed + "(64 more)");
+  EXPECT_EQ(lines[3], "  port:     ");
+
+  // The port's side: the upload at frame 1 against a recording of none of it.
+  dir.write("calls.jsonl", "{\"frame\": 1, \"addr\": \"739A0\", \"D0\": \"0\"}\n");
+  dir.write("z80.jsonl", "");
+  run = checkSound(dir.path());
+  EXPECT_EQ(run.status, 1);
+  lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  size_t port = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str() + lines[0].find("port "), "port %zu", &port), 1);
+  EXPECT_EQ(lines[1], "  frame 1");
+  EXPECT_EQ(lines[2], "  original: ");
+  const std::string more = "(" + std::to_string(port - 256) + " more)";
+  const std::string head = "  port:     ";
+  ASSERT_EQ(lines[3].rfind(head, 0), 0u);
+  ASSERT_TRUE(lines[3].ends_with(more)) << lines[3].substr(lines[3].size() - 40);
+  const std::string items =
+      lines[3].substr(head.size(), lines[3].size() - head.size() - more.size());
+  EXPECT_EQ(std::count(items.begin(), items.end(), ' '), 256) << items;  // one after each item
+}
+
 TEST(SoundCheck, UploadWritesCompareByAddressAndValueOnly) {
   // The upload at frame 1; the recording gives its writes frame 7.
   audio::SoundDriver driver;
@@ -172,13 +217,18 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
   const std::vector<app::DriverCall> read = app::readDriverCalls(calls);
   ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(read[0].address, app::kDriverTick);
+  EXPECT_EQ(read[0].line, 1u);
   EXPECT_EQ(read[1].frame, 3);  // returning just past the driver
+  EXPECT_EQ(read[1].line, 3u);
   EXPECT_EQ(read[2].frame, 129244045132765);
   EXPECT_EQ(read[3].frame, 129244045132766);
+  EXPECT_EQ(read[3].line, 5u);
 
-  const std::vector<app::Z80Write> writes = app::readZ80Writes(
+  std::vector<app::Z80Write> writes;
+  app::forEachZ80Write(
       "[2, 16383, 2, 4660]\n[2, 16384, 1, 1]\n[2, 10, 9, 1]\n[2, 10, 8, 18446744073709551615]\n"
-      "[-1, 10, 1, 1]\n[2, -1, 1, 1]\n");
+      "[-1, 10, 1, 1]\n[2, -1, 1, 1]\n",
+      [&](const app::Z80Write& write) { writes.push_back(write); });
   ASSERT_EQ(writes.size(), 10u);
   EXPECT_EQ(writes[0], (app::Z80Write{2, 0x1FFF, 0x12, false}));
   EXPECT_EQ(writes[1], (app::Z80Write{2, 0x0000, 0x34, false}));
@@ -186,20 +236,67 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
 }
 
 TEST(Z80Trace, NoReplayedRowWritesOnlyTheEnd) {
+  // An empty file, NUL bytes or lines of no call are no rows, and nothing to refuse.
+  const std::string kCalls[] = {
+      "",
+      std::string(64, '\0'),
+      "{\"frame\": 5, \"addr\": \"739AC\"}\nnot JSON\n[1, 2]\n",
+  };
+  for (const std::string& calls : kCalls) {
+    testsupport::TempDir dir;
+    dir.write("trace/calls.jsonl", calls);
+    const ToolRun run = z80Trace(dir / "trace", dir / "out/deeper");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(testsupport::slurp(dir / "out/deeper/z80_in.txt"), "71364 E\n");
+    EXPECT_EQ(testsupport::slurp(dir / "out/deeper/ym_port.txt"), "");
+    EXPECT_EQ(run.out, (dir / "trace").string() +
+                           ": 0 V-blanks, 0 calls, 71364 T-states; 0 YM "
+                           "writes -> " +
+                           (dir / "out/deeper").string() + "\n");
+  }
+}
+
+// The program runs through every V-blank up to a row's frame, some 30 s for a million: a row far
+// beyond the rows before it (here the short trace's last, frame 10, on line 21) is a malformed
+// one, refused before anything is run or written.
+TEST(Z80Trace, ARowFarAheadIsRefusedNamingItsLine) {
+  struct Case {
+    const char* row;
+    std::string line;
+  };
+  const Case kCases[] = {
+      {"{\"frame\": 1000000000, \"addr\": \"739AC\", \"D0\": \"0\"}",
+       ":21: frame 1000000000 is more than 16777216 V-blanks after frame 10"},
+      {"{\"frame\": 16777227, \"addr\": \"739A4\", \"D0\": \"1\"}",
+       ":21: frame 16777227 is more than 16777216 V-blanks after frame 10"},
+      // Beyond the 64-bit T-state clock either way.
+      {"{\"frame\": 129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}",
+       ":21: frame 129244045132766 is more than 16777216 V-blanks after frame 10"},
+      {"{\"frame\": -129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}",
+       ":21: frame -129244045132766 is out of range"},
+  };
+  for (const Case& c : kCases) {
+    testsupport::TempDir dir;
+    dir.write("trace/calls.jsonl", testsupport::slurp(kShort / "calls.jsonl") + c.row + "\n" +
+                                       "{\"frame\": 11, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+    ToolRun run;
+    const std::string err =
+        testsupport::stderrOf([&] { run = z80Trace(dir / "trace", dir / "out"); });
+    EXPECT_EQ(run.status, 2) << c.row;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(linesOf(err).size(), 1u) << err;
+    EXPECT_NE(err.find((dir / "trace/calls.jsonl").string() + c.line), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  }
+
+  // The first row is measured from frame 0; rows may go back.
   testsupport::TempDir dir;
-  // A frame whose time in T-states (or the next frame's) would not fit 64 bits is no row either.
+  dir.write("trace/calls.jsonl", "{\"frame\": 16777217, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+  testsupport::stderrOf([&] { EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 2); });
   dir.write("trace/calls.jsonl",
-            "{\"frame\": 5, \"addr\": \"739AC\"}\nnot JSON\n"
-            "{\"frame\": 129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
-            "{\"frame\": -129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
-  const ToolRun run = z80Trace(dir / "trace", dir / "out/deeper");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(testsupport::slurp(dir / "out/deeper/z80_in.txt"), "71364 E\n");
-  EXPECT_EQ(testsupport::slurp(dir / "out/deeper/ym_port.txt"), "");
-  EXPECT_EQ(run.out, (dir / "trace").string() +
-                         ": 0 V-blanks, 0 calls, 71364 T-states; 0 YM "
-                         "writes -> " +
-                         (dir / "out/deeper").string() + "\n");
+            "{\"frame\": 3, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
+            "{\"frame\": -5, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+  EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 0);
 }
 
 TEST(Z80Trace, TheUploadResetsAndWritesRunTheProgramIntoTheChip) {

@@ -38,4 +38,17 @@ TEST(SoundToolsProgram, TheModesRunFromTheCommandLine) {
   EXPECT_TRUE(std::filesystem::exists(dir / "z80/ym_port.txt"));
 }
 
+TEST(SoundToolsProgram, AZ80TraceWithoutAnOutputFolderWritesNothing) {
+  testsupport::TempDir dir;
+  const std::string trace = kData + "/tests/sound_tools/traces/short";
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      testsupport::ovoroBinary(), {"--data", kData, "--z80-trace", trace}, dir.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--z80-trace: expected a trace folder and an output folder\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(testsupport::filesIn(dir.path()).empty());
+}
+
 }  // namespace

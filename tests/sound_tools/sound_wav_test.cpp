@@ -1,6 +1,8 @@
-// The WAV render on the demo driver: its lengths, its refusals and its repeatability.
+// The WAV render on the demo driver: its lengths, its refusals and its repeatability; and the WAV
+// file written a block at a time, as the render writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wav.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/sound/sound_tools.h"
@@ -96,6 +99,57 @@ TEST(SoundWav, AnEffectAtStepZeroMeetsTheTunesStartAndIsCleared) {
   const std::string none = testsupport::slurp(dir / "none.wav");
   EXPECT_EQ(testsupport::slurp(dir / "now.wav"), none);
   EXPECT_NE(testsupport::slurp(dir / "later.wav"), none);
+}
+
+TEST(SoundWav, AFileThatCannotBeWrittenEndsWithStatusOneAndNoLine) {
+  testsupport::TempDir dir;
+  dir.write("taken", "a file where a folder should be\n");
+  Render result;
+  const std::string err =
+      testsupport::stderrOf([&] { result = render(dir / "taken/tune.wav", 1, 1.0); });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(err.find("cannot write " + (dir / "taken/tune.wav").string()), std::string::npos)
+      << err;
+}
+
+// The WAV file written a block at a time: the same bytes as the whole buffer, and a file whose
+// samples fall short of its header, or go past it, leaves the path as it was.
+TEST(WavWriter, BlocksMakeTheWholeFileAndAWrongCountNone) {
+  std::vector<int16_t> samples(10001);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<int16_t>(i * 7919 % 65536 - 32768);
+  }
+  std::string expected;
+  const auto header = app::wavHeader(samples.size(), 48000);
+  ASSERT_TRUE(header);
+  expected.append(header->begin(), header->end());
+  for (int16_t sample : samples) {
+    expected += static_cast<char>(static_cast<uint16_t>(sample) & 0xFF);
+    expected += static_cast<char>(static_cast<uint16_t>(sample) >> 8);
+  }
+
+  testsupport::TempDir dir;
+  {
+    app::WavWriter writer(dir / "blocks.wav", samples.size(), 48000);
+    ASSERT_TRUE(writer.opened());
+    writer.write(samples.data(), 3);
+    writer.write(samples.data() + 3, 5000);
+    writer.write(samples.data() + 5003, samples.size() - 5003);
+    EXPECT_TRUE(writer.finish());
+  }
+  EXPECT_EQ(testsupport::slurp(dir / "blocks.wav"), expected);
+
+  for (const size_t written : {samples.size() - 1, samples.size() + 1}) {
+    dir.write("wrong.wav", "before\n");
+    app::WavWriter writer(dir / "wrong.wav", samples.size(), 48000);
+    writer.write(samples.data(), std::min(written, samples.size()));
+    if (written > samples.size()) writer.write(samples.data(), 1);
+    const std::string err = testsupport::stderrOf([&] { EXPECT_FALSE(writer.finish()); });
+    EXPECT_NE(err.find("cannot write " + (dir / "wrong.wav").string()), std::string::npos) << err;
+    EXPECT_EQ(testsupport::slurp(dir / "wrong.wav"), "before\n");
+    EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
+  }
 }
 
 TEST(SoundWav, NoDriverImageEndsWithStatusTwo) {

@@ -5,13 +5,16 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "app/recording.h"
 #include "audio/sound_driver.h"
 #include "audio/z80_memory.h"
 #include "audio/z80_program.h"
 #include "core/files.h"
+#include "core/log.h"
 #include "tools/sound/sound_tools.h"
 #include "tools/sound/trace_files.h"
 
@@ -26,77 +29,185 @@ constexpr const char* kYmPortFile = "ym_port.txt";
 // The mailbox page, whose bytes the listing shows without their addresses.
 constexpr uint16_t kMailboxPageFirst = 0x1D00;
 constexpr uint16_t kMailboxPageLast = 0x1DFF;
-// The latest frame whose T-state time, and that of the frame after it, fit 64 bits: the Z80 trace
-// takes a row of a later (or an earlier negative) frame for a malformed one.
+// The most writes a failure lists of one frame in each list; the rest are counted.
+constexpr size_t kMostListedWrites = 256;
+// The latest frame whose T-state time, and that of the frame after it, fit 64 bits.
 constexpr int64_t kLatestFrame =
     std::numeric_limits<int64_t>::max() / audio::Z80Program::kFrameCycles - 1;
+// The Z80 trace runs the program through every V-blank up to a row's frame: a row further ahead
+// of the one before it than the longest input recording is taken for a malformed one.
+constexpr int64_t kMostFramesAhead = kMaxRecordingTicks;
+
+// A trace file's bytes read as text where they lie, so that a large file is held once.
+std::string_view textOf(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 bool sameWrite(const Z80Write& original, const Z80Write& port) {
   return original.address == port.address && original.value == port.value &&
          (port.upload || original.frame == port.frame);
 }
 
-// The writes of one frame as the failure shows them.
-std::string listingOf(const std::vector<Z80Write>& writes, int64_t frame) {
-  std::string text;
-  char item[16];
-  for (const Z80Write& write : writes) {
-    if (write.frame != frame) continue;
+// The port's Z80 RAM writes in order, made by replaying the calls one at a time as they are asked
+// for, so that only the writes of one call are held at once. Writes made at frame 0 or earlier
+// are left out. It owns its driver model and the pending writes.
+class PortWrites {
+ public:
+  explicit PortWrites(const std::vector<DriverCall>& calls) : calls_(calls) {
+    driver_.z80WriteHook = [this](uint16_t address, uint8_t value) {
+      if (frame_ > 0) pending_.push_back({frame_, address, value, uploading_});
+    };
+    driver_.resetHook = [] {};
+  }
+  PortWrites(const PortWrites&) = delete;
+  PortWrites& operator=(const PortWrites&) = delete;
+
+  // False when the driver refuses the image.
+  bool load(std::vector<uint8_t> image) { return driver_.setImage(std::move(image)); }
+
+  // The next write, or null once every call was replayed.
+  const Z80Write* next() {
+    while (taken_ == pending_.size()) {
+      if (nextCall_ == calls_.size()) return nullptr;
+      pending_.clear();
+      taken_ = 0;
+      const DriverCall& call = calls_[nextCall_++];
+      frame_ = call.frame;
+      replayCall(driver_, call, counts_, uploading_);
+    }
+    return &pending_[taken_++];
+  }
+
+  const CallCounts& counts() const { return counts_; }
+
+ private:
+  audio::SoundDriver driver_;
+  const std::vector<DriverCall>& calls_;
+  size_t nextCall_ = 0;
+  int64_t frame_ = 0;
+  bool uploading_ = false;
+  CallCounts counts_;
+  std::vector<Z80Write> pending_;
+  size_t taken_ = 0;
+};
+
+// The writes of one frame as the failure shows them: the first ones, and how many more there are.
+class FrameListing {
+ public:
+  explicit FrameListing(int64_t frame) : frame_(frame) {}
+
+  void add(const Z80Write& write) {
+    if (write.frame != frame_) return;
+    if (listed_ == kMostListedWrites) {
+      ++more_;
+      return;
+    }
+    char item[16];
     if (write.address >= kMailboxPageFirst && write.address <= kMailboxPageLast) {
       std::snprintf(item, sizeof item, "%02X ", write.value);
     } else {
       std::snprintf(item, sizeof item, "[%04X=%02X] ", write.address, write.value);
     }
-    text += item;
+    text_ += item;
+    ++listed_;
   }
-  return text;
+
+  std::string text() const {
+    return more_ == 0 ? text_ : text_ + "(" + std::to_string(more_) + " more)";
+  }
+
+ private:
+  int64_t frame_;
+  std::string text_;
+  size_t listed_ = 0;
+  size_t more_ = 0;
+};
+
+// True when every row's frame lies within reach of the one before it (the first: of frame 0) and
+// its time in T-states fits 64 bits; otherwise false after a line naming the first row that does
+// not.
+bool framesWithinReach(const std::vector<DriverCall>& calls, const std::filesystem::path& file) {
+  int64_t previous = 0;
+  for (const DriverCall& call : calls) {
+    if (call.frame > previous + kMostFramesAhead) {
+      logMessage(kLogError, "%s:%zu: frame %lld is more than %lld V-blanks after frame %lld",
+                 file.c_str(), call.line, static_cast<long long>(call.frame),
+                 static_cast<long long>(kMostFramesAhead), static_cast<long long>(previous));
+      return false;
+    }
+    if (call.frame > kLatestFrame || call.frame < -kLatestFrame) {
+      logMessage(kLogError, "%s:%zu: frame %lld is out of range", file.c_str(), call.line,
+                 static_cast<long long>(call.frame));
+      return false;
+    }
+    previous = call.frame;
+  }
+  return true;
 }
 
 }  // namespace
 
 int checkSound(const std::filesystem::path& root, const std::filesystem::path& folder) {
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::string> callsText = readText(folder / kCallsFile, kTraceFileLimit);
-  std::optional<std::string> z80Text = readText(folder / kZ80File, kTraceFileLimit);
-  if (!image || !callsText || !z80Text) return 2;
-  audio::SoundDriver driver;
-  if (!driver.setImage(std::move(*image))) return 2;
+  std::optional<std::vector<uint8_t>> callsFile = readFile(folder / kCallsFile, kTraceFileLimit);
+  std::optional<std::vector<uint8_t>> z80File = readFile(folder / kZ80File, kTraceFileLimit);
+  if (!image || !callsFile || !z80File) return 2;
+  const std::vector<DriverCall> calls = readDriverCalls(textOf(*callsFile));
+  callsFile.reset();
+  const std::string_view z80Text = textOf(*z80File);
+  PortWrites port(calls);
+  if (!port.load(*image)) return 2;
 
-  std::vector<Z80Write> port;
-  int64_t frame = 0;
-  bool uploading = false;
-  driver.z80WriteHook = [&](uint16_t address, uint8_t value) {
-    port.push_back({frame, address, value, uploading});
-  };
-  driver.resetHook = [] {};
-
-  const std::vector<Z80Write> original = readZ80Writes(*z80Text);
-  CallCounts counts;
-  for (const DriverCall& call : readDriverCalls(*callsText)) {
-    frame = call.frame;
-    replayCall(driver, call, counts, uploading);
-  }
-  std::erase_if(port, [](const Z80Write& write) { return write.frame <= 0; });
-
+  // The two lists are compared as they are made, index by index, and only counted after the
+  // first difference; the frame to list is that of the record at the first difference.
+  size_t originalCount = 0;
+  size_t portCount = 0;
   size_t equal = 0;
-  while (equal < original.size() && equal < port.size() &&
-         sameWrite(original[equal], port[equal])) {
-    ++equal;
+  std::optional<int64_t> differing;
+  forEachZ80Write(z80Text, [&](const Z80Write& original) {
+    ++originalCount;
+    if (differing) return;
+    const Z80Write* write = port.next();
+    if (write != nullptr) ++portCount;
+    if (write != nullptr && sameWrite(original, *write)) {
+      ++equal;
+    } else {
+      differing = original.frame;
+    }
+  });
+  while (const Z80Write* write = port.next()) {
+    if (!differing) differing = write->frame;
+    ++portCount;
   }
   std::printf("%s: %d V-blanks, %d calls; Z80 RAM writes: original %zu, port %zu, equal %zu\n",
-              folder.c_str(), counts.vblanks, counts.calls, original.size(), port.size(), equal);
-  if (equal == original.size() && equal == port.size()) return 0;
-  const int64_t differing = equal < original.size() ? original[equal].frame : port[equal].frame;
-  std::printf("  frame %lld\n  original: %s\n  port:     %s\n", static_cast<long long>(differing),
-              listingOf(original, differing).c_str(), listingOf(port, differing).c_str());
+              folder.c_str(), port.counts().vblanks, port.counts().calls, originalCount, portCount,
+              equal);
+  if (!differing) return 0;
+
+  // The writes of that frame, wherever they lie in each list: the calls are replayed once more.
+  FrameListing originalListing(*differing);
+  FrameListing portListing(*differing);
+  forEachZ80Write(z80Text, [&](const Z80Write& write) { originalListing.add(write); });
+  PortWrites again(calls);
+  again.load(std::move(*image));  // the image the first replay took
+  while (const Z80Write* write = again.next()) portListing.add(*write);
+  std::printf("  frame %lld\n  original: %s\n  port:     %s\n", static_cast<long long>(*differing),
+              originalListing.text().c_str(), portListing.text().c_str());
   return 1;
 }
 
 int z80Trace(const std::filesystem::path& root, const std::filesystem::path& folder,
              const std::filesystem::path& output) {
+  if (output.empty()) {
+    logMessage(kLogError, "--z80-trace: expected a trace folder and an output folder");
+    return 2;
+  }
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::string> callsText = readText(folder / kCallsFile, kTraceFileLimit);
-  if (!image || !callsText) return 2;
+  std::optional<std::vector<uint8_t>> callsFile = readFile(folder / kCallsFile, kTraceFileLimit);
+  if (!image || !callsFile) return 2;
+  const std::vector<DriverCall> calls = readDriverCalls(textOf(*callsFile));
+  callsFile.reset();
+  if (!framesWithinReach(calls, folder / kCallsFile)) return 2;
   audio::SoundDriver driver;
   audio::Z80Program z80;
   if (!driver.setImage(std::move(*image))) return 2;
@@ -132,8 +243,7 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
   CallCounts counts;
   bool uploading = false;
   int64_t lastFrame = 0;
-  for (const DriverCall& call : readDriverCalls(*callsText)) {
-    if (call.frame > kLatestFrame || call.frame < -kLatestFrame) continue;
+  for (const DriverCall& call : calls) {
     c = call.frame * audio::Z80Program::kFrameCycles;
     z80.run(c);
     replayCall(driver, call, counts, uploading);

@@ -1,7 +1,8 @@
 // The WAV render: the driver image loaded into a sound object, one tune and its effects played
-// into a buffer of the whole length, written as one WAV file. It owns the sound object and the
-// buffer for the length of the render.
+// a step at a time, each step's samples written to the WAV file as they are made. It owns the
+// sound object, one step's samples and the file being written for the length of the render.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,8 @@ constexpr int kEffectResume = -2;
 
 int soundWav(const std::filesystem::path& root, const std::filesystem::path& output, int tune,
              const std::vector<EffectAt>& effects, double seconds) {
-  // A length the WAV file cannot hold (or no number at all) would size the buffer beyond what
-  // can be written, or beyond an int.
+  // A length the WAV file cannot hold (or no number at all) cannot be written, nor counted in an
+  // int of frames.
   const double frames = seconds * kSoundWavRate;
   if (!std::isfinite(frames) || frames < 0 || frames > static_cast<double>(kMostWavFrames)) {
     logMessage(kLogError, "--seconds %g is not a length from 0 to %.0f seconds", seconds,
@@ -40,7 +41,10 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
   sound.playMusic(static_cast<unsigned>(tune));
 
   const int n = static_cast<int>(frames);
-  std::vector<int16_t> samples(2 * static_cast<size_t>(n), 0);
+  WavWriter wav(output, 2 * static_cast<size_t>(n), kSoundWavRate);
+  if (!wav.opened()) return 1;
+  std::array<int16_t, 2 * kStepFrames> block;
+  int peak = 0;
   for (int i = 0;; ++i) {
     for (const EffectAt& entry : effects) {
       if (entry.step != i) continue;
@@ -54,13 +58,13 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
     }
     const int64_t first = int64_t{kStepFrames} * i;
     const int count = static_cast<int>(std::min<int64_t>(kStepFrames, n - first));
-    sound.render(samples.data() + 2 * first, count, 1.0F, 1.0F);
+    block.fill(0);
+    sound.render(block.data(), count, 1.0F, 1.0F);
+    for (int j = 0; j < 2 * count; ++j) peak = std::max(peak, std::abs(static_cast<int>(block[j])));
+    wav.write(block.data(), 2 * static_cast<size_t>(count));
     if (int64_t{kStepFrames} * (i + 1) >= n) break;
   }
-
-  int peak = 0;
-  for (int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  if (!writeWav(output, samples, kSoundWavRate)) return 1;
+  if (!wav.finish()) return 1;
   std::printf("%s: %.1f s, command %d, %zu effects, peak %d\n", output.c_str(), seconds, tune,
               effects.size(), peak);
   return 0;

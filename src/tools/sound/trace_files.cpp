@@ -23,12 +23,12 @@ constexpr int64_t kHighestZ80Address = 0x3FFF;
 constexpr int64_t kMostBytesPerLine = 8;
 
 // Calls visit with each line of the text that is not empty once a "\r" before its line break is
-// taken off.
+// taken off, and its number from 1.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit visit) {
-  forEachTextLine(text, [&](std::string_view line, size_t) {
+  forEachTextLine(text, [&](std::string_view line, size_t number) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) visit(line);
+    if (!line.empty()) visit(line, number);
     return true;
   });
 }
@@ -74,7 +74,7 @@ std::optional<uint64_t> unsignedValue(const nlohmann::json& value) {
 
 std::vector<DriverCall> readDriverCalls(std::string_view text) {
   std::vector<DriverCall> calls;
-  forEachLine(text, [&](std::string_view line) {
+  forEachLine(text, [&](std::string_view line, size_t number) {
     std::optional<nlohmann::json> value = parseJsonText(line);
     if (!value || !value->is_object()) return;
     JsonDoc doc(std::move(*value), "calls.jsonl");
@@ -93,14 +93,13 @@ std::vector<DriverCall> readDriverCalls(std::string_view text) {
     if (doc.failed()) return;
     if (returnAddress >= kDriverFirst && returnAddress <= kDriverLast) return;
     if (!isEntryPoint(*address)) return;
-    calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0)});
+    calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0), number});
   });
   return calls;
 }
 
-std::vector<Z80Write> readZ80Writes(std::string_view text) {
-  std::vector<Z80Write> writes;
-  forEachLine(text, [&](std::string_view line) {
+void forEachZ80Write(std::string_view text, const std::function<void(const Z80Write&)>& visit) {
+  forEachLine(text, [&](std::string_view line, size_t) {
     std::optional<nlohmann::json> value = parseJsonText(line);
     if (!value || !value->is_array() || value->size() != 4) return;
     const nlohmann::json& row = *value;
@@ -115,11 +114,10 @@ std::vector<Z80Write> readZ80Writes(std::string_view text) {
     if (address < 0 || address > kHighestZ80Address || count > kMostBytesPerLine) return;
     for (int64_t i = 0; i < count; ++i) {
       const uint8_t byte = static_cast<uint8_t>(*bytes >> (8 * (count - 1 - i)));
-      writes.push_back({static_cast<int64_t>(*frame),
-                        static_cast<uint16_t>((address + i) & audio::z80::kRamMask), byte, false});
+      visit({static_cast<int64_t>(*frame),
+             static_cast<uint16_t>((address + i) & audio::z80::kRamMask), byte, false});
     }
   });
-  return writes;
 }
 
 void replayCall(audio::SoundDriver& driver, const DriverCall& call, CallCounts& counts,

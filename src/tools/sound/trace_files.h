@@ -3,7 +3,9 @@
 // or not of the expected kind, are skipped without a message; the values are untrusted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct DriverCall {
   int64_t frame = 0;
   uint32_t address = 0;
   uint32_t d0 = 0;
+  size_t line = 0;  // its line in calls.jsonl, from 1
 };
 
 // The driver's entry points as the game calls them.
@@ -41,10 +44,11 @@ struct Z80Write {
   bool operator==(const Z80Write&) const = default;
 };
 
-// The writes of z80.jsonl: each line [frame, address, count, value] stands for count writes of
-// the value's low count bytes, most significant first, at address + i (AND 1FFFh). A line with an
-// address above 3FFFh, or a count above 8, adds nothing.
-std::vector<Z80Write> readZ80Writes(std::string_view text);
+// Calls visit with each write of z80.jsonl in order, as its lines are read: each line [frame,
+// address, count, value] stands for count writes of the value's low count bytes, most significant
+// first, at address + i (AND 1FFFh). A line with an address above 3FFFh, or a count above 8, adds
+// nothing.
+void forEachZ80Write(std::string_view text, const std::function<void(const Z80Write&)>& visit);
 
 // How a replay counted the calls: one V-blank per tick, one call per request, silence or resume.
 struct CallCounts {
