@@ -1,8 +1,12 @@
+// "--render-goldens": the area goldens of a folder, each rendered and compared with the console's
+// picture beside it index by index and colour word by colour word. It keeps nothing between runs.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/area_render.h"
@@ -10,6 +14,7 @@
 #include "core/cells.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/log.h"
 #include "core/palette_png.h"
 #include "core/picture_compare.h"
 #include "render/area_scene.h"
@@ -20,10 +25,40 @@ namespace {
 
 constexpr const char* kGoldenPrefix = "area_";
 
-std::vector<std::filesystem::path> goldenFiles(const std::string& folder) {
+bool isGoldenName(const std::filesystem::path& path) {
+  return path.extension() == ".json" && path.filename().string().rfind(kGoldenPrefix, 0) == 0;
+}
+
+// The folder's goldens in byte order of their paths. On disk every entry with a golden's name is
+// kept, whatever it is, so that one that is not a readable file (a pipe, a folder, a link to a
+// device) is named by the reader instead of passed over. Nothing, after a line naming the folder,
+// when it is not a folder that can be listed.
+std::optional<std::vector<std::filesystem::path>> goldenFiles(const std::string& folder) {
   std::vector<std::filesystem::path> kept;
-  for (const std::filesystem::path& path : listFiles(folder, ".json")) {
-    if (path.filename().string().rfind(kGoldenPrefix, 0) == 0) kept.push_back(path);
+  if (isEmbeddedPath(folder) || folder == kEmbeddedRoot) {
+    for (const std::filesystem::path& path : listFiles(folder, ".json")) {
+      if (isGoldenName(path)) kept.push_back(path);
+    }
+  } else {
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(folder, code);
+    if (status.type() == std::filesystem::file_type::not_found) {
+      logMessage(kLogError, "%s: no such folder", folder.c_str());
+      return std::nullopt;
+    }
+    if (!code && !std::filesystem::is_directory(status)) {
+      logMessage(kLogError, "%s: not a folder", folder.c_str());
+      return std::nullopt;
+    }
+    std::filesystem::directory_iterator it(folder, code);
+    for (; !code && it != std::filesystem::directory_iterator(); it.increment(code)) {
+      if (isGoldenName(it->path()))
+        kept.push_back(std::filesystem::path(folder) / it->path().filename());
+    }
+    if (code) {
+      logMessage(kLogError, "cannot list %s: %s", folder.c_str(), code.message().c_str());
+      return std::nullopt;
+    }
   }
   std::sort(kept.begin(), kept.end(),
             [](const auto& a, const auto& b) { return a.native() < b.native(); });
@@ -52,11 +87,14 @@ std::optional<AreaGolden> readAreaGolden(JsonDoc& doc) {
 }
 
 int renderGoldens(Data& data, const std::string& folder) {
+  std::optional<std::vector<std::filesystem::path>> files = goldenFiles(folder);
+  if (!files) return 1;
   int matched = 0;
   int total = 0;
-  for (const std::filesystem::path& path : goldenFiles(folder)) {
+  for (const std::filesystem::path& path : *files) {
+    // Unreadable (also not a regular file) or not JSON: the reader has said which.
     std::optional<JsonDoc> doc = JsonDoc::read(path);
-    if (!doc) return 1;  // unreadable or not JSON: the reader has said which
+    if (!doc) return 1;
     ++total;
     std::optional<AreaGolden> golden = readAreaGolden(*doc);
     if (!golden) continue;

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/data.h"
+#include "core/files.h"
 #include "core/palette_png.h"
 #include "support/area_fixture.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_paths.h"
 
 namespace {
 
@@ -141,15 +143,47 @@ TEST_F(AreaGoldens, AGoldenThatIsNotJsonStopsTheRunWithoutASummary) {
 }
 
 TEST_F(AreaGoldens, NoGoldenAtAllFails) {
-  const char* summary =
-      "0 of 0 area goldens match the original pixel for pixel (palette indices and CRAM)\n";
   GoldensRun run = runGoldens(data, goldens.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, summary);
-  run = runGoldens(data, goldens / "missing");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, summary);
+  EXPECT_EQ(run.out,
+            "0 of 0 area goldens match the original pixel for pixel (palette indices and CRAM)\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(AreaGoldens, AFolderThatCannotBeListedIsNamedWithoutASummary) {
+  goldens.write("file", "x");
+  const struct {
+    std::filesystem::path folder;
+    std::string err;
+  } cases[] = {
+      {goldens / "missing", (goldens / "missing").string() + ": no such folder"},
+      {goldens / "file", (goldens / "file").string() + ": not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    GoldensRun run = runGoldens(data, c.folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "[error] " + c.err + "\n");
+  }
+}
+
+// A golden's JSON that is not a file that can be read is the reader's line, and the run stops
+// there as at a golden that cannot be read.
+TEST_F(AreaGoldens, AGoldenThatIsNoReadableFileIsNamedAndStopsTheRun) {
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    SCOPED_TRACE(kind.what);
+    testsupport::TempDir folder;
+    writeGolden(folder, "area_1", {.wrongPixels = 1});
+    ASSERT_TRUE(kind.make(folder / "area_2.json"));
+    writeGolden(folder, "area_3", {});
+    GoldensRun run = runGoldens(data, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "area  3 camera    0: 1 pixels differ\n");
+    EXPECT_NE(run.err.find((folder / "area_2.json").string() + kind.why(kDataFileLimit)),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST_F(AreaGoldens, AreaRenderWritesThePictureAboveTheStatusBar) {

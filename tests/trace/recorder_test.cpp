@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/data.h"
+#include "app/recording.h"
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "sim/state_fields.h"
@@ -24,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "tools/trace/replay_menus.h"
 #include "tools/trace/replay_options.h"
+#include "tools/trace/replay_run.h"
 #include "tools/trace/replay_subgame.h"
 #include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_logs.h"
@@ -272,6 +274,41 @@ TEST_F(Recorder, PokesAreTakenOnlyAtAGameStepThatFollowsOne) {
     EXPECT_EQ(status, c.status) << out;
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
   }
+}
+
+// "--inputs" on a run that begins at the language menu: the recording of the game begun at the
+// front end, which the recording replay passes against the trace; a run that begins no game
+// says that it wrote none.
+TEST_F(Recorder, TheInputRecordingOfAGameBegunAtTheFrontEnd) {
+  testsupport::TempDir dir;
+  app::TraceRecording run;
+  run.out = dir / "trace";
+  run.inputs = dir / "trace" / "inputs.txt";
+  run.answerScreens = true;
+  run.maxTicks = 200;
+  // Start in the language menu at tick 30 (the script 1:00,30:80,31:00).
+  run.pads = [](int64_t tick, int64_t, char) -> uint8_t { return tick == 30 ? 0x80 : 0; };
+  int status = -1;
+  std::string out = stdoutOf([&] { status = app::recordTrace(*data_, run); });
+  ASSERT_EQ(status, 0) << out;
+  std::optional<app::InputRecording> recording = app::readRecording(run.inputs);
+  ASSERT_TRUE(recording);
+  EXPECT_GT(recording->ticks.size(), 100u);
+  EXPECT_EQ(recording->endReason, "the trace's end");
+  out = stdoutOf(
+      [&] { status = app::replayRecording(data_->world, *data_->romView, run.out, run.inputs); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+
+  run.out = dir / "short";
+  run.inputs = dir / "short" / "inputs.txt";
+  run.maxTicks = 20;
+  out = stdoutOf([&] { status = app::recordTrace(*data_, run); });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, "no game began in the ticks played: the input recording " + run.inputs.string() +
+                     " is not written\n");
+  EXPECT_FALSE(std::filesystem::exists(run.inputs));
+  EXPECT_TRUE(std::filesystem::exists(run.out / "state.jsonl"));
 }
 
 TEST_F(Recorder, AStopEndsTheTraceWithItsReason) {

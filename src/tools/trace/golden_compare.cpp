@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/palette_png.h"
 #include "core/picture_compare.h"
+#include "tools/trace/trace_file.h"
 
 namespace app {
 
@@ -114,8 +115,7 @@ bool compareGolden(const std::filesystem::path& folder, const std::string& base,
 int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
                       int& picturesEqual) {
   const std::string base = numberedName("row_", frame);
-  std::error_code code;
-  if (!std::filesystem::exists(options.frames / (base + ".png"), code)) return 0;
+  if (isAbsent(options.frames / (base + ".png"))) return 0;
   std::optional<render::Frame> picture;
   if (options.gameRenderer) picture = options.gameRenderer(game.state(), game.spriteCalls);
   switch (compareGoldenPicture(options.frames, base, picture)) {

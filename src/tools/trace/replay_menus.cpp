@@ -11,6 +11,7 @@
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_trace.h"
+#include "tools/trace/trace_file.h"
 #include "tools/trace/trace_rows.h"
 
 namespace app {
@@ -152,8 +153,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
                    const ReplayOptions& options) {
   if (!options.screenRenderer) return false;
   const std::filesystem::path path = options.frames / "front.json";
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return false;
+  if (isAbsent(path)) return false;
   // The file exists, so its check was asked for: one that cannot be used is a difference.
   nlohmann::json front = readGoldenJson(path);
   std::optional<nlohmann::json> menuPads;

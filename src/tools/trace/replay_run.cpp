@@ -31,17 +31,13 @@ constexpr int kGameOverLimit = 2000;
 // length - kLivesStartBefore.
 constexpr int32_t kLivesStartBefore = 71;
 
-// The whole-run rows: main-game steps and rows of a known frame loop. Nothing, after the line,
-// when state.jsonl cannot be opened (status 2 either way) or holds a malformed row.
+// The whole-run rows: main-game steps and rows of a known frame loop, the only rows kept. Nothing,
+// after the line, when state.jsonl is not there or cannot be read, or holds a malformed row
+// (status 2 either way).
 std::optional<std::vector<TraceRow>> wholeRunRows(const std::filesystem::path& folder) {
-  std::optional<std::vector<TraceRow>> steps = readStepRows(folder);
-  if (!steps) return std::nullopt;
-  std::vector<TraceRow> rows;
-  rows.reserve(steps->size());
-  for (TraceRow& row : *steps) {
-    if (!row.hasPc() || loopOf(row) != nullptr) rows.push_back(std::move(row));
-  }
-  return rows;
+  return readStepRows(folder, [](const TraceRow& row) {
+    return !row.hasPc() || loopOf(row) != nullptr ? RowChoice::kKeep : RowChoice::kPass;
+  });
 }
 
 // The extra lives of a new game with `lives` lives: lives - 2, wrapping as the 16-bit lives word
@@ -104,22 +100,16 @@ uint8_t waitingScreenPad(bool livesScreen, int32_t length, int32_t index) {
 
 int replayNewGame(const world::World& world, const sim::RomView& rom,
                   const std::filesystem::path& folder) {
-  TraceRows read = readTraceRows(folder / "state.jsonl");
-  const TraceRow* row = nullptr;
-  for (const TraceRow& candidate : read.steps) {
-    if (!candidate.hasPc()) {
-      row = &candidate;
-      break;
-    }
-  }
-  if (row == nullptr) {
-    if (!read.error.empty()) {
-      std::printf("%s\n", read.error.c_str());
-    } else {
-      std::printf("no game step\n");
-    }
+  // The reading stops at the first game step: nothing after it is read.
+  std::optional<std::vector<TraceRow>> read = readStepRows(folder, [](const TraceRow& row) {
+    return row.hasPc() ? RowChoice::kPass : RowChoice::kKeepAndStop;
+  });
+  if (!read) return 2;
+  if (read->empty()) {
+    std::printf("no game step\n");
     return 2;
   }
+  const TraceRow* row = &read->front();
   std::optional<int64_t> language = neededScalar(*row, "language");
   std::optional<int64_t> hz = neededScalar(*row, "refresh_hz");
   std::optional<int64_t> lives = neededScalar(*row, "lives");

@@ -14,6 +14,7 @@
 #include "sim/state_ram.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_trace.h"
+#include "tools/trace/trace_file.h"
 #include "tools/trace/trace_state.h"
 
 namespace app {
@@ -180,8 +181,7 @@ void prepareSubgamePicture(SubgamePicture& picture, const ReplayOptions* options
     return;  // (a frame from a trace that has no next one has no golden either)
   }
   const std::string base = numberedName("sub_", frame + 1);
-  std::error_code error;
-  if (!std::filesystem::exists(options->frames / (base + ".png"), error)) return;
+  if (isAbsent(options->frames / (base + ".png"))) return;
   picture.base = base;
   picture.state = game.state();
   picture.calls = game.spriteCalls;

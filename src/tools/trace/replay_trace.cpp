@@ -7,13 +7,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
+#include "tools/trace/trace_file.h"
 #include "tools/trace/trace_state.h"
 
 namespace app {
@@ -140,9 +140,10 @@ void compareSpriteCalls(const sim::Simulation& game, SpriteLog& log, int64_t fra
   }
 }
 
-std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder) {
+std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder,
+                                                  const RowChooser& choose) {
   const std::filesystem::path path = folder / "state.jsonl";
-  TraceRows read = readTraceRows(path);
+  TraceRows read = readTraceRows(path, choose);
   if (!read.opened) {
     std::printf("no %s\n", path.c_str());
     return std::nullopt;
@@ -283,8 +284,11 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
 
 int replayTrace(const world::World& world, const sim::RomView& rom,
                 const std::filesystem::path& folder, const ReplayOptions& options) {
-  // Reading the inputs.
-  std::optional<std::vector<TraceRow>> steps = readStepRows(folder);
+  // Reading the inputs: the game steps and the sub-game outcomes; other frame loops' rows are not
+  // kept.
+  std::optional<std::vector<TraceRow>> steps = readStepRows(folder, [](const TraceRow& row) {
+    return !row.hasPc() || row.pc() == kOutcomePc ? RowChoice::kKeep : RowChoice::kPass;
+  });
   if (!steps) return 2;
   std::vector<TraceRow> rows;
   std::map<size_t, sim::GameState> outcomes;
@@ -384,7 +388,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       // The end of a game: its game-over screen, then the next game must begin at the first state.
       const bool gameOver = game.endText == "game over";
       if (gameOver && goldens && options.screenRenderer &&
-          std::filesystem::exists(options.frames / "gameover.json") &&
+          !isAbsent(options.frames / "gameover.json") &&
           compareGameOver(options, game, picturesEqual)) {
         return 1;
       }

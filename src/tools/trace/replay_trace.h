@@ -86,9 +86,11 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
 // What every replay does with its inputs; each false or nothing comes after its line, and the
 // replay then ends with status 2.
 
-// The "step" rows of the trace folder's state.jsonl, in file order; nothing, after "no %s" (the
-// file cannot be opened) or the line of its first malformed row.
-std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder);
+// The "step" rows of the trace folder's state.jsonl that `choose` keeps (all when empty), in
+// file order; nothing, after "no %s" (no file there), the line that says why the file cannot be
+// read, or the line of its first malformed row.
+std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder,
+                                                  const RowChooser& choose = {});
 
 // Loads a row into the state; false after "FILE:LINE: PROBLEM" when it cannot be loaded.
 bool loadRow(const TraceRow& row, sim::GameState& state);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/trace/trace_file.h"
 #include "tools/trace/trace_rows.h"
 
 namespace app {
@@ -30,12 +31,9 @@ std::optional<uint64_t> hexNumber(const nlohmann::json& value) {
 
 TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows) {
   TraceCalls calls;
-  std::optional<std::string> text = readTraceFile(path);
-  if (!text) return calls;
-  calls.opened = true;
-  const std::string file = path.string();
+  const std::string& file = path.native();
   const bool report = rows == LogRows::kReport;
-  forEachJsonLine(*text, file, report, [&](const nlohmann::json& value, size_t line) {
+  auto row = [&](const nlohmann::json& value, size_t line) {
     if (!value.is_object() || !value.contains("addr") || !value.contains("D0")) return true;
     auto malformed = [&](const std::string& what) {
       if (report) calls.error = file + ":" + std::to_string(line) + ": " + what;
@@ -60,7 +58,10 @@ TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows) {
     }
     calls.calls.push_back(call);
     return true;
-  });
+  };
+  const TraceFileWalk walk = forEachJsonLine(path, report, row);
+  calls.opened = !walk.missing;
+  if (!walk.error.empty()) calls.error = walk.error;
   return calls;
 }
 
@@ -98,11 +99,8 @@ SoundSteps soundSteps(const std::vector<TraceCall>& calls) {
 
 SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
   SpriteLogRead log;
-  std::optional<std::string> text = readTraceFile(path);
-  if (!text) return log;
-  log.opened = true;
-  const std::string file = path.string();
-  forEachJsonLine(*text, file, true, [&](const nlohmann::json& value, size_t line) {
+  const std::string& file = path.native();
+  auto row = [&](const nlohmann::json& value, size_t line) {
     auto malformed = [&](const std::string& what) {
       log.error = file + ":" + std::to_string(line) + ": " + what;
       return false;
@@ -131,7 +129,10 @@ SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
                       call[3].get<int64_t>(), static_cast<int64_t>(*address)});
     }
     return true;
-  });
+  };
+  const TraceFileWalk walk = forEachJsonLine(path, true, row);
+  log.opened = !walk.missing;
+  if (!walk.error.empty()) log.error = walk.error;
   return log;
 }
 

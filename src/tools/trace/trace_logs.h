@@ -41,16 +41,19 @@ struct TraceCall {
 enum class LogRows { kReport, kSkip };
 
 struct TraceCalls {
-  bool opened = false;
+  bool opened = false;  // false: there is no file at the path
   std::vector<TraceCall> calls;
-  std::string error;  // "file:line: what" of the first malformed row (kReport only)
+  // Why a file that is there cannot be read (see forEachTraceLine), or "file:line: what" of the
+  // first malformed row (kReport only).
+  std::string error;
   bool ok() const { return opened && error.empty(); }
 };
 
-// Reads calls.jsonl. Lines that are not JSON are skipped (with the warning "%s:%zu: not JSON,
-// skipped" under kReport), and so are rows that are not objects or lack "addr" or "D0". Under
-// kReport a row whose "frame" is missing or not an integer, or whose "addr", "D0" or "ret" is not
-// hexadecimal text of at most 16 digits, ends the reading with `error`.
+// Reads calls.jsonl a line at a time. Lines that are not JSON are skipped (with the warning
+// "%s:%zu: not JSON, skipped" under kReport), and so are rows that are not objects or lack "addr"
+// or "D0". Under kReport a row whose "frame" is missing or not an integer, or whose "addr", "D0"
+// or "ret" is not hexadecimal text of at most 16 digits, ends the reading with `error`; a file
+// that is there but cannot be read ends it with `error` under both.
 TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows);
 
 // The sound requests of each game step: a call to 000506h starts a step (its frame the step's
@@ -72,15 +75,16 @@ struct TraceSpriteCall {
 };
 
 struct SpriteLogRead {
-  bool opened = false;
+  bool opened = false;                                      // false: there is no file at the path
   std::map<int64_t, std::vector<TraceSpriteCall>> byFrame;  // rows of one frame added in order
   std::string error;
   bool ok() const { return opened && error.empty(); }
 };
 
-// Reads a sprite log: {"frame": integer, "calls": [[x, y, frame, flags, "hex"], ...]} a line.
-// Lines that are not JSON are skipped with the warning; a row of another shape ends the reading
-// with `error` ("file:line: what").
+// Reads a sprite log a line at a time: {"frame": integer, "calls": [[x, y, frame, flags, "hex"],
+// ...]} a line. Lines that are not JSON are skipped with the warning; a row of another shape ends
+// the reading with `error` ("file:line: what"), and so does a file that is there but cannot be
+// read (see forEachTraceLine).
 SpriteLogRead readSpriteLog(const std::filesystem::path& path);
 
 }  // namespace app

@@ -189,6 +189,10 @@ class Recorder {
   bool gameOverWritten_ = false;
   FrontEndLog front_;
 
+  // The input recording of "--inputs", begun with the first game.
+  bool inputsBegun_ = false;
+  void beginInputs();
+
   // The tick being run.
   GameTick lastTick_;
   size_t screensBefore_ = 0;
@@ -219,6 +223,12 @@ bool Recorder::finishFiles() {
   ok = z80_->finish() && ok;
   if (sprites_) ok = sprites_->finish() && ok;
   return ok;
+}
+
+void Recorder::beginInputs() {
+  if (setup_.inputs.empty() || inputsBegun_) return;
+  inputsBegun_ = true;
+  inputs_.begin(game_.language, game_.lives, tickNumber_, setup_.inputs);
 }
 
 uint8_t Recorder::answer(int64_t front, char kind, uint8_t fallback) {
@@ -659,14 +669,15 @@ int Recorder::run() {
     } else {
       tickNumber_ = setup_.frameCount;
     }
-    if (!setup_.inputs.empty())
-      inputs_.begin(game_.language, game_.lives, tickNumber_, setup_.inputs);
+    beginInputs();
   }
 
   GameTickHooks hooks;
   hooks.pad = [this](int64_t front, char kind) { return padFor(front, kind); };
   hooks.sounds = [this] { handSounds(); };
   hooks.afterStep = [this](const GameTick& tick) {
+    // A game begun at the front end: the input recording is of the first one.
+    if (tick.frontBefore != 0 && tickKind(game_) == 'S') beginInputs();
     lastTick_ = tick;
     noteScreens(tick, screensBefore_, tick.kind == 'G' && game_.in_subgame == 0);
   };
@@ -702,6 +713,14 @@ int Recorder::run() {
     ++vblank_;
   }
   inputs_.end(status_ == 0 ? "the trace's end" : failLine_);
+  if (!setup_.inputs.empty()) {
+    if (!inputsBegun_) {
+      fail(1, "no game began in the ticks played: the input recording " + setup_.inputs.string() +
+                  " is not written");
+    } else if (inputs_.writeFailed()) {
+      fail(1, "cannot write the input recording " + setup_.inputs.string());
+    }
+  }
 
   if (front_.done && !setup_.frames.empty()) {
     nlohmann::json segments = nlohmann::json::array();

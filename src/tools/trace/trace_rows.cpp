@@ -3,10 +3,10 @@
 #include "tools/trace/trace_rows.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 
-#include "core/files.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
 
@@ -251,46 +251,55 @@ bool isJsonInt64(const nlohmann::json& value) {
   return value.is_number_integer();
 }
 
-std::optional<std::string> readTraceFile(const std::filesystem::path& path) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
-  return readText(path, kTraceFileLimit);
-}
+namespace {
 
-size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
-                       const std::function<bool(const nlohmann::json&, size_t)>& row) {
-  size_t skipped = 0;
-  forEachTextLine(text, [&](std::string_view lineText, size_t line) {
-    nlohmann::json value = nlohmann::json::parse(lineText.begin(), lineText.end(), nullptr, false);
-    if (!value.is_discarded()) return row(value, line);
-    if (warn) std::fprintf(stderr, "%s:%zu: not JSON, skipped\n", file.c_str(), line);
-    ++skipped;
-    return true;
-  });
-  return skipped;
-}
+// The step rows of one reading, kept as `choose` says; false once the reading stops.
+class RowKeeper {
+ public:
+  RowKeeper(TraceRows& rows, const std::string& file, const RowChooser& choose)
+      : rows_(rows),
+        file_(file),
+        name_(std::make_shared<const std::string>(file)),
+        choose_(choose) {}
+
+  bool operator()(const nlohmann::json& value, size_t line) {
+    std::string error;
+    std::optional<TraceRow> row = parseTraceRow(value, name_, line, error);
+    if (!row) {
+      rows_.error = file_ + ":" + std::to_string(line) + ": " + error;
+      return false;
+    }
+    if (row->kind() != "step") return true;
+    const RowChoice choice = choose_ ? choose_(*row) : RowChoice::kKeep;
+    if (choice != RowChoice::kPass) rows_.steps.push_back(std::move(*row));
+    return choice != RowChoice::kKeepAndStop;
+  }
+
+ private:
+  TraceRows& rows_;
+  const std::string& file_;
+  std::shared_ptr<const std::string> name_;
+  RowChooser choose_;
+};
+
+}  // namespace
 
 TraceRows readTraceRowsText(std::string_view text, const std::string& file) {
   TraceRows rows;
   rows.opened = true;
-  auto name = std::make_shared<const std::string>(file);
-  rows.skipped = forEachJsonLine(text, file, true, [&](const nlohmann::json& value, size_t line) {
-    std::string error;
-    std::optional<TraceRow> row = parseTraceRow(value, name, line, error);
-    if (!row) {
-      rows.error = file + ":" + std::to_string(line) + ": " + error;
-      return false;
-    }
-    if (row->kind() == "step") rows.steps.push_back(std::move(*row));
-    return true;
-  });
+  RowKeeper keep(rows, file, {});
+  rows.skipped = forEachJsonLine(text, file, true, std::ref(keep));
   return rows;
 }
 
-TraceRows readTraceRows(const std::filesystem::path& path) {
-  std::optional<std::string> text = readTraceFile(path);
-  if (!text) return {};
-  return readTraceRowsText(*text, path.string());
+TraceRows readTraceRows(const std::filesystem::path& path, const RowChooser& choose) {
+  TraceRows rows;
+  const std::string& file = path.native();
+  RowKeeper keep(rows, file, choose);
+  const TraceFileWalk walk = forEachJsonLine(path, true, std::ref(keep), &rows.skipped);
+  rows.opened = !walk.missing;
+  if (!walk.error.empty()) rows.error = walk.error;
+  return rows;
 }
 
 }  // namespace app

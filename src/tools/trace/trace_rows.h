@@ -1,9 +1,9 @@
 // The checked reader of a trace folder's "state.jsonl": one JSON object a line. A line that is not
 // JSON is skipped with a warning (a trace cut mid-line still replays); a row that parses but is
-// malformed ends the reading with one line naming the file and line. The "step" rows are kept,
-// each with its file and line, its keys type-checked and its state fields held compactly: byte
-// arrays as bytes (the hex text is made again for comparisons), so a row holds less than its
-// text.
+// malformed ends the reading with one line naming the file and line. The file is read a line at a
+// time, and the "step" rows a replay asks for are kept, each with its file and line, its keys
+// type-checked and its state fields held compactly: byte arrays as bytes (the hex text is made
+// again for comparisons), so a row holds less than its text.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/game_state.h"
+#include "tools/trace/trace_file.h"
 
 namespace app {
 
@@ -120,32 +121,31 @@ std::optional<TraceRow> parseTraceRow(std::string_view text, const std::string& 
 // True for a JSON integer that fits in 64 signed bits.
 bool isJsonInt64(const nlohmann::json& value);
 
-// The whole text of a trace file (state.jsonl, calls.jsonl, a sprite log), read with a trace's
-// limit; nothing, without a line, when the path is not a regular file.
-std::optional<std::string> readTraceFile(const std::filesystem::path& path);
-
-// Calls row(value, line) with each line of the text that parses as JSON, numbered from 1; a line
-// that does not parse is skipped, with the warning "%s:%zu: not JSON, skipped" on standard error
-// when `warn`. row returns false to stop. The number of lines skipped.
-size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
-                       const std::function<bool(const nlohmann::json&, size_t)>& row);
+// What a reader of state.jsonl does with a "step" row: passes over it, keeps it, or keeps it and
+// reads no further.
+enum class RowChoice { kPass, kKeep, kKeepAndStop };
+using RowChooser = std::function<RowChoice(const TraceRow&)>;
 
 struct TraceRows {
-  bool opened = false;          // false: the file could not be read
-  std::vector<TraceRow> steps;  // the "step" rows, in file order
-  std::string error;            // "file:line: what" of the first malformed row; empty when none
-  size_t skipped = 0;           // lines that were not JSON
+  bool opened = false;          // false: there is no file at the path
+  std::vector<TraceRow> steps;  // the "step" rows kept, in file order
+  // The one line that ended the reading: the file cannot be read ("%s: not a regular file", ...;
+  // see forEachTraceLine) or "file:line: what" of the first malformed row. Empty when none.
+  std::string error;
+  size_t skipped = 0;  // lines that were not JSON
   bool ok() const { return opened && error.empty(); }
 };
 
-// Reads state.jsonl (the path of the file itself). A line that is not JSON gets the warning
-// "%s:%zu: not JSON, skipped" on standard error; rows whose "kind" (empty when absent) is not
-// "step" are passed over without checks beyond being objects. The first malformed row stops the
-// reading: `error` holds its line and nothing more is read. The caller prints `error` and ends
-// with status 2.
-TraceRows readTraceRows(const std::filesystem::path& path);
+// Reads state.jsonl (the path of the file itself) a line at a time, so that only the rows kept
+// are held. A line that is not JSON gets the warning "%s:%zu: not JSON, skipped" on standard
+// error; rows whose "kind" (empty when absent) is not "step" are passed over without checks
+// beyond being objects. Every "step" row read is checked; `choose` (all kept when empty) says which
+// are kept and after which one the reading stops. The first malformed row stops the reading:
+// `error` holds its line and nothing more is read. The caller prints `error` and ends with
+// status 2.
+TraceRows readTraceRows(const std::filesystem::path& path, const RowChooser& choose = {});
 
-// The same over text already in memory (named `file` in messages).
+// The same over text already in memory (named `file` in messages); every "step" row is kept.
 TraceRows readTraceRowsText(std::string_view text, const std::string& file);
 
 }  // namespace app

@@ -1,0 +1,201 @@
+// The replays' inputs that are missing or there but unreadable (a folder, a pipe, a link to
+// /dev/zero, a file over the trace limit): every mode names its state.jsonl in one line with status
+// 2; the main-game replay does the same for its calls log and sprite log, where a missing calls
+// log only turns the sound comparison off; the golden folder's front.json and gameover.json fail
+// their checks with a line; and the new-game check reads no further than its row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "support/unreadable_paths.h"
+#include "tools/trace/replay_menus.h"
+#include "tools/trace/replay_run.h"
+#include "tools/trace/replay_subgame.h"
+#include "tools/trace/replay_trace.h"
+#include "trace/replay_fixture.h"
+
+namespace {
+
+using replaytest::demo;
+using replaytest::stdoutOf;
+
+const std::filesystem::path kFixtures = "tests/trace/fixtures";
+
+struct Mode {
+  const char* name;
+  std::function<int(const std::filesystem::path& folder)> run;
+};
+
+std::vector<Mode> everyMode(const std::filesystem::path& recording) {
+  static const app::ReplayOptions options;
+  const world::World* world = &demo()->world;
+  const sim::RomView* rom = &*demo()->romView;
+  return {
+      {"--replay",
+       [world, rom](const auto& f) { return app::replayTrace(*world, *rom, f, options); }},
+      {"--menus", [world, rom](const auto& f) { return app::replayMenus(*world, *rom, f); }},
+      {"--subgame",
+       [world, rom](const auto& f) { return app::replaySubgame(*world, *rom, f, options); }},
+      {"--new-game", [world, rom](const auto& f) { return app::replayNewGame(*world, *rom, f); }},
+      {"--game", [world, rom](const auto& f) { return app::replayByPad(*world, *rom, f, ""); }},
+      {"--live",
+       [world, rom](const auto& f) { return app::replayLive(*world, *rom, f, "", options); }},
+      {"--recording",
+       [world, rom, recording](const auto& f) {
+         return app::replayRecording(*world, *rom, f, recording);
+       }},
+  };
+}
+
+TEST(ReplayInputs, EveryModeNamesAStateFileThatIsMissingOrCannotBeRead) {
+  ASSERT_TRUE(demo());
+  testsupport::TempDir dir;
+  const std::filesystem::path recording = dir.write("r.txt", "lives 2\n1 S 00\n");
+  const std::vector<Mode> modes = everyMode(recording);
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    int status = -1;
+    std::string out = stdoutOf([&] { status = mode.run(dir / "none"); });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, "no " + (dir / "none" / "state.jsonl").string() + "\n");
+    for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+      SCOPED_TRACE(kind.what);
+      const std::filesystem::path folder = dir / mode.name / kind.what;
+      ASSERT_TRUE(kind.make(folder / "state.jsonl"));
+      out = stdoutOf([&] { status = mode.run(folder); });
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(out, (folder / "state.jsonl").string() + kind.why(kTraceFileLimit) + "\n");
+    }
+  }
+}
+
+struct MainReplay : testing::Test {
+  testsupport::TempDir dir;
+  app::ReplayOptions options;
+  replaytest::HandTrace trace;
+
+  void SetUp() override {
+    ASSERT_TRUE(demo());
+    trace = replaytest::handTrace(*demo(), 4, [](int) { return 0x08; });
+    trace.write(dir.path());
+  }
+  int run(std::string& out) {
+    int status = -1;
+    out = stdoutOf(
+        [&] { status = app::replayTrace(demo()->world, *demo()->romView, dir.path(), options); });
+    return status;
+  }
+};
+
+TEST_F(MainReplay, ACallsLogOrSpriteLogThatCannotBeReadIsNamed) {
+  std::string out;
+  // A missing calls log turns the sound comparison off.
+  std::filesystem::remove(dir / "calls.jsonl");
+  EXPECT_EQ(run(out), 0) << out;
+  EXPECT_EQ(out, "PASS: 4 steps match (225 fields)\n");
+
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    SCOPED_TRACE(kind.what);
+    std::filesystem::remove_all(dir / "calls.jsonl");
+    ASSERT_TRUE(kind.make(dir / "calls.jsonl"));
+    EXPECT_EQ(run(out), 2);
+    EXPECT_EQ(out, (dir / "calls.jsonl").string() + kind.why(kTraceFileLimit) + "\n");
+  }
+  std::filesystem::remove_all(dir / "calls.jsonl");
+
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    SCOPED_TRACE(kind.what);
+    const std::filesystem::path log = dir / "logs" / kind.what;
+    ASSERT_TRUE(kind.make(log));
+    options.sprites = log.string();
+    EXPECT_EQ(run(out), 2);
+    EXPECT_EQ(out, log.string() + kind.why(kTraceFileLimit) + "\n");
+  }
+}
+
+TEST(ReplayInputs, TheGoldenFoldersFrontAndGameOverFilesFailTheirChecksWithALine) {
+  ASSERT_TRUE(demo());
+  testsupport::TempDir dir;
+  app::ReplayOptions options;
+  app::setReplayRenderers(options, *demo());
+  // Besides the unreadable kinds, a loop of links: its state cannot even be looked up.
+  std::vector<testsupport::UnreadablePath> kinds = testsupport::unreadablePaths();
+  kinds.push_back({"a loop of links", [](const std::filesystem::path& path) {
+                     std::filesystem::create_directories(path.parent_path());
+                     std::filesystem::create_symlink(path, path);
+                     return true;
+                   }});
+  for (const testsupport::UnreadablePath& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    options.frames = dir / kind.what;
+    const std::filesystem::path front = options.frames / "front.json";
+    ASSERT_TRUE(kind.make(front));
+    bool differs = false;
+    std::string out =
+        stdoutOf([&] { differs = app::checkFrontEnd(demo()->world, *demo()->romView, options); });
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(out,
+              "FRONT END: " + front.string() + " is not an object with the front end's \"pads\"\n");
+  }
+
+  // The game fixture's game over, with its gameover.json replaced.
+  const std::filesystem::path game = kFixtures / "game";
+  options.poke = testsupport::slurp(game / "poke.txt");
+  while (!options.poke.empty() && options.poke.back() == '\n') options.poke.pop_back();
+  for (const testsupport::UnreadablePath& kind : {kinds[1], kinds.back()}) {
+    SCOPED_TRACE(kind.what);
+    options.frames = dir / "game over" / kind.what;
+    const std::filesystem::path gameOver = options.frames / "gameover.json";
+    ASSERT_TRUE(kind.make(gameOver));
+    int status = -1;
+    std::string out = stdoutOf(
+        [&] { status = app::replayTrace(demo()->world, *demo()->romView, game, options); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out,
+              "GAME OVER: " + gameOver.string() + " is not an object with the screen's \"pads\"\n");
+  }
+}
+
+TEST(ReplayInputs, TheNewGameCheckReadsNoFurtherThanItsRow) {
+  ASSERT_TRUE(demo());
+  testsupport::TempDir dir;
+  std::vector<std::string> rows =
+      testsupport::linesOf(testsupport::slurp(kFixtures / "game/state.jsonl"));
+  size_t first = 0;
+  while (first < rows.size() && rows[first].find("\"pc\"") != std::string::npos) ++first;
+  ASSERT_LT(first, rows.size());
+  // The menu rows alone: no game step.
+  std::string text;
+  for (size_t i = 0; i < first; ++i) text += rows[i] + "\n";
+  const std::filesystem::path path = dir.write("trace/state.jsonl", text);
+  int status = -1;
+  std::string out = stdoutOf(
+      [&] { status = app::replayNewGame(demo()->world, *demo()->romView, dir / "trace"); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(out, "no game step\n");
+
+  // The first game step, then zeros without a line break, longer than any line may be: never
+  // read.
+  text += rows[first] + "\n";
+  dir.write("trace/state.jsonl", text);
+  std::filesystem::resize_file(path, text.size() + app::kTraceLineLimit + 1);
+  std::string err = testsupport::stderrOf([&] {
+    out = stdoutOf(
+        [&] { status = app::replayNewGame(demo()->world, *demo()->romView, dir / "trace"); });
+  });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "PASS: the port's new game equals the first game step at frame 16\n");
+  EXPECT_EQ(err, "");
+  // The whole-run replays read it all and stop at the long line.
+  out = stdoutOf(
+      [&] { status = app::replayByPad(demo()->world, *demo()->romView, dir / "trace", ""); });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(out, path.string() + ":" + std::to_string(first + 2) +
+                     ": a line longer than 16777216 bytes\n");
+}
+
+}  // namespace
