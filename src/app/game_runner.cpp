@@ -183,10 +183,7 @@ void GameRunner::startClock(uint64_t counter, double frequency) {
 }
 
 void GameRunner::run(RunnerClock& clock, double refreshSeconds) {
-  const double refresh = refreshSeconds > 0 ? refreshSeconds : kDefaultRefreshSeconds;
-  // A presentation that came back sooner than this after the pass began was not held by the
-  // display: its buffer swap does not wait (no vertical sync, a software renderer).
-  const auto unheld = static_cast<uint64_t>(refresh / 2 * frequency_);
+  const RefreshPace pace(refreshSeconds, frequency_);
   // Runs whose every pass forces a tick go at the pace of their passes, as fast as they come.
   const bool forcedTicks = setup_.quitAfterFrames >= 1 || playback_.has_value();
   uint64_t ready = clock.counter();
@@ -195,14 +192,11 @@ void GameRunner::run(RunnerClock& clock, double refreshSeconds) {
     while (clock.pollEvent(event)) onEvent(event);
     pass(clock.counter());
     ++passes_;
-    if (running_ && !forcedTicks && clock.counter() - ready < unheld) {
+    if (running_ && !forcedTicks && pace.unheld(ready, clock.counter())) {
       // Presenting again before the next tick would only show the same picture: the loop waits
       // for that tick, handling the events that come meanwhile.
       ++waits_;
-      const uint64_t due = nextTickDue();
-      while (running_ && clock.counter() < due) {
-        if (clock.waitEvent(event, due)) onEvent(event);
-      }
+      waitForEvents(clock, nextTickDue(), running_, [this](const SDL_Event& e) { onEvent(e); });
     }
     ready = clock.counter();
   }

@@ -30,6 +30,7 @@
 #include "app/demo_game.h"
 #include "app/game_hooks.h"
 #include "app/game_tick.h"
+#include "app/loop_clock.h"
 #include "app/pad_map.h"
 #include "app/pause_flow.h"
 #include "app/playback.h"
@@ -48,8 +49,6 @@ namespace app {
 inline constexpr double kTickSeconds = 0.02012072434607646;
 // The catch-up after a stall is capped at this much time (at most 12 ticks in one pass).
 inline constexpr double kMaxCatchUpSeconds = 0.25;
-// The refresh period taken for a display that does not give its refresh rate.
-inline constexpr double kDefaultRefreshSeconds = 1.0 / 60.0;
 // The window's first size and title.
 inline constexpr const char* kWindowTitle = "Ovoro Quest";
 inline constexpr int kWindowWidth = 960;
@@ -95,18 +94,6 @@ class SoundOutput {
   // Takes the lock itself while open.
   virtual void setVolumes(float effects, float music) = 0;
   virtual void pause(bool paused) = 0;
-};
-
-// The clock and the event queue as the main loop uses them: SDL's, or a test's fake.
-class RunnerClock {
- public:
-  virtual ~RunnerClock() = default;
-  // The performance counter.
-  virtual uint64_t counter() = 0;
-  // The next event of the queue, when there is one.
-  virtual bool pollEvent(SDL_Event& event) = 0;
-  // Waits until an event comes or the counter reaches `until`; true with the event when one came.
-  virtual bool waitEvent(SDL_Event& event, uint64_t until) = 0;
 };
 
 // What `app::composeFrame` reads.

@@ -7,9 +7,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "app/capture.h"
 #include "app/controls.h"
 #include "app/game_runner.h"
+#include "app/loop_clock.h"
 #include "app/options.h"
 #include "app/pad_hints.h"
 #include "app/pad_map.h"
@@ -97,34 +96,6 @@ class DeviceOutput : public SoundOutput {
  private:
   audio::AudioDevice& device_;
 };
-
-// SDL's performance counter and event queue as the runner's clock. A wait ends on the first event
-// or at the due counter, rounded up to SDL's whole milliseconds.
-class SdlClock : public RunnerClock {
- public:
-  SdlClock() : frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
-
-  uint64_t counter() override { return SDL_GetPerformanceCounter(); }
-  bool pollEvent(SDL_Event& event) override { return SDL_PollEvent(&event) != 0; }
-  bool waitEvent(SDL_Event& event, uint64_t until) override {
-    const uint64_t now = counter();
-    if (now >= until) return false;
-    const double milliseconds = std::ceil(static_cast<double>(until - now) * 1000.0 / frequency_);
-    return SDL_WaitEventTimeout(&event, static_cast<int>(std::min(milliseconds, 1000.0))) != 0;
-  }
-
- private:
-  double frequency_;
-};
-
-// The refresh period of the display showing the window; the usual one when it does not say.
-double refreshSeconds(SDL_Window* window) {
-  SDL_DisplayMode mode{};
-  if (window != nullptr && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
-    return 1.0 / mode.refresh_rate;
-  }
-  return kDefaultRefreshSeconds;
-}
 
 }  // namespace
 
@@ -214,7 +185,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   // first picture the loop does not start and the run ends with status 1.
   runner->start(*controls, *sound, output, window, capture.get());
   SdlClock clock;
-  runner->startClock(clock.counter(), static_cast<double>(SDL_GetPerformanceFrequency()));
+  runner->startClock(clock.counter(), clock.frequency());
 
   // One pass a presented frame: the presenter's buffer swap sets the pace where it waits for the
   // display, the next due tick where it does not; the runner turns the counter's time into ticks.

@@ -1,3 +1,5 @@
+// The area viewer's steps (the area list, the camera's limit and moves), its loop and the SDL shell
+// around it: SDL, the presenter behind the viewer's window seam, and SDL's clock.
 #include "tools/viewer.h"
 
 #include <SDL.h>
@@ -60,6 +62,85 @@ bool viewerMoveCamera(int& camera, int limit, bool left, bool right, bool shift)
   return moved;
 }
 
+AreaViewer::AreaViewer(Data& data, int area, int quitAfterFrames)
+    : data_(data), area_(area), quitAfterFrames_(quitAfterFrames) {}
+
+bool AreaViewer::run(ViewerWindow& window, RunnerClock& clock, const Uint8* keys,
+                     const RefreshPace& pace) {
+  window_ = &window;
+  uint64_t began = clock.counter();
+  while (running_) {
+    SDL_Event event;
+    while (clock.pollEvent(event)) onEvent(event);
+    if (!pass(keys)) return false;
+    ++passes_;
+    if (running_ && pace.unheld(began, clock.counter())) {
+      // The display did not hold the presentation: presenting again at once would show the same
+      // picture and scroll a held arrow faster than the display refreshes.
+      ++waits_;
+      waitForEvents(clock, began + pace.period(), running_,
+                    [this](const SDL_Event& e) { onEvent(e); });
+    }
+    began = clock.counter();
+  }
+  return true;
+}
+
+void AreaViewer::onEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    running_ = false;
+    return;
+  }
+  if (event.type != SDL_KEYDOWN) return;
+  const SDL_Keycode key = event.key.keysym.sym;
+  const int direction = key == SDLK_PAGEUP ? 1 : key == SDLK_PAGEDOWN ? -1 : 0;
+  if (key == SDLK_ESCAPE) {
+    running_ = false;
+  } else if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+    window_->toggleFullscreen();
+  } else if (direction != 0) {
+    const int next = viewerStepArea(data_.world, area_, direction);
+    if (next != area_) {
+      area_ = next;
+      camera_ = 0;
+      redraw_ = true;
+    }
+  }
+}
+
+bool AreaViewer::pass(const Uint8* keys) {
+  const int limit = viewerCameraLimit(data_.world, area_);
+  if (viewerMoveCamera(camera_, limit, keys[SDL_SCANCODE_LEFT], keys[SDL_SCANCODE_RIGHT],
+                       keys[SDL_SCANCODE_LSHIFT])) {
+    redraw_ = true;
+  }
+  if (redraw_) {
+    picture_ = renderArea(data_, area_, camera_, {});
+    if (!picture_) return false;
+    frameToArgb(*picture_, image_);
+    redraw_ = false;
+  }
+  window_->present(image_);
+  ++presented_;
+  if (quitAfterFrames_ > 0 && presented_ >= quitAfterFrames_) running_ = false;
+  return true;
+}
+
+namespace {
+
+// The presenter as the viewer's window.
+class PresenterWindow : public ViewerWindow {
+ public:
+  explicit PresenterWindow(render::Presenter& presenter) : presenter_(presenter) {}
+  void present(const ArgbImage& image) override { presenter_.present(image); }
+  void toggleFullscreen() override { presenter_.toggleFullscreen(); }
+
+ private:
+  render::Presenter& presenter_;
+};
+
+}  // namespace
+
 int runViewer(Data& data, int area, bool windowed, int quitAfterFrames) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     logMessage(kLogError, "SDL_Init: %s", SDL_GetError());
@@ -77,56 +158,20 @@ int runViewer(Data& data, int area, bool windowed, int quitAfterFrames) {
   }
   if (!windowed) presenter->toggleFullscreen();
 
-  int camera = 0;
-  bool redraw = true;
-  std::optional<render::Frame> picture;
-  int presented = 0;
-  bool running = true;
-  while (running) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) {
-        running = false;
-      } else if (event.type == SDL_KEYDOWN) {
-        const SDL_Keycode key = event.key.keysym.sym;
-        const int direction = key == SDLK_PAGEUP ? 1 : key == SDLK_PAGEDOWN ? -1 : 0;
-        if (key == SDLK_ESCAPE) {
-          running = false;
-        } else if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
-          presenter->toggleFullscreen();
-        } else if (direction != 0) {
-          const int next = viewerStepArea(data.world, area, direction);
-          if (next != area) {
-            area = next;
-            camera = 0;
-            redraw = true;
-          }
-        }
-      }
-    }
-
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const int limit = viewerCameraLimit(data.world, area);
-    if (viewerMoveCamera(camera, limit, keys[SDL_SCANCODE_LEFT], keys[SDL_SCANCODE_RIGHT],
-                         keys[SDL_SCANCODE_LSHIFT])) {
-      redraw = true;
-    }
-    if (redraw) {
-      picture = renderArea(data, area, camera, {});
-      if (!picture) {
-        presenter.reset();
-        SDL_Quit();
-        return 1;
-      }
-      redraw = false;
-    }
-    presenter->present(frameToArgb(*picture));
-    if (quitAfterFrames > 0 && ++presented >= quitAfterFrames) running = false;
+  // One pass a presented frame, at the display's refresh: its buffer swap sets the pace where it
+  // waits for the display, the viewer's wait where it does not.
+  AreaViewer viewer(data, area, quitAfterFrames);
+  PresenterWindow window(*presenter);
+  SdlClock clock;
+  const bool rendered =
+      viewer.run(window, clock, SDL_GetKeyboardState(nullptr),
+                 RefreshPace(refreshSeconds(presenter->window()), clock.frequency()));
+  if (rendered && quitAfterFrames > 0) {
+    logMessage(kLogInfo, "presented %d frames", viewer.presentedFrames());
   }
-  if (quitAfterFrames > 0) logMessage(kLogInfo, "presented %d frames", presented);
   presenter.reset();
   SDL_Quit();
-  return 0;
+  return rendered ? 0 : 1;
 }
 
 }  // namespace app

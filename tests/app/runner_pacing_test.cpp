@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "app/game_runner.h"
+#include "support/manual_clock.h"
 #include "support/runner_fixture.h"
 
 namespace {
@@ -22,36 +23,6 @@ uint64_t counts(double seconds) {
   return static_cast<uint64_t>(seconds * kClockFrequency + 0.5);
 }
 
-// The test's clock as the loop's: waits move it to their end; once `end` is reached the queue
-// hands out the window's close event.
-class ManualClock : public app::RunnerClock {
- public:
-  ManualClock(uint64_t& now, uint64_t end) : now_(now), end_(end) {}
-
-  uint64_t counter() override { return now_; }
-  bool pollEvent(SDL_Event& event) override {
-    if (now_ < end_ || closed_) return false;
-    closed_ = true;
-    event = SDL_Event{};
-    event.type = SDL_QUIT;
-    return true;
-  }
-  bool waitEvent(SDL_Event&, uint64_t until) override {
-    if (until > now_) {
-      waited += until - now_;
-      now_ = until;
-    }
-    return false;
-  }
-
-  uint64_t waited = 0;
-
- private:
-  uint64_t& now_;
-  uint64_t end_;
-  bool closed_ = false;
-};
-
 class RunnerPacing : public runnertest::RunnerTest {
  protected:
   // Two seconds of the loop; the present takes a millisecond, or lasts until the display's next
@@ -59,14 +30,10 @@ class RunnerPacing : public runnertest::RunnerTest {
   void runTwoSeconds(bool swapWaits) {
     const uint64_t started = clock;
     window.onPresent = [this, swapWaits, started] {
-      if (swapWaits) {
-        const uint64_t period = counts(kRefresh);
-        clock = started + ((clock - started) / period + 1) * period;
-      } else {
-        clock += counts(0.001);
-      }
+      clock =
+          testsupport::afterPresent(clock, swapWaits, started, counts(kRefresh), kClockFrequency);
     };
-    ManualClock loopClock(clock, started + counts(2.0));
+    testsupport::ManualClock loopClock(clock, started + counts(2.0));
     runner->run(loopClock, kRefresh);
     waited = loopClock.waited;
     elapsed = static_cast<double>(clock - started) / kClockFrequency;
