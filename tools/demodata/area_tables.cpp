@@ -75,8 +75,10 @@ void addHazards() {
 }
 
 void addPlaces() {
-  rect("a26_place", 0x4F78, 600, 120, 64, 56);
-  rect("a28_place", 0x4F80, 500, 120, 64, 56);
+  // The places where the action button reads a board (world_content.cpp stands the boards in
+  // them): the old stones' at their altar, the machine's clear of the objects lying about.
+  rect("a26_place", 0x4F78, 400, 120, 80, 70);
+  rect("a28_place", 0x4F80, 580, 120, 64, 56);
   rect("a17_place", 0x4F88, 1400, 120, 64, 56);
   // The rope places and the ropes they put out (pivot x, pivot y, angle, release angle, last
   // point, length, bend, angle step, side, bend step).
@@ -94,7 +96,7 @@ void addPlaces() {
   Rom::get().addRun("rope_records", 0x51F8, "loadRope", ropes);
   rect("a6_place", 0x62F6, 300, 120, 80, 70);
   rect("a18_place", 0x7F46, 1100, 120, 64, 56);
-  rect("a22_place", 0x844C, 300, 120, 80, 70);
+  rect("a22_place", 0x844C, 360, 120, 80, 70);  // the kitchen's board, clear of object 12
   rect("a27_place", 0x8830, 300, 120, 80, 70);
   rect("a42_firm_ground", 0x93A0, 0, 0, 400, 192);
   rect("a43_left", 0x951C, 200, 120, 64, 56);

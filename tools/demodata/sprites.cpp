@@ -118,6 +118,14 @@ const Rows kCoin = {"................", "................", ".....111111.....", 
                     "................", "................", "................", "................"};
 const std::vector<Rows> kObjectArt = {kKey,    kPot,     kApple,   kBell,  kGem,    kMushroom,
                                       kScroll, kLantern, kFeather, kShell, kBottle, kCoin};
+// The swap puzzle's stone (kind 47, taken up it starts the puzzle): a stone tile whose picture
+// is cut in four.
+constexpr int kPuzzleStoneKind = 47;
+const Rows kPuzzleStone = {
+    ".111111111111111", ".1eeeeeeeeeeeee1", ".1e99999166666e1", ".1e9dd99166666e1",
+    ".1e9dd99165566e1", ".1e99999166666e1", ".1e99999166666e1", ".1e11111111111e1",
+    ".1eccccc144444e1", ".1eccbcc144444e1", ".1ecbbbc144d44e1", ".1eccccc144444e1",
+    ".1eccccc144444e1", ".1eeeeeeeeeeeee1", ".111111111111111", "................"};
 
 // The objects' colour variants: colour swaps applied to the art (from -> to).
 Bitmap recolour(const Bitmap& in, int variant) {
@@ -130,13 +138,19 @@ Bitmap recolour(const Bitmap& in, int variant) {
   return out;
 }
 
+// A kind's graphic: the art of the kinds goes round, each round in other colours.
+Bitmap objectGraphic(int kind) {
+  if (kind == kPuzzleStoneKind) return textSprite(kPuzzleStone);
+  const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
+  return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
+}
+
 }  // namespace
 
 Bitmap objectGraphicsBitmap() {
   Bitmap all(16, 16 * 48);
   for (int kind = 0; kind < 48; ++kind) {
-    Bitmap g = recolour(textSprite(kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()]),
-                        kind / static_cast<int>(kObjectArt.size()));
+    Bitmap g = objectGraphic(kind);
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) all.set(x, kind * 16 + y, g.at(x, y));
     }
@@ -149,11 +163,6 @@ uint32_t commonSelectionList() {
 }
 
 namespace {
-
-Bitmap objectGraphic(int kind) {
-  const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
-  return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
-}
 
 // ---- Common sprite frames ----
 

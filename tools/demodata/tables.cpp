@@ -145,11 +145,19 @@ void addStarDigits() {
   }
   Rom::get().addBlock(0x3E4E, font);
   // Point places: row r, column k = 4 x digit slot + 2 x dropped digits + point column, so
-  // one, two or three digits come out centred.
+  // one, two or three digits come out centred (each point is a star sprite, placed by its top
+  // left corner). The count bursts out at full size, then shrinks to 9/32 of it and rests there
+  // for a while: 32 and 36 pixels apart, the stars stand 9 and 10 pixels apart at rest, so that
+  // the digits can be read.
+  constexpr int kColumnPitch = 32;
+  constexpr int kRowPitch = 36;
+  constexpr int kHalfStar = 8;
   Bytes places;
   for (int r = 0; r < 5; ++r) {
-    for (int k = 0; k < 12; ++k)
-      places.word(((k - 5) * 6 - 3) & 0xFFFF).word(((r - 2) * 7) & 0xFFFF);
+    for (int k = 0; k < 12; ++k) {
+      places.word(((k - 5) * kColumnPitch - kHalfStar) & 0xFFFF)
+          .word(((r - 2) * kRowPitch - kHalfStar) & 0xFFFF);
+    }
   }
   Rom::get().addRun("star_count_places", 0x3D5E, "buildStarCount", places);
 }

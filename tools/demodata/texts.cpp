@@ -24,7 +24,8 @@ struct Message {
   std::array<const char*, 5> text;  // en, fr, de, es, it; lines separated by '\n'
 };
 
-// Texts shown on the numbered screens (one box each).
+// Texts shown on the numbered screens (one box each). No text names a button: only the help
+// screen's text (4) does, where the help screen puts the player's own buttons in their place.
 const Message kMessages[] = {
     // 0: nothing to say
     {4, 36, 10, {"", "", "", "", ""}},
@@ -51,9 +52,25 @@ const Message kMessages[] = {
       "testa.\nUn mattino le stelle della\nvalle erano sparite, sparse dal\nvento per tutta la "
       "terra.\nOvoro prese la borsa, chiuse\nla porta e si mise in cammino\nper riportare ogni "
       "stella."}},
-    // 2, 3: kept free
-    {4, 36, 10, {"", "", "", "", ""}},
-    {4, 36, 10, {"", "", "", "", ""}},
+    // 2: a sleeping figure wakes and sets something down
+    {3,
+     37,
+     8,
+     {"The old figure wakes and\nleaves something for you.",
+      "La vieille statue s'éveille\net te laisse quelque chose.",
+      "Die alte Figur erwacht und\nlässt dir etwas da.",
+      "La vieja figura despierta y\nte deja algo.",
+      "La vecchia figura si sveglia\ne ti lascia qualcosa."}},
+    // 3: the board by the old stones' altar: the swap puzzle's stone lies further on
+    {3,
+     37,
+     8,
+     {"A puzzle stone lies further on.\nTake it up, then put its\nscattered picture together "
+      "again!",
+      "Une pierre puzzle attend plus\nloin. Ramasse cette pierre et\nremets son image en ordre!",
+      "Weiter vorn liegt ein Puzzlestein.\nHeb ihn auf und setz sein Bild\nwieder zusammen!",
+      "Más allá hay una piedra puzle.\n¡Recógela y vuelve a ordenar\nsu dibujo!",
+      "Più avanti c'è una pietra\npuzzle. Raccoglila e rimetti\nin ordine la sua figura!"}},
     // 4: help: the pad (below the pad the help screen shows; each button letter is followed by
     // a comma or the line's end, so that the labels of the player's buttons can take its place)
     {3,
@@ -75,56 +92,71 @@ const Message kMessages[] = {
      10,
      {"Click! The gate swings open.", "Clic! La grille s'ouvre.", "Klick! Das Tor geht auf.",
       "¡Clic! La verja se abre.", "Clic! Il cancello si apre."}},
-    // 6: all the stars are found
+    // 6: all the stars are found, and the last hall's guard lets the hero by
     {3,
      37,
      8,
-     {"Every star is back in the sky!\nThe valley shines again.\nWell done, Ovoro!",
-      "Toutes les étoiles sont au ciel!\nLa vallée brille à nouveau.\nBravo, Ovoro!",
-      "Alle Sterne sind am Himmel!\nDas Tal leuchtet wieder.\nGut gemacht, Ovoro!",
-      "¡Todas las estrellas están\nen el cielo! El valle brilla.\n¡Bien hecho, Ovoro!",
-      "Tutte le stelle sono in cielo!\nLa valle brilla di nuovo.\nBravo, Ovoro!"}},
-    // 7: a hint about the shelf
+     {"Every star is back in the sky!\nThe valley shines again, and\nthe last hall's guard lets "
+      "you\nby. Well done, Ovoro!",
+      "Toutes les étoiles sont au ciel!\nLa vallée brille à nouveau, et\nle garde de la "
+      "dernière salle\nte laisse passer. Bravo, Ovoro!",
+      "Alle Sterne sind am Himmel!\nDas Tal leuchtet wieder, und\nder Wächter der letzten "
+      "Halle\nlässt dich vorbei. Gut gemacht!",
+      "¡Todas las estrellas están\nen el cielo! El valle brilla,\ny el guardia de la última "
+      "sala\nte deja pasar. ¡Bien hecho!",
+      "Tutte le stelle sono in cielo!\nLa valle brilla di nuovo, e la\nguardia dell'ultima "
+      "sala ti\nlascia passare. Bravo, Ovoro!"}},
+    // 7: the board of the dark room, without a lamp held out
     {3,
      37,
      8,
-     {"Something glints on the high\nshelf. Jump up the steps!",
-      "Quelque chose brille sur\nl'étagère. Saute sur les marches!",
-      "Auf dem Brett oben glitzert\netwas. Spring die Stufen hoch!",
-      "Algo brilla en el estante\nalto. ¡Salta por los escalones!",
-      "Qualcosa brilla sulla mensola.\nSalta sui gradini!"}},
-    // 8: a hint about the key
+     {"Too dark to make anything out.\nHold a lantern out to see.",
+      "Trop sombre pour y voir. Tiens\nune lanterne devant toi.",
+      "Zu dunkel, um etwas zu sehen.\nHalte eine Laterne vor dich.",
+      "Demasiado oscuro para ver.\nLleva un farol por delante.",
+      "Troppo buio per vedere.\nTieni avanti una lanterna."}},
+    // 8: the scroll in the burrow: how a key opens its gate, and how a board is read
     {3,
      37,
      8,
-     {"Drop the key by the gate\nwith B to open it.",
-      "Pose la clé près de la grille\navec B pour l'ouvrir.",
-      "Lege den Schlüssel mit B ans\nTor, um es zu öffnen.",
-      "Deja la llave junto a la\nverja con B para abrirla.",
-      "Posa la chiave vicino al\ncancello con B per aprirlo."}},
-    // 9: the game is over
-    {4,
-     36,
-     10,
-     {"The journey ends here.", "Le voyage s'arrête ici.", "Die Reise endet hier.",
-      "El viaje termina aquí.", "Il viaggio finisce qui."}},
+     {"Drop the key by the gate to\nopen it. Where a board stands,\nuse it to read what it says.",
+      "Pose la clé près de la grille\npour l'ouvrir. Un panneau se\nlit en l'utilisant.",
+      "Lege den Schlüssel ans Tor,\num es zu öffnen. Eine Tafel\nliest du, indem du sie "
+      "benutzt.",
+      "Deja la llave junto a la\nverja para abrirla. Un cartel\nse lee usándolo.",
+      "Posa la chiave vicino al\ncancello per aprirlo. Un\ncartello si legge usandolo."}},
+    // 9: the board of the dark room once its pot has gone quiet
+    {3,
+     37,
+     8,
+     {"The pot has gone quiet. The\nway on leads down, to an old\nmachine.",
+      "La marmite s'est calmée. La\nroute descend vers une vieille\nmachine.",
+      "Der Topf ist still. Der Weg\nführt hinab zu einer alten\nMaschine.",
+      "La olla ya calla. El camino\nbaja hacia una vieja máquina.",
+      "La pentola tace. La strada\nscende verso una vecchia\nmacchina."}},
     // 10: the empty slot of the bag
     {0, 0, 0, {"nothing", "rien", "nichts", "nada", "niente"}},
-    // 11: rain
+    // 11: the old machine runs and opens its door
     {3,
      37,
      8,
-     {"Rain! Ovoro squints and\nhurries on.", "La pluie! Ovoro plisse les\nyeux et se dépêche.",
-      "Regen! Ovoro kneift die Augen\nzu und eilt weiter.",
-      "¡Lluvia! Ovoro entorna los\nojos y se da prisa.",
-      "Pioggia! Ovoro strizza gli\nocchi e si affretta."}},
-    // 12: a sub-game begins
-    {4,
-     36,
-     10,
-     {"A little game! Good luck.", "Un petit jeu! Bonne chance.", "Ein kleines Spiel! Viel Glück.",
-      "¡Un juego corto! Suerte.", "Un piccolo gioco! Buona fortuna."}},
-
+     {"The machine whirs, and the\ndoor slides open!", "La machine ronronne et la\nporte s'ouvre!",
+      "Die Maschine surrt, und die\nTür geht auf!", "¡La máquina zumba y la\npuerta se abre!",
+      "La macchina ronza e la porta\nsi apre!"}},
+    // 12: the last hall's guard sends the hero back while stars are still missing
+    {3,
+     37,
+     8,
+     {"The guard bars the way to the\ntower. Bring every star home\nfirst! Each star you take "
+      "shows\nhow many are still missing.",
+      "Le garde barre la route de la\ntour. Rapporte d'abord chaque\nétoile! Chaque étoile "
+      "prise\nmontre combien il en manque.",
+      "Der Wächter versperrt den Weg\nzum Turm. Bring erst jeden\nStern heim! Jeder Stern "
+      "zeigt,\nwie viele noch fehlen.",
+      "El guardia cierra el paso a la\ntorre. ¡Trae antes cada\nestrella! Cada una que "
+      "tomas\nmuestra cuántas faltan.",
+      "La guardia sbarra la via per\nla torre. Riporta prima ogni\nstella! Ogni stella "
+      "presa\nmostra quante ne mancano."}},
     // 13: the language menu's rows (each language in its own words), 16 lines apart from cell
     // row 13 on, where the bar sliding down from sprite line 245 underlines them
     {7,
@@ -168,9 +200,61 @@ const Message kMessages[] = {
     {4,
      36,
      16,
-     {"Press START to begin\nthe journey.", "Appuie sur START pour\ncommencer le voyage.",
-      "Drücke START, um die\nReise zu beginnen.", "Pulsa START para empezar\nel viaje.",
-      "Premi START per iniziare\nil viaggio."}},
+     {"Start a new game to begin\nthe journey.", "Lance une partie pour\ncommencer le voyage.",
+      "Starte ein Spiel, um die\nReise zu beginnen.", "Empieza una partida para\niniciar el viaje.",
+      "Inizia una partita per\ncominciare il viaggio."}},
+    // 19: the kitchen's board: where the five little games are found (its first line is short
+    // enough to pass between the stars in the corners)
+    {3,
+     37,
+     3,
+     {"Five games hide in the land.\nA cart, past the keep's gate.\nA puzzle stone, in the "
+      "old\nstones. The sea, up the meadow's\nsteps and east over the clouds.\nA target in "
+      "the sandy ruins,\nonce the archer's feather lies\nby the column. The tower, past\nthe "
+      "last hall's guard, once\nevery star is home.",
+      "Cinq jeux se cachent ici.\nUn chariot, passé la grille\ndu donjon. Un puzzle, dans "
+      "les\nvieilles pierres. La mer, par\nles marches de la prairie, puis\nà l'est sur les "
+      "nuages. Une\ncible aux ruines, quand la plume\nd'archer est près de la colonne.\nLa "
+      "tour, après la dernière salle,\nquand chaque étoile est rentrée.",
+      "Fünf Spiele gibt es hier.\nEin Wagen hinter dem Burgtor.\nEin Puzzle bei den alten "
+      "Steinen.\nDas Meer, die Stufen der Wiese\nhinauf und ostwärts über den\nWolken. Eine "
+      "Zielscheibe in den\nRuinen, liegt die Pfeilfeder an\nder Säule. Der Turm hinter "
+      "der\nletzten Halle, ist jeder Stern\ndaheim.",
+      "Cinco juegos hay por aquí.\nUn carro, tras la verja del\ncastillo. Un puzle, en "
+      "las\npiedras viejas. El mar, por los\nescalones del prado y al este\nsobre las nubes. "
+      "Una diana en las\nruinas, con la pluma de arquero\njunto a la columna. La "
+      "torre,\ntras la última sala, con cada\nestrella en casa.",
+      "Cinque giochi sono nascosti.\nUn carrello, oltre il cancello\ndel castello. Un "
+      "puzzle, tra le\nvecchie pietre. Il mare, su per\ni gradini del prato e a est\nsopra le "
+      "nuvole. Un bersaglio\ntra le rovine, con la piuma\nd'arciere accanto alla "
+      "colonna.\nLa torre, oltre l'ultima sala,\ncon ogni stella a casa."}},
+    // 20: the dark room's pot, given what it wants
+    {3,
+     37,
+     8,
+     {"The pot hisses and steams.\nSomething tumbles out!",
+      "La marmite siffle et fume.\nQuelque chose en tombe!",
+      "Der Topf zischt und dampft.\nEtwas fällt heraus!",
+      "¡La olla silba y humea!\n¡Algo cae de ella!",
+      "La pentola fischia e fuma.\nNe cade fuori qualcosa!"}},
+    // 21: the board by the old machine's door, while it is shut
+    {3,
+     37,
+     8,
+     {"An old machine once opened the\ndoor. Set its two lost parts\ndown beside the door!",
+      "Une vieille machine ouvrait la\nporte. Pose ses deux pièces\nperdues près de la porte!",
+      "Eine alte Maschine öffnete die\nTür. Leg ihre zwei verlorenen\nTeile neben die Tür!",
+      "Una vieja máquina abría la\npuerta. ¡Deja sus dos piezas\nperdidas junto a la puerta!",
+      "Una vecchia macchina apriva la\nporta. Posa le sue due parti\nperse accanto alla porta!"}},
+    // 22: the same board once the door is open
+    {3,
+     37,
+     8,
+     {"The machine is at rest. The\nopen door leads on.",
+      "La machine s'est tue. La porte\nouverte mène plus loin.",
+      "Die Maschine ruht. Die offene\nTür führt weiter.",
+      "La máquina descansa. La puerta\nabierta lleva más allá.",
+      "La macchina riposa. La porta\naperta conduce oltre."}},
 };
 
 // Names of the objects' kinds (shown in the bag), one line each.
@@ -189,7 +273,16 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"a sea shell", "un coquillage", "eine Muschel", "una concha", "una conchiglia"},
     {"a bottle", "une bouteille", "eine Flasche", "una botella", "una bottiglia"},
     {"a gold coin", "une pièce d'or", "eine Goldmünze", "una moneda de oro", "una moneta d'oro"},
+    // kind 20 alone: the feather that wakes the sandy ruins' target
+    {"an archer's feather", "une plume d'archer", "eine Pfeilfeder", "una pluma de arquero",
+     "una piuma d'arciere"},
 };
+// The kinds' names go round the first twelve names, but for the archer's feather.
+constexpr int kArcherFeatherKind = 20;
+constexpr int kSharedNames = 12;
+int nameOfKind(int kind) {
+  return kind == kArcherFeatherKind ? kSharedNames : kind % kSharedNames;
+}
 
 // Area descriptions: the places of the world, one short line each.
 const std::array<const char*, 5> kPlaceNames[] = {
@@ -306,12 +399,38 @@ int textEntryOfEmptySlot() {
 
 namespace {
 
-// The message each numbered screen shows (see kMessages).
+// The message each numbered screen shows (see kMessages). The game shows 1 and 3 at the old
+// stones' board (before and after its figure wakes), 2 and 16 when a figure wakes, 4 and 6 at the
+// kitchen's board, 5 when a gate opens there, 7 and 9 at the dark room's board, 8 when its pot is
+// given what it wants, 10 and 12 at the board by the old machine's door, 11 when the machine
+// opens it, 13 when the last hall's guard sends the hero back, 14 when every star is found, 15
+// when the first scroll is picked up, 21 after a long rest; 17 to 29 are the front end's pages.
 int screenMessage(int number) {
   switch (number) {
-    case 1:
     case 17:
       return 1;
+    case 2:
+    case 16:
+      return 2;
+    case 1:
+    case 3:
+      return 3;
+    case 21:
+      return 4;
+    case 5:
+      return 5;
+    case 14:
+      return 6;
+    case 7:
+      return 7;
+    case 15:
+      return 8;
+    case 9:
+      return 9;
+    case 11:
+      return 11;
+    case 13:
+      return 12;
     case 18:
       return 13;
     case 19:
@@ -329,25 +448,14 @@ int screenMessage(int number) {
     case 29:
       return 18;
     case 4:
-    case 21:
-      return 4;
-    case 5:
-    case 16:
-      return 5;
-    case 14:
-      return 6;
-    case 12:
-    case 7:
-      return 7;
+    case 6:
+      return 19;
     case 8:
-    case 15:
-      return 8;
-    case 9:
-      return 9;
-    case 11:
-      return 11;
-    case 13:
-      return 12;
+      return 20;
+    case 10:
+      return 21;
+    case 12:
+      return 22;
     default:
       return 0;
   }
@@ -393,7 +501,7 @@ bool writeTexts(Output& out) {
       if (e < 40) {
         m = screenMessage(e);
       } else if (e < 88) {
-        m = objectsAt + (e - 40) % static_cast<int>(std::size(kObjectNames));
+        m = objectsAt + nameOfKind(e - 40);
       } else if (e < 97) {
         m = placesAt + (e - 88);
       } else if (e == 97) {

@@ -1,7 +1,9 @@
 #include "tiles.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace demodata {
 
@@ -360,6 +362,75 @@ void drawDeep(Bitmap& b, bool outdoors, Noise& n) {
 
 void drawAir(Bitmap&, bool, Noise&) {}
 
+// A sign: a board on a wooden post, the board in the block over a floor block and the post's
+// foot in that floor block. The board's light face shows a picture 16 pixels square ('1' black,
+// 'd' the theme's accent), which says what lies there.
+void drawPost(Bitmap& b, int y0, int y1) {
+  b.fill(14, y0, 4, y1 - y0, 12);
+  b.fill(14, y0, 1, y1 - y0, 11);
+  b.fill(17, y0, 1, y1 - y0, 11);
+}
+
+void drawBoard(Bitmap& b, const std::vector<std::string_view>& picture) {
+  drawPost(b, 24, 32);
+  b.fill(1, 2, 30, 22, 1);
+  b.fill(2, 3, 28, 20, 11);
+  b.fill(3, 4, 26, 18, 14);
+  b.set(4, 5, 12);
+  b.set(27, 5, 12);
+  b.draw(8, 5, picture);
+}
+
+void drawSignFoot(Bitmap& b, bool outdoors, Noise& n) {
+  drawFloor(b, outdoors, n);
+  drawPost(b, 0, 17);
+}
+
+// A notice board: lines of writing, to be read with the action button.
+void drawNoticeBoard(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {"", "..111111111111..", "", "..1111111111....", "", "..111111111111..", "",
+                "..11111111......", "", "..111111111111..", "", "..1111111........"});
+}
+
+// The sea, up the steps: an arrow pointing up over two waves.
+void drawSeaUpSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {".......11.......", "......1111......", ".....111111.....", "....11.11.11....",
+                ".......11.......", ".......11.......", ".......11.......", "", ".dd...dd...dd...",
+                "d..d.d..d.d..d.d", "....d....d....d.", "", ".11...11...11...", "1..1.1..1.1..1.1",
+                "....1....1....1."});
+}
+
+// The sea, further on: an arrow pointing right over two waves.
+void drawSeaOnSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {"", ".........1......", ".........11.....", "..11111111111...", "..111111111111..",
+                "..11111111111...", ".........11.....", ".........1......", "", ".dd...dd...dd...",
+                "d..d.d..d.d..d.d", "....d....d....d.", "", ".11...11...11...", "1..1.1..1.1..1.1",
+                "....1....1....1."});
+}
+
+// The cart, to the left: an arrow pointing left over a cart on its rail.
+void drawCartSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {"", "......1.........", ".....11.........", "...11111111111..", "..111111111111..",
+                "...11111111111..", ".....11.........", "......1.........", "", "..111111111111..",
+                "..1dddddddddd1..", "...1dddddddd1...", "...1111111111...", "...11......11...",
+                "..1..1....1..1..", "1111111111111111"});
+}
+
+// The target of the archer's game: rings round a bull's eye.
+void drawTargetSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {});
+  const int rings[] = {1, 14, 1, 14, 13};  // from the outside in, 1.5 pixels apart
+  for (int i = 0; i < 5; ++i) b.ellipse(15.5, 12.5, 7.5 - 1.5 * i, 7.5 - 1.5 * i, rings[i]);
+}
+
+// The villain's tower, with a star over it.
+void drawTowerSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {"............d...", "...........ddd..", "....1.11.1..d...", "....111111......",
+                "....1....1......", "....1.11.1......", "....1....1......", "...11111111.....",
+                "...1......1.....", "...1..11..1.....", "...1..11..1.....", "...1......1.....",
+                "...1..11..1.....", "...1.1..1.1.....", "...1.1..1.1.....", ".111111111111..."});
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
@@ -375,6 +446,14 @@ const BlockKind kBlocks[] = {
     {'p', 0xC, drawPlant},      {'~', 0x0, drawWater0}, {'o', 0x8, drawDeep},
     {'1', 0x0, drawWater1},     {'2', 0x0, drawWater2}, {'%', 0x9, drawLedges03},
     {'n', 0x8, drawLowRise},
+};
+
+// The signs' blocks follow them, drawn only in the areas whose maps hold them (elsewhere they
+// are left empty and add no patterns).
+const BlockKind kSignBlocks[] = {
+    {'j', 0xC, drawSignFoot},  {'k', 0x0, drawNoticeBoard}, {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign}, {'v', 0x0, drawCartSign},    {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
@@ -395,6 +474,13 @@ class PatternPool {
   Sheet& sheet_;
   std::map<Pattern, int> index_;
 };
+
+bool mapHolds(const AreaDef& area, char symbol) {
+  for (const std::string& row : area.rows) {
+    if (row.find(symbol) != std::string::npos) return true;
+  }
+  return false;
+}
 
 void drawBackdrop(Bitmap& b, const AreaDef& area, Noise& n) {
   if (area.outdoors) {
@@ -531,9 +617,9 @@ AreaArt buildAreaArt(const AreaDef& area) {
   PatternPool pool(art.sheet);
   Noise noise(0x5EED0000u + static_cast<uint32_t>(area.theme) * 977u);
   bool outdoors = area.outdoors;
-  for (const BlockKind& kind : kBlocks) {
+  auto addBlock = [&](const BlockKind& kind, bool drawn) {
     Bitmap b(32, 32);
-    kind.draw(b, outdoors, noise);
+    if (drawn) kind.draw(b, outdoors, noise);
     std::array<uint16_t, 16> words{};
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
@@ -544,7 +630,9 @@ AreaArt buildAreaArt(const AreaDef& area) {
     art.blockNumbers[kind.symbol] = static_cast<int>(art.blocks.size());
     art.blocks.push_back(words);
     art.solidRows.push_back(kind.solidRows);
-  }
+  };
+  for (const BlockKind& kind : kBlocks) addBlock(kind, true);
+  for (const BlockKind& kind : kSignBlocks) addBlock(kind, mapHolds(area, kind.symbol));
   if (area.id == kTowerArea) padTowerPatterns(art.sheet);
   art.areaPatterns = art.sheet.size();
 
@@ -572,9 +660,7 @@ AreaArt buildAreaArt(const AreaDef& area) {
   art.backdropPatterns = backdropSheet.size();
 
   // The water surface ripples where there is water.
-  bool water = false;
-  for (const std::string& row : area.rows) water = water || row.find('~') != std::string::npos;
-  if (water) {
+  if (mapHolds(area, '~')) {
     int w0 = art.blockOf('~'), w1 = art.blockOf('1'), w2 = art.blockOf('2');
     art.animations.push_back({w0, 10, 0, {w0, w1, w2, w1}});
   }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "art.h"
+#include "core/log.h"
 #include "json_text.h"
 #include "rom.h"
 #include "sprites.h"
@@ -72,8 +73,28 @@ std::string areaSheetPath(int id) {
   return path;
 }
 
+// Every sign stands in its area: its board over its foot (a map change may have taken the floor
+// it stood on).
+bool signsStand(const std::vector<AreaDef>& areas) {
+  for (const SignDef& sign : signDefs()) {
+    const auto column = static_cast<size_t>(sign.column);
+    bool stands = false;
+    for (const AreaDef& a : areas) {
+      stands = stands || (a.id == sign.area && column < a.rows[0].size() &&
+                          a.rows[4][column] == sign.board && a.rows[5][column] == kSignFoot);
+    }
+    if (!stands) {
+      logMessage(kLogError, "demo data: the sign of area %d has no floor to stand on at column %d",
+                 sign.area, sign.column);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool writeWorld(Output& out) {
   std::vector<AreaDef> areas = areaDefs();
+  if (!signsStand(areas)) return false;
   Json areaList = Json::array();
   Json paletteList = Json::array();
 

@@ -15,6 +15,10 @@ namespace demodata {
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
 //   n  a low rise: ground 24 pixels down the block, a step up from a floor
+//   j  a sign's foot: a floor with its post           k  a notice board (the action button
+//   q  a sign: the sea, up the steps                      reads it) over a sign's foot
+//   r  a sign: the sea, further on                    v  a sign: the cart, to the left
+//   x  a sign: the archer's target                    y  a sign: the tower
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -416,6 +420,16 @@ std::vector<AreaDef> areaDefs() {
       bottom = 'D';
     }
   }
+  // The signs, each over the floor of its column (world.cpp refuses a sign that cannot stand).
+  for (const SignDef& s : signDefs()) {
+    AreaDef& a = find(s.area);
+    const auto column = static_cast<size_t>(s.column);
+    if (a.id != s.area || column >= a.rows[0].size()) continue;
+    if (a.rows[4][column] == '.' && a.rows[5][column] == '_') {
+      a.rows[4][column] = s.board;
+      a.rows[5][column] = kSignFoot;
+    }
+  }
   // Spiders hanging from the caves' ceilings, wasps in the woods.
   find(5).actors.push_back(hangingActor(600, 32, 88));
   find(6).actors.push_back(hangingActor(500, 32, 96));
@@ -668,6 +682,16 @@ std::vector<LiftDef> liftDefs() {
       {1, 500, 8, 8, 120, 120, 0},  {0, 700, 8, 8, 110, 110, 0}, {0, 900, 8, 8, 120, 8, 0},
       {1, 600, 8, 8, 120, 120, 0},  {1, 1200, 8, 8, 120, 8, 0},  {0, 500, 8, 8, 120, 120, 0},
   };
+}
+
+std::vector<SignDef> signDefs() {
+  // Notice boards stand where the action button reads a text (area_tables.cpp's places of areas
+  // 22, 26, 27 and 28); the pictures show the way to the little games: the sea from the meadow's
+  // steps and at the east end above the clouds, the cart beside the hall's door, the archer's
+  // target where the action button starts the game in the sandy ruins, and the tower before the
+  // last hall's guard.
+  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 12, 'q'},
+          {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
 }
 
 std::array<uint8_t, 8> doorLocks() {

@@ -69,6 +69,13 @@ struct ObjectDef {
   uint32_t useRoutine;
 };
 
+// A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
+// foot stands in the floor block below it.
+struct SignDef {
+  int area, column;
+  char board;
+};
+
 struct LiftDef {
   int active, x, y, ropeMin, ropeMax, rope, speed;
 };
@@ -89,6 +96,9 @@ std::vector<DoorDef> doorDefs();
 std::vector<EdgeDef> edgeDefs();
 std::vector<ObjectDef> objectDefs();
 std::vector<LiftDef> liftDefs();
+std::vector<SignDef> signDefs();
+// The block character of a sign's foot.
+inline constexpr char kSignFoot = 'j';
 // The door-lock bytes: bit 31 - i of their first long locks door i.
 std::array<uint8_t, 8> doorLocks();
 

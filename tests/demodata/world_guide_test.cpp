@@ -1,0 +1,184 @@
+// How the demo world tells the player where to go: the boards that the action button reads
+// stand where it reads them and say something in every language, no text but the help screen's
+// names a button of the console's pad, and the count of stars left, shown when a star is taken,
+// can be read while it rests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "demodata/demo_rom_fixture.h"
+#include "sim/simulation.h"
+
+namespace {
+
+constexpr const char* kLanguages[] = {"en", "fr", "de", "es", "it"};
+// The help screen's text names the console's buttons, which it replaces by the player's own.
+constexpr int64_t kHelpScreen = 21;
+
+// Each language's texts: the entries, and the messages' pages joined.
+struct Texts {
+  std::vector<int64_t> entries;
+  std::vector<std::string> messages;
+};
+
+std::optional<Texts> readTexts(const std::filesystem::path& root, const char* language) {
+  std::optional<JsonDoc> doc =
+      JsonDoc::read(root / "assets" / "text" / (std::string(language) + ".json"));
+  if (!doc) return std::nullopt;
+  Texts texts;
+  for (const JsonRef& e : doc->root()["entries"].elements()) texts.entries.push_back(e.intOr(-1));
+  for (const JsonRef& m : doc->root()["messages"].elements()) {
+    std::string text;
+    for (const JsonRef& page : m["pages"].elements()) text += page.stringOr("") + "\n";
+    texts.messages.push_back(text);
+  }
+  return texts;
+}
+
+// The words of a text that name one of the pad's buttons: START, B or C on their own, or A on
+// its own where it is no article (not followed by a word).
+std::vector<std::string> buttonNames(const std::string& text) {
+  std::vector<std::string> found;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!letter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && (letter(text[end]) || (text[end] & 0x80) != 0)) ++end;
+    const std::string word = text.substr(i, end - i);
+    const bool before = i == 0 || text[i - 1] != '\'';
+    const bool articleA =
+        word == "A" && end + 1 < text.size() && text[end] == ' ' && letter(text[end + 1]);
+    if (before && (word == "START" || word == "B" || word == "C" || (word == "A" && !articleA)))
+      found.push_back(word);
+    i = end;
+  }
+  return found;
+}
+
+TEST(DemoWorldGuide, NoTextButTheHelpScreensNamesAButton) {
+  // the check itself, on the help screen's own words and on sentences that only look alike
+  EXPECT_EQ(buttonNames("Pick up, drop or use with B\nLook at your bag with A"),
+            (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(buttonNames("Press START.\nA cart, past the gate. Pause avec C"),
+            (std::vector<std::string>{"START", "C"}));
+  EXPECT_TRUE(buttonNames("A puzzle stone. Drop the key by the gate.\n").empty());
+
+  for (const char* language : kLanguages) {
+    std::optional<Texts> texts = readTexts(OVORO_SOURCE_DIR, language);
+    ASSERT_TRUE(texts) << language;
+    ASSERT_GT(texts->entries.size(), static_cast<size_t>(kHelpScreen)) << language;
+    for (size_t e = 0; e < texts->entries.size(); ++e) {
+      const int64_t m = texts->entries[e];
+      if (static_cast<int64_t>(e) == kHelpScreen || m < 0) continue;
+      ASSERT_LT(static_cast<size_t>(m), texts->messages.size()) << language << " entry " << e;
+      const std::vector<std::string> names = buttonNames(texts->messages[static_cast<size_t>(m)]);
+      EXPECT_TRUE(names.empty()) << language << " entry " << e << " names " << names.front() << ": "
+                                 << texts->messages[static_cast<size_t>(m)];
+    }
+  }
+}
+
+using DemoWorldGuideRom = DemoRomTest;
+
+// Where the action button reads a board: the area, its place (a ROM rectangle) and the screen it
+// shows there in a new game.
+struct ReadingPlace {
+  int area;
+  uint32_t rect;
+  int64_t screen;
+};
+
+constexpr ReadingPlace kReadingPlaces[] = {
+    {22, 0x844C, 4},   // the kitchen, by the burrow
+    {26, 0xA3BC, 1},   // the old stones' altar, before its figure wakes
+    {27, 0x8830, 7},   // the dark room, no lamp held out
+    {28, 0x4F80, 10},  // the old machine's door, shut
+};
+
+TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEveryLanguage) {
+  std::vector<Texts> texts;
+  for (const char* language : kLanguages) {
+    std::optional<Texts> t = readTexts(kDemoSource, language);
+    ASSERT_TRUE(t) << language;
+    texts.push_back(*t);
+  }
+  std::set<int> boards;
+  for (const ReadingPlace& place : kReadingPlaces) {
+    const int x = static_cast<int>(rom->readSignedWord(place.rect));
+    const int w = static_cast<int>(rom->readSignedWord(place.rect + 4));
+    const int centre = x + w / 2;
+    const world::Area* area = world->area(place.area);
+    ASSERT_NE(area, nullptr) << place.area;
+    // The board stands over the floor in the middle of the place: a block of its own, drawn, with
+    // nothing solid in it, in the same block in every area.
+    const auto column = static_cast<size_t>(centre / 32);
+    ASSERT_LT(column, area->map.size()) << place.area;
+    const int block = area->map[column][4];
+    ASSERT_LT(static_cast<size_t>(block), area->blocks.size()) << place.area;
+    bool drawn = false;
+    for (uint16_t word : area->blocks[static_cast<size_t>(block)]) drawn = drawn || word != 0;
+    EXPECT_TRUE(drawn) << "area " << place.area << ": nothing stands at x " << centre;
+    for (int py = 128; py < 160; py += 8) {
+      EXPECT_FALSE(solidCell(*area, centre, py)) << "area " << place.area << " y " << py;
+    }
+    boards.insert(block);
+
+    // The hero in the middle of the place presses the action button: the board's screen.
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+    ASSERT_TRUE(game.teleport(place.area, centre - 10, 152)) << game.stopReason;
+    int64_t tick = 1;
+    for (; tick < 40; ++tick) game.step(0, tick);
+    game.step(sim::kPadB, tick++);
+    for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
+      game.step(0, tick++);
+    }
+    ASSERT_EQ(game.stopReason, "") << place.area;
+    EXPECT_EQ(game.screen_kind, 1) << "area " << place.area;
+    EXPECT_EQ(game.screen_event, place.screen) << "area " << place.area;
+    for (size_t l = 0; l < texts.size(); ++l) {
+      const std::vector<int64_t>& entries = texts[l].entries;
+      ASSERT_LT(static_cast<size_t>(place.screen), entries.size());
+      const int64_t m = entries[static_cast<size_t>(place.screen)];
+      ASSERT_GE(m, 0);
+      ASSERT_LT(static_cast<size_t>(m), texts[l].messages.size());
+      EXPECT_NE(texts[l].messages[static_cast<size_t>(m)].find_first_not_of('\n'),
+                std::string::npos)
+          << kLanguages[l] << ": screen " << place.screen << " says nothing";
+    }
+  }
+  EXPECT_EQ(boards.size(), 1u) << "the reading places show different boards";
+}
+
+// The count of stars left: the points of its digits (ROM 3D5Eh: 5 rows of 12 columns of x, y
+// words) are drawn at full size and then at 2400h / 8000h of it, where the count rests for a
+// while. There the stars of neighbouring points must stand apart for the digits to be read.
+TEST_F(DemoWorldGuideRom, TheStarCountCanBeReadWhileItRests) {
+  constexpr uint32_t kPlaces = 0x3D5E;
+  constexpr int64_t kRestScale = 0x2400;
+  constexpr int64_t kApart = 8;
+  auto rest = [&](uint32_t at) { return (rom->readSignedWord(at) * kRestScale) >> 15; };
+  for (uint32_t r = 0; r < 5; ++r) {
+    for (uint32_t k = 0; k < 12; ++k) {
+      const uint32_t at = kPlaces + 48 * r + 4 * k;
+      if (k > 0) {
+        EXPECT_GE(rest(at) - rest(at - 4), kApart) << "row " << r << " column " << k;
+      }
+      if (r > 0) {
+        EXPECT_GE(rest(at + 2) - rest(at - 48 + 2), kApart) << "row " << r << " column " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
