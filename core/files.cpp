@@ -52,9 +52,65 @@ bool isEmbeddedPath(std::string_view path) {
 
 namespace {
 
+std::string tooLargeLine(const std::string& path, uint64_t limit) {
+  return path + ": too large, more than " + std::to_string(limit) + " bytes";
+}
+
 void refuseTooLarge(const std::string& path, uint64_t limit) {
-  logMessage(kLogError, "%s: too large, more than %llu bytes", path.c_str(),
-             static_cast<unsigned long long>(limit));
+  logMessage(kLogError, "%s", tooLargeLine(path, limit).c_str());
+}
+
+// A file on disk opened for reading once it is known to be a regular file of at most `limit`
+// bytes. It is opened without waiting, so that a pipe without a writer is refused instead of
+// waited on. It owns the open file; when there is none, `error` is the one line that says why.
+class CheckedFile {
+ public:
+  CheckedFile(const std::string& path, uint64_t limit) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) {
+      missing_ = errno == ENOENT || errno == ENOTDIR;
+      error_ = "cannot open " + path;
+      return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      error_ = "cannot read " + path;
+    } else if (!S_ISREG(status.st_mode)) {
+      error_ = path + ": not a regular file";
+    } else if (static_cast<uint64_t>(status.st_size) > limit) {
+      error_ = tooLargeLine(path, limit);
+    } else {
+      size_ = static_cast<uint64_t>(status.st_size);
+      return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  ~CheckedFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  CheckedFile(const CheckedFile&) = delete;
+  CheckedFile& operator=(const CheckedFile&) = delete;
+
+  int fd() const { return fd_; }             // -1 when it is not open
+  bool missing() const { return missing_; }  // not opened because nothing is at the path
+  const std::string& error() const { return error_; }
+  uint64_t size() const { return size_; }  // its size when it was opened
+
+ private:
+  int fd_ = -1;
+  bool missing_ = false;
+  std::string error_;
+  uint64_t size_ = 0;
+};
+
+// Reads the next piece of an open file into the buffer; the bytes read, 0 at the end, or -1 when
+// reading failed.
+ssize_t readPiece(int fd, void* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
 }
 
 // Reads the whole of an open file into bytes, at most limit of them; false when reading failed
@@ -62,8 +118,7 @@ void refuseTooLarge(const std::string& path, uint64_t limit) {
 bool readAll(int fd, const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
   uint8_t buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = readPiece(fd, buffer, sizeof buffer);
     if (n < 0) {
       // A read that broke off in the middle is not the file: report it rather than hand back a
       // part.
@@ -96,27 +151,82 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, 
     }
     return std::vector<uint8_t>(row->data, row->data + row->size);
   }
-  // Opened without waiting, so that a pipe without a writer is refused instead of waited on.
-  const int fd = ::open(text.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    logMessage(kLogError, "cannot open %s", text.c_str());
+  const CheckedFile file(text, limit);
+  if (file.fd() < 0) {
+    logMessage(kLogError, "%s", file.error().c_str());
     return std::nullopt;
   }
-  struct stat status {};
-  std::optional<std::vector<uint8_t>> result;
-  if (::fstat(fd, &status) != 0) {
-    logMessage(kLogError, "cannot read %s", text.c_str());
-  } else if (!S_ISREG(status.st_mode)) {
-    logMessage(kLogError, "%s: not a regular file", text.c_str());
-  } else if (static_cast<uint64_t>(status.st_size) > limit) {
-    refuseTooLarge(text, limit);
-  } else {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(status.st_size));
-    if (readAll(fd, text, limit, bytes)) result = std::move(bytes);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(file.size()));
+  if (!readAll(file.fd(), text, limit, bytes)) return std::nullopt;
+  return bytes;
+}
+
+FileLineWalk forEachFileLine(const std::filesystem::path& path, uint64_t limit, size_t lineLimit,
+                             const std::function<bool(std::string_view, size_t)>& visit) {
+  FileLineWalk walk;
+  const std::string& name = path.native();
+  const CheckedFile file(name, limit);
+  if (file.fd() < 0) {
+    walk.missing = file.missing();
+    if (!walk.missing) walk.error = file.error();
+    return walk;
   }
-  ::close(fd);
-  return result;
+  auto lineTooLong = [&](size_t number) {
+    walk.error = name + ":" + std::to_string(number) + ": a line longer than " +
+                 std::to_string(lineLimit) + " bytes";
+  };
+
+  // [start, size) of the buffer: the line being read and what was read after it.
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::string buffer;
+  size_t start = 0;
+  size_t scanned = 0;  // where the search for the next line break goes on
+  size_t number = 0;
+  uint64_t total = 0;
+  for (;;) {
+    if (start > 0) {
+      buffer.erase(0, start);
+      scanned -= start;
+      start = 0;
+    }
+    const size_t held = buffer.size();
+    buffer.resize(held + kPiece);
+    const ssize_t n = readPiece(file.fd(), buffer.data() + held, kPiece);
+    buffer.resize(held + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < 0) {
+      walk.error = "cannot read " + name;
+      return walk;
+    }
+    if (n == 0) break;
+    total += static_cast<uint64_t>(n);
+    // A file that grew beyond the limit while it was read is refused as well.
+    if (total > limit) {
+      walk.error = tooLargeLine(name, limit);
+      return walk;
+    }
+    for (;;) {
+      const size_t stop = buffer.find('\n', scanned);
+      if (stop == std::string::npos) {
+        scanned = buffer.size();
+        break;
+      }
+      ++number;
+      if (stop - start > lineLimit) {
+        lineTooLong(number);
+        return walk;
+      }
+      if (!visit(std::string_view(buffer).substr(start, stop - start), number)) return walk;
+      start = stop + 1;
+      scanned = start;
+    }
+    if (buffer.size() - start > lineLimit) {
+      lineTooLong(number + 1);
+      return walk;
+    }
+  }
+  if (start < buffer.size()) visit(std::string_view(buffer).substr(start), number + 1);
+  return walk;
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path, uint64_t limit) {

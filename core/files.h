@@ -1,10 +1,11 @@
-// The data root, the compiled-in file table, whole-file reading and writing, and files written a
-// piece at a time that take their place only once complete.
+// The data root, the compiled-in file table, whole-file reading and writing, files read a line at
+// a time, and files written a piece at a time that take their place only once complete.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,22 @@ bool forEachTextLine(std::string_view text, Visit&& visit) {
   }
   return true;
 }
+
+// How a walk over a file's lines ended.
+struct FileLineWalk {
+  bool missing = false;  // nothing at the path: whether that is an error is the caller's to say
+  std::string error;     // the one line naming the file when it is there but could not be read
+  bool ok() const { return !missing && error.empty(); }
+};
+
+// Calls visit(line, number) with each line of a file on disk as `forEachTextLine` gives them,
+// reading it a piece at a time, so that only the line being read and one piece are held. The
+// file must be what `readFile` takes within `limit`, with no line longer than `lineLimit` bytes;
+// otherwise the walk ends with `readFile`'s line in `error` (nothing is logged) or "%s:%zu: a line
+// longer than %zu bytes". A missing file (or a path through something that is not a folder) only
+// sets `missing`. Never the compiled-in table.
+FileLineWalk forEachFileLine(const std::filesystem::path& path, uint64_t limit, size_t lineLimit,
+                             const std::function<bool(std::string_view, size_t)>& visit);
 
 // Writes the whole file on disk, creating missing parent folders. The bytes go to a temporary
 // file beside it that takes the path's place only once everything was written and closed, so a

@@ -2,7 +2,6 @@
 // lines skipped; entries kept as their runs, whatever lengths they claim; a file that exists and
 // cannot be read refused with one line naming it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "app/recording.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_paths.h"
 #include "tools/autopilot/route.h"
 
 namespace {
@@ -82,27 +82,21 @@ TEST(RouteCache, KeepsTheRunsOfEveryLineWithoutSizingThem) {
 }
 
 // A missing cache is an empty one without a line; one that exists and is not a readable file of
-// at most the cache's limit gives nothing, after one line naming it, at once.
+// at most the cache's limit gives nothing, after the reader's one line naming it, at once.
 TEST(RouteCache, RefusesAFileItCannotRead) {
   testsupport::TempDir folder;
-  std::filesystem::create_directory(folder / "folder.cache");
-  ASSERT_EQ(::mkfifo((folder / "pipe.cache").c_str(), 0600), 0);
-  std::filesystem::create_symlink("/dev/zero", folder / "zero.cache");
-  const std::filesystem::path large = folder.write("large.cache", "");
-  std::filesystem::resize_file(large, app::kCacheFileLimit + 1);
   std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.cache");
-
   const std::string err = testsupport::stderrOf([&] {
     EXPECT_EQ(app::readCache(folder / "none.cache"), app::RouteCache{});
     EXPECT_EQ(app::readCache(folder / "dangling.cache"), app::RouteCache{});
   });
   EXPECT_EQ(err, "");
-  for (const char* name : {"folder.cache", "pipe.cache", "zero.cache", "large.cache"}) {
-    SCOPED_TRACE(name);
-    const std::filesystem::path path = folder / name;
-    const std::string lines = testsupport::stderrOf([&] { EXPECT_FALSE(app::readCache(path)); });
-    EXPECT_EQ(testsupport::linesOf(lines).size(), 1u) << lines;
-    EXPECT_NE(lines.find(path.string()), std::string::npos) << lines;
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    SCOPED_TRACE(kind.what);
+    const std::filesystem::path path = folder / (std::string(kind.what) + ".cache");
+    ASSERT_TRUE(kind.make(path));
+    const std::string line = testsupport::stderrOf([&] { EXPECT_FALSE(app::readCache(path)); });
+    EXPECT_EQ(line, "[error] " + path.string() + kind.why(app::kCacheFileLimit) + "\n");
   }
 }
 

@@ -4,10 +4,10 @@
 // recording that cannot be written, a bad route and a failed "expect"; and the program's
 // "--autopilot".
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/recording.h"
@@ -15,6 +15,7 @@
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_paths.h"
 #include "tools/autopilot/autopilot.h"
 #include "tools/autopilot/route.h"
 
@@ -219,23 +220,10 @@ TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {
 }
 
 // A route that is not a readable regular file of at most the route's limit is refused at once,
-// with one line naming it and nothing played; a pipe without a writer is not waited on.
+// with one line naming it ("cannot read", or the reader's line for one too large) and nothing
+// played; a pipe without a writer is not waited on.
 TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
-  std::filesystem::create_directory(folder / "folder.txt");
-  ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
-  const std::filesystem::path large = folder.write("large.txt", "");
-  std::filesystem::resize_file(large, app::kRouteFileLimit + 1);
-  std::vector<std::pair<std::filesystem::path, std::string>> routes = {
-      {folder / "folder.txt", "cannot read "},
-      {folder / "pipe.txt", "cannot read "},
-      {large, ""},
-  };
-  if (std::filesystem::exists("/dev/zero")) {
-    std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
-    routes.push_back({"/dev/zero", "cannot read "});
-    routes.push_back({folder / "zero.txt", "cannot read "});
-  }
-  for (const auto& [route, prefix] : routes) {
+  auto refused = [&](const std::filesystem::path& route, const std::string& line) {
     SCOPED_TRACE(route.string());
     int status = -1;
     testing::internal::CaptureStdout();
@@ -244,44 +232,47 @@ TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
     });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(status, 2);
-    ASSERT_EQ(testsupport::linesOf(err).size(), 1u) << err;
-    EXPECT_NE(err.find(prefix + route.string()), std::string::npos) << err;
+    EXPECT_EQ(err, "[error] " + line + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
+  };
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    const std::filesystem::path route = folder / kind.what / "route.txt";
+    ASSERT_TRUE(kind.make(route)) << kind.what;
+    refused(route, kind.tooLarge ? route.string() + kind.why(app::kRouteFileLimit)
+                                 : "cannot read " + route.string());
   }
+  if (std::filesystem::exists("/dev/zero")) refused("/dev/zero", "cannot read /dev/zero");
 }
 
 // A cache file that exists and cannot be read is used as an empty cache, after one line naming
 // it, and left as it is (a pipe is neither read nor written, so nothing waits on it).
 TEST_F(RouteRun, ACacheThatCannotBeReadIsLeftAsItIs) {
   const std::filesystem::path cache = folder / "route.txt.cache";
-  auto unreadable = [&](const char* kind, auto make, auto unchanged) {
-    SCOPED_TRACE(kind);
+  // What the cache is on disk: its kind, where it links to, its size and its entries.
+  auto snapshot = [&] {
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(cache, ignored);
+    return std::make_tuple(
+        static_cast<int>(status.type()),
+        std::filesystem::is_symlink(status) ? std::filesystem::read_symlink(cache, ignored).string()
+                                            : std::string(),
+        std::filesystem::is_regular_file(status) ? std::filesystem::file_size(cache, ignored) : 0,
+        std::filesystem::is_directory(status) ? testsupport::filesIn(cache).size() : 0);
+  };
+  for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
+    SCOPED_TRACE(kind.what);
     std::filesystem::remove_all(cache);
-    make();
+    ASSERT_TRUE(kind.make(cache));
+    const auto before = snapshot();
     RunResult result = run("wait 2\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("route complete: 2 ticks (0 commands reused)"), std::string::npos)
         << result.out;
-    EXPECT_EQ(occurrences(result.err, cache.string()), 1) << result.err;
-    EXPECT_TRUE(unchanged()) << result.err;
-  };
-  unreadable(
-      "a folder", [&] { std::filesystem::create_directory(cache); },
-      [&] { return std::filesystem::is_directory(cache) && testsupport::filesIn(cache).empty(); });
-  unreadable(
-      "a pipe", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0); },
-      [&] { return std::filesystem::is_fifo(cache); });
-  unreadable(
-      "too large",
-      [&] {
-        folder.write("route.txt.cache", "");
-        std::filesystem::resize_file(cache, app::kCacheFileLimit + 1);
-      },
-      [&] { return std::filesystem::file_size(cache) == app::kCacheFileLimit + 1; });
-  if (std::filesystem::exists("/dev/zero")) {
-    unreadable(
-        "a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", cache); },
-        [&] { return std::filesystem::read_symlink(cache) == "/dev/zero"; });
+    std::vector<std::string> errors = testsupport::linesOf(result.err);
+    std::erase_if(errors, [](const std::string& line) { return !line.starts_with("[error]"); });
+    EXPECT_EQ(errors, std::vector<std::string>{"[error] " + cache.string() +
+                                               kind.why(app::kCacheFileLimit)});
+    EXPECT_EQ(snapshot(), before);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -170,6 +172,51 @@ TEST_F(FilesTest, WhatIsNotARegularFileOrExceedsItsLimitIsRefusedBeforeItIsRead)
   // A file of exactly its limit is read whole.
   EXPECT_EQ(readText(dir / "eleven.txt", 11), "eleven byte");
   EXPECT_EQ(readText("<embedded>/world/world.json", sizeof kWorld - 1), "{\"schema\":2}");
+}
+
+// The line walk refuses what the whole-file reader refuses, with the reader's line and nothing
+// logged, and a line longer than its limit (counted without the line break); a missing file is
+// only missing.
+TEST_F(FilesTest, TheLineWalkTakesWhatTheWholeFileReaderTakes) {
+  TempDir dir;
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const fs::path lines = dir.write("lines.txt", "abcd\nef\r\n\nlast");  // 14 bytes
+  struct Case {
+    fs::path path;
+    uint64_t limit;
+    size_t lineLimit;
+    std::vector<std::string> lines;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir / "folder", 100, 100, {}, (dir / "folder").string() + ": not a regular file"},
+      {dir / "fifo", 100, 100, {}, (dir / "fifo").string() + ": not a regular file"},
+      {lines, 13, 100, {}, lines.string() + ": too large, more than 13 bytes"},
+      {lines, 14, 3, {}, lines.string() + ":1: a line longer than 3 bytes"},
+      {lines, 14, 4, {"abcd", "ef\r", "", "last"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string() + " " + std::to_string(c.limit) + " " +
+                 std::to_string(c.lineLimit));
+    std::vector<std::string> seen;
+    FileLineWalk walk;
+    const std::string err = stderrOf([&] {
+      walk = forEachFileLine(c.path, c.limit, c.lineLimit, [&](std::string_view line, size_t n) {
+        EXPECT_EQ(n, seen.size() + 1);
+        seen.emplace_back(line);
+        return true;
+      });
+    });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(seen, c.lines);
+    EXPECT_FALSE(walk.missing);
+    EXPECT_EQ(walk.error, c.error);
+  }
+  const FileLineWalk missing =
+      forEachFileLine(dir / "none.txt", 100, 100, [](std::string_view, size_t) { return true; });
+  EXPECT_TRUE(missing.missing);
+  EXPECT_EQ(missing.error, "");
 }
 
 TEST_F(FilesTest, DataOptionWithoutWorldIsFinal) {

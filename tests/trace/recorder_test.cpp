@@ -311,6 +311,34 @@ TEST_F(Recorder, TheInputRecordingOfAGameBegunAtTheFrontEnd) {
   EXPECT_TRUE(std::filesystem::exists(run.out / "state.jsonl"));
 }
 
+// An input recording that cannot be opened (its folder is a file) or written (a full device)
+// fails the run with status 1 after the recording's own line naming it, said once, and no
+// summary.
+TEST_F(Recorder, AnInputRecordingThatCannotBeWrittenFailsTheRunWithOneLine) {
+  testsupport::TempDir dir;
+  dir.write("blocker", "a file where a folder should be");
+  std::vector<std::filesystem::path> paths = {dir / "blocker" / "inputs.txt"};
+  if (std::filesystem::exists("/dev/full")) paths.emplace_back("/dev/full");
+  for (const std::filesystem::path& inputs : paths) {
+    SCOPED_TRACE(inputs.string());
+    app::TraceRecording run;
+    run.out = dir / "trace";
+    run.inputs = inputs;
+    run.newGame = true;
+    run.maxTicks = 20;
+    run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0x08; };
+    int status = -1;
+    std::string out;
+    const std::string err = testsupport::stderrOf(
+        [&] { out = stdoutOf([&] { status = app::recordTrace(*data_, run); }); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "");
+    const std::string line = "could not write the input recording " + inputs.string();
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
+  }
+}
+
 TEST_F(Recorder, AStopEndsTheTraceWithItsReason) {
   testsupport::TempDir dir;
   app::TraceRecording run;

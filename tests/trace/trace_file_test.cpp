@@ -84,8 +84,7 @@ TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
   std::filesystem::create_symlink(dir / "loop.jsonl", dir / "loop.jsonl");
   EXPECT_TRUE(walkLines(dir / "loop.jsonl", walk).empty());
   EXPECT_FALSE(walk.missing);
-  EXPECT_EQ(walk.error.rfind("cannot open " + (dir / "loop.jsonl").string() + ": ", 0), 0u)
-      << walk.error;
+  EXPECT_EQ(walk.error, "cannot open " + (dir / "loop.jsonl").string());
   EXPECT_FALSE(app::isAbsent(dir / "loop.jsonl"));
 }
 

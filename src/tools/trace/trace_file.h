@@ -1,7 +1,7 @@
-// A trace's line files (state.jsonl, calls.jsonl, a sprite log) read a piece at a time: the walk
-// holds one line and a read buffer, never the whole file, so what a reader keeps is what its
-// rows hold. It also tells a file that is not there from one that is there but cannot be read,
-// for the optional files of a trace and of a golden folder.
+// A trace's line files (state.jsonl, calls.jsonl, a sprite log) walked a line at a time under a
+// trace's limits, never held whole, so what a reader keeps is what its rows hold; and the test
+// that tells a file that is not there from one that is there but cannot be read, for the
+// optional files of a trace and of a golden folder.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/files.h"
+
 namespace app {
 
 // The longest line a trace file may hold: a row of the whole state is some 29 KB, so a longer
@@ -20,19 +22,12 @@ namespace app {
 inline constexpr size_t kTraceLineLimit = size_t{16} << 20;
 
 // How the walk over a trace file ended.
-struct TraceFileWalk {
-  bool missing = false;  // nothing at the path: whether that is an error is the caller's to say
-  std::string error;     // one line naming the file when it is there but could not be read
-  bool ok() const { return !missing && error.empty(); }
-};
+using TraceFileWalk = FileLineWalk;
 
-// Calls visit(line, number) with each line of the file in order: the line without its '\n',
-// numbered from 1; a last line without a line break counts too. visit returns false to stop.
-// The path must name a regular file (a link to one is followed) of at most kTraceFileLimit bytes
-// whose lines are at most kTraceLineLimit bytes long; otherwise the walk ends with `error`:
-// "cannot open %s: %s", "%s: not a regular file", "%s: too large, more than %llu bytes",
-// "%s:%zu: a line longer than %zu bytes" or "cannot read %s: %s". A missing file (or a path
-// through something that is not a folder) only sets `missing`.
+// The lines of a trace file as `forEachFileLine` gives them, within kTraceFileLimit bytes and
+// lines of kTraceLineLimit: its lines that say why the file cannot be read are "cannot open %s",
+// "cannot read %s", "%s: not a regular file", "%s: too large, more than %llu bytes" and
+// "%s:%zu: a line longer than %zu bytes".
 TraceFileWalk forEachTraceLine(const std::filesystem::path& path,
                                const std::function<bool(std::string_view, size_t)>& visit);
 

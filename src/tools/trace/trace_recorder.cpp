@@ -189,8 +189,10 @@ class Recorder {
   bool gameOverWritten_ = false;
   FrontEndLog front_;
 
-  // The input recording of "--inputs", begun with the first game.
+  // The input recording of "--inputs", begun with the first game; false in inputsOpened_ when
+  // its file could not be opened (the input recorder has said so).
   bool inputsBegun_ = false;
+  bool inputsOpened_ = false;
   void beginInputs();
 
   // The tick being run.
@@ -229,6 +231,7 @@ void Recorder::beginInputs() {
   if (setup_.inputs.empty() || inputsBegun_) return;
   inputsBegun_ = true;
   inputs_.begin(game_.language, game_.lives, tickNumber_, setup_.inputs);
+  inputsOpened_ = inputs_.recording();
 }
 
 uint8_t Recorder::answer(int64_t front, char kind, uint8_t fallback) {
@@ -713,13 +716,11 @@ int Recorder::run() {
     ++vblank_;
   }
   inputs_.end(status_ == 0 ? "the trace's end" : failLine_);
-  if (!setup_.inputs.empty()) {
-    if (!inputsBegun_) {
-      fail(1, "no game began in the ticks played: the input recording " + setup_.inputs.string() +
-                  " is not written");
-    } else if (inputs_.writeFailed()) {
-      fail(1, "cannot write the input recording " + setup_.inputs.string());
-    }
+  // A recording that could not be opened or written has said so itself; it fails the run below.
+  const bool inputsWritten = !inputsBegun_ || (inputsOpened_ && !inputs_.writeFailed());
+  if (!setup_.inputs.empty() && !inputsBegun_) {
+    fail(1, "no game began in the ticks played: the input recording " + setup_.inputs.string() +
+                " is not written");
   }
 
   if (front_.done && !setup_.frames.empty()) {
@@ -743,7 +744,7 @@ int Recorder::run() {
     std::printf("%s\n", failLine_.c_str());
     return status_;
   }
-  if (!written) return 1;
+  if (!written || !inputsWritten) return 1;
   std::printf("%s: %" PRId64 " ticks, %" PRId64 " steps, %" PRId64 " sub-game frames\n",
               setup_.out.c_str(), ticksRun_, steps_, subgameFrames_);
   return 0;
