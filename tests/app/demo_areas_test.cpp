@@ -95,8 +95,13 @@ TEST(DemoAreas, EveryAreaRendersAtBothEnds) {
       std::vector<uint8_t> rows = app::areaRows(*frame);
       std::set<uint8_t> lines;
       for (uint8_t index : rows) lines.insert(uint8_t(index >> 4));
-      // Blocks on their own lines and the backdrop on line 1 both show.
-      EXPECT_GE(lines.size(), 2u) << "area " << area.id << " camera " << camera;
+      // The blocks and the backdrop on line 1 both show: without plane A's blocks the picture
+      // is another (outdoors the ground may share line 1 with the backdrop).
+      render::Scene backdrop;
+      backdrop.setupArea(data.world, area, *data.areaPatterns(area), 0);
+      backdrop.setScroll(area, unsigned(camera));
+      EXPECT_NE(rasteriseScene(backdrop).pixels, frame->pixels)
+          << "area " << area.id << " camera " << camera;
       EXPECT_TRUE(lines.count(1)) << "area " << area.id << " camera " << camera;
     }
   }

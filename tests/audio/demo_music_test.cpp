@@ -71,6 +71,22 @@ TEST(DemoMusic, EffectsPlayOnTheEffectsChipOnly) {
   }
 }
 
+// Effect 20, stone shifting, is a low rumble: its wave crosses zero a few hundred times a second
+// (a broad hiss crosses it thousands of times) while it holds.
+TEST(DemoMusic, TheShiftingStoneRumblesLow) {
+  Sound sound(48000);
+  ASSERT_TRUE(sound.load(demoImage()));
+  sound.playMusic(17);  // no music
+  render(sound, 4800, 1, 1);
+  sound.playEffect(20);
+  render(sound, 4800, 1, 1);  // past its attack
+  const std::vector<int16_t> held = render(sound, 48000, 0, 1);
+  EXPECT_GT(measure(held).rms, 500);
+  int crossings = 0;
+  for (size_t i = 2; i < held.size(); i += 2) crossings += (held[i] < 0) != (held[i - 2] < 0);
+  EXPECT_LT(crossings, 1500);
+}
+
 TEST(DemoMusic, RenderingInPiecesEqualsRenderingAtOnce) {
   Sound whole(48000);
   Sound pieces(48000);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -441,6 +442,33 @@ TEST(IntroDemo, PlaysToTheEndAndEndsOnBlack) {
   const ArgbImage last = d.picture(kDemoLength - 1);
   for (uint32_t p : last.pixels) ASSERT_EQ(p, 0xFF000000u);
   EXPECT_NE(d.picture(kDemoExit), d.picture(kDemoExit + 25));
+}
+
+// Up to the held frame night falls: every colour word of the picture moves each of its components
+// one way only, and its red and green keep their order once they change it, so no colour swings
+// back and forth between grey, teal and purple on its way to the dark.
+TEST(IntroDemo, NightFallsWithoutSwingingBetweenHues) {
+  Demo& d = demo();
+  ASSERT_TRUE(d.intro);
+  const ui::Intro& intro = *d.intro;
+  for (size_t word = 0; word < 64; ++word) {
+    std::array<int, 4> direction{};  // red, green, blue, red - green: -1, 0 or 1 once moved
+    std::optional<std::array<int, 4>> last;
+    for (int index = 0; index <= intro.exitAt; ++index) {
+      const ui::Intro::Frame& frame = intro.frames[size_t(intro.vblanks[size_t(index)])];
+      const uint16_t w = intro.palettes[size_t(frame.palette)][word];
+      const int r = (w >> 1) & 7, g = (w >> 5) & 7, b = (w >> 9) & 7;
+      const std::array<int, 4> now{r, g, b, r - g};
+      for (size_t k = 0; last && k < now.size(); ++k) {
+        const int step = now[k] > (*last)[k] ? 1 : now[k] < (*last)[k] ? -1 : 0;
+        if (step == 0) continue;
+        EXPECT_NE(step, -direction[k])
+            << "colour word " << word << ", measure " << k << ", V-blank " << index;
+        direction[k] = step;
+      }
+      last = now;
+    }
+  }
 }
 
 TEST(IntroDemo, StartAndEscapeSkip) {

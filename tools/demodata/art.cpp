@@ -1,5 +1,6 @@
 #include "art.h"
 
+#include <algorithm>
 #include <span>
 
 #include "core/cells.h"
@@ -93,6 +94,17 @@ bool writePalettePng(Output& out, std::string_view relative, int width, int heig
   std::vector<uint8_t> palette = cramToPngPalette(colours);
   palette.resize(colours.size() * 3);
   return writeIndexedPng(out.path(relative), width, height, pixels, palette);
+}
+
+uint16_t darker(uint16_t word, int r, int g, int b) {
+  const int steps[3] = {r, g, b};
+  uint16_t result = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 1 + 4 * k;
+    const int component = std::max(0, ((word >> shift) & 7) - steps[k]);
+    result = static_cast<uint16_t>(result | (component << shift));
+  }
+  return result;
 }
 
 double sine(double turns) {

@@ -19,6 +19,10 @@ constexpr uint16_t cram(int r, int g, int b) {
   return static_cast<uint16_t>((b & 7) << 9 | (g & 7) << 5 | (r & 7) << 1);
 }
 
+// A colour-RAM word with its red, green and blue components stepped down by r, g and b steps
+// (none below 0).
+uint16_t darker(uint16_t word, int r, int g, int b);
+
 // A palette line of 16 colour words.
 using Line = std::array<uint16_t, 16>;
 

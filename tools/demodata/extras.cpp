@@ -4,6 +4,7 @@
 // recorded, not written here (see the README).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,24 +150,34 @@ bool writePadHints(Output& out) {
   return out.write("assets/hints/pad_hint.json", jsonText(doc));
 }
 
-// A colour-RAM word with each of its three components stepped down by `steps` (not below 0).
-uint16_t darker(uint16_t word, int steps) {
-  uint16_t result = 0;
-  for (int shift = 1; shift <= 9; shift += 4) {
-    const int component = std::max(0, ((word >> shift) & 7) - steps);
-    result = static_cast<uint16_t>(result | (component << shift));
-  }
-  return result;
-}
-
 // A colour-RAM word moved from a towards b by num / den of the way, each component rounded to
-// the nearest step.
+// the nearest step. When red and green both rise or both fall, they keep step: the two move
+// together and the one with further to go takes its extra steps last, so a colour changes its hue
+// once, late and dark, instead of swinging through grey, teal and purple as each component
+// rounds on its own.
 uint16_t mixed(uint16_t a, uint16_t b, int num, int den) {
+  const auto component = [](uint16_t w, int k) { return (w >> (1 + 4 * k)) & 7; };
+  const auto along = [&](int distance) {  // steps of `distance`, rounded, taken at num / den
+    return (std::abs(distance) * num * 2 + den) / (2 * den);
+  };
+  int moved[3];
+  for (int k = 0; k < 3; ++k) {
+    const int distance = component(b, k) - component(a, k);
+    moved[k] = distance < 0 ? -along(distance) : along(distance);
+  }
+  const int dr = component(b, 0) - component(a, 0), dg = component(b, 1) - component(a, 1);
+  if ((dr > 0 && dg > 0) || (dr < 0 && dg < 0)) {
+    const int longer = std::max(std::abs(dr), std::abs(dg));
+    const int extra = longer - std::min(std::abs(dr), std::abs(dg));
+    const int taken = along(longer), together = std::min(taken, longer - extra);
+    const int sign = dr > 0 ? 1 : -1;
+    moved[0] = sign * (std::abs(dr) == longer ? taken : together);
+    moved[1] = sign * (std::abs(dr) == longer ? together : taken);
+  }
   uint16_t result = 0;
-  for (int shift = 1; shift <= 9; shift += 4) {
-    const int from = (a >> shift) & 7, to = (b >> shift) & 7;
-    const int component = from + ((to - from) * num * 2 + (to > from ? den : -den)) / (2 * den);
-    result = static_cast<uint16_t>(result | (std::clamp(component, 0, 7) << shift));
+  for (int k = 0; k < 3; ++k) {
+    const int value = std::clamp(component(a, k) + moved[k], 0, 7);
+    result = static_cast<uint16_t>(result | (value << (1 + 4 * k)));
   }
   return result;
 }
@@ -225,8 +236,8 @@ bool writeIntro(Output& out) {
     planeA.push_back(a);
     planeB.push_back(b);
   }
-  // Palettes: the meadow's dusk turning into night over 16 steps (0..16); line 0 the logo and
-  // the ground, line 1 the backdrop and the grass, line 2 the hero. Then the night's palette
+  // Palettes: the meadow's dusk turning into night over 16 steps (0..16); line 0 the logo, line 1
+  // the backdrop and the ground (grass and soil), line 2 the hero. Then the night's palette
   // stepped down to black, one step of each component at a time (17..23, the last all black).
   constexpr int kNightSteps = 16;
   constexpr int kFadeSteps = 7;
@@ -240,17 +251,12 @@ bool writeIntro(Output& out) {
       words[16 + i] = mixed(art.variants[1][i], art.variants[2][i], step, kNightSteps);
       words[32 + i] = heroLine()[i];
     }
-    for (int i = 2; i <= 4; ++i) {  // the ground's colours, as the times of day darken them
-      const uint16_t dusk = mixed(art.line0[i], cram(2, 0, 1), 3, 8);
-      const uint16_t dark = mixed(art.line0[i], cram(0, 0, 1), 6, 8);
-      words[i] = mixed(dusk, dark, step, kNightSteps);
-    }
     palettes.push_back(words);
     night = words;
   }
   for (int step = 1; step <= kFadeSteps; ++step) {
     std::vector<uint16_t> words(64, 0);
-    for (size_t i = 0; i < words.size(); ++i) words[i] = darker(night[i], step);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = darker(night[i], step, step, step);
     palettes.push_back(words);
   }
   Json frames = Json::array();

@@ -51,14 +51,17 @@ Line menuSpriteLine() {
 }
 
 // The emblem of each language: its letter (E, F, D, C for Castellano, I) on a field of its own
-// colour (teal, blue, red, orange, green) with a border, 8 x 6 pieces. The letters are drawn for
-// the emblem's four inner rows, so that each keeps its shape (an E its foot, a C its opening).
-const char* const kEmblemLetters[5][4] = {
-    {"#####", "#....", "####.", "#####"},  // E
-    {"#####", "#....", "####.", "#...."},  // F
-    {"####.", "#...#", "#...#", "####."},  // D
-    {".####", "#....", "#....", ".####"},  // C
-    {".###.", "..#..", "..#..", ".###."},  // I
+// colour (teal, blue, red, orange, green) with a border, 8 x 6 pieces of 5 x 4 pixels. Three
+// arms with gaps between them need five rows, so the letters stand on the emblem's lower edge,
+// in place of the border under them (in the four rows inside the border an E's middle arm met its
+// foot, and the arms ran into the border on the right: it read as a G). They are four pieces wide
+// with a column of the field on each side.
+const char* const kEmblemLetters[5][5] = {
+    {"####", "#...", "###.", "#...", "####"},  // E
+    {"####", "#...", "###.", "#...", "#..."},  // F
+    {"###.", "#..#", "#..#", "#..#", "###."},  // D
+    {".###", "#...", "#...", "#...", ".###"},  // C
+    {"####", ".##.", ".##.", ".##.", "####"},  // I
 };
 
 // The colour number (of the menu sprite line) of each of the 48 pieces of a language's emblem.
@@ -68,9 +71,8 @@ std::vector<int> emblemPieces(int language) {
     int c = i % 8, r = i / 8;
     int colour = 2 + language;                                        // the field
     if (r == 0 || r == 5 || c == 0 || c == 7) colour = 7 + language;  // the border
-    int lc = c - 2;  // the letter: columns 2..6, rows 1..4
-    if (lc >= 0 && lc < 5 && r >= 1 && r <= 4 && kEmblemLetters[language][r - 1][lc] == '#')
-      colour = 15;
+    int lc = c - 2;  // the letter: columns 2..5, rows 1..5
+    if (lc >= 0 && lc < 4 && r >= 1 && kEmblemLetters[language][r - 1][lc] == '#') colour = 15;
     pieces[i] = colour;
   }
   return pieces;
@@ -453,9 +455,13 @@ bool writeMenuArt(Output& out) {
       }
     }
   }
+  // Its colours are the ending's, where the credits stand on the blue sky in pale gold (the
+  // pause menu and the opening draw its glyphs in colours of their own).
   PictureBuilder fontPic("small_font", kSmallFontPicture, 40);
   fontPic.fill(font);
-  if (!fontPic.write(out, colours)) return false;
+  Line creditsColours{};
+  creditsColours[15] = cram(7, 7, 4);
+  if (!fontPic.write(out, creditsColours)) return false;
   // The character table from 13600h: the small font's pattern of each character code up to
   // 5Bh (capitals, digits and signs; the texts are folded to capitals). The credits' text
   // follows it at 1365Ch.

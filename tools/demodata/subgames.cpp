@@ -440,18 +440,28 @@ bool writeTower(Output& out) {
   Rom::get().addRun("tower_roll_left", 0x11C26, "the tower's barrels", rollLeft);
   Rom::get().addRun("tower_dance", 0x11F0E, "the hero at the top of the tower", dance);
 
-  // The ending: a big star over the credits, Ovoro and a friend.
+  // The ending: a big star over Ovoro and a friend, the credits below them. The two stand at
+  // screen (48, 60) and (160, 72) and the picture begins 16 lines down the screen; the star
+  // shines between and above them, and small stars dot the sky, all above line 96: the credits
+  // rise from the bottom to their rest with their first line at 120 and never cross them.
   Bitmap heart(320, 160);
+  constexpr double kStarX = 116, kStarY = 34;
   for (int k = 0; k < 5; ++k) {
-    double a = k / 5.0;
-    for (int t = 0; t < 70; ++t) {
-      int x = 160 + static_cast<int>(t * sine(a + 0.25));
-      int y = 80 - static_cast<int>(t * sine(a));
-      heart.ellipse(x, y, 4 - t / 20.0, 4 - t / 20.0, 5);
+    const double a = 0.25 + k / 5.0;  // the first ray points up
+    for (int t = 0; t < 30; ++t) {
+      const double x = kStarX + t * sine(a + 0.25), y = kStarY - t * sine(a);
+      heart.ellipse(x, y, 4 - t / 9.0, 4 - t / 9.0, 5);
     }
   }
-  heart.ellipse(160, 80, 22, 22, 6);
-  heart.ellipse(160, 80, 14, 14, 7);
+  heart.ellipse(kStarX, kStarY, 11, 11, 6);
+  heart.ellipse(kStarX, kStarY, 7, 7, 7);
+  static const int kSmallStars[][2] = {{22, 14}, {200, 10}, {252, 40}, {292, 16},
+                                       {14, 62}, {228, 70}, {300, 68}, {84, 6}};
+  for (const auto& star : kSmallStars) {
+    heart.fill(star[0] - 1, star[1], 3, 1, 6);
+    heart.fill(star[0], star[1] - 1, 1, 3, 6);
+    heart.set(star[0], star[1], 15);
+  }
   PictureBuilder heartPic("ending_star", kHeartPicture, 40);
   heartPic.fill(heart);
   Line starColours{
@@ -473,22 +483,27 @@ bool writeTower(Output& out) {
   Rom::get().addRun("ending_bank", kEndingEntry, "the ending", endingEntry);
   Rom::get().addRun("ending_bank_2", kEndingSecondEntry, "the ending", secondEntry);
 
-  // The credits: lines of capitals ended by 0Ah, the whole ended by FFh.
+  // The credits: lines of capitals ended by 0Ah, the whole ended by FFh. Each line takes one
+  // 8-line row of the plane and the glyphs are 7 lines high, so an empty line goes between two
+  // lines (one under the other they touch and read as one blur). The text stops rising when its
+  // last line has come in, that last line then 8 lines below the screen and the one before it
+  // just under it: two empty lines end it, so that "THE END" rests on the screen's last row.
+  // The lines stay short beside the score at the right.
   static const char* credits[] = {"OVORO QUEST",
                                   "",
                                   "THE DEMO WORLD",
                                   "",
                                   "EVERY STAR IS HOME",
                                   "",
-                                  "THE VALLEY SHINES",
-                                  "AGAIN",
-                                  "",
+                                  "THE VALLEY SHINES AGAIN",
                                   "",
                                   "THANK YOU",
+                                  "",
                                   "FOR PLAYING",
                                   "",
+                                  "THE END",
                                   "",
-                                  "THE END"};
+                                  ""};
   std::vector<uint8_t> text;
   for (const char* line : credits) {
     for (const char* p = line; *p; ++p) text.push_back(static_cast<uint8_t>(*p));

@@ -13,7 +13,8 @@ namespace {
 //   0 clear, 1 outline, 2-4 ground (dark to light), 5-7 surface (grass, carpet, moss),
 //   8-10 stone, 11-12 wood, 13 accent, 14 light, 15 white.
 // Backdrop (line 1): 0 clear, 1-4 sky or wall from the top down, 5-7 far shapes, 8-10 near
-// shapes, 11-12 clouds or lamps, 13-15 details.
+// shapes, 11-12 clouds or lamps, 13-15 details; outdoors on turf (see turfCell) 8-10 are the
+// grass and 13-15 the soil.
 struct ThemeColours {
   int ground[3][3];
   int surface[3][3];
@@ -165,11 +166,19 @@ uint16_t blend(uint16_t a, uint16_t b, int f) {
   return cram(r, g, bl);
 }
 
-// The four times of day of an outdoor backdrop: day, dusk, night, dawn.
+// A colour word's lightness as the eye weighs its components (green most, blue least).
+int lightness(uint16_t w) {
+  return 3 * ((w >> 1) & 7) + 6 * ((w >> 5) & 7) + ((w >> 9) & 7);
+}
+
+// The four times of day of an outdoor backdrop: day, dusk, night, dawn. Dusk warms each colour
+// but never lights it: a dark colour that the warm light would lighten (the soil would glow while
+// the sky darkens) is darkened by a step as well.
 std::array<Line, 4> dayVariants(const Line& day) {
   std::array<Line, 4> v{day, day, day, day};
   for (int i = 1; i < 16; ++i) {
-    v[1][i] = blend(day[i], cram(6, 2, 2), 4);
+    const uint16_t dusk = blend(day[i], cram(6, 2, 2), 4);
+    v[1][i] = lightness(dusk) > lightness(day[i]) ? darker(dusk, 1, 1, 1) : dusk;
     v[2][i] = blend(day[i], cram(0, 0, 2), 6);
     v[3][i] = blend(day[i], cram(6, 4, 5), 3);
   }
@@ -560,29 +569,35 @@ void padTowerPatterns(Sheet& sheet) {
   while (sheet.size() <= kEdgeLast) sheet.add(solid);
 }
 
-// Outdoors the times of day change colour line 1 only, so the grass on the ground is drawn in
-// that line: a cell of a block that holds grass (surface colours 5 to 7) and otherwise only ground
-// (2 to 4), nothing, or the accent and the two lights (13 to 15, the same in both lines) becomes
-// turf in the backdrop line's near colours (8 to 10, which outdoors are the grass's own), its
-// ground the darkest of them, and darkens with the sky and the hills. A cell that shares its grass
-// with anything else (a door frame's foot) keeps line 0.
+// Outdoors the times of day change colour line 1 only, so the ground is drawn in that line: a
+// cell of a block that holds only grass (surface colours 5 to 7), soil (ground colours 2 to 4)
+// and the accent (13) becomes turf, its grass in the backdrop line's near colours (8 to 10, which
+// outdoors are the grass's own), its soil in the line's last three colours (13 to 15, the
+// ground's own there) and its accent (the berries of a bush) in the clouds' white (12). Such
+// cells darken with the sky and the hills; a cell that shares its ground with anything else (a
+// door frame's foot, wood, stone) keeps line 0.
 bool turfCell(Bitmap& b, int x0, int y0) {
-  bool grass = false;
+  bool ground = false;
   for (int y = y0; y < y0 + 8; ++y) {
     for (int x = x0; x < x0 + 8; ++x) {
       int c = b.at(x, y);
-      if (c >= 5 && c <= 7) grass = true;
-      if (c == 1 || (c >= 8 && c <= 12)) return false;
+      if (c >= 2 && c <= 7) {
+        ground = true;
+      } else if (c != 0 && c != 13) {
+        return false;
+      }
     }
   }
-  if (!grass) return false;
+  if (!ground) return false;
   for (int y = y0; y < y0 + 8; ++y) {
     for (int x = x0; x < x0 + 8; ++x) {
       int c = b.at(x, y);
       if (c >= 5 && c <= 7) {
         b.set(x, y, c + 3);
       } else if (c >= 2 && c <= 4) {
-        b.set(x, y, 8);
+        b.set(x, y, c + 11);
+      } else if (c == 13) {
+        b.set(x, y, 12);
       }
     }
   }
@@ -605,12 +620,15 @@ AreaArt buildAreaArt(const AreaDef& area) {
     art.line1[12] = c3(open.cloud[1]);
   }
   // Where the near shapes are grassy or sandy hills, they share the ground's surface colours,
-  // which the turf cells take from this line (a lake's near shapes are its water, the sky's its
-  // cloud banks, a castle's surface its carpet: those keep their ground in line 0).
+  // which the turf cells take from this line with the soil's (a lake's near shapes are its water,
+  // the sky's its cloud banks, a castle's surface its carpet: those keep their ground in line 0).
   const bool turf = area.outdoors && (area.theme == Theme::kMeadow ||
                                       area.theme == Theme::kForest || area.theme == Theme::kRuins);
   if (turf) {
-    for (int i = 0; i < 3; ++i) art.line1[8 + i] = c3(colours.surface[i]);
+    for (int i = 0; i < 3; ++i) {
+      art.line1[8 + i] = c3(colours.surface[i]);
+      art.line1[13 + i] = c3(colours.ground[i]);
+    }
   }
   art.variants = dayVariants(art.line1);
 
