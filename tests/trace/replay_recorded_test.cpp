@@ -415,9 +415,10 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
 // that shows the hint differs, says so and is written, and the run still passes.
 TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
   testsupport::TempDir dir;
-  // The walk of the start burrow's pad-hint golden: onto the key's shelf, jumping at the key.
-  const int pairs[][2] = {{8, 96}, {40, 1}, {8, 17}, {0, 3},  {36, 1}, {4, 25}, {36, 1}, {4, 25},
-                          {36, 1}, {4, 17}, {0, 2},  {36, 1}, {4, 68}, {0, 40}, {32, 20}};
+  // The walk of the start burrow's pad-hint golden: up the mound and onto the board left of its
+  // top, jumping there.
+  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19}, {40, 1},
+                          {0, 30}, {36, 1}, {4, 92}, {0, 40}, {32, 20}};
   std::vector<uint8_t> pads;
   for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
   app::TraceRecording setup;

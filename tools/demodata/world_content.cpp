@@ -304,14 +304,15 @@ std::vector<AreaDef> areaDefs() {
     if (id == 44) continue;
     if (id == 21) {
       // The start: a warm burrow. Between the start and the doors stands a mound of solid
-      // steps 24 pixels apart (16 at the third) with the key on its top: the hero walking right
-      // bumps into its foot, and a jump from anywhere on a step lands on the next, with nothing
-      // over his head. The locked door (door 1) stands at x 415 beyond it, the way out (door 0)
-      // at the right.
+      // steps at most 24 pixels apart with the key on its top: the hero walking right bumps into
+      // its foot, and a jump from anywhere on a step lands on the next, with nothing over his
+      // head. A board at y 64 left of the top, a jump from it, is the place the burrow's hints
+      // point at. The locked door (door 1) stands at x 415 beyond the mound, the way out (door
+      // 0) at the right.
       AreaDef a = area(21, Theme::kBurrow, false,
                        {"####################",  //
                         "#...w.........w....#",  //
-                        "#........n.........#",  //
+                        "#..=====.n.........#",  //
                         "#......._#_........#",  //
                         "#.....n#####n....d.#",  //
                         "#__p__#######_p__D_#"});
