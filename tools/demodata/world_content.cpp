@@ -347,8 +347,8 @@ std::vector<AreaDef> areaDefs() {
   // of the next, at the same x. Area 46, at the end of the way down from area 41, has one to
   // area 18's meadow, and the lake of area 8 one to area 9's raised ground, so the hero who takes
   // their stars is not shut in. The hero keeps his x through an exit, so the gap's column is
-  // the place he lands; with two ways down from one area, the first is taken left of a
-  // threshold between the gaps and the second right of it. A gap lies more than two seconds'
+  // the place he lands; with two ways down from one area, the first is taken up to its gap's
+  // right end and the second from a little left of its own. A gap lies more than two seconds'
   // walk from every place the hero is put back at, and from where he lands from the way down
   // above (area 9's patroller puts him back at x 1300, area 10's routine at 1435, the minecart
   // at 2021, the sea at 1125 in area 31).
@@ -371,8 +371,9 @@ std::vector<AreaDef> areaDefs() {
     if (from.bottom[0].area == from.id) {
       from.bottom = {exit, none(from.id)};
     } else {
-      // The second way down: the first is taken left of the gap between them.
-      from.bottom[0].threshold = left - 40;
+      // The second way down, taken from a little left of its gap; the first only over its own
+      // gap, so that between the two the hero may come down to the ground (area 31's from area
+      // 20 below it arrives there, at the bottom of the area).
       exit.threshold = left - 16;
       from.bottom[1] = exit;
     }
