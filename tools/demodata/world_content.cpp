@@ -442,8 +442,12 @@ std::vector<AreaDef> areaDefs() {
   find(20).actors.push_back(flyingActor(700, 56, 500, 1300, 40, 80));
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
-  // A few hazards in the outdoor areas (flag 0, phase index 0..3).
+  // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
+  // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
   find(20).items.push_back({0, 0, 1400, 160, 0});
+  find(18).items.push_back({0, 0, 900, 160, 1});
+  find(10).items.push_back({0, 0, 1500, 160, 3});
+  find(9).items.push_back({0, 0, 600, 160, 2});
   find(0).items.push_back({0, 0, 700, 160, 2});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
   // fruit in the cave of area 15, whose routine gives the fruit frames their base.
