@@ -54,8 +54,9 @@ void addSequences() {
   sequence("a28_open", 0x8A34, {6, 3, 3, 4, 5, 6});
   sequence("a29_wait", 0x8B04, {8, 0, 0});
   sequence("a29_done", 0x8B0C, {6, 2, 2, 3, 4});
-  sequence("troll_walk", 0x90F8, {6, 0, 0, 1, 2, 3});
-  sequence("troll_stand", 0x910A, {8, 0, 4, 5});
+  // Area 34's troll: his frames follow the light's 0..2, which the tunnels' routine draws too.
+  sequence("troll_walk", 0x90F8, {6, 0, 3, 4, 5, 6});
+  sequence("troll_stand", 0x910A, {8, 0, 7, 8});
 }
 
 void addHazards() {

@@ -467,8 +467,8 @@ std::vector<AreaDef> areaDefs() {
   find(20).actors.push_back(flyingActor(700, 56, 500, 1300, 40, 80));
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
-  // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush shows each
-  // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp).
+  // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
+  // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
   find(20).items.push_back({0, 0, 1400, 160, 0});
   find(0).items.push_back({0, 0, 700, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
