@@ -76,8 +76,8 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
     int side;     // area 34's troll: 0 on the left, FFh on the right
   };
   const Case cases[] = {
-      {"area 18's deadly rectangle", 18, 820, 8, 0},
-      {"area 10's deadly rectangle", 10, 1420, 8, 0},
+      {"area 18's deadly rectangle", 18, 1420, 8, 0},
+      {"area 10's deadly rectangle", 10, 440, 8, 0},
       {"area 20's deadly rectangle, from the right", 20, 1480, 4, 0},
       {"area 20's bird at the meadow's end", 20, 2700, 8, 0},
       {"area 34's troll, on the right", 34, 120, 8, 0xFF},
