@@ -345,10 +345,11 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
     if (area.id == 21) burrow = &area;
   }
   ASSERT_NE(burrow, nullptr);
-  auto star = std::find_if(burrow->items.begin(), burrow->items.end(),
-                           [](const world::Item& item) { return item.flag == 119; });
+  // The star at x 360, right of the mound's top.
+  auto star = std::find_if(burrow->items.begin(), burrow->items.end(), [](const world::Item& item) {
+    return item.type == app::kItemStar && item.x == 360;
+  });
   ASSERT_NE(star, burrow->items.end());
-  ASSERT_EQ(star->type, app::kItemStar);
   star->y = -48;
 
   const std::filesystem::path path =
@@ -360,8 +361,8 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("  collect: 1 left here\nline    1  ticks      0-"), std::string::npos) << out;
-  EXPECT_NE(out.find("line 3: 'collect nodes=50' failed (a star out of reach: 119@360,-48) at "
-                     "tick "),
+  EXPECT_NE(out.find("line 3: 'collect nodes=50' failed (a star out of reach: " +
+                     std::to_string(star->flag) + "@360,-48) at tick "),
             std::string::npos)
       << out;
 }
