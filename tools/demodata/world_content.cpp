@@ -224,9 +224,10 @@ void solidColumn(AreaDef& a, int column, int top) {
   }
 }
 
-// A staircase of solid steps from `column` rightwards, each a block wide and at most 24 pixels
-// above the last, so that a jump lands on the next from anywhere on a step and nothing hangs
-// over the hero's head; then down again to the floor. The top of the first list is the summit.
+// A staircase of solid steps from `column` rightwards, each a block wide (a top repeated makes a
+// wider step) and at most 24 pixels above the last, so that a jump lands on the next from
+// anywhere on a step and nothing hangs over the hero's head; then down again to the floor. The
+// last top of the list is the summit.
 void stairs(AreaDef& a, int column, std::initializer_list<int> up) {
   std::vector<int> tops(up);
   for (size_t k = tops.size() - 1; k-- > 0;) tops.push_back(tops[k]);
@@ -334,8 +335,10 @@ std::vector<AreaDef> areaDefs() {
     AreaDef a = area(id, r->theme, r->outdoors, terrain(r->terrain, indoors));
     widen(a, minimumWidth(id));
     // The way up from area 20 to 31: steps up to a summit at y 48 (x 608..639), from where a
-    // jump takes the hero out at the top.
-    if (id == 20) stairs(a, 14, {152, 128, 112, 88, 64, 48});
+    // jump takes the hero out at the top. A step 16 below the next, and one 16 above the
+    // last, is two blocks wide: a hero landing at the far edge of a narrower one is lifted onto
+    // the next as well.
+    if (id == 20) stairs(a, 11, {152, 128, 128, 112, 112, 88, 64, 64, 48});
     scatterStars(a, flag, 7, 3 + id % 3);
     areas.push_back(std::move(a));
   }
@@ -719,7 +722,7 @@ std::vector<SignDef> signDefs() {
   // steps and at the east end above the clouds, the cart beside the hall's door, the archer's
   // target where the action button starts the game in the sandy ruins, and the tower before the
   // last hall's guard.
-  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 12, 'q'},
+  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 10, 'q'},
           {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
 }
 
