@@ -3,10 +3,11 @@
 # build/ only when it has not been configured yet (with Ninja when it is there), or again when
 # OVORO_CMAKE_ARGS asks for other settings; otherwise the build re-runs the configuration itself
 # when a CMakeLists.txt changed. Only the steps that do something are printed: a build in which
-# nothing changed prints nothing.
+# nothing changed prints nothing. OVORO_JOBS (a whole number from 1) limits the parallel compile
+# jobs, which are otherwise as many as nproc says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$(bash scripts/jobs.sh)
 if [ ! -f build/CMakeCache.txt ] || { [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; }; then
   generator=()
   if [ ! -f build/CMakeCache.txt ] && command -v ninja >/dev/null 2>&1; then

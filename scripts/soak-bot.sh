@@ -13,11 +13,12 @@
 # --program: the built program (default build/ovoro, built when missing). --sanitize: build and
 # use the AddressSanitizer + UndefinedBehaviorSanitizer program in build-sanitize/ (a sanitizer
 # report makes its run fail). --keep: where failing seeds' recordings go (default soak-failures/).
+# --jobs: seeds run at once (default OVORO_JOBS, or the processors nproc reports).
 # Status 0 when no seed stopped or crashed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seeds=100 first=1 ticks=20000 jobs=$(nproc 2>/dev/null || echo 2) program="" keep=soak-failures
+seeds=100 first=1 ticks=20000 jobs=$(bash scripts/jobs.sh) program="" keep=soak-failures
 sanitize=0 prefix="" cuts=8
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -13,6 +13,8 @@ namespace app {
 
 int renderAreaToFile(Data& data, int area, int camera, const std::string& out) {
   if (out.empty() || camera < 0) {
+    // -1 is what an absent "--camera" leaves; any other negative value was given and is named.
+    if (camera < -1) std::fprintf(stderr, "--render-area: --camera %d is below 0\n", camera);
     std::fprintf(stderr, "--render-area needs --camera X and --out FILE\n");
     return 2;
   }

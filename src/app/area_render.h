@@ -21,7 +21,8 @@ inline constexpr int kAreaPictureHeight = 192;
 std::vector<uint8_t> areaRows(const render::Frame& frame);
 
 // "--render-area": area at camera written to out as a 320 x 192 palette PNG whose index i shows
-// colour-RAM word i. 0 written, 1 no picture or not written, 2 without --camera or --out.
+// colour-RAM word i. 0 written, 1 no picture or not written, 2 without --camera or --out (a
+// camera below -1 is named in a line of its own before the usage line).
 int renderAreaToFile(Data& data, int area, int camera, const std::string& out);
 
 // One golden's JSON: where the picture was taken and the colour RAM at that moment.

@@ -57,8 +57,17 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 bool VideoCapture::finish() {
   closeTable();
   if (!writeWav(folder_ / "sound.wav", samples_, kSampleRate)) failed_ = true;
-  logMessage(kLogInfo, "--video: %" PRId64 " frames and %.1f s of sound in %s", frame_,
-             static_cast<double>(samples_.size() / 2) / kSampleRate, folder_.c_str());
+  const double seconds = static_cast<double>(samples_.size() / 2) / kSampleRate;
+  if (failed_) {
+    // The files are not all there: say so instead of reporting them as written.
+    logMessage(kLogError,
+               "--video: %s is incomplete: a write failed (%" PRId64
+               " frames and %.1f s of sound captured)",
+               folder_.c_str(), frame_, seconds);
+  } else {
+    logMessage(kLogInfo, "--video: %" PRId64 " frames and %.1f s of sound in %s", frame_, seconds,
+               folder_.c_str());
+  }
   return !failed_;
 }
 

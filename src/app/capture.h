@@ -36,8 +36,9 @@ class VideoCapture {
   // capture failed, and the capture goes on.
   void captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound);
 
-  // The end of the run: closes the table, writes sound.wav and logs the summary line (also when
-  // a write failed). True when every write of the capture succeeded.
+  // The end of the run: closes the table, writes sound.wav and logs the summary line, or, when
+  // any write of the capture failed, an error line saying the folder is incomplete. True when
+  // every write of the capture succeeded.
   bool finish();
 
   bool failed() const { return failed_; }

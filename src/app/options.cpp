@@ -76,6 +76,13 @@ constexpr OptionSpec kOptions[] = {
 
 }  // namespace
 
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : kOptions) names.emplace_back(spec.name);
+  names.emplace_back("--version");
+  return names;
+}
+
 std::string nextArgument(int& index, int argc, const char* const* argv) {
   if (index + 1 >= argc) return std::string();
   ++index;

@@ -87,6 +87,9 @@ struct CommandLine {
 // prints the version line or "unknown argument %s" and ends.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
+// Every option the command line knows, "--version" included, in the order of the option tables.
+std::vector<std::string> optionNames();
+
 // The word after argv[index] (advancing index), or "" leaving index alone when none is left.
 std::string nextArgument(int& index, int argc, const char* const* argv);
 

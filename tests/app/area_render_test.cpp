@@ -218,20 +218,24 @@ TEST_F(AreaGoldens, AreaRenderFailures) {
     int camera;
     std::string out;
     int status;
-    const char* err;
+    std::string err;
   };
   std::string out = (goldens / "a.png").string();
+  const std::string usage = "--render-area needs --camera X and --out FILE\n";
   const Case cases[] = {
-      {3, -1, out, 2, "--render-area needs --camera X and --out FILE\n"},
-      {3, 0, "", 2, "--render-area needs --camera X and --out FILE\n"},
-      {99, 0, out, 1, "no area 99"},
+      {3, -1, out, 2, usage},  // no --camera
+      {3, 0, "", 2, usage},
+      // A camera that was given but lies below 0 is named before the usage line.
+      {3, -99999, out, 2, "--render-area: --camera -99999 is below 0\n" + usage},
+      {3, -2, "", 2, "--render-area: --camera -2 is below 0\n" + usage},
+      {99, 0, out, 1, "[error] no area 99\n"},
   };
   for (const Case& c : cases) {
     int status = 0;
     std::string err = testsupport::stderrOf(
         [&] { status = app::renderAreaToFile(data, c.area, c.camera, c.out); });
     EXPECT_EQ(status, c.status);
-    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    EXPECT_EQ(err, c.err) << c.camera;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
 }

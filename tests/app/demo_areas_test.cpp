@@ -80,6 +80,16 @@ TEST(DemoAreas, TheAreaRenderWritesWhatTheGoldenHolds) {
   run = runOvoro({"--render-area", "44", "--camera", "0", "--out", out.string()});
   EXPECT_EQ(run.status, 1);  // 44 has no map
   EXPECT_NE(run.err.find("no area 44"), std::string::npos) << run.err;
+
+  // Both options given, the camera below 0: the line names the value, and nothing is written.
+  const fs::path refused = dir / "refused.png";
+  run = runOvoro({"--render-area", "21", "--camera", "-99999", "--out", refused.string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--render-area: --camera -99999 is below 0\n"
+                         "--render-area needs --camera X and --out FILE\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(refused));
 }
 
 // Every demo area with a map composes: its sheet loads and both ends show blocks over a backdrop.

@@ -141,6 +141,8 @@ TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
   // 965.766 stereo frames of 4 bytes for each presented frame, after the 44-byte header.
   EXPECT_EQ(fs::file_size(video / "sound.wav"), 44u + 2897u * 4u);
   EXPECT_TRUE(contains(run.err, "presented 3 frames, ")) << run.err;
+  EXPECT_TRUE(contains(run.err, "[info] --video: 3 frames and 0.1 s of sound in " + video.string()))
+      << run.err;
 }
 
 TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
@@ -158,6 +160,14 @@ TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
     ProgramRun run = game(c.args);
     EXPECT_EQ(run.status, 1) << c.args[0] << "\n" << run.err;
     EXPECT_TRUE(contains(run.err, inside)) << run.err;
+    if (c.args[0] == "--video") {
+      // The capture that failed does not report its files as written.
+      EXPECT_TRUE(contains(run.err, "[error] cannot write " + inside + "/sound.wav")) << run.err;
+      EXPECT_TRUE(
+          contains(run.err, "[error] --video: " + inside + " is incomplete: a write failed"))
+          << run.err;
+      EXPECT_FALSE(contains(run.err, "of sound in")) << run.err;
+    }
   }
 
   // The same picture where it can be written ends with 0.

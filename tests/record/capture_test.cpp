@@ -93,7 +93,12 @@ TEST(VideoCapture, RemembersEveryWriteThatFailed) {
   });
   EXPECT_NE(log.find("cannot write " + (folder / "frames.tsv").string()), std::string::npos);
   EXPECT_NE(log.find("cannot write " + (folder / "sound.wav").string()), std::string::npos);
-  EXPECT_NE(log.find("--video: 1 frames and 0.0 s of sound in"), std::string::npos);
+  // The end says the folder is incomplete instead of reporting the files as written.
+  EXPECT_NE(log.find("[error] --video: " + folder.string() +
+                     " is incomplete: a write failed (1 frames and 0.0 s of sound captured)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("of sound in"), std::string::npos) << log;
 
   // A picture alone that cannot be written marks the capture failed too.
   const auto good = dir / "good";
@@ -103,7 +108,8 @@ TEST(VideoCapture, RemembersEveryWriteThatFailed) {
   EXPECT_FALSE(capture.failed());
   stderrOf([&] { capture.captureFrame(smallImage(0xFF000000u), 0, silent); });
   EXPECT_TRUE(capture.failed());
-  stderrOf([&] { EXPECT_FALSE(capture.finish()); });
+  log = stderrOf([&] { EXPECT_FALSE(capture.finish()); });
+  EXPECT_NE(log.find(good.string() + " is incomplete"), std::string::npos) << log;
   EXPECT_EQ(slurp(good / "frames.tsv"), "frame\ttick\n0\t0\n1\t0\n");
 }
 

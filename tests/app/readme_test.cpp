@@ -1,0 +1,124 @@
+// The README against the program: its option tables name every option the command line knows,
+// each once, and the examples whose output it shows (the autopilot's route with its summary, log
+// and states table, and the bot's summary line) print and write those lines when run as written
+// on the checkout's data. The examples read the demo world, so a change to the world shows here
+// as a README to bring up to date.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::linesOf;
+using testsupport::slurp;
+
+const fs::path kReadme = fs::path(OVORO_SOURCE_DIR) / "README.md";
+
+using Block = std::vector<std::string>;
+
+// The README's code blocks (runs of lines indented by four spaces), without the indent, in order.
+std::vector<Block> codeBlocks() {
+  std::vector<Block> blocks;
+  bool inBlock = false;
+  for (const std::string& line : linesOf(slurp(kReadme))) {
+    if (line.rfind("    ", 0) == 0) {
+      if (!inBlock) blocks.emplace_back();
+      blocks.back().push_back(line.substr(4));
+      inBlock = true;
+    } else {
+      inBlock = false;
+    }
+  }
+  return blocks;
+}
+
+// The index of the block whose first line begins with the text; blocks.size() when none does.
+size_t blockStartingWith(const std::vector<Block>& blocks, const std::string& text) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (!blocks[i].empty() && blocks[i][0].rfind(text, 0) == 0) return i;
+  }
+  return blocks.size();
+}
+
+// The words of a one-line command after its program.
+std::vector<std::string> argumentsOf(const Block& command) {
+  std::vector<std::string> words;
+  std::istringstream in(command.at(0));
+  std::string word;
+  in >> word;  // ./build/ovoro
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+std::string joined(const Block& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The option tables are the tables whose first column is headed "option"; each row names one.
+TEST(Readme, TheOptionTablesNameEveryOptionOnce) {
+  std::map<std::string, int> listed;
+  bool inTable = false;
+  for (const std::string& line : linesOf(slurp(kReadme))) {
+    if (line.rfind("| option |", 0) == 0) inTable = true;
+    if (line.rfind("|", 0) != 0) inTable = false;
+    if (!inTable || line.rfind("| `--", 0) != 0) continue;
+    const size_t end = line.find('`', 3);
+    ASSERT_NE(end, std::string::npos) << line;
+    ++listed[line.substr(3, end - 3)];
+  }
+  ASSERT_FALSE(listed.empty()) << "no option table in " << kReadme;
+  std::vector<std::string> known = app::optionNames();
+  for (const std::string& name : known) EXPECT_EQ(listed[name], 1) << name;
+  for (const auto& [name, count] : listed) {
+    EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
+        << name << " is in the README but not on the command line";
+  }
+}
+
+// The example's run in a folder of its own, with the route saved there as the README says.
+TEST(Readme, TheAutopilotExamplePrintsAndWritesWhatTheReadmeShows) {
+  const std::vector<Block> blocks = codeBlocks();
+  const size_t route = blockStartingWith(blocks, "# the first area");
+  const size_t command = blockStartingWith(blocks, "./build/ovoro --autopilot route.txt");
+  ASSERT_LT(route, blocks.size());
+  ASSERT_LT(command + 3, blocks.size());
+  const Block& output = blocks[command + 1];
+  const Block& log = blocks[command + 2];
+  const Block& states = blocks[command + 3];
+
+  testsupport::TempDir dir;
+  dir.write("route.txt", joined(blocks[route]));
+  testsupport::ProgramRun run =
+      testsupport::runProgram(testsupport::ovoroBinary(), argumentsOf(blocks[command]), dir.path());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, joined(output));
+  EXPECT_EQ(slurp(dir / "route.log"), joined(log));
+  const std::vector<std::string> table = linesOf(slurp(dir / "route.states"));
+  ASSERT_GE(table.size(), states.size());
+  EXPECT_EQ(joined(Block(table.begin(), table.begin() + long(states.size()))), joined(states));
+}
+
+TEST(Readme, TheBotExamplePrintsTheLineTheReadmeShows) {
+  const std::vector<Block> blocks = codeBlocks();
+  const size_t command = blockStartingWith(blocks, "./build/ovoro --bot ");
+  ASSERT_LT(command + 1, blocks.size());
+  testsupport::TempDir dir;
+  testsupport::ProgramRun run =
+      testsupport::runProgram(testsupport::ovoroBinary(), argumentsOf(blocks[command]), dir.path());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, joined(blocks[command + 1]));
+}
+
+}  // namespace
