@@ -19,6 +19,7 @@ namespace {
 constexpr int kStartArea = 21;
 constexpr uint32_t kArea29Exits = 0x1E9C;
 constexpr int kAsideX = 0xFFF0;
+constexpr int kSinkingArea = 41;  // its routine keeps the hero sinking through the ground
 
 class DemoWorldCheck : public DemoRomTest {
  protected:
@@ -60,8 +61,9 @@ class DemoWorldCheck : public DemoRomTest {
       for (int i = 0; i < 2; ++i) {
         const world::Exit& e = exits[static_cast<size_t>(i)];
         if (e.area == a.id || ranges[i].first > ranges[i].second) continue;
-        const bool usable = bottom ? hasGap(a, ranges[i].first, ranges[i].second)
-                                   : hasHighLedge(a, ranges[i].first, ranges[i].second);
+        const bool usable =
+            bottom ? a.id == kSinkingArea || hasGap(a, ranges[i].first, ranges[i].second)
+                   : hasHighLedge(a, ranges[i].first, ranges[i].second);
         if (!usable) {
           if (faults != nullptr) {
             faults->push_back("area " + std::to_string(a.id) + "'s " + (bottom ? "bottom" : "top") +

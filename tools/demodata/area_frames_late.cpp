@@ -7,7 +7,7 @@
 //   area 28: 0..2 the door shut, 3..6 it opening, 18..20 the machine, 20..25 the flickers;
 //   area 29: 0 the bridge, 0..4 the trap, 6 the lamps;
 //   area 30: 0..2 the drip, 3..8 the figure;  area 31: 4..6 the carrier's wings;
-//   area 32: 14..17 the gate;  area 34: 0..5 the troll (and the light's 0..2);
+//   area 32: 14..17 the gate;  area 34: 0..2 the light, 3..8 the troll;
 //   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post;
 //   areas 46, 48, 49: 4..7 the figure on the wall;  area 47: 4..19 the machine's pieces,
 //   20..24 the lever;  area 48: 8..10 the flames, 11 the bridge;  area 49: 8..13 the guard.
@@ -67,16 +67,32 @@ Bitmap figure(int phase, int colour, bool eyesShut) {
   return b;
 }
 
-// A wide creature (the troll) at step `phase`.
+// The troll at step `phase`: a big creature whose frame the routine draws 80 pixels down, so he
+// stands on the tunnel's floor at 176 and fills the way he guards.
 Bitmap troll(int phase) {
-  Bitmap b(32, 32);
-  b.ellipse(16, 14, 12, 11, 1);
-  b.ellipse(16, 14, 11, 10, 10);
-  b.set(11, 10, 15);
-  b.set(20, 10, 15);
-  b.fill(11, 17, 10, 2, 1);
-  b.fill(8 + (phase % 2) * 2, 25, 4, 7, 1);
-  b.fill(20 - (phase % 2) * 2, 25, 4, 7, 1);
+  Bitmap b(32, 96);
+  const int step = phase % 2;
+  b.fill(6 + 2 * step, 70, 8, 26, 1);  // legs
+  b.fill(7 + 2 * step, 71, 6, 24, 8);
+  b.fill(18 - 2 * step, 70, 8, 26, 1);
+  b.fill(19 - 2 * step, 71, 6, 24, 8);
+  b.ellipse(16, 50, 15, 24, 1);  // body
+  b.ellipse(16, 50, 14, 23, 9);
+  b.ellipse(16, 54, 8, 14, 10);
+  const int arm = 40 + 4 * (phase % 3);
+  b.fill(0, arm, 4, 20, 1);
+  b.fill(1, arm + 1, 2, 18, 9);
+  b.fill(28, arm, 4, 20, 1);
+  b.fill(29, arm + 1, 2, 18, 9);
+  b.ellipse(16, 16, 11, 12, 1);  // head
+  b.ellipse(16, 16, 10, 11, 9);
+  b.ellipse(12, 13, 2.5, 2.5, 15);
+  b.ellipse(21, 13, 2.5, 2.5, 15);
+  b.set(12, 13, 1);
+  b.set(21, 13, 1);
+  b.fill(10, 21, 13, 2, 1);
+  b.set(12, 23, 15);
+  b.set(20, 23, 15);
   return b;
 }
 
@@ -135,11 +151,11 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   // Area 32: the gate sliding open.
   for (int k = 14; k <= 17; ++k) put(32, k, 4, 1, block(32 - 6 * (k - 14), 8, 6, 1));
 
-  // Areas 34 to 40: the light; area 34's troll over it.
-  for (int area = 35; area <= 40; ++area) {
+  // Areas 34 to 40: the light; area 34's troll after it.
+  for (int area = 34; area <= 40; ++area) {
     for (int k = 0; k <= 2; ++k) put(area, k, 2, 4, light(k));
   }
-  for (int k = 0; k <= 5; ++k) put(34, k, 4, 4, troll(k));
+  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, troll(k));
 
   // Area 42: the gate and its post.
   put(42, 0, 2, 4, block(16, 32, 6, 1));

@@ -277,11 +277,29 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"an archer's feather", "une plume d'archer", "eine Pfeilfeder", "una pluma de arquero",
      "una piuma d'arciere"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather.
+// The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
+// the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
+// things in other colours (sprites.cpp).
+const std::array<const char*, 5> kRecolouredNames[] = {
+    {"a key", "une clé", "ein Schlüssel", "una llave", "una chiave"},
+    {"a pot", "un pot", "ein Topf", "una olla", "un vaso"},
+    {"an apple", "une pomme", "ein Apfel", "una manzana", "una mela"},
+    {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
+    {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
+};
+// The kinds' names go round the first twelve names, but for the archer's feather; a name that
+// tells a colour holds only for the first round, drawn in the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
+constexpr int kNames = kSharedNames + 1;
 int nameOfKind(int kind) {
-  return kind == kArcherFeatherKind ? kSharedNames : kind % kSharedNames;
+  if (kind == kArcherFeatherKind) return kSharedNames;
+  const int art = kind % kSharedNames;
+  static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
+  for (int k = 0; k < 5; ++k) {
+    if (kind >= kSharedNames && art == kColoured[k]) return kNames + k;
+  }
+  return art;
 }
 
 // Area descriptions: the places of the world, one short line each.
@@ -484,6 +502,10 @@ bool writeTexts(Output& out) {
     }
     int objectsAt = static_cast<int>(messages.size());
     for (const auto& names : kObjectNames) {
+      if (!checkText(names[lang])) return false;
+      messages.push_back(Json{{"pages", {names[lang]}}});
+    }
+    for (const auto& names : kRecolouredNames) {
       if (!checkText(names[lang])) return false;
       messages.push_back(Json{{"pages", {names[lang]}}});
     }
