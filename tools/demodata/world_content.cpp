@@ -334,11 +334,11 @@ std::vector<AreaDef> areaDefs() {
     bool indoors = !r->outdoors;
     AreaDef a = area(id, r->theme, r->outdoors, terrain(r->terrain, indoors));
     widen(a, minimumWidth(id));
-    // The way up from area 20 to 31: steps up to a summit at y 48 (x 608..639), from where a
-    // jump takes the hero out at the top. A step 16 below the next, and one 16 above the
-    // last, is two blocks wide: a hero landing at the far edge of a narrower one is lifted onto
-    // the next as well.
-    if (id == 20) stairs(a, 11, {152, 128, 128, 112, 112, 88, 64, 64, 48});
+    // The way up from area 20 to 31: steps of 16 pixels up to a summit at y 48 (x 608..639),
+    // from where a jump takes the hero out at the top. Each step is at least 16 pixels thick
+    // (no thin low-rise tops), so a hero falling past a step's side meets its face, not a floor
+    // inside it.
+    if (id == 20) stairs(a, 11, {160, 144, 128, 112, 112, 96, 80, 64, 48});
     scatterStars(a, flag, 7, 3 + id % 3);
     areas.push_back(std::move(a));
   }
@@ -467,7 +467,9 @@ std::vector<AreaDef> areaDefs() {
   find(9).actors.push_back(driftingActor(700, 100, 500, 1000, 80, 120));
   find(28).actors.push_back(driftingActor(500, 90, 300, 800, 70, 110));
   // Birds over the meadows.
-  find(20).actors.push_back(flyingActor(700, 56, 500, 1300, 40, 80));
+  // area 20's keeps clear of the steps up to the clouds, where it would knock a climbing hero
+  // off the summit
+  find(20).actors.push_back(flyingActor(1100, 56, 950, 1300, 40, 80));
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
