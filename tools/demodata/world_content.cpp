@@ -474,7 +474,7 @@ std::vector<AreaDef> areaDefs() {
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
   // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
-  find(20).items.push_back({0, 0, 1400, 160, 0});
+  find(20).items.push_back({0, 0, 1480, 160, 0});
   find(0).items.push_back({0, 0, 700, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
