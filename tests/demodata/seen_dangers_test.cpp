@@ -1,5 +1,7 @@
 // What hurts or holds back the hero in the demo world is drawn where it acts: each deadly
-// rectangle has a thorn bush lying on it, and walking along the ground into the area routines'
+// rectangle lies within the thorn bush drawn on it (no wider, and no higher than its top, so a
+// jump that clears the bush clears the rectangle), the hero stepping or jumping down from area
+// 20's raised ground lands clear of its bush, and walking along the ground into the area routines'
 // killers and guards (area 9's wasp takes the hero before he reaches its thorn bush), at the tick
 // he is killed or thrown back something other than the hero is drawn over him (the sprite's frame
 // as the area's sprite bank list cuts it).
@@ -45,7 +47,7 @@ class DemoSeenDangers : public DemoRomTest {
   }
 };
 
-TEST_F(DemoSeenDangers, AThornBushLiesOnEachDeadlyRectangle) {
+TEST_F(DemoSeenDangers, EachDeadlyRectangleLiesWithinItsThornBush) {
   // The deadly rectangles the area routines check, with their areas.
   const std::pair<uint32_t, int> rectangles[] = {
       {0x3636, 18}, {0x3644, 10}, {0x364E, 20}, {0x365C, 9}};
@@ -53,17 +55,53 @@ TEST_F(DemoSeenDangers, AThornBushLiesOnEachDeadlyRectangle) {
     const int x = static_cast<int>(rom->readSignedWord(address));
     const int y = static_cast<int>(rom->readSignedWord(address + 2));
     const int w = static_cast<int>(rom->readSignedWord(address + 4));
-    const int h = static_cast<int>(rom->readSignedWord(address + 6));
     bool drawn = false;
     for (const world::Area& area : world->areas) {
       if (area.id != id) continue;
       for (const world::Item& item : area.items) {
-        drawn = drawn || (item.type == 0 && item.x < x + w && x < item.x + kThornBushSize &&
-                          item.y < y + h && y < item.y + kThornBushSize);
+        drawn = drawn || (item.type == 0 && item.x <= x && x + w <= item.x + kThornBushSize &&
+                          item.y <= y && y < item.y + kThornBushSize);
       }
     }
     EXPECT_TRUE(drawn) << "area " << id << "'s deadly rectangle at (" << x << ", " << y
-                       << ") has no thorn bush on it";
+                       << ") is not within a thorn bush";
+  }
+}
+
+TEST_F(DemoSeenDangers, StepsAndJumpsOffAreaTwentysRaisedGroundLandClearOfItsBush) {
+  // The raised ground (y 128 on it, 152 on the floor) with the thorn bush on the floor to its
+  // right: walking off either end, or jumping off with a run or from a stand, the hero comes down
+  // and stands on the floor unhurt.
+  struct Case {
+    const char* what;
+    int x;
+    uint8_t pad;   // 4 left, 8 right
+    int runTicks;  // walking before the jump is pressed (0: no jump)
+  };
+  const Case cases[] = {
+      {"walking off to the right", 1340, 8, 0},    {"a running jump to the right", 1300, 8, 14},
+      {"a jump from the right edge", 1352, 8, 1},  {"walking off to the left", 1280, 4, 0},
+      {"a running jump to the left", 1320, 4, 14},
+  };
+  constexpr uint8_t kJump = 32;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0));
+    ASSERT_TRUE(game.teleport(20, c.x, 128));
+    bool left = false;
+    int64_t landed = 0;
+    for (int64_t tick = 1; tick <= 300 && landed < 20; ++tick) {
+      const bool jumping = c.runTicks > 0 && tick > 20 + c.runTicks && tick <= 36 + c.runTicks;
+      const uint8_t pad = tick <= 20 || landed > 0 ? 0 : (jumping ? c.pad | kJump : c.pad);
+      game.step(pad, tick);
+      ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
+      ASSERT_EQ(game.dying, 0) << "killed at (" << game.heroX() << ", " << game.heroY() << ")";
+      left = left || game.heroY() != 128;
+      if (left && game.heroY() == 152) ++landed;
+    }
+    EXPECT_EQ(landed, 20) << "the hero never came down on the floor";
   }
 }
 
@@ -78,7 +116,7 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
   const Case cases[] = {
       {"area 18's deadly rectangle", 18, 1420, 8, 0},
       {"area 10's deadly rectangle", 10, 440, 8, 0},
-      {"area 20's deadly rectangle, from the right", 20, 1480, 4, 0},
+      {"area 20's deadly rectangle, from the right", 20, 1560, 4, 0},
       {"area 20's bird at the meadow's end", 20, 2700, 8, 0},
       {"area 34's troll, on the right", 34, 120, 8, 0xFF},
       {"area 34's troll, on the left", 34, 200, 4, 0},

@@ -9,7 +9,7 @@
 //   area 30: 0..2 the drip, 3..8 the figure;  area 31: 4..6 the carrier's wings;
 //   area 32: 14..17 the gate;  area 34: 0..2 the light, 3..8 the troll;
 //   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post;
-//   areas 46, 48, 49: 4..7 the figure on the wall;  area 47: 4..19 the machine's pieces,
+//   areas 46 to 49: 4..7 the figure on the wall;  area 47: 8..19 the machine's fire,
 //   20..24 the lever;  area 48: 8..10 the flames, 11 the bridge;  area 49: 8..13 the guard.
 #include "area_frames.h"
 
@@ -43,6 +43,51 @@ Bitmap flame(int phase) {
   b.ellipse(8, 10, 5, 6, 6);
   b.ellipse(8 + lean, 8, 3, 5, 14);
   b.ellipse(8 + lean, 10, 1.5, 2, 15);
+  return b;
+}
+
+// Area 47's machine burning, `phase` steps into its flicker: three ragged tongues of fire, round
+// at the bottom, leaning right as they rise. The routine draws the fire in three pieces of 16 x 16
+// pixels (the base at the canvas's (0, 24), the middle at (0, 8), the tip at (8, 0)), so every
+// tongue keeps within them.
+Bitmap machineFire(int piece, int phase) {
+  Bitmap canvas(24, 40);
+  // Hotter colours win where tongues overlap: dark red, red, gold, yellow, white.
+  const int heat[] = {0, 5, 6, 4, 13, 15};
+  const auto rank = [&heat](int colour) {
+    int r = 0;
+    for (int i = 0; i < 6; ++i) r = heat[i] == colour ? i : r;
+    return r;
+  };
+  static const int tips[4][3] = {{12, 5, 1}, {16, 9, 4}, {10, 4, 0}, {14, 7, 3}};
+  const double bases[3] = {4, 8, 12};
+  for (int t = 0; t < 3; ++t) {
+    const int tip = tips[phase % 4][t];
+    for (int y = tip; y < 40; ++y) {
+      const double rise = (39.0 - y) / (39.0 - tip);
+      const double cx =
+          bases[t] + (y < 16 ? (16 - y) * 0.45 : 0) + 0.7 * sine((y + 3 * phase + 5 * t) / 9.0);
+      double half = 4.0 * (1 - rise * rise) + 0.6;
+      if (y > 33) half *= 1 - (y - 33) * (y - 33) / 49.0;  // the round bottom
+      for (int x = 0; x < 24; ++x) {
+        const double d = (x + 0.5 - cx) / half;
+        const double a = d < 0 ? -d : d;
+        if (a > 1) continue;
+        int c = a > 0.75 ? 5 : (a > 0.5 ? 6 : (a > 0.25 || rise > 0.55 ? 4 : 13));
+        if (c == 13 && rise < 0.25 && (x + y + phase) % 5 == 0) c = 15;
+        if (rank(c) > rank(canvas.at(x, y))) canvas.set(x, y, c);
+      }
+    }
+  }
+  // A spark or two above the tongues.
+  canvas.set(15 + phase % 3, 2 + 2 * (phase % 2), 13);
+  canvas.set(10 + phase, 12 - phase, 4);
+  const int left = piece == 2 ? 8 : 0;
+  const int top = piece == 0 ? 24 : (piece == 1 ? 8 : 0);
+  Bitmap b(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) b.set(x, y, canvas.at(left + x, top + y));
+  }
   return b;
 }
 
@@ -166,7 +211,7 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   for (int area : {46, 47, 48, 49}) {
     for (int k = 4; k <= 7; ++k) put(area, k, 2, 3, figure(k, 10, k == 7));
   }
-  for (int k = 8; k <= 19; ++k) put(47, k, 2, 2, block(16, 16, 4 + (k % 4), 1));
+  for (int k = 8; k <= 19; ++k) put(47, k, 2, 2, machineFire((k - 8) / 4, k % 4));
   for (int k = 20; k <= 24; ++k) put(47, k, 2, 2, block(8 + 2 * (k - 20), 16, 9, 1));
   for (int k = 8; k <= 10; ++k) put(48, k, 2, 2, flame(k - 8));
   put(48, 11, 4, 2, block(32, 16, 6, 1));

@@ -63,17 +63,20 @@ void addHazards() {
   // Seven words each: the deadly rectangle, then the restart area and point (a negative area
   // keeps the restart point). Area 10's restart point doubles as the start of area 20's
   // rectangle: the two records share those two words (area 10's routine puts its own restart
-  // point after a death there). Area 20's rectangle is the one thorn bush, 16 pixels wide and
-  // 30 high, so a jump clears it both ways: from the raised ground's edge going right, and from
-  // the floor going back left. Those of areas 18, 10 and 9 are as narrow and 20 high, which a
-  // running jump from the floor clears. Each restart point lies more than two seconds' walk
-  // from its rectangle, and area 10's rectangle as far from the points its routine restarts at
-  // (x 772, 940 and 1435) and from the place the teleport menu puts the hero at (x 160); area
-  // 18's lies beyond x 960, where the hero sinking through area 41 comes down.
+  // point after a death there). Each rectangle covers the thorn bush drawn on it (a 16-pixel
+  // sprite at the item's place, its branches from 2 to 14 across and from 4 down to the
+  // ground), so the hero is hurt where he meets what is drawn and a jump that clears the bush
+  // clears the rectangle. Area 20's lies on the floor right of the raised ground, beyond where
+  // the hero lands stepping or jumping off it and short of the star he jumps on to. Those of
+  // areas 18, 10 and 9 are 16 wide and 20 high, which a running jump from the floor clears. Each
+  // restart point lies more than two seconds' walk from its rectangle, and area 10's rectangle
+  // as far from the points its routine restarts at (x 772, 940 and 1435) and from the place the
+  // teleport menu puts the hero at (x 160); area 18's lies beyond x 960, where the hero sinking
+  // through area 41 comes down.
   Bytes run;
   run.words({1500, 160, 16, 20, 18, 1250, 128});  // 3636h: area 18
   run.words({520, 160, 16, 20, 10});              // 3644h: area 10 ...
-  run.words({1400, 150, 16, 30, 20, 1100, 152});  // ... restart (1400, 150); 364Eh: area 20
+  run.words({1482, 164, 12, 16, 20, 1100, 152});  // ... restart (1482, 164); 364Eh: area 20
   run.words({600, 160, 16, 20, 9, 300, 152});     // 365Ch: area 9
   Rom::get().addRun("deadly_places", 0x3636, "checkHazardRect", run);
 }

@@ -474,7 +474,7 @@ std::vector<AreaDef> areaDefs() {
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
   // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
-  find(20).items.push_back({0, 0, 1400, 160, 0});
+  find(20).items.push_back({0, 0, 1480, 160, 0});
   find(0).items.push_back({0, 0, 700, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
@@ -720,11 +720,12 @@ std::vector<LiftDef> liftDefs() {
 
 std::vector<SignDef> signDefs() {
   // Notice boards stand where the action button reads a text (area_tables.cpp's places of areas
-  // 22, 26, 27 and 28); the pictures show the way to the little games: the sea from the meadow's
-  // steps and at the east end above the clouds, the cart beside the hall's door, the archer's
-  // target where the action button starts the game in the sandy ruins, and the tower before the
-  // last hall's guard.
-  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 10, 'q'},
+  // 22, 26, 27 and 28); the pictures show the way to the little games: the sea up the meadow's
+  // steps (the sign left of the burrow's door, more than 40 pixels clear of the place where the
+  // action button takes the door) and at the east end above the clouds, the cart beside the hall's
+  // door, the archer's target where the action button starts the game in the sandy ruins, and the
+  // tower before the last hall's guard.
+  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},
           {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
 }
 
