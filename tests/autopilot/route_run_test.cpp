@@ -337,15 +337,34 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
 }
 
 TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
-  RunResult result = run("collect try nodes=50\ncollect nodes=50\n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.out.find("  collect: 2 left here\nline    1  ticks      0-     0  "),
+  // The burrow with its second star lifted far above anything the hero can climb to: "collect
+  // try" takes the first, leaves the second and goes on; a plain "collect" fails on it.
+  world::World lifted = demo()->world;
+  world::Area* burrow = nullptr;
+  for (world::Area& area : lifted.areas) {
+    if (area.id == 21) burrow = &area;
+  }
+  ASSERT_NE(burrow, nullptr);
+  // The star at x 360, right of the mound's top.
+  auto star = std::find_if(burrow->items.begin(), burrow->items.end(), [](const world::Item& item) {
+    return item.type == app::kItemStar && item.x == 360;
+  });
+  ASSERT_NE(star, burrow->items.end());
+  star->y = -48;
+
+  const std::filesystem::path path =
+      folder.write("route.txt", "collect try nodes=50\nexpect starsleft=249\ncollect nodes=50\n");
+  testing::internal::CaptureStdout();
+  int status = -1;
+  testsupport::stderrOf(
+      [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("  collect: 1 left here\nline    1  ticks      0-"), std::string::npos) << out;
+  EXPECT_NE(out.find("line 3: 'collect nodes=50' failed (a star out of reach: " +
+                     std::to_string(star->flag) + "@360,-48) at tick "),
             std::string::npos)
-      << result.out;
-  EXPECT_NE(result.out.find("line 2: 'collect nodes=50' failed (a star out of reach: 118@296,76 "
-                            "119@200,40) at tick 0: "),
-            std::string::npos)
-      << result.out;
+      << out;
 }
 
 TEST_F(RouteRun, TheProgramRunsARoute) {

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/json.h"
 #include "core/world.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
@@ -45,6 +47,26 @@ class DemoRomTest : public testing::Test {
             static_cast<int>(rom->readSignedWord(at + 4)),
             static_cast<int>(rom->readSignedWord(at + 6)),
             static_cast<uint32_t>(rom->readLong(at + 12))};
+  }
+
+  // The pause menu's teleport places (assets/menu/teleports.json): area, place and English label;
+  // none when the file cannot be read.
+  struct TeleportPlace {
+    int64_t area = -1;
+    int64_t x = 0;
+    int64_t y = 0;
+    std::string label;
+  };
+
+  static std::vector<TeleportPlace> teleportPlaces() {
+    std::vector<TeleportPlace> places;
+    std::optional<JsonDoc> doc = JsonDoc::read(kDemoSource / "assets/menu/teleports.json");
+    if (!doc) return places;
+    for (const JsonRef& p : doc->root()["places"].elements()) {
+      places.push_back(
+          {p["area"].intOr(-1), p["x"].intOr(0), p["y"].intOr(0), p["label"][0].stringOr("")});
+    }
+    return places;
   }
 
   static inline const std::filesystem::path kDemoSource = OVORO_SOURCE_DIR;

@@ -2,29 +2,22 @@
 // and left alone for 300 ticks; no place may stop the game, end it or cost a life.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
-#include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
 #include "sim/simulation.h"
 
 namespace {
 
-constexpr const char* kTeleports = "assets/menu/teleports.json";
 constexpr int64_t kIdleTicks = 300;
 
 using DemoTeleportPlaces = DemoRomTest;
 
 TEST_F(DemoTeleportPlaces, EveryPlaceIsSafeForThreeHundredIdleTicks) {
-  std::optional<JsonDoc> doc = JsonDoc::read(kDemoSource / kTeleports);
-  ASSERT_TRUE(doc);
-  const std::vector<JsonRef> places = doc->root()["places"].elements();
+  const std::vector<TeleportPlace> places = teleportPlaces();
   EXPECT_EQ(places.size(), 18u);
   for (size_t i = 0; i < places.size(); ++i) {
-    const int64_t area = places[i]["area"].intOr(-1);
-    const int64_t x = places[i]["x"].intOr(0);
-    const int64_t y = places[i]["y"].intOr(0);
+    const int64_t area = places[i].area, x = places[i].x, y = places[i].y;
     const std::string where = "place " + std::to_string(i) + " (area " + std::to_string(area) +
                               ", " + std::to_string(x) + ", " + std::to_string(y) + ")";
     sim::Simulation game(*world, *rom);

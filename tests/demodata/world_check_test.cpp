@@ -3,7 +3,7 @@
 // reached), usable top and bottom exits, the side edges of areas 34 to 40 and 47, area 29's ROM
 // exits and the places the sub-games put the hero back; the objects, the progress flags their
 // use routines set and the stars lie in reachable areas; each area is wide enough for the
-// positions its routine tests and draws at.
+// positions its routine tests and draws at; no sign stands where the action button takes a door.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,7 @@ namespace {
 constexpr int kStartArea = 21;
 constexpr uint32_t kArea29Exits = 0x1E9C;
 constexpr int kAsideX = 0xFFF0;
+constexpr int kSinkingArea = 41;  // its routine keeps the hero sinking through the ground
 
 class DemoWorldCheck : public DemoRomTest {
  protected:
@@ -60,8 +61,9 @@ class DemoWorldCheck : public DemoRomTest {
       for (int i = 0; i < 2; ++i) {
         const world::Exit& e = exits[static_cast<size_t>(i)];
         if (e.area == a.id || ranges[i].first > ranges[i].second) continue;
-        const bool usable = bottom ? hasGap(a, ranges[i].first, ranges[i].second)
-                                   : hasHighLedge(a, ranges[i].first, ranges[i].second);
+        const bool usable =
+            bottom ? a.id == kSinkingArea || hasGap(a, ranges[i].first, ranges[i].second)
+                   : hasHighLedge(a, ranges[i].first, ranges[i].second);
         if (!usable) {
           if (faults != nullptr) {
             faults->push_back("area " + std::to_string(a.id) + "'s " + (bottom ? "bottom" : "top") +
@@ -263,6 +265,30 @@ TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
   // What a routine opens is wall to begin with: area 28's passage and area 32's gate.
   EXPECT_TRUE(solidCell(*world->area(28), 240, 120));
   EXPECT_TRUE(solidCell(*world->area(32), 760, 64));
+}
+
+TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
+  // A sign's foot is the first block after the fixed kinds (the signs' boards stand over it); a
+  // hero reading or looking at a sign is more than 40 pixels away from where the action button
+  // would take him through a door instead.
+  constexpr uint8_t kSignFoot = 19;
+  constexpr int kClear = 40;
+  int signs = 0;
+  for (const world::Area& a : world->areas) {
+    for (size_t column = 0; column < a.map.size(); ++column) {
+      if (a.map[column][5] != kSignFoot) continue;
+      ++signs;
+      const int left = static_cast<int>(column) * 32;
+      for (const world::Door& door : world->doors) {
+        if (door.area != a.id) continue;
+        const bool clear =
+            left + 32 + kClear <= door.rect[0] || door.rect[0] + door.rect[2] + kClear <= left;
+        EXPECT_TRUE(clear) << "area " << a.id << "'s sign at x " << left
+                           << " stands by the door at x " << door.rect[0];
+      }
+    }
+  }
+  EXPECT_GT(signs, 0);
 }
 
 }  // namespace

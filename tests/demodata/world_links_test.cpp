@@ -1,7 +1,7 @@
 // The links of the demo world used the way the hero uses them: with every lock open, he is put
-// at each gap under a bottom exit and drops through, climbs out of area 20 by its staircase,
-// goes through each door with UP, and walks off both sides of the edge ring's areas; each time
-// he arrives in the area the link leads to.
+// at each gap under a bottom exit and drops through (or sinks through area 41's ground), climbs out
+// of area 20 by its staircase, goes through each door with UP, and walks off both sides of the edge
+// ring's areas; each time he arrives in the area the link leads to.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kArea29Exits = 0x1E9C;
+constexpr int kSinkingArea = 41;  // its routine keeps the hero sinking through the ground
 
 class DemoWorldLinks : public DemoRomTest {
  protected:
@@ -71,6 +72,13 @@ TEST_F(DemoWorldLinks, TheHeroDropsThroughEachBottomExit) {
     }
     for (const auto& [exit, range] : exits) {
       if (exit.area == a.id || range.first >= range.second) continue;
+      if (a.id == kSinkingArea) {
+        // No gap: the hero standing on the ground sinks through it.
+        ASSERT_NE(start(a.id, 100, 152), nullptr);
+        EXPECT_EQ(runUntilAreaChanges(0, 600), exit.area) << "sinking in area " << a.id;
+        ++links;
+        continue;
+      }
       const int gap = gapIn(a, range.first, range.second);
       ASSERT_GE(gap, 0) << "area " << a.id << " to " << exit.area;
       ASSERT_NE(start(a.id, gap + 6, 130), nullptr) << "area " << a.id;
@@ -85,8 +93,8 @@ TEST_F(DemoWorldLinks, TheHeroDropsThroughEachBottomExit) {
 }
 
 TEST_F(DemoWorldLinks, TheHeroClimbsOutOfArea20) {
-  // The staircase's top ledge (x 544..575) lies at y 48: standing there, a jump takes him out.
-  ASSERT_NE(start(20, 550, 24), nullptr);
+  // The staircase's top step (x 608..639) lies at y 48: standing there, a jump takes him out.
+  ASSERT_NE(start(20, 612, 24), nullptr);
   EXPECT_EQ(runUntilAreaChanges(0x20, 100), 31) << game->stopReason;
   // He comes up out of the ground of area 31 and stands on it.
   for (int64_t tick = 1; tick <= 100; ++tick) game->step(0, tick);

@@ -274,13 +274,13 @@ TEST(ReadRecording, TheShippedDemoRecordingReads) {
   auto recording = app::readRecording(OVORO_SOURCE_DIR "/assets/demo/playthrough.txt");
   ASSERT_TRUE(recording);
   // The autopilot's route through the whole demo world.
-  EXPECT_EQ(recording->ticks.size(), 104304u);
+  EXPECT_EQ(recording->ticks.size(), 106019u);
   EXPECT_EQ(recording->language, 0);
   EXPECT_EQ(recording->lives, 2);
   EXPECT_EQ(recording->frameCount, 1000);
   EXPECT_EQ(recording->endReason, "the route's end");
-  EXPECT_EQ(recording->ticks[1], InputRecording::makeTick('S', 0x01));      // tick 2, held on
-  EXPECT_EQ(recording->ticks[2], InputRecording::makeTick('S', 0x08));      // tick 3
+  EXPECT_EQ(recording->ticks[1], InputRecording::makeTick('S', 0x08));      // tick 2, held on
+  EXPECT_EQ(recording->ticks[12], InputRecording::makeTick('S', 0x28));     // tick 13
   EXPECT_EQ(recording->ticks[10800], InputRecording::makeTick('W', 0x00));  // tick 10801
 }
 

@@ -119,8 +119,8 @@ struct Recorded : testing::Test {
 };
 
 // A poke-free game from a new game with its input recording, for the recording replay: the hero
-// walks right and opens the inventory with A on the way, stops at the low rise where the scroll
-// lies and takes it with B, which shows the scroll's event screen. The waiting screens are
+// walks left and opens the inventory with A on the way, stops at the scroll left of the start
+// and takes it with B, which shows the scroll's event screen. The waiting screens are
 // answered as "--game" answers them.
 app::TraceRecording scrollWalk(const std::filesystem::path& dir, int64_t ticks) {
   app::TraceRecording setup;
@@ -130,8 +130,8 @@ app::TraceRecording scrollWalk(const std::filesystem::path& dir, int64_t ticks) 
   setup.answerScreens = true;
   setup.maxTicks = ticks;
   setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
-    if (tick == 30) return sim::kPadA | sim::kPadRight;
-    if (tick < 120) return sim::kPadRight;
+    if (tick == 30) return sim::kPadA | sim::kPadLeft;
+    if (tick < 36) return sim::kPadLeft;  // to the scroll, left of the start
     return tick == 125 ? sim::kPadB : 0;
   };
   return setup;
@@ -415,9 +415,10 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
 // that shows the hint differs, says so and is written, and the run still passes.
 TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
   testsupport::TempDir dir;
-  // The walk of the start burrow's pad-hint golden: onto the key's shelf, jumping at the key.
-  const int pairs[][2] = {{8, 96}, {40, 1}, {8, 17}, {0, 3},  {36, 1}, {4, 25}, {36, 1}, {4, 25},
-                          {36, 1}, {4, 17}, {0, 2},  {36, 1}, {4, 68}, {0, 40}, {32, 20}};
+  // The walk of the start burrow's pad-hint golden: up the mound and onto the board left of its
+  // top, jumping there.
+  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19}, {40, 1},
+                          {0, 30}, {36, 1}, {4, 92}, {0, 40}, {32, 20}};
   std::vector<uint8_t> pads;
   for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
   app::TraceRecording setup;
@@ -782,9 +783,9 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
 
   // A pad changed in the recording.
   std::string changed = recording;
-  const size_t at = changed.find("\n1 S 08\n");
+  const size_t at = changed.find("\n1 S 04\n");
   ASSERT_NE(at, std::string::npos) << recording;
-  changed.replace(at, 9, "\n1 S 09\n");
+  changed.replace(at, 9, "\n1 S 05\n");
   EXPECT_EQ(run(changed, out), 1) << out;
   EXPECT_NE(out.find("DIVERGENCE before tick 2 (a game step) at frame "), std::string::npos) << out;
 
@@ -798,12 +799,12 @@ TEST_F(WholeRun, RecordingsPlayedAgainstTheirTrace) {
   // Without an "end" line the last change line plays one tick; an "end" below the last line's
   // tick plays none of it.
   const std::string header = "language 0\nlives 2\nframe_count 1000\n";
-  EXPECT_EQ(run(header + "1 S 08\n30 S 48\n", out), 0) << out;
+  EXPECT_EQ(run(header + "1 S 04\n30 S 44\n", out), 0) << out;
   EXPECT_NE(out.find("PASS: 30 steps, 0 subgame and 0 screen frames match the original's (the "
                      "recording: 30 ticks, )\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(run(header + "1 S 08\n30 S 48\nend 20 cut\n", out), 0) << out;
+  EXPECT_EQ(run(header + "1 S 04\n30 S 44\nend 20 cut\n", out), 0) << out;
   EXPECT_NE(out.find("PASS: 20 steps, 0 subgame and 0 screen frames match the original's (the "
                      "recording: 20 ticks, cut)\n"),
             std::string::npos)
@@ -886,8 +887,8 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
   const std::string pass =
-      "PASS: " + std::to_string(setup.maxTicks - 40 - 870) +
-      " steps, 870 subgame and 40 screen frames match the original's (the recording: " +
+      "PASS: " + std::to_string(setup.maxTicks - 40 - 854) +
+      " steps, 854 subgame and 40 screen frames match the original's (the recording: " +
       std::to_string(setup.maxTicks) + " ticks, ";
   EXPECT_NE(out.find(pass), std::string::npos) << out;
 
@@ -897,9 +898,9 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
     std::string changed;
     std::string divergence;
   } kChanged[] = {
-      {"\n24 S 28\n", "\n24 S 08\n", "DIVERGENCE before tick 25 (a game step) at frame "},
-      {"\n3067 G 05\n", "\n3067 G 00\n",
-       "DIVERGENCE before tick 3068 (archery) at frame 3068:\n   sub_ram "},
+      {"\n115 S 28\n", "\n115 S 08\n", "DIVERGENCE before tick 116 (a game step) at frame "},
+      {"\n3112 G 09\n", "\n3112 G 00\n",
+       "DIVERGENCE before tick 3113 (archery) at frame 3113:\n   sub_ram "},
   };
   for (const auto& c : kChanged) {
     SCOPED_TRACE(c.line);

@@ -11,7 +11,7 @@
 //   area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9 its shot;
 //   area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling weight;
 //   area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire;
-//   area 20: 15..20 the bird.
+//   area 20: 15..17 the bird waiting on its perch, 18..20 it flying.
 #include "area_frames.h"
 
 #include <vector>
@@ -173,6 +173,28 @@ Bitmap bird(int phase) {
   return b;
 }
 
+// The bird with its wings at `phase` on top of a dead tree as tall as `height`: the routine draws
+// it 41 pixels down and holds the hero back at its foot, so the trunk reaches the ground.
+Bitmap perchedBird(int phase, int height) {
+  Bitmap b(32, height);
+  b.fill(12, 12, 9, height - 12, 1);
+  b.fill(13, 12, 7, height - 12, 3);
+  for (int y = 20; y < height - 4; y += 11) b.fill(15 + y % 3, y, 1, 5, 2);
+  b.fill(4, 30, 9, 3, 1);  // a bare branch each side
+  b.fill(5, 31, 8, 1, 3);
+  b.fill(20, 52, 8, 3, 1);
+  b.fill(20, 53, 7, 1, 3);
+  b.fill(8, height - 4, 17, 4, 1);  // the roots
+  b.fill(9, height - 3, 15, 2, 2);
+  const Bitmap top = bird(phase);
+  for (int y = 0; y < top.height; ++y) {
+    for (int x = 0; x < top.width; ++x) {
+      if (top.at(x, y) != 0) b.set(x, y, top.at(x, y));
+    }
+  }
+  return b;
+}
+
 // A ball (a shot, a swinger's body).
 Bitmap ball(int r, int colour, int shine) {
   Bitmap b(2 * r + 2, 2 * r + 2);
@@ -259,8 +281,10 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   put(18, 15, 2, 2, ball(5, 6, 14));
   for (int k = 0; k < 4; ++k) put(18, 16 + k, 2, 2, fire(k));
 
-  // Area 20: the bird.
-  for (int k = 0; k < 6; ++k) put(20, 15 + k, 4, 2, bird(k));
+  // Area 20: the bird on its perch at the end of the meadow (drawn from y 41 down to the ground
+  // at 176), then flying off.
+  for (int k = 0; k < 3; ++k) put(20, 15 + k, 4, 17, perchedBird(k, 136));
+  for (int k = 3; k < 6; ++k) put(20, 15 + k, 4, 2, bird(k));
   return byArea;
 }
 

@@ -7,9 +7,9 @@
 //   area 28: 0..2 the door shut, 3..6 it opening, 18..20 the machine, 20..25 the flickers;
 //   area 29: 0 the bridge, 0..4 the trap, 6 the lamps;
 //   area 30: 0..2 the drip, 3..8 the figure;  area 31: 4..6 the carrier's wings;
-//   area 32: 14..17 the gate;  area 34: 0..5 the troll (and the light's 0..2);
+//   area 32: 14..17 the gate;  area 34: 0..2 the light, 3..8 the troll;
 //   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post;
-//   areas 46, 48, 49: 4..7 the figure on the wall;  area 47: 4..19 the machine's pieces,
+//   areas 46 to 49: 4..7 the figure on the wall;  area 47: 8..19 the machine's fire,
 //   20..24 the lever;  area 48: 8..10 the flames, 11 the bridge;  area 49: 8..13 the guard.
 #include "area_frames.h"
 
@@ -46,6 +46,51 @@ Bitmap flame(int phase) {
   return b;
 }
 
+// Area 47's machine burning, `phase` steps into its flicker: three ragged tongues of fire, round
+// at the bottom, leaning right as they rise. The routine draws the fire in three pieces of 16 x 16
+// pixels (the base at the canvas's (0, 24), the middle at (0, 8), the tip at (8, 0)), so every
+// tongue keeps within them.
+Bitmap machineFire(int piece, int phase) {
+  Bitmap canvas(24, 40);
+  // Hotter colours win where tongues overlap: dark red, red, gold, yellow, white.
+  const int heat[] = {0, 5, 6, 4, 13, 15};
+  const auto rank = [&heat](int colour) {
+    int r = 0;
+    for (int i = 0; i < 6; ++i) r = heat[i] == colour ? i : r;
+    return r;
+  };
+  static const int tips[4][3] = {{12, 5, 1}, {16, 9, 4}, {10, 4, 0}, {14, 7, 3}};
+  const double bases[3] = {4, 8, 12};
+  for (int t = 0; t < 3; ++t) {
+    const int tip = tips[phase % 4][t];
+    for (int y = tip; y < 40; ++y) {
+      const double rise = (39.0 - y) / (39.0 - tip);
+      const double cx =
+          bases[t] + (y < 16 ? (16 - y) * 0.45 : 0) + 0.7 * sine((y + 3 * phase + 5 * t) / 9.0);
+      double half = 4.0 * (1 - rise * rise) + 0.6;
+      if (y > 33) half *= 1 - (y - 33) * (y - 33) / 49.0;  // the round bottom
+      for (int x = 0; x < 24; ++x) {
+        const double d = (x + 0.5 - cx) / half;
+        const double a = d < 0 ? -d : d;
+        if (a > 1) continue;
+        int c = a > 0.75 ? 5 : (a > 0.5 ? 6 : (a > 0.25 || rise > 0.55 ? 4 : 13));
+        if (c == 13 && rise < 0.25 && (x + y + phase) % 5 == 0) c = 15;
+        if (rank(c) > rank(canvas.at(x, y))) canvas.set(x, y, c);
+      }
+    }
+  }
+  // A spark or two above the tongues.
+  canvas.set(15 + phase % 3, 2 + 2 * (phase % 2), 13);
+  canvas.set(10 + phase, 12 - phase, 4);
+  const int left = piece == 2 ? 8 : 0;
+  const int top = piece == 0 ? 24 : (piece == 1 ? 8 : 0);
+  Bitmap b(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) b.set(x, y, canvas.at(left + x, top + y));
+  }
+  return b;
+}
+
 // A standing figure with its arms at `phase`, eyes open or shut.
 Bitmap figure(int phase, int colour, bool eyesShut) {
   Bitmap b(16, 24);
@@ -67,16 +112,32 @@ Bitmap figure(int phase, int colour, bool eyesShut) {
   return b;
 }
 
-// A wide creature (the troll) at step `phase`.
+// The troll at step `phase`: a big creature whose frame the routine draws 80 pixels down, so he
+// stands on the tunnel's floor at 176 and fills the way he guards.
 Bitmap troll(int phase) {
-  Bitmap b(32, 32);
-  b.ellipse(16, 14, 12, 11, 1);
-  b.ellipse(16, 14, 11, 10, 10);
-  b.set(11, 10, 15);
-  b.set(20, 10, 15);
-  b.fill(11, 17, 10, 2, 1);
-  b.fill(8 + (phase % 2) * 2, 25, 4, 7, 1);
-  b.fill(20 - (phase % 2) * 2, 25, 4, 7, 1);
+  Bitmap b(32, 96);
+  const int step = phase % 2;
+  b.fill(6 + 2 * step, 70, 8, 26, 1);  // legs
+  b.fill(7 + 2 * step, 71, 6, 24, 8);
+  b.fill(18 - 2 * step, 70, 8, 26, 1);
+  b.fill(19 - 2 * step, 71, 6, 24, 8);
+  b.ellipse(16, 50, 15, 24, 1);  // body
+  b.ellipse(16, 50, 14, 23, 9);
+  b.ellipse(16, 54, 8, 14, 10);
+  const int arm = 40 + 4 * (phase % 3);
+  b.fill(0, arm, 4, 20, 1);
+  b.fill(1, arm + 1, 2, 18, 9);
+  b.fill(28, arm, 4, 20, 1);
+  b.fill(29, arm + 1, 2, 18, 9);
+  b.ellipse(16, 16, 11, 12, 1);  // head
+  b.ellipse(16, 16, 10, 11, 9);
+  b.ellipse(12, 13, 2.5, 2.5, 15);
+  b.ellipse(21, 13, 2.5, 2.5, 15);
+  b.set(12, 13, 1);
+  b.set(21, 13, 1);
+  b.fill(10, 21, 13, 2, 1);
+  b.set(12, 23, 15);
+  b.set(20, 23, 15);
   return b;
 }
 
@@ -135,11 +196,11 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   // Area 32: the gate sliding open.
   for (int k = 14; k <= 17; ++k) put(32, k, 4, 1, block(32 - 6 * (k - 14), 8, 6, 1));
 
-  // Areas 34 to 40: the light; area 34's troll over it.
-  for (int area = 35; area <= 40; ++area) {
+  // Areas 34 to 40: the light; area 34's troll after it.
+  for (int area = 34; area <= 40; ++area) {
     for (int k = 0; k <= 2; ++k) put(area, k, 2, 4, light(k));
   }
-  for (int k = 0; k <= 5; ++k) put(34, k, 4, 4, troll(k));
+  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, troll(k));
 
   // Area 42: the gate and its post.
   put(42, 0, 2, 4, block(16, 32, 6, 1));
@@ -150,7 +211,7 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   for (int area : {46, 47, 48, 49}) {
     for (int k = 4; k <= 7; ++k) put(area, k, 2, 3, figure(k, 10, k == 7));
   }
-  for (int k = 8; k <= 19; ++k) put(47, k, 2, 2, block(16, 16, 4 + (k % 4), 1));
+  for (int k = 8; k <= 19; ++k) put(47, k, 2, 2, machineFire((k - 8) / 4, k % 4));
   for (int k = 20; k <= 24; ++k) put(47, k, 2, 2, block(8 + 2 * (k - 20), 16, 9, 1));
   for (int k = 8; k <= 10; ++k) put(48, k, 2, 2, flame(k - 8));
   put(48, 11, 4, 2, block(32, 16, 6, 1));

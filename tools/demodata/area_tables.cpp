@@ -54,23 +54,30 @@ void addSequences() {
   sequence("a28_open", 0x8A34, {6, 3, 3, 4, 5, 6});
   sequence("a29_wait", 0x8B04, {8, 0, 0});
   sequence("a29_done", 0x8B0C, {6, 2, 2, 3, 4});
-  sequence("troll_walk", 0x90F8, {6, 0, 0, 1, 2, 3});
-  sequence("troll_stand", 0x910A, {8, 0, 4, 5});
+  // Area 34's troll: his frames follow the light's 0..2, which the tunnels' routine draws too.
+  sequence("troll_walk", 0x90F8, {6, 0, 3, 4, 5, 6});
+  sequence("troll_stand", 0x910A, {8, 0, 7, 8});
 }
 
 void addHazards() {
   // Seven words each: the deadly rectangle, then the restart area and point (a negative area
   // keeps the restart point). Area 10's restart point doubles as the start of area 20's
-  // rectangle: the two records share those two words. Area 20's rectangle is the one thorn
-  // bush, 16 pixels wide and 30 high, so a jump clears it both ways: from the raised ground's
-  // edge going right, and from the floor going back left (area 10's restart at y 150 still
-  // falls to the floor under the staircase's low ledge). Those of areas 18, 10 and 9 are as
-  // narrow and 20 high, which a running jump from the floor clears.
+  // rectangle: the two records share those two words (area 10's routine puts its own restart
+  // point after a death there). Each rectangle covers the thorn bush drawn on it (a 16-pixel
+  // sprite at the item's place, its branches from 2 to 14 across and from 4 down to the
+  // ground), so the hero is hurt where he meets what is drawn and a jump that clears the bush
+  // clears the rectangle. Area 20's lies on the floor right of the raised ground, beyond where
+  // the hero lands stepping or jumping off it and short of the star he jumps on to. Those of
+  // areas 18, 10 and 9 are 16 wide and 20 high, which a running jump from the floor clears. Each
+  // restart point lies more than two seconds' walk from its rectangle, and area 10's rectangle
+  // as far from the points its routine restarts at (x 772, 940 and 1435) and from the place the
+  // teleport menu puts the hero at (x 160); area 18's lies beyond x 960, where the hero sinking
+  // through area 41 comes down.
   Bytes run;
-  run.words({900, 160, 16, 20, 18, 800, 152});    // 3636h: area 18
-  run.words({1500, 160, 16, 20, 10});             // 3644h: area 10 ...
-  run.words({1400, 150, 16, 30, 20, 1300, 152});  // ... restart (1400, 150); 364Eh: area 20
-  run.words({600, 160, 16, 20, 9, 500, 152});     // 365Ch: area 9
+  run.words({1500, 160, 16, 20, 18, 1250, 128});  // 3636h: area 18
+  run.words({520, 160, 16, 20, 10});              // 3644h: area 10 ...
+  run.words({1482, 164, 12, 16, 20, 1100, 152});  // ... restart (1482, 164); 364Eh: area 20
+  run.words({600, 160, 16, 20, 9, 300, 152});     // 365Ch: area 9
   Rom::get().addRun("deadly_places", 0x3636, "checkHazardRect", run);
 }
 
@@ -120,7 +127,7 @@ void addPlaces() {
   rect("a9_place", 0xA180, 800, 120, 80, 70);
   rect("a1_place", 0xA1DA, 1250, 120, 80, 70);
   rect("a15_place", 0xA220, 700, 120, 80, 70);
-  rect("a32_place", 0xA268, 500, 120, 80, 70);
+  rect("a32_place", 0xA268, 560, 120, 80, 70);  // clear of the way down at x 480..511
   rect("a29_place_a", 0xA2AC, 900, 120, 80, 70);
   rect("a29_place_b", 0xA2E8, 1400, 120, 80, 70);
   rect("a28_place_a", 0xA36E, 300, 120, 80, 70);
@@ -251,7 +258,7 @@ void addMisc() {
   // Area 29's second pair of bottom exits (threshold, area, x, y), taken for x 1169..1243: down
   // through the trap floor into area 30.
   Bytes exits;
-  exits.words({1243, 30, 1200, 1}).words({1300, 30, 1230, 1});
+  exits.words({1243, 30, 1200, 1}).words({1300, 30, 1200, 1});
   Rom::get().addRun("a29_lower_exits", 0x1E9C, "takeExits in area 29", exits);
   // The swinger's target angles (area 16).
   Bytes angles;

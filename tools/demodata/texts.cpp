@@ -115,16 +115,26 @@ const Message kMessages[] = {
       "Zu dunkel, um etwas zu sehen.\nHalte eine Laterne vor dich.",
       "Demasiado oscuro para ver.\nLleva un farol por delante.",
       "Troppo buio per vedere.\nTieni avanti una lanterna."}},
-    // 8: the scroll in the burrow: how a key opens its gate, and how a board is read
+    // 8: the scroll in the burrow: how a key opens its gate, that the bag gives back first what
+    // went in first (so the scroll itself is put down again), and how an arch is passed
     {3,
      37,
-     8,
-     {"Drop the key by the gate to\nopen it. Where a board stands,\nuse it to read what it says.",
-      "Pose la clé près de la grille\npour l'ouvrir. Un panneau se\nlit en l'utilisant.",
-      "Lege den Schlüssel ans Tor,\num es zu öffnen. Eine Tafel\nliest du, indem du sie "
-      "benutzt.",
-      "Deja la llave junto a la\nverja para abrirla. Un cartel\nse lee usándolo.",
-      "Posa la chiave vicino al\ncancello per aprirlo. Un\ncartello si legge usandolo."}},
+     5,
+     {"Drop the key by the gate to\nopen it. What you took first\ndrops first, so put this\n"
+      "scroll down again. Your bag\nshows the order. Press Up at\nan arch or an open gate to "
+      "go\nthrough it.",
+      "Pose la clé près de la grille\npour l'ouvrir. Le premier pris\ntombe le premier, alors "
+      "repose\nce parchemin. Ton sac montre\nl'ordre. Pousse vers le haut\nsous une arche ou une "
+      "grille\nouverte pour passer.",
+      "Lege den Schlüssel ans Tor,\num es zu öffnen. Was du zuerst\nnahmst, fällt zuerst, "
+      "also leg\ndiese Rolle wieder ab. Die\nTasche zeigt die Reihe. Nach\noben gehst du "
+      "durch einen Bogen\noder ein offenes Tor.",
+      "Deja la llave junto a la\nverja para abrirla. Lo que\ntomaste primero cae primero,\n"
+      "así que deja este pergamino.\nTu bolsa muestra el orden.\nPulsa arriba en un arco o "
+      "una\nverja abierta para cruzarla.",
+      "Posa la chiave vicino al\ncancello per aprirlo. Quel che\nhai preso prima cade prima,\n"
+      "quindi posa questa pergamena.\nLa borsa mostra l'ordine.\nPremi su a un arco o a un\n"
+      "cancello aperto per passare."}},
     // 9: the board of the dark room once its pot has gone quiet
     {3,
      37,
@@ -277,11 +287,29 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"an archer's feather", "une plume d'archer", "eine Pfeilfeder", "una pluma de arquero",
      "una piuma d'arciere"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather.
+// The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
+// the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
+// things in other colours (sprites.cpp).
+const std::array<const char*, 5> kRecolouredNames[] = {
+    {"a key", "une clé", "ein Schlüssel", "una llave", "una chiave"},
+    {"a pot", "un pot", "ein Topf", "una olla", "un vaso"},
+    {"an apple", "une pomme", "ein Apfel", "una manzana", "una mela"},
+    {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
+    {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
+};
+// The kinds' names go round the first twelve names, but for the archer's feather; a name that
+// tells a colour holds only for the first round, drawn in the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
+constexpr int kNames = kSharedNames + 1;
 int nameOfKind(int kind) {
-  return kind == kArcherFeatherKind ? kSharedNames : kind % kSharedNames;
+  if (kind == kArcherFeatherKind) return kSharedNames;
+  const int art = kind % kSharedNames;
+  static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
+  for (int k = 0; k < 5; ++k) {
+    if (kind >= kSharedNames && art == kColoured[k]) return kNames + k;
+  }
+  return art;
 }
 
 // Area descriptions: the places of the world, one short line each.
@@ -484,6 +512,10 @@ bool writeTexts(Output& out) {
     }
     int objectsAt = static_cast<int>(messages.size());
     for (const auto& names : kObjectNames) {
+      if (!checkText(names[lang])) return false;
+      messages.push_back(Json{{"pages", {names[lang]}}});
+    }
+    for (const auto& names : kRecolouredNames) {
       if (!checkText(names[lang])) return false;
       messages.push_back(Json{{"pages", {names[lang]}}});
     }

@@ -401,12 +401,12 @@ void drawNoticeBoard(Bitmap& b, bool, Noise&) {
                 "..11111111......", "", "..111111111111..", "", "..1111111........"});
 }
 
-// The sea, up the steps: an arrow pointing up over two waves.
+// The sea, up the steps: an arrow climbing steps to the right over two waves.
 void drawSeaUpSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {".......11.......", "......1111......", ".....111111.....", "....11.11.11....",
-                ".......11.......", ".......11.......", ".......11.......", "", ".dd...dd...dd...",
-                "d..d.d..d.d..d.d", "....d....d....d.", "", ".11...11...11...", "1..1.1..1.1..1.1",
-                "....1....1....1."});
+  drawBoard(b, {"..........1111..", "...........111..", "..........1.11..", ".........1...1..",
+                "......111.......", "......1.........", "...111..........", "...1............",
+                ".dd...dd...dd...", "d..d.d..d.d..d.d", "....d....d....d.", "", ".11...11...11...",
+                "1..1.1..1.1..1.1", "....1....1....1."});
 }
 
 // The sea, further on: an arrow pointing right over two waves.

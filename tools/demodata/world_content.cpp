@@ -27,7 +27,8 @@ namespace {
 // A map row builder: sections of the terrain, left to right, in a small readable recipe.
 //   Wn  n wall columns (solid from top to bottom)      Fn  n floor columns
 //   Un  n raised ground columns (ground at y 152)      Ln  n floor columns with a ledge at y 96
-//   Hn  n floor columns with a high ledge at y 64      Pn  n floor columns with pillars
+//   Hn  n floor columns with a high ledge at y 64 and boards at y 152 (a jump up)
+//   Pn  n floor columns with pillars
 //   Tn  n floor columns with plants                    Wn  a wall
 //   Sn  a staircase of n steps up (16 pixels each) ... then down again
 //   Vn  n water columns (surface at y 136, floor at the bottom)
@@ -69,7 +70,7 @@ std::array<std::string, 6> terrain(const std::string& recipe, bool ceiling) {
           break;
         case 'H':
           c[2] = (k % 3 == 2) ? '.' : '=';
-          c[4] = (k % 3 == 0) ? '-' : '.';
+          c[4] = (k % 3 == 0) ? ',' : '.';
           break;
         case 'P':
           c[3] = (k % 2) ? '.' : '|';
@@ -170,14 +171,15 @@ void scatterStars(AreaDef& a, int& nextFlag, int every, int firstColumn) {
 }
 
 // The least number of block columns of each area: its routines place things up to there, and
-// the sub-games put the hero back there (area 30 is as wide as area 29's way down into it, 31
-// holds the sea's start at x 1157, 45 archery's at 1009, 48 the place area 49 sends him to).
+// the sub-games put the hero back there (area 30 is as wide as area 29's way down into it, 17 as
+// area 10's, 9 holds its way down beyond the patroller's reach and its restart point at x 1300,
+// 31 the sea's start at x 1157, 45 archery's at 1009, 48 the place area 49 sends him to).
 int minimumWidth(int id) {
   static const std::map<int, int> widths = {
       {0, 44},  {1, 56},  {2, 62},  {3, 42},  {4, 20},  {5, 32},  {6, 32},  {7, 24},  {8, 30},
-      {9, 44},  {10, 64}, {11, 98}, {12, 50}, {13, 50}, {14, 50}, {15, 38}, {16, 55}, {17, 50},
+      {9, 50},  {10, 64}, {11, 98}, {12, 50}, {13, 50}, {14, 50}, {15, 38}, {16, 55}, {17, 56},
       {18, 57}, {19, 30}, {20, 90}, {21, 20}, {22, 20}, {23, 24}, {24, 24}, {25, 24}, {26, 30},
-      {27, 20}, {28, 30}, {29, 62}, {30, 40}, {31, 40}, {32, 25}, {33, 30}, {41, 30}, {42, 20},
+      {27, 24}, {28, 30}, {29, 62}, {30, 40}, {31, 40}, {32, 25}, {33, 30}, {41, 30}, {42, 20},
       {43, 30}, {45, 36}, {46, 20}, {47, 31}, {48, 40}, {49, 42}};
   auto it = widths.find(id);
   return it == widths.end() ? 10 : it->second;
@@ -209,17 +211,27 @@ void openCeiling(AreaDef& a, int column) {
   }
 }
 
-// Ledges 32 pixels apart climbing to the top of the area from `column` rightwards: from the last
-// (at y 48) a jump takes the hero out at the top.
-void stairsUp(AreaDef& a, int column) {
-  for (int step = 0; step < 4; ++step) {
-    const auto c = static_cast<size_t>(column + step);
-    a.rows[static_cast<size_t>(4 - step)][c] = '-';
-    for (int r = 0; r < 4 - step; ++r) {
-      char& above = a.rows[static_cast<size_t>(r)][c];
-      if (above == '#') above = '.';
-    }
+// A block column solid from `top` (y 48 or lower down, on a block's top or 16 or 24 pixels
+// into it) to the bottom of the area, open above.
+void solidColumn(AreaDef& a, int column, int top) {
+  const auto c = static_cast<size_t>(column);
+  const int row = top / 32;
+  for (int r = 0; r < 6; ++r) {
+    char& cell = a.rows[static_cast<size_t>(r)][c];
+    if (r < row) cell = '.';
+    if (r == row) cell = top % 32 == 24 ? 'n' : top % 32 == 16 ? '_' : '#';
+    if (r > row) cell = '#';
   }
+}
+
+// A staircase of solid steps from `column` rightwards, each a block wide (a top repeated makes a
+// wider step) and at most 24 pixels above the last, so that a jump lands on the next from
+// anywhere on a step and nothing hangs over the hero's head; then down again to the floor. The
+// last top of the list is the summit.
+void stairs(AreaDef& a, int column, std::initializer_list<int> up) {
+  std::vector<int> tops(up);
+  for (size_t k = tops.size() - 1; k-- > 0;) tops.push_back(tops[k]);
+  for (size_t k = 0; k < tops.size(); ++k) solidColumn(a, column + static_cast<int>(k), tops[k]);
 }
 
 }  // namespace
@@ -228,7 +240,11 @@ std::vector<AreaDef> areaDefs() {
   std::vector<AreaDef> areas;
   int flag = 1;  // flag 0 is shared by the hazards
 
-  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain. Rain falls in every
+  // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain. Where a routine
+  // kills the hero a little right of the point it puts him back at (area 0's pit at x 1342,
+  // area 1's dark passage at 1281, area 47's fire at 800, area 48's flames at 236), a low rise
+  // between the two stops a walk from that point; so too before area 16's swinger (its shots
+  // from x 1556), whose restart point is 1427. Rain falls in every
   // area whose routine does not keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so
   // those lie under the open sky (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10
   // among them); only the others may have a ceiling.
@@ -239,8 +255,8 @@ std::vector<AreaDef> areaDefs() {
     const char* terrain;
   };
   static const Recipe recipes[] = {
-      {0, Theme::kMeadow, true, "W1 F6 T4 F8 U3 F6 S6 F6 L8 F4 W1"},
-      {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F6 H6 F6 T3 F4 W1"},
+      {0, Theme::kMeadow, true, "W1 F6 T4 F8 U3 F6 S6 F6 L1 U1 L6 F4 W1"},
+      {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F2 U1 F3 H6 F6 T3 F4 W1"},
       {2, Theme::kForest, true, "W1 F6 T6 F6 L8 F6 U4 F6 S6 F8 T4 F6 W1"},
       {3, Theme::kForest, true, "W1 F6 L8 T4 F8 U3 F6 F4 W1"},
       {4, Theme::kCave, true, "W1 F4 L6 F4 U2 F2 W1"},
@@ -255,7 +271,7 @@ std::vector<AreaDef> areaDefs() {
       {13, Theme::kLake, false, "W1 V46 W1"},
       {14, Theme::kLake, false, "W1 V46 W1"},
       {15, Theme::kCave, false, "W1 F8 L8 F8 S6 V10 W1"},
-      {16, Theme::kCastle, false, "W1 F8 P6 F8 L8 F8 S6 F8 W1"},
+      {16, Theme::kCastle, false, "W1 F8 P6 F8 L8 F8 S6 F2 U1 F5 W1"},
       {17, Theme::kCastle, false, "W1 F8 P6 F8 L8 F8 S6 F8 W1"},
       {18, Theme::kRuins, true, "W1 F8 T4 F8 L8 F8 U4 F8 S6 F2 W1"},
       {19, Theme::kRuins, true, "W1 F6 T4 F8 L6 F4 W1"},
@@ -284,27 +300,29 @@ std::vector<AreaDef> areaDefs() {
       {43, Theme::kSky, true, "W1 F8 T4 F8 L6 F2 W1"},
       {45, Theme::kCastle, false, "W1 F8 P4 F8 L6 F2 W1"},
       {46, Theme::kCastle, false, "W1 F6 P4 F6 W1"},
-      {47, Theme::kSky, true, "F6 L8 F6 U4 F5 W1"},
-      {48, Theme::kCastle, false, "W1 F8 P4 F8 L6 F8 W1"},
+      {47, Theme::kSky, true, "F6 L8 F6 U3 F1 U1 F4 W1"},
+      {48, Theme::kCastle, false, "W1 F6 U1 F1 P4 F8 L6 F8 W1"},
       {49, Theme::kCastle, false, "W1 F8 P4 F8 L6 F8 S6 F8 W1"},
   };
 
   for (int id = 0; id < 50; ++id) {
     if (id == 44) continue;
     if (id == 21) {
-      // The start: a warm burrow. The key lies on the high shelf at the left, up a staircase
-      // 24 pixels a step: a low rise on the floor that the hero walking right bumps into, then
-      // boards up to the left (walk left and jump from each); the locked door (door 1) stands
-      // at x 415, the way out (door 0) at the right.
+      // The start: a warm burrow. Between the start and the doors stands a mound of solid
+      // steps at most 24 pixels apart with the key on its top: the hero walking right bumps into
+      // its foot, and a jump from anywhere on a step lands on the next, with nothing over his
+      // head. A board at y 64 left of the top, a jump from it, is the place the burrow's hints
+      // point at. The locked door (door 1) stands at x 415 beyond the mound, the way out (door
+      // 0) at the right.
       AreaDef a = area(21, Theme::kBurrow, false,
                        {"####################",  //
                         "#...w.........w....#",  //
-                        "#..=====-..........#",  //
-                        "#........+.........#",  //
-                        "#.........=n.....d.#",  //
-                        "#______p___#_p___D_#"});
-      a.items.push_back({flag++, 2, 296, 76, 0});
-      a.items.push_back({flag++, 2, 200, 40, 0});
+                        "#..=====.n.........#",  //
+                        "#......._#_........#",  //
+                        "#.....n#####n....d.#",  //
+                        "#__p__#######_p__D_#"});
+      a.items.push_back({flag++, 2, 232, 108, 0});
+      a.items.push_back({flag++, 2, 360, 108, 0});
       a.items.push_back({flag++, 1, 500, 150, 56});
       areas.push_back(std::move(a));
       continue;
@@ -316,33 +334,39 @@ std::vector<AreaDef> areaDefs() {
     bool indoors = !r->outdoors;
     AreaDef a = area(id, r->theme, r->outdoors, terrain(r->terrain, indoors));
     widen(a, minimumWidth(id));
+    // The way up from area 20 to 31: steps of 16 pixels up to a summit at y 48 (x 608..639),
+    // from where a jump takes the hero out at the top. Each step is at least 16 pixels thick
+    // (no thin low-rise tops), so a hero falling past a step's side meets its face, not a floor
+    // inside it.
+    if (id == 20) stairs(a, 11, {160, 144, 128, 112, 112, 96, 80, 64, 48});
     scatterStars(a, flag, 7, 3 + id % 3);
     areas.push_back(std::move(a));
   }
 
-  // The way up from area 20 to 31, by a staircase of ledges.
   auto find = [&](int id) -> AreaDef& {
     for (AreaDef& a : areas) {
       if (a.id == id) return a;
     }
     return areas.front();
   };
-  find(20).top = {ExitDef{640, 31, 64, 168}, none(20)};
-  stairsUp(find(20), 14);
+  find(20).top = {ExitDef{640, 31, 64, 152}, none(20)};
   // The ways down: a gap in the floor of one area over open air (or an opening in the ceiling)
   // of the next, at the same x. Area 46, at the end of the way down from area 41, has one to
   // area 18's meadow, and the lake of area 8 one to area 9's raised ground, so the hero who takes
   // their stars is not shut in. The hero keeps his x through an exit, so the gap's column is
-  // the place he lands; with two ways down from one area, the first is taken left of a
-  // threshold between the gaps and the second right of it.
+  // the place he lands; with two ways down from one area, the first is taken up to its gap's
+  // right end and the second from a little left of its own. A gap lies more than two seconds'
+  // walk from every place the hero is put back at, and from where he lands from the way down
+  // above (area 9's patroller puts him back at x 1300, area 10's routine at 1435, the minecart
+  // at 2021, the sea at 1125 in area 31).
   struct Fall {
     int from, column, to;
   };
   static const Fall falls[] = {{18, 30, 0},  {0, 12, 29},  {1, 20, 8},   {2, 30, 3},   {3, 12, 4},
-                               {4, 3, 5},    {5, 20, 6},   {6, 14, 7},   {30, 20, 26}, {26, 10, 27},
-                               {27, 12, 28}, {28, 14, 9},  {9, 40, 10},  {10, 46, 17}, {17, 26, 41},
-                               {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 5, 20},  {31, 22, 32},
-                               {32, 10, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49},
+                               {4, 3, 5},    {5, 20, 6},   {6, 2, 7},    {30, 20, 26}, {26, 12, 27},
+                               {27, 22, 28}, {28, 14, 9},  {9, 47, 10},  {10, 54, 17}, {17, 26, 41},
+                               {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 13, 20}, {31, 22, 32},
+                               {32, 15, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49},
                                {46, 16, 18}, {8, 36, 9}};
   for (const Fall& f : falls) {
     AreaDef& from = find(f.from);
@@ -354,12 +378,16 @@ std::vector<AreaDef> areaDefs() {
     if (from.bottom[0].area == from.id) {
       from.bottom = {exit, none(from.id)};
     } else {
-      // The second way down: the first is taken left of the gap between them.
-      from.bottom[0].threshold = left - 40;
+      // The second way down, taken from a little left of its gap; the first only over its own
+      // gap, so that between the two the hero may come down to the ground (area 31's from area
+      // 20 below it arrives there, at the bottom of the area).
       exit.threshold = left - 16;
       from.bottom[1] = exit;
     }
   }
+  // Area 41's ground gives way under the hero (its routine keeps him sinking): one who stays
+  // sinks through it into the meadow of area 18, put back at x 300 there after a lost life.
+  find(41).bottom = {ExitDef{4095, 18, 300, 1}, none(41)};
   // Area 29's trap floor opens over the way down to area 30 (its exits are ROM words).
   for (int column : {37, 38}) {
     openFloor(find(29), column);
@@ -439,12 +467,18 @@ std::vector<AreaDef> areaDefs() {
   find(9).actors.push_back(driftingActor(700, 100, 500, 1000, 80, 120));
   find(28).actors.push_back(driftingActor(500, 90, 300, 800, 70, 110));
   // Birds over the meadows.
-  find(20).actors.push_back(flyingActor(700, 56, 500, 1300, 40, 80));
+  // area 20's keeps clear of the steps up to the clouds, where it would knock a climbing hero
+  // off the summit
+  find(20).actors.push_back(flyingActor(1100, 56, 950, 1300, 40, 80));
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
-  // A few hazards in the outdoor areas (flag 0, phase index 0..3).
-  find(20).items.push_back({0, 0, 1400, 160, 0});
+  // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
+  // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
+  find(20).items.push_back({0, 0, 1480, 160, 0});
   find(0).items.push_back({0, 0, 700, 160, 2});
+  find(9).items.push_back({0, 0, 600, 160, 1});
+  find(10).items.push_back({0, 0, 520, 160, 3});
+  find(18).items.push_back({0, 0, 1500, 160, 2});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
   // fruit in the cave of area 15, whose routine gives the fruit frames their base.
   find(0).items.push_back({0, 3, 760, 160, 1});
@@ -590,7 +624,7 @@ std::vector<ObjectDef> objectDefs() {
   constexpr int kBelow = 400;      // below the area, out of reach, until a routine sets y 160
   std::vector<ObjectDef> objects;
   // 0..6: the keys of the gates of areas 21, 2, 3, 4, 5, 6 and 7, each found one area before.
-  objects.push_back({21, 100, 48, 0, kGateKeys[0]});  // on the burrow's high shelf
+  objects.push_back({21, 296, 72, 0, kGateKeys[0]});  // on the top of the burrow's mound
   objects.push_back({0, 900, 160, 12, kGateKeys[1]});
   objects.push_back({2, 600, 160, 24, kGateKeys[2]});
   objects.push_back({3, 448, 160, 36, kGateKeys[3]});  // beside the way down, not over it
@@ -598,7 +632,7 @@ std::vector<ObjectDef> objectDefs() {
   objects.push_back({5, 500, 160, 12, kGateKeys[5]});
   objects.push_back({6, 200, 160, 24, kGateKeys[6]});
   // 7: the scroll that explains the keys (picking up kind 6 shows screen 15).
-  objects.push_back({21, 330, 160, 6, kNothing});
+  objects.push_back({21, 100, 160, 6, kNothing});
   // 8: the rope (carried, it lets the hero swing on the ropes of areas 2, 3, 5, 30 and 48);
   // 9: area 28's machine, its start (the stone of area 42's gate is object 40, the one area
   // 42's place lets the hero drop there: with any other held out, B at the place is taken).
@@ -607,7 +641,7 @@ std::vector<ObjectDef> objectDefs() {
   // 10..21: things to carry about; some numbers carry a power while held: 20 lets the hero
   // breathe under water (the shell), 23 swim with strokes (the feather).
   static const int things[][3] = {{20, 500, 1},   {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
-                                  {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 700, 11},
+                                  {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
                                   {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
   // 22: the puzzle stone (kind 47 starts it), clear of the place action at x 600..663
@@ -631,7 +665,7 @@ std::vector<ObjectDef> objectDefs() {
       {0, 200, 160, 0x009DEE},      // 28: area 0
       {33, 400, 160, 0x009E8A},     // 29: thrown to area 34's troll
       {9, 300, 160, 0x009F40},      // 30: area 10
-      {12, 600, 160, 0x009FCA},     // 31: area 13
+      {4, 200, 160, 0x009FCA},      // 31: area 13, on land by the way in
       {10, 400, 160, 0x00A054},     // 32: area 10
       {28, 500, 160, 0x00A0EA},     // 33: area 9
       {0, 560, 160, 0x00A188},      // 34: area 1's lamp
@@ -686,11 +720,12 @@ std::vector<LiftDef> liftDefs() {
 
 std::vector<SignDef> signDefs() {
   // Notice boards stand where the action button reads a text (area_tables.cpp's places of areas
-  // 22, 26, 27 and 28); the pictures show the way to the little games: the sea from the meadow's
-  // steps and at the east end above the clouds, the cart beside the hall's door, the archer's
-  // target where the action button starts the game in the sandy ruins, and the tower before the
-  // last hall's guard.
-  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 12, 'q'},
+  // 22, 26, 27 and 28); the pictures show the way to the little games: the sea up the meadow's
+  // steps (the sign left of the burrow's door, more than 40 pixels clear of the place where the
+  // action button takes the door) and at the east end above the clouds, the cart beside the hall's
+  // door, the archer's target where the action button starts the game in the sandy ruins, and the
+  // tower before the last hall's guard.
+  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},
           {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
 }
 
