@@ -136,11 +136,6 @@ Bitmap signTileArt(int tile) {
       "   ##+++++++##  ", "   ##++++++##   ", "   ##+++++##    ", "   ##++++++##   ",
       "   ##+++++++##  ", "   ##++++++++## ", "   ##########   ", "   ##           ",
       "   ##           ", "   ##           ", "   ##           ", "   ##           "};
-  static const std::vector<std::string_view> pole = {
-      "   ##           ", "   ##           ", "   ##           ", "   ##           ",
-      "   ##           ", "   ##           ", "   ##           ", "   ##           ",
-      "   ##           ", "   ##           ", "   ##           ", "   ##           ",
-      "   ##           ", "  ####          ", " ######         ", " ######         "};
   static const std::vector<std::string_view> light = {
       "   +            ", "    +       +   ", "     +     +    ", "  +   +   +   + ",
       "   +   + +   +  ", "    +  ###   +  ", "     +#####+    ", "++++ ####### +++",
@@ -165,8 +160,10 @@ Bitmap signTileArt(int tile) {
       stamp(b, flag, 14, 12);
       break;
     case -kPole:
-      stamp(b, pole, 14, 14);
-      for (int x = 1; x < 7; ++x) b.set(x, 15, 7);
+      b.fill(3, 0, 2, 16, 14);
+      b.fill(2, 13, 4, 1, 14);
+      b.fill(1, 14, 6, 1, 14);
+      b.fill(1, 15, 6, 1, 7);
       break;
     default:
       stamp(b, light, 14, 13);
@@ -247,17 +244,23 @@ std::vector<std::vector<int>> trench() {
   rows[8][18] = kFlag;
   rows[9][18] = kPole;
   rows[8][19] = kLight;
-  // ledges up the trench, left and right in turn, 48 pixels apart. Above the end of each ledge (and
-  // of the sand) an arrow points up across the open middle to the next, and a trail of bubbles is
-  // drawn there.
+  // ledges up the trench, left and right in turn, 48 pixels apart; the last one, on the right,
+  // short of the shelf and 32 pixels under it, within a jump of it. Above the end of each ledge
+  // (and of the sand) an arrow points up across the open middle to the next, and a trail of bubbles
+  // is drawn there.
   rows[124][11] = signTile(bandOfRow(124), kUpLeft);
-  for (int k = 0; 123 - 3 * k > 14; ++k) {
+  for (int k = 0; 123 - 3 * k >= 12; ++k) {
     int r = 123 - 3 * k;
     bool left = k % 2 == 0;
-    for (int c = left ? 1 : 12; c < (left ? 8 : 19); ++c) rows[r][c] = kRockTop;
+    bool last = 123 - 3 * (k + 1) < 12;
+    for (int c = left ? 1 : 12; c < (left ? 8 : (last ? 17 : 19)); ++c) rows[r][c] = kRockTop;
     rows[r - 1][left ? 2 : 16] = weedTile(bandOfRow(r - 1));
     rows[r][left ? 9 : 10] = signTile(bandOfRow(r), kBubbleTrail);
-    rows[r - 2][left ? 8 : 11] = signTile(bandOfRow(r - 2), left ? kUpRight : kUpLeft);
+    if (last) {
+      rows[r - 3][16] = signTile(bandOfRow(r - 3), kUpRight);
+    } else {
+      rows[r - 2][left ? 8 : 11] = signTile(bandOfRow(r - 2), left ? kUpRight : kUpLeft);
+    }
   }
   rows[125][6] = coralTile(bandOfRow(125));
   rows[125][13] = weedTile(bandOfRow(125));
