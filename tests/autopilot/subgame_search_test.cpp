@@ -1,9 +1,11 @@
 // The sub-game players on the demo world: the minecart's plans aim at their exits and the beam
 // search rides there; the beam keeps the first of equal candidates and reports its failures; the
-// sea's player takes the trench's stars and leaves; the trench's star list ends where the ROM
-// view recorded a missing byte.
+// sea's player takes the trench's stars and leaves; the tower's player wins the tower, and its
+// climb, blind to the barrels, reaches the top well short of death; the trench's star list ends
+// where the ROM view recorded a missing byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -208,9 +210,10 @@ TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
   EXPECT_FALSE(ticks[0].empty());
 }
 
-// A new game's pilot walked into the tower from area 49 with every star home; with `climb`,
-// the approach played with no input too.
-std::unique_ptr<app::Pilot> enterTower(bool climb) {
+// A new game's pilot walked into the tower from area 49 with every star home, setting off after
+// `wait` more ticks (the villain then drops his barrels at other times); with `climb`, the
+// approach played with no input too.
+std::unique_ptr<app::Pilot> enterTower(bool climb, int wait = 0) {
   const searchtest::DemoData* data = demo();
   if (data == nullptr) return nullptr;
   auto pilot = std::make_unique<app::Pilot>(data->world, data->rom);
@@ -219,7 +222,7 @@ std::unique_ptr<app::Pilot> enterTower(bool climb) {
   s.flag_82fa = 0xFF;
   if (!s.teleport(49, 1200, 100)) return nullptr;
   for (int k = 0; k < 3000 && s.in_subgame == 0; ++k) {
-    if (!pilot->step(k < 10 ? 0 : sim::kPadRight)) return nullptr;
+    if (!pilot->step(k < 10 + wait ? 0 : sim::kPadRight)) return nullptr;
   }
   if (s.mode != 9) return nullptr;
   for (int k = 0; climb && k < 3000 && s.sub_phase == 0; ++k) {
@@ -270,6 +273,30 @@ TEST(TowerPlayer, WonWhenTheVictoryBeginsBeforeTheVillainIsBeaten) {
   EXPECT_EQ(s.sub_phase, 2);  // the ending
   EXPECT_EQ(s.lives, lives);
   EXPECT_EQ(s.stopReason, "");
+}
+
+// The tower player climbs blind to the barrels, as a careless player does. Set off at eight
+// times, each meeting its own drops, it reaches the top every time with at most half the 64
+// damage that cost a life and a quarter of it on average, and the barrels still hit it.
+TEST(TowerPlayer, ABlindClimbIsHitButReachesTheTopWithHalfItsEnergyLeft) {
+  constexpr int kEntries = 8;
+  int64_t total = 0;
+  int64_t most = 0;
+  for (int entry = 0; entry < kEntries; ++entry) {
+    SCOPED_TRACE(entry);
+    auto pilot = enterTower(false, 25 * entry);
+    ASSERT_NE(pilot, nullptr);
+    testing::internal::CaptureStdout();
+    const bool won = app::autopilot_detail::playTower(*pilot);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(won) << pilot->error() << "\n" << out;
+    const int64_t damage = app::damageValue(pilot->simulation());
+    total += damage;
+    most = std::max(most, damage);
+  }
+  EXPECT_LE(most, 32);
+  EXPECT_LE(total, kEntries * 16);
+  EXPECT_GE(most, 8);
 }
 
 TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {

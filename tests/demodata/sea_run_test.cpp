@@ -1,10 +1,12 @@
 // The sea on the demo data, entered from area 31 (the hero is lifted away once he walks past
 // x 1157): won by climbing the trench on the bubbles and leaving at the top right, back in area
-// 11 at (857, 104) with music 12; lost by drowning with no input, a life taken and the lives
-// screen, then area 31 at (1125, 56), or the game over without lives. And from the code menu's
-// row 2, to a win and to a loss, back to the menu at its row.
+// 11 at (857, 104) with music 12, or on the ledges alone, each step within a jump; lost by drowning
+// with no input, a life taken and the lives screen, then area 31 at (1125, 56), or the game over
+// without lives. And from the code menu's row 2, to a win and to a loss, back to the menu at its
+// row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +25,8 @@ constexpr int64_t kLeaving = -0x8000;
 constexpr int kHold = 4;
 
 // The climbs from the bottom of the trench to the exit, four V-blanks a letter, found once by
-// the disabled searches below: from a game entered from area 31 with three lives, and from the
-// code menu.
+// the disabled searches below: from a game entered from area 31 with three lives, from the code
+// menu, and from the code menu on the ledges alone (no bubble ridden).
 constexpr char kClimbFromArea31[] =
     "LR.LlL..L.RL.LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLL"
     "rRRRRRRRRRRlLLLLLLLLLLrRR.RRLRRRRLLRRLLRLR..R....LR.L.RLR..L.LL.R.L.LLLRR.RL.LRR"
@@ -34,8 +36,15 @@ constexpr char kClimbFromCodeMenu[] =
     "LC.LL.RL.LLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
     "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLRLRL"
     ".................R........RlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLL"
-    "LLrRRRRRRRRRRlLLLLLLLLLLrRL.RR.RRLR.LR.........LL....LRRRLLLRRRRRRRLLLL..rRRRRRR"
-    "RRRRRRRRRRRRRRR.";
+    "LLrRRRRRRRRRRlLLLLLLLLLLrRL.RR.RRLR.LR.........LLRRRRRRRRRRRRRRRRRRR..r..RRRRRRR"
+    "RR.";
+constexpr char kClimbOnLedges[] =
+    "LC.LL.RL.LLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
+    "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLL"
+    "LLLLL.RRLlRRRRRRRRRRRlLLLLLLLLLL.rRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
+    "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRL.LRRl"
+    "LLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRR"
+    "RRRRRRRlLLLLLLLLLLrRRRRRRRRRRRRRRrRRRRRRRRRRRR.";
 
 class SeaRun : public DemoRomTest {
  protected:
@@ -64,8 +73,9 @@ void ridePlank(Play& play) {
   ASSERT_EQ(play.game.sub_phase, 1);
 }
 
-// Searches a climb from the bottom of the trench to the exit.
-std::string searchClimb(Play play) {
+// Searches a climb from the bottom of the trench to the exit; with `ledgesOnly` every way that
+// rides a bubble is dropped, so that the climb goes from ledge to ledge by jumps alone.
+std::string searchClimb(Play play, bool ledgesOnly = false) {
   ridePlank(play);
   std::printf("climb from tick %lld at (%lld, %lld)\n", static_cast<long long>(play.tick),
               static_cast<long long>(play.game.heroX()), static_cast<long long>(play.game.heroY()));
@@ -80,7 +90,8 @@ std::string searchClimb(Play play) {
         return ((g.heroX() / 4) * 10000 + g.heroY() / 4) * 2 +
                (g.readSubLong(kOnBubble) != 0 ? 1 : 0);
       },
-      [](Simulation& g) { return g.readSubWord(kState) == kLeaving; });
+      [](Simulation& g) { return g.readSubWord(kState) == kLeaving; },
+      [ledgesOnly](Simulation& g) { return !ledgesOnly || g.readSubLong(kOnBubble) == 0; });
 }
 
 // Plays the climb; the hero then leaves by the exit and the sub-game ends.
@@ -109,6 +120,25 @@ TEST_F(SeaRun, WonAtTheExitBackInArea11) {
   EXPECT_EQ(game.music, 12);
   ASSERT_TRUE(play.until(0, 300, [] { return false; })) << game.stopReason;
   EXPECT_EQ(game.area, 11);
+}
+
+// No step of the way up is beyond the hero's jump: the climb goes from the sand to the exit
+// shelf on the ledges alone, never standing on a bubble.
+TEST_F(SeaRun, ClimbedFromLedgeToLedgeWithoutABubble) {
+  Play play = seaFromCodeMenu();
+  Simulation& game = play.game;
+  ridePlank(play);
+  int64_t highest = game.heroY();
+  for (char letter : std::string(kClimbOnLedges)) {
+    for (int k = 0; k < kHold; ++k) {
+      ASSERT_TRUE(play.vblank(testsupport::padOfLetter(letter))) << game.stopReason;
+      ASSERT_EQ(game.readSubLong(kOnBubble), 0) << "on a bubble at tick " << play.tick;
+      highest = std::min(highest, game.heroY());
+    }
+  }
+  EXPECT_EQ(game.readSubWord(kState), kLeaving) << "the highest was y " << highest;
+  EXPECT_GE(game.heroX(), 272);
+  EXPECT_LE(game.heroY(), 150);
 }
 
 TEST_F(SeaRun, DrowningWithLivesCostsOneAndReturnsToArea31) {
@@ -173,6 +203,11 @@ TEST_F(SeaRun, DISABLED_SearchAWinningClimb) {
 TEST_F(SeaRun, DISABLED_SearchAWinningClimbFromTheCodeMenu) {
   const std::string letters = searchClimb(seaFromCodeMenu());
   std::printf("from the code menu: \"%s\"\n", letters.c_str());
+}
+
+TEST_F(SeaRun, DISABLED_SearchAClimbOnTheLedgesAlone) {
+  const std::string letters = searchClimb(seaFromCodeMenu(), true);
+  std::printf("on the ledges alone: \"%s\"\n", letters.c_str());
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ inline bool chooseCodeMenuRow(Play& play, int row) {
 // The search that found the scripted lists: a beam over copies of the simulation, each copy
 // extended by every letter held for `hold` V-blanks, keeping the `width` best by `score` (one per
 // place key), until `goal` holds for one of them. Returns its letters, or "" when none did
-// within `steps` letters.
+// within `steps` letters. With `allowed`, a copy is dropped at the first V-blank it fails.
 struct Candidate {
   Play play;
   std::string letters;
@@ -99,7 +99,8 @@ struct Candidate {
 inline std::string searchLetters(const Play& start, int hold, size_t width, int steps,
                                  const std::function<double(sim::Simulation&)>& score,
                                  const std::function<int64_t(sim::Simulation&)>& key,
-                                 const std::function<bool(sim::Simulation&)>& goal) {
+                                 const std::function<bool(sim::Simulation&)>& goal,
+                                 const std::function<bool(sim::Simulation&)>& allowed = nullptr) {
   std::vector<Candidate> beam{Candidate{start, "", 0}};
   beam.front().play.pictures = false;
   for (int s = 0; s < steps; ++s) {
@@ -107,7 +108,12 @@ inline std::string searchLetters(const Play& start, int hold, size_t width, int 
     for (const Candidate& c : beam) {
       for (char letter : testsupport::kPadLetters) {
         Candidate next{c.play, c.letters + letter, 0};
-        if (!next.play.script(std::string(1, letter), hold)) continue;
+        bool kept = true;
+        for (int k = 0; k < hold && kept; ++k) {
+          kept = next.play.vblank(testsupport::padOfLetter(letter)) &&
+                 (!allowed || allowed(next.play.game));
+        }
+        if (!kept) continue;
         if (goal(next.play.game)) return next.letters;
         next.score = score(next.play.game);
         const int64_t k = key(next.play.game);

@@ -2,8 +2,8 @@
 // hero can jump to (a probe right of the tower's last column stops the game) and the top ledge,
 // where the victory begins, is reached only from the right, beyond x 52 (the victory walks left
 // until x is exactly 52). In play, entered from area 49 once every star is home: won through
-// the victory, the ending and its credits to their end; a life lost with lives left and the
-// climb resumed; the last life lost and the game over.
+// the victory, the ending and its credits to their end by a climb that reaches the top nearly
+// unhurt; a life lost with lives left and the climb resumed; the last life lost and the game over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,29 +106,28 @@ TEST_F(TowerRun, TheWallsRiseAboveEveryJumpAndTheTopIsReachedFromTheRight) {
 
 // The climb from the approach's end to the top ledge, four V-blanks a letter (found once by
 // DISABLED_SearchAWinningClimb from a game entered with three lives; the second from the code
-// menu).
+// menu). Both reach the top with at most kClimbDamage of the 64 damage that cost a life: the
+// barrels the villain drops are seen coming and waited out or jumped.
 constexpr char kClimb[] =
-    ".RRr.....RRRRr.....RRr.....r......RRRr....RRRRRRRRRRl......l.....l.....l......Ll"
-    ".....LLLLl....LLLLLLLLLLLr......r.....r.....RRr.....r......RRRr....RRRRRRRRRRRl."
-    ".....l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr."
-    "....RRRRr....RRRRRRRRRRRl......l.....l.....l......Ll.....LLLLl....LLLLLLLLLLLr.."
-    "....r.....r.....r......Rr.....RRRRr....RRRRRRRRRRRl......l.....l.....l......Ll.."
-    "...LLLLl....LLLLLLLLLLLr......RRLr......r.....r.....RR.RRr......r....RRRRl......"
-    "l........l.......RRRL.RLRLRR...................l..........LLL.....R...r......RR."
-    "...................L.....R.........LRC.......LR.......L...R.L.RLR..L.L.RRR...l.."
-    ".......r...............L.R.........C............L.R.C.......LRR......L....R..LRR"
-    ".....L.RLLR...L.R..L.R.L....L.......RRR.L.L.R.R.L...R..L.R....LR..LLRRR.LRRL.l.."
-    "....LLr......C........L.R.RRC.......R........LRR.LRC.......R..LRLRLR..LRRC......"
-    "...r.......r........r....RR.RRl......l.......";
+    ".r.......RRr......RRRr.....r....RRRRRRRRRRRRl......l.....LLl.....LLl....LLLLLLLL"
+    "Lr......r.....Rr......r....RRRRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLr...."
+    "..r.....RRr.....RRr....R...RR.RRR..RRRl.......Ll......Ll.....l....LLLLLLLLLLr..."
+    "...r.....RRr.....RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLr......r.."
+    "...RRr.....RRr....RRRRRR.RRRl......l.....LLl.....LLl....LLLLLLLLLr......r.....RR"
+    "r.....RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLL.LLLr......r.....RRr...."
+    ".RR.r.......Rr.......r....RRl......LLl......l.......RRC........l......LLR.RR.Rr."
+    ".......r........r....RRRRRl......l.......";
 constexpr char kClimbFromCodeMenu[] =
-    ".RRr.....RRRRr.....RRr.....r......RRRr....RRRRRRRRRRl......l.....l.....l......Ll"
-    ".....LLLLl....LLLLLLLLLLLr......r.....r.....r......Rr.....RRRRr....RRRRRRRRRRRl."
-    ".....l.....LLl.....LLl......l.....l....LLLLLLLLLLLL.r.....RRr......r.....r.....R"
-    "RRr.....Rr....RRRRRRRRRRRRl......LLl.....l......LLl.....l......LLl....LLLLLLLLLL"
-    ".r.....RRr.....LR.r.....RRr......r.....r....RRRRRRRRR.RRl......l......l.....Ll.."
-    "....Ll.....LLLL.l....L.LLLLLLLLr......r.....r.....RRr.....RRRRr.....r....RRRRRR."
-    "l.....RRRr....RRRRl......l.......";
+    ".r.......RRr......RRRr.....r....RRRRRRRRRRRRl......l.....LLl.....LLl....LLLLLLLL"
+    "Lr......r.....RRr.....RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLr...."
+    "..r.....RRr.....RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLr......r..."
+    "..RRr.....RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLr......r.....RRr."
+    "....RRr....RRRR..RR.RRRl......l.....LLl.....LLl....LLLLLLLLLr......r.....RRr...."
+    ".RRr....RRRRRRRRRl......l.....LLl.....LLl....LLLLLLLLLRLRr......r.....r.....RRr."
+    "....RRRRr.......r....RRl......l......RC........l.......C........R.r.......R...r."
+    "...RRRRl......l.......";
 constexpr int kHold = 4;
+constexpr int64_t kClimbDamage = 2;
 
 // Plays the approach with no input, up to the climb.
 void approach(Play& play) {
@@ -172,6 +171,7 @@ TEST_F(TowerRun, WonThroughTheVictoryTheEndingAndTheCreditsToTheirEnd) {
   Simulation& game = play.game;
   ASSERT_TRUE(play.script(kClimb, kHold)) << game.stopReason;
   ASSERT_EQ(game.heroY(), kVictoryHeight);
+  EXPECT_LE(game.damage >> 16, kClimbDamage);
   ASSERT_NE(game.readSubByte(kStage), 0);
   EXPECT_GT(game.heroX(), kVictoryStopX);
   EXPECT_EQ(game.music, 4);
@@ -251,6 +251,7 @@ TEST_F(TowerRun, FromTheCodeMenuWonAtTheVictorysEndAndLostBackToItsRow) {
     if (win) {
       ASSERT_TRUE(play.script(kClimbFromCodeMenu, kHold)) << game.stopReason;
       ASSERT_NE(game.readSubByte(kStage), 0);
+      EXPECT_LE(game.damage >> 16, kClimbDamage);
     }
     ASSERT_TRUE(play.until(0, 8000, [&] { return game.in_subgame == 0; })) << game.stopReason;
     ASSERT_EQ(game.in_subgame, 0);
@@ -273,7 +274,7 @@ std::string searchClimb(Play play) {
   std::printf("climb from tick %lld at (%lld, %lld)\n", static_cast<long long>(play.tick),
               static_cast<long long>(play.game.heroX()), static_cast<long long>(play.game.heroY()));
   return subgameplay::searchLetters(
-      play, kHold, 60, 2000,
+      play, kHold, 120, 2000,
       [](Simulation& g) {
         if (g.dying != 0) return -1e9;
         return -static_cast<double>(g.heroY()) - 0.5 * static_cast<double>(g.damage >> 16);

@@ -4,14 +4,13 @@
 //   area 0: 0 the ledge's slab, 1/5/6 the watcher looking ahead/right/left, 7 its blink, 2..4 and
 //           8, 9 the watcher awake;
 //   area 1: 0..2 and 5 the lamp swinging and lit, 3 a chain link, 4 the hook, 6..9 the walker;
-//   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler;
-//   area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25 the guard;
-//   area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall;
-//   area 15: 0..21 the sluice's two doors opening;
-//   area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9 its shot;
-//   area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling weight;
-//   area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire;
-//   area 20: 15..17 the bird waiting on its perch, 18..20 it flying.
+//   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler (a
+//   stilt-walker); area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25
+//   the guard; area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall; area 15:
+//   0..21 the sluice's two doors opening; area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9
+//   its shot; area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling
+//   weight; area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire; area
+//   20: 15..17 the bird waiting on its perch, 18..20 it flying.
 #include "area_frames.h"
 
 #include <vector>
@@ -75,6 +74,37 @@ Bitmap crawler(int phase, int colour, int w, int h) {
     const int x = 3 + leg * (w - 6) / 2 + ((phase + leg) % 2);
     b.fill(x, h - 4, 1, 3, 1);
   }
+  return b;
+}
+
+// The prowler of area 9 at step `phase`: a stilt-legged heron whose frame the routine draws with
+// its top 72 pixels above the floor and which throws the hero once it is 38 pixels short of him:
+// its body rides high on legs that stride on the ground, and its neck stoops so that its beak,
+// pointing the way it walks, is what reaches him.
+Bitmap prowler(int phase) {
+  Bitmap b(48, 72);
+  const int stride = (phase % 2 == 0) ? 3 : -3;
+  for (int side : {-1, 1}) {
+    const int foot = 12 + side * stride;
+    for (int y = 22; y < 70; ++y) {
+      const int x = 12 + (foot - 12) * (y - 22) / 48;
+      b.fill(x, y, 2, 1, 1);
+    }
+    b.fill(foot - 2, 69, 6, 2, 1);
+  }
+  b.ellipse(12, 14, 11, 9, 1);  // body
+  b.ellipse(12, 14, 10, 8, 6);
+  b.ellipse(10, 17, 6, 4, 5);
+  for (int y = 10; y < 38; ++y) {  // the neck, stooping to the hero's height
+    const int x = 20 + (y - 10) * 14 / 28;
+    b.fill(x - 1, y, 4, 1, 1);
+    b.fill(x, y, 2, 1, 6);
+  }
+  b.ellipse(37, 40, 5, 4, 1);  // head
+  b.ellipse(37, 40, 4, 3, 6);
+  b.set(38, 39, 15);
+  b.fill(41, 41, 7, 2, 1);  // beak
+  b.fill(41, 41, 6, 1, 13);
   return b;
 }
 
@@ -233,7 +263,7 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
 
   // Area 9: the rock, then the prowler.
   for (int k = 0; k <= 8; ++k) put(9, k, 2, 2, rock(k < 3 ? k : 3));
-  for (int k = 0; k < 5; ++k) put(9, 9 + k, 3, 2, crawler(k, 6, 24, 16));
+  for (int k = 0; k < 5; ++k) put(9, 9 + k, 6, 9, prowler(k));
 
   // Area 10: the raft, what is thrown at the well, the shaft and the guard.
   put(10, 0, 4, 1, slab(32, 8, 4, 1));

@@ -66,7 +66,16 @@ constexpr int kTiles = 256;
 // weed and the coral stand in the water of their depth band: band b has its weed at 16 + 8b
 // (animated from the three tiles after it) and its coral at 20 + 8b.
 enum SeaTile { kWater = 0, kRock = 4, kRockTop = 5, kSand = 6, kAir = 7 };
+// The signs of the way up, drawn in the water: the exit's flag and its pole on the shelf, the
+// light beyond it; and by depth band (tile 48 + 8b + kind) the arrows from the ledges' ends up
+// into the open middle of the trench, where the bubbles rise unhindered, and the faint trail of
+// bubbles drawn there.
+enum SeaSign { kFlag = 8, kPole = 9, kLight = 10 };
+enum BandSign { kUpRight = 0, kUpLeft = 1, kBubbleTrail = 2, kBandSigns = 3 };
 constexpr int kBands = 4;
+int signTile(int band, BandSign kind) {
+  return 48 + 8 * band + kind;
+}
 constexpr int kWeedFrameCount = 3;
 int weedTile(int band) {
   return 16 + 8 * band;
@@ -85,9 +94,88 @@ int waterColour(int band) {
   return water == 1 ? 2 : (water >= 3 ? 4 : 3);
 }
 
+// Whether a tile number has a picture of its own (the others stay empty).
+bool drawnTile(int tile) {
+  if (tile <= kAir || (tile >= kFlag && tile <= kLight)) return true;
+  if (tile >= 16 && tile < 16 + 8 * kBands) return (tile - 16) % 8 <= 4;
+  return tile >= 48 && tile < 48 + 8 * kBands && (tile - 48) % 8 < kBandSigns;
+}
+
+// Copies a text picture, '#' in `main` and '+' in `faint`, the rest left as it is.
+void stamp(Bitmap& b, const std::vector<std::string_view>& rows, int main, int faint) {
+  for (size_t j = 0; j < rows.size(); ++j) {
+    for (size_t i = 0; i < rows[j].size(); ++i) {
+      char c = rows[j][i];
+      if (c == '#' || c == '+')
+        b.set(static_cast<int>(i), static_cast<int>(j), c == '#' ? main : faint);
+    }
+  }
+}
+
+// A sign's picture on its band's water: the arrows bright, the bubble trail one shade above the
+// water, the exit's flag in coral on a white pole, its light in glints.
+Bitmap signTileArt(int tile) {
+  Bitmap b(16, 16);
+  int band = tile >= 48 ? (tile - 48) / 8 : 0;
+  int water = waterColour(band);
+  b.fill(0, 0, 16, 16, water);
+  int faint = water == 4 ? 15 : 4;
+  int arrow = band < 3 ? 14 : 15;
+  static const std::vector<std::string_view> upRight = {
+      "                ", "      ########  ", "       #######  ", "        ######  ",
+      "       +####### ", "      +###+ ##  ", "     +###+  #   ", "    +###+       ",
+      "   +###+        ", "  +###+         ", " +###+          ", " +##+           ",
+      "  ++            ", "                ", "                ", "                "};
+  static const std::vector<std::string_view> trail = {
+      "       #        ", "      # #       ", "     #   #      ", "                ",
+      "        ##      ", "       #  #     ", "       #  #     ", "        ##      ",
+      "                ", "      ++        ", "     +  +       ", "     +  +       ",
+      "      ++        ", "                ", "         +      ", "                "};
+  static const std::vector<std::string_view> flag = {
+      "                ", "   ##           ", "   ##########   ", "   ##++++++++## ",
+      "   ##+++++++##  ", "   ##++++++##   ", "   ##+++++##    ", "   ##++++++##   ",
+      "   ##+++++++##  ", "   ##++++++++## ", "   ##########   ", "   ##           ",
+      "   ##           ", "   ##           ", "   ##           ", "   ##           "};
+  static const std::vector<std::string_view> light = {
+      "   +            ", "    +       +   ", "     +     +    ", "  +   +   +   + ",
+      "   +   + +   +  ", "    +  ###   +  ", "     +#####+    ", "++++ ####### +++",
+      "     #######    ", "     +#####+    ", "    +  ###  +   ", "   +   + +   +  ",
+      "  +   +   +   + ", "     +     +    ", "    +       +   ", "   +            "};
+  switch (tile >= 48 ? (tile - 48) % 8 : -tile) {
+    case kUpRight:
+      stamp(b, upRight, arrow, faint);
+      break;
+    case kUpLeft: {
+      Bitmap right = b;
+      stamp(right, upRight, arrow, faint);
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) b.set(15 - x, y, right.at(x, y));
+      }
+      break;
+    }
+    case kBubbleTrail:
+      stamp(b, trail, faint, faint);
+      break;
+    case -kFlag:
+      stamp(b, flag, 14, 12);
+      break;
+    case -kPole:
+      b.fill(3, 0, 2, 16, 14);
+      b.fill(2, 13, 4, 1, 14);
+      b.fill(1, 14, 6, 1, 14);
+      b.fill(1, 15, 6, 1, 7);
+      break;
+    default:
+      stamp(b, light, 14, 13);
+      break;
+  }
+  return b;
+}
+
 Bitmap seaTile(int tile) {
   Bitmap b(16, 16);
   if (tile == kAir) return b;
+  if (tile >= 48 || (tile >= kFlag && tile <= kLight)) return signTileArt(tile);
   Noise n(static_cast<uint32_t>(tile * 131 + 7));
   int band = tile < 4 ? tile : (tile >= 16 ? (tile - 16) / 8 : 1);
   b.fill(0, 0, 16, 16, waterColour(band));
@@ -152,12 +240,27 @@ std::vector<std::vector<int>> trench() {
     rows[10][c] = kRockTop;
     rows[11][c] = kRock;
   }
-  // ledges up the trench, left and right in turn, 48 pixels apart
-  for (int k = 0; 123 - 3 * k > 14; ++k) {
+  // its flag, planted on the shelf, and the light beyond it
+  rows[8][18] = kFlag;
+  rows[9][18] = kPole;
+  rows[8][19] = kLight;
+  // ledges up the trench, left and right in turn, 48 pixels apart; the last one, on the right,
+  // short of the shelf and 32 pixels under it, within a jump of it. Above the end of each ledge
+  // (and of the sand) an arrow points up across the open middle to the next, and a trail of bubbles
+  // is drawn there.
+  rows[124][11] = signTile(bandOfRow(124), kUpLeft);
+  for (int k = 0; 123 - 3 * k >= 12; ++k) {
     int r = 123 - 3 * k;
     bool left = k % 2 == 0;
-    for (int c = left ? 1 : 12; c < (left ? 8 : 19); ++c) rows[r][c] = kRockTop;
+    bool last = 123 - 3 * (k + 1) < 12;
+    for (int c = left ? 1 : 12; c < (left ? 8 : (last ? 17 : 19)); ++c) rows[r][c] = kRockTop;
     rows[r - 1][left ? 2 : 16] = weedTile(bandOfRow(r - 1));
+    rows[r][left ? 9 : 10] = signTile(bandOfRow(r), kBubbleTrail);
+    if (last) {
+      rows[r - 3][16] = signTile(bandOfRow(r - 3), kUpRight);
+    } else {
+      rows[r - 2][left ? 8 : 11] = signTile(bandOfRow(r - 2), left ? kUpRight : kUpLeft);
+    }
   }
   rows[125][6] = coralTile(bandOfRow(125));
   rows[125][13] = weedTile(bandOfRow(125));
@@ -184,9 +287,8 @@ bool writeSea(Output& out) {
   };
   pool(Pattern{});
   std::vector<std::array<int, 4>> blocks(kTiles, std::array<int, 4>{0, 0, 0, 0});
-  for (int t = 0; t < 16 + 8 * kBands; ++t) {
-    if (t > kAir && t < 16) continue;
-    if (t >= 16 && (t - 16) % 8 > 4) continue;
+  for (int t = 0; t < 48 + 8 * kBands; ++t) {
+    if (!drawnTile(t)) continue;
     Bitmap b = seaTile(t);
     blocks[static_cast<size_t>(t)] = {pool(b.pattern(0, 0)), pool(b.pattern(0, 8)),
                                       pool(b.pattern(8, 0)), pool(b.pattern(8, 8))};

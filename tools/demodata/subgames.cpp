@@ -276,14 +276,24 @@ std::vector<std::string> towerRows() {
   };
 
   // A staircase of ledges two blocks wide, each 24 pixels above the last and one block further
-  // along, turning at the walls; the hero jumps from a ledge's trailing end, where nothing is
-  // above his head, onto the next. The last one lies under the right end of the villain's
-  // ledge.
-  for (int k = 0; 1544 - 24 * k >= 296; ++k) {
-    int t = (k + 2) % 12;
-    int c = 1 + (t <= 6 ? t : 12 - t);
+  // along, turning a block short of the walls (columns 2 to 7); the hero jumps from a ledge's
+  // trailing end, where nothing is above his head, onto the next, and at a turn runs out from
+  // under the ledge above the one he stands on. The barrels roll down the ledges the other way:
+  // at the foot of each flight they drop off the turn into the open column by the wall (1 or 8)
+  // instead of bouncing off the wall onto the next flight down, where the hero climbs. The ledge
+  // a step above each turn reaches a block further in, under the next ledge: a barrel falling
+  // down past that ledge's inner end lands there, turns back at the ledge above and rolls down
+  // to the turn and its open column.
+  for (int k = 0; 1544 - 24 * k >= 344; ++k) {
+    const int t = (k + 2) % 8;  // 0 the left turn, 4 the right turn
+    const int c = 2 + (t <= 4 ? t : 8 - t);
     ledge(1544 - 24 * k, c, c + 1);
+    if (t == 1) ledge(1544 - 24 * k, 5, 5);
+    if (t == 5) ledge(1544 - 24 * k, 4, 4);
   }
+  // From the last turn, steps up the right side to the right end of the villain's ledge.
+  ledge(320, 8, 8);
+  ledge(296, 7, 7);
   ledge(272, 1, 6);  // the villain's ledge, where the ball runs
   // A wall block on it keeps the villain's barrels in a pen round him: they roll back and forth
   // there instead of down the staircase into the climbing hero.

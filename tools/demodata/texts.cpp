@@ -121,20 +121,20 @@ const Message kMessages[] = {
      37,
      5,
      {"Drop the key by the gate to\nopen it. What you took first\ndrops first, so put this\n"
-      "scroll down again. Your bag\nshows the order. Press Up at\nan arch or an open gate to "
-      "go\nthrough it.",
+      "scroll down again. Press Up\nat an arch or an open gate to\ngo through it. Past the gate,\n"
+      "a board tells of five games.",
       "Pose la clé près de la grille\npour l'ouvrir. Le premier pris\ntombe le premier, alors "
-      "repose\nce parchemin. Ton sac montre\nl'ordre. Pousse vers le haut\nsous une arche ou une "
-      "grille\nouverte pour passer.",
+      "repose\nce parchemin. Pousse en haut\nsous une arche ou une grille\npour passer. Derrière, "
+      "un\npanneau parle de cinq jeux.",
       "Lege den Schlüssel ans Tor,\num es zu öffnen. Was du zuerst\nnahmst, fällt zuerst, "
-      "also leg\ndiese Rolle wieder ab. Die\nTasche zeigt die Reihe. Nach\noben gehst du "
-      "durch einen Bogen\noder ein offenes Tor.",
+      "also leg\ndiese Rolle wieder ab. Nach\noben gehst du durch einen Bogen\noder ein offenes "
+      "Tor. Dahinter\nnennt ein Schild fünf Spiele.",
       "Deja la llave junto a la\nverja para abrirla. Lo que\ntomaste primero cae primero,\n"
-      "así que deja este pergamino.\nTu bolsa muestra el orden.\nPulsa arriba en un arco o "
-      "una\nverja abierta para cruzarla.",
+      "así que deja este pergamino.\nPulsa arriba en un arco o una\nverja abierta para cruzarla.\n"
+      "Tras ella, un cartel de juegos.",
       "Posa la chiave vicino al\ncancello per aprirlo. Quel che\nhai preso prima cade prima,\n"
-      "quindi posa questa pergamena.\nLa borsa mostra l'ordine.\nPremi su a un arco o a un\n"
-      "cancello aperto per passare."}},
+      "quindi posa questa pergamena.\nPremi su a un arco o a un\ncancello aperto per passare.\n"
+      "Oltre, un cartello di giochi."}},
     // 9: the board of the dark room once its pot has gone quiet
     {3,
      37,
@@ -218,23 +218,23 @@ const Message kMessages[] = {
     {3,
      37,
      3,
-     {"Five games hide in the land.\nA cart, past the keep's gate.\nA puzzle stone, in the "
+     {"Five games hide in the land.\nA cart, down the gorges.\nA puzzle stone, in the "
       "old\nstones. The sea, up the meadow's\nsteps and east over the clouds.\nA target in "
       "the sandy ruins,\nonce the archer's feather lies\nby the column. The tower, past\nthe "
       "last hall's guard, once\nevery star is home.",
-      "Cinq jeux se cachent ici.\nUn chariot, passé la grille\ndu donjon. Un puzzle, dans "
+      "Cinq jeux se cachent ici.\nUn chariot, au bas des\ngorges. Un puzzle, dans "
       "les\nvieilles pierres. La mer, par\nles marches de la prairie, puis\nà l'est sur les "
       "nuages. Une\ncible aux ruines, quand la plume\nd'archer est près de la colonne.\nLa "
       "tour, après la dernière salle,\nquand chaque étoile est rentrée.",
-      "Fünf Spiele gibt es hier.\nEin Wagen hinter dem Burgtor.\nEin Puzzle bei den alten "
+      "Fünf Spiele gibt es hier.\nEin Wagen in der Schlucht.\nEin Puzzle bei den alten "
       "Steinen.\nDas Meer, die Stufen der Wiese\nhinauf und ostwärts über den\nWolken. Eine "
       "Zielscheibe in den\nRuinen, liegt die Pfeilfeder an\nder Säule. Der Turm hinter "
       "der\nletzten Halle, ist jeder Stern\ndaheim.",
-      "Cinco juegos hay por aquí.\nUn carro, tras la verja del\ncastillo. Un puzle, en "
+      "Cinco juegos hay por aquí.\nUn carro, al fondo de las\ngargantas. Un puzle, en "
       "las\npiedras viejas. El mar, por los\nescalones del prado y al este\nsobre las nubes. "
       "Una diana en las\nruinas, con la pluma de arquero\njunto a la columna. La "
       "torre,\ntras la última sala, con cada\nestrella en casa.",
-      "Cinque giochi sono nascosti.\nUn carrello, oltre il cancello\ndel castello. Un "
+      "Cinque giochi sono nascosti.\nUn carrello, in fondo alle\ngole. Un "
       "puzzle, tra le\nvecchie pietre. Il mare, su per\ni gradini del prato e a est\nsopra le "
       "nuvole. Un bersaglio\ntra le rovine, con la piuma\nd'arciere accanto alla "
       "colonna.\nLa torre, oltre l'ultima sala,\ncon ogni stella a casa."}},

@@ -371,6 +371,16 @@ void drawDeep(Bitmap& b, bool outdoors, Noise& n) {
 
 void drawAir(Bitmap&, bool, Noise&) {}
 
+// A way down: the dark mouth of a shaft where the floor would be, its earth lip on both sides,
+// so that a gap the hero falls through does not read as a dip in the ground. Not solid.
+void drawShaft(Bitmap& b, bool outdoors, Noise& n) {
+  solidFill(b, 16, 16, outdoors, n);
+  b.fill(3, 16, 26, 16, 1);
+  b.fill(3, 16, 26, 2, 2);
+  b.fill(2, 18, 1, 14, 2);
+  b.fill(29, 18, 1, 14, 2);
+}
+
 // A sign: a board on a wooden post, the board in the block over a floor block and the post's
 // foot in that floor block. The board's light face shows a picture 16 pixels square ('1' black,
 // 'd' the theme's accent), which says what lies there.
@@ -454,7 +464,7 @@ const BlockKind kBlocks[] = {
     {'D', 0xC, drawDoorBottom}, {'w', 0x0, drawWindow}, {'|', 0x0, drawPillar},
     {'p', 0xC, drawPlant},      {'~', 0x0, drawWater0}, {'o', 0x8, drawDeep},
     {'1', 0x0, drawWater1},     {'2', 0x0, drawWater2}, {'%', 0x9, drawLedges03},
-    {'n', 0x8, drawLowRise},
+    {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
 // The signs' blocks follow them, drawn only in the areas whose maps hold them (elsewhere they

@@ -372,6 +372,7 @@ std::vector<AreaDef> areaDefs() {
     AreaDef& from = find(f.from);
     AreaDef& to = find(f.to);
     openFloor(from, f.column);
+    from.rows[5][static_cast<size_t>(f.column)] = 'u';  // the shaft's mouth, drawn dark
     openCeiling(to, f.column);
     const int left = f.column * 32;
     ExitDef exit{left + 31, f.to, left + 6, 1};
