@@ -1,10 +1,10 @@
-// What hurts or holds back the hero in the demo world is drawn where it acts: each deadly
-// rectangle lies within the thorn bush drawn on it (no wider, and no higher than its top, so a
-// jump that clears the bush clears the rectangle), the hero stepping or jumping down from area
-// 20's raised ground lands clear of its bush, and walking along the ground into the area routines'
-// killers and guards (area 9's wasp takes the hero before he reaches its thorn bush), at the tick
-// he is killed or thrown back something other than the hero is drawn over him (the sprite's frame
-// as the area's sprite bank list cuts it).
+// What hurts or holds back the hero in the demo world is drawn where it acts: each deadly rectangle
+// lies within the thorn bush drawn on it (no wider, and no higher than its top, so a jump that
+// clears the bush clears the rectangle), the hero stepping or jumping down from area 20's raised
+// ground lands clear of its bush, and walking along the ground into the area routines' killers and
+// guards (area 9's wasp takes the hero before he reaches its thorn bush, its prowler reaches him
+// from the left), at the tick he is killed or thrown back something other than the hero is drawn
+// over him (the sprite's frame as the area's sprite bank list cuts it).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,6 +118,7 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
       {"area 10's deadly rectangle", 10, 440, 8, 0},
       {"area 20's deadly rectangle, from the right", 20, 1560, 4, 0},
       {"area 20's bird at the meadow's end", 20, 2700, 8, 0},
+      {"area 9's prowler, coming from the left", 9, 1100, 4, 0},
       {"area 34's troll, on the right", 34, 120, 8, 0xFF},
       {"area 34's troll, on the left", 34, 200, 4, 0},
   };

@@ -73,15 +73,16 @@ std::string areaSheetPath(int id) {
   return path;
 }
 
-// Every sign stands in its area: its board over its foot (a map change may have taken the floor
-// it stood on).
+// Every sign stands in its area: its board over its foot, on the floor or on a step (a map change
+// may have taken the ground it stood on).
 bool signsStand(const std::vector<AreaDef>& areas) {
   for (const SignDef& sign : signDefs()) {
     const auto column = static_cast<size_t>(sign.column);
     bool stands = false;
     for (const AreaDef& a : areas) {
-      stands = stands || (a.id == sign.area && column < a.rows[0].size() &&
-                          a.rows[4][column] == sign.board && a.rows[5][column] == kSignFoot);
+      if (a.id != sign.area || column >= a.rows[0].size()) continue;
+      for (size_t r = 1; r < a.rows.size(); ++r)
+        stands = stands || (a.rows[r - 1][column] == sign.board && a.rows[r][column] == kSignFoot);
     }
     if (!stands) {
       logMessage(kLogError, "demo data: the sign of area %d has no floor to stand on at column %d",

@@ -449,14 +449,19 @@ std::vector<AreaDef> areaDefs() {
       bottom = 'D';
     }
   }
-  // The signs, each over the floor of its column (world.cpp refuses a sign that cannot stand).
+  // The signs, each on the highest floor of its column, the ground or a step (world.cpp refuses a
+  // sign that cannot stand).
   for (const SignDef& s : signDefs()) {
     AreaDef& a = find(s.area);
     const auto column = static_cast<size_t>(s.column);
     if (a.id != s.area || column >= a.rows[0].size()) continue;
-    if (a.rows[4][column] == '.' && a.rows[5][column] == '_') {
-      a.rows[4][column] = s.board;
-      a.rows[5][column] = kSignFoot;
+    for (size_t r = 1; r < a.rows.size(); ++r) {
+      if (a.rows[r - 1][column] != '.') continue;
+      if (a.rows[r][column] == '_') {
+        a.rows[r - 1][column] = s.board;
+        a.rows[r][column] = kSignFoot;
+      }
+      if (a.rows[r][column] != '.') break;
     }
   }
   // Spiders hanging from the caves' ceilings, wasps in the woods.
@@ -723,11 +728,12 @@ std::vector<SignDef> signDefs() {
   // Notice boards stand where the action button reads a text (area_tables.cpp's places of areas
   // 22, 26, 27 and 28); the pictures show the way to the little games: the sea up the meadow's
   // steps (the sign left of the burrow's door, more than 40 pixels clear of the place where the
-  // action button takes the door) and at the east end above the clouds, the cart beside the hall's
-  // door, the archer's target where the action button starts the game in the sandy ruins, and the
-  // tower before the last hall's guard.
+  // action button takes the door, and one on the steps' summit, where a jump goes up into the
+  // clouds) and at the east end above the clouds, the cart beside the hall's door, the archer's
+  // target where the action button starts the game in the sandy ruins, and the tower before the
+  // last hall's guard.
   return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},
-          {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
+          {20, 19, 'q'}, {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}};
 }
 
 std::array<uint8_t, 8> doorLocks() {
