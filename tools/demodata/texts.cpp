@@ -121,8 +121,8 @@ const Message kMessages[] = {
      37,
      5,
      {"Drop the key by the gate to\nopen it. What you took first\ndrops first, so put this\n"
-      "scroll down again. Press Up\nat an arch or an open gate to\ngo through it. Past the gate,\n"
-      "a board tells of five games.",
+      "scroll down again. Press Up\nat an arch or an open gate to\ngo through it. Through the\n"
+      "gate, a board names five games.",
       "Pose la clé près de la grille\npour l'ouvrir. Le premier pris\ntombe le premier, alors "
       "repose\nce parchemin. Pousse en haut\nsous une arche ou une grille\npour passer. Derrière, "
       "un\npanneau parle de cinq jeux.",
