@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "demodata/bank_selections.h"
 #include "demodata/demo_rom_fixture.h"
 #include "sim/actor_record.h"
 #include "sim/simulation.h"
@@ -74,17 +75,7 @@ std::vector<int> baseWords(int64_t type, const sim::Bytes& r, size_t at) {
 class DemoCreatures : public DemoRomTest {
  protected:
   // The number of frames of an area's sprite banks.
-  int64_t bankFrames(int area) {
-    uint32_t list = static_cast<uint32_t>(rom->readLong(0x3E844 + 4 * static_cast<uint32_t>(area)));
-    int64_t frames = 0;
-    for (; rom->readLong(list) != 0xFFFFFFFF; list += 8) {
-      for (uint32_t sel = static_cast<uint32_t>(rom->readLong(list + 4));
-           rom->readWord(sel) != 0xFFFF; sel += 10) {
-        ++frames;
-      }
-    }
-    return frames;
-  }
+  int64_t bankFrames(int area) { return static_cast<int64_t>(bankSelections(*rom, area).size()); }
 };
 
 TEST_F(DemoCreatures, EachLivesWhereItsAreaSetsItsFrameBase) {

@@ -14,6 +14,7 @@
 #include "core/pictures.h"
 #include "core/text.h"
 #include "core/world.h"
+#include "demodata/bank_selections.h"
 #include "demodata/demo_rom_fixture.h"
 #include "sim/rom_view.h"
 #include "support/run_program.h"
@@ -176,14 +177,9 @@ TEST(DemoData, RomViewHoldsWhatANewGameReads) {
   // Each area's patterns and its sprite banks' patterns fit below the pad-hint art (pattern
   // 1824 on) of the game picture.
   for (const world::Area& area : w->areas) {
-    uint32_t list = static_cast<uint32_t>(rom->readLong(0x3E844 + 4 * area.id));
     int64_t patterns = area.area_patterns + area.backdrop_patterns;
-    for (uint32_t entry = list; rom->readLong(entry) != 0xFFFFFFFF; entry += 8) {
-      uint32_t sel = static_cast<uint32_t>(rom->readLong(entry + 4));
-      for (; rom->readWord(sel) != 0xFFFF; sel += 10) {
-        if (rom->readSignedWord(sel + 2) >= 0)
-          patterns += rom->readWord(sel + 6) * rom->readWord(sel + 8);
-      }
+    for (const render::SpriteSelection& sel : bankSelections(*rom, static_cast<int>(area.id))) {
+      if (sel.column >= 0) patterns += sel.width * sel.height;
     }
     EXPECT_LE(patterns, 1824) << "area " << area.id;
   }

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/world.h"
+#include "demodata/bank_selections.h"
 #include "demodata/demo_rom_fixture.h"
 #include "sim/simulation.h"
 
 namespace {
 
-constexpr uint32_t kBankLists = 0x3E844;
 constexpr int kHeroSize = 24;
 constexpr int kThornBushSize = 16;
 
@@ -28,19 +28,12 @@ class DemoSeenDangers : public DemoRomTest {
   // whose column is negative repeats an earlier frame).
   std::vector<std::pair<int, int>> frameSizes(int area) const {
     std::vector<std::pair<int, int>> sizes;
-    uint32_t list =
-        static_cast<uint32_t>(rom->readLong(kBankLists + 4 * static_cast<uint32_t>(area)));
-    for (; rom->readLong(list) != 0xFFFFFFFF; list += 8) {
-      for (uint32_t sel = static_cast<uint32_t>(rom->readLong(list + 4));
-           rom->readWord(sel) != 0xFFFF; sel += 10) {
-        const int64_t column = rom->readSignedWord(sel + 2);
-        const auto reused = static_cast<size_t>(-column);
-        if (column < 0 && reused < sizes.size()) {
-          sizes.push_back(sizes[reused]);
-        } else {
-          sizes.emplace_back(8 * static_cast<int>(rom->readWord(sel + 6)),
-                             8 * static_cast<int>(rom->readWord(sel + 8)));
-        }
+    for (const render::SpriteSelection& sel : bankSelections(*rom, area)) {
+      const auto reused = static_cast<size_t>(-sel.column);
+      if (sel.column < 0 && reused < sizes.size()) {
+        sizes.push_back(sizes[reused]);
+      } else {
+        sizes.emplace_back(8 * sel.width, 8 * sel.height);
       }
     }
     return sizes;

@@ -268,23 +268,31 @@ TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
 }
 
 TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
-  // A sign's foot is the first block after the fixed kinds (the signs' boards stand over it); a
-  // hero reading or looking at a sign is more than 40 pixels away from where the action button
-  // would take him through a door instead.
-  constexpr uint8_t kSignFoot = 19;
+  // A sign's foot is the first block after the twenty fixed kinds, its board one of the seven
+  // after it, standing on the foot on the floor or on a step; a hero reading or looking at a sign
+  // is more than 40 pixels away from where the action button would take him through a door
+  // instead.
+  constexpr uint8_t kSignFoot = 20;
+  constexpr uint8_t kLastBoard = kSignFoot + 7;
   constexpr int kClear = 40;
   int signs = 0;
   for (const world::Area& a : world->areas) {
     for (size_t column = 0; column < a.map.size(); ++column) {
-      if (a.map[column][5] != kSignFoot) continue;
-      ++signs;
-      const int left = static_cast<int>(column) * 32;
-      for (const world::Door& door : world->doors) {
-        if (door.area != a.id) continue;
-        const bool clear =
-            left + 32 + kClear <= door.rect[0] || door.rect[0] + door.rect[2] + kClear <= left;
-        EXPECT_TRUE(clear) << "area " << a.id << "'s sign at x " << left
-                           << " stands by the door at x " << door.rect[0];
+      for (size_t row = 1; row < a.map[column].size(); ++row) {
+        if (a.map[column][row] != kSignFoot) continue;
+        const uint8_t board = a.map[column][row - 1];
+        EXPECT_TRUE(board > kSignFoot && board <= kLastBoard)
+            << "area " << a.id << "'s sign foot at column " << column << " holds up block "
+            << int{board};
+        ++signs;
+        const int left = static_cast<int>(column) * 32;
+        for (const world::Door& door : world->doors) {
+          if (door.area != a.id) continue;
+          const bool clear =
+              left + 32 + kClear <= door.rect[0] || door.rect[0] + door.rect[2] + kClear <= left;
+          EXPECT_TRUE(clear) << "area " << a.id << "'s sign at x " << left
+                             << " stands by the door at x " << door.rect[0];
+        }
       }
     }
   }

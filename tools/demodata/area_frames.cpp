@@ -4,13 +4,14 @@
 //   area 0: 0 the ledge's slab, 1/5/6 the watcher looking ahead/right/left, 7 its blink, 2..4 and
 //           8, 9 the watcher awake;
 //   area 1: 0..2 and 5 the lamp swinging and lit, 3 a chain link, 4 the hook, 6..9 the walker;
-//   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler (a
-//   stilt-walker); area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25
-//   the guard; area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall; area 15:
-//   0..21 the sluice's two doors opening; area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9
-//   its shot; area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling
-//   weight; area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire; area
-//   20: 15..17 the bird waiting on its perch, 18..20 it flying.
+//   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler;
+//   area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25 the guard;
+//   area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall;
+//   area 15: 0..21 the sluice's two doors opening;
+//   area 16: 0..2 the cart, 3..5 the swinger, 8 its rope, 9 its shot;
+//   area 17: 0..8 the bridge, 9..15 the gate, 16..22 the lever, 28..31 the falling weight;
+//   area 18: 11, 12 the column, 13..15 the lantern and its flickers, 16..19 the fire;
+//   area 20: 15..17 the bird waiting on its perch, 18..20 it flying.
 #include "area_frames.h"
 
 #include <vector>

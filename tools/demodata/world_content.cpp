@@ -15,6 +15,7 @@ namespace demodata {
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
 //   n  a low rise: ground 24 pixels down the block, a step up from a floor
+//   u  a shaft's mouth: a way down, open, drawn dark where the floor would be
 //   j  a sign's foot: a floor with its post           k  a notice board (the action button
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
 //   r  a sign: the sea, further on                    v  a sign: the cart, to the left
@@ -244,10 +245,10 @@ std::vector<AreaDef> areaDefs() {
   // kills the hero a little right of the point it puts him back at (area 0's pit at x 1342,
   // area 1's dark passage at 1281, area 47's fire at 800, area 48's flames at 236), a low rise
   // between the two stops a walk from that point; so too before area 16's swinger (its shots
-  // from x 1556), whose restart point is 1427. Rain falls in every
-  // area whose routine does not keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so
-  // those lie under the open sky (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10
-  // among them); only the others may have a ceiling.
+  // from x 1556), whose restart point is 1427. Rain falls in every area whose routine does not
+  // keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so those lie under the open sky
+  // (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10 among them); only the others
+  // may have a ceiling.
   struct Recipe {
     int id;
     Theme theme;
@@ -472,9 +473,8 @@ std::vector<AreaDef> areaDefs() {
   find(2).actors.push_back(driftingActor(900, 96, 700, 1200, 80, 120));
   find(9).actors.push_back(driftingActor(700, 100, 500, 1000, 80, 120));
   find(28).actors.push_back(driftingActor(500, 90, 300, 800, 70, 110));
-  // Birds over the meadows.
-  // area 20's keeps clear of the steps up to the clouds, where it would knock a climbing hero
-  // off the summit
+  // Birds over the meadows; area 20's keeps clear of the steps up to the clouds, where it would
+  // knock a climbing hero back.
   find(20).actors.push_back(flyingActor(1100, 56, 950, 1300, 40, 80));
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
