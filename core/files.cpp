@@ -162,6 +162,14 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, 
   return bytes;
 }
 
+PathKind pathKind(const std::filesystem::path& path) {
+  std::error_code code;
+  const std::filesystem::file_status status = std::filesystem::status(path, code);
+  if (status.type() == std::filesystem::file_type::not_found) return PathKind::kMissing;
+  if (code) return PathKind::kUnknown;
+  return std::filesystem::is_directory(status) ? PathKind::kFolder : PathKind::kOther;
+}
+
 FileLineWalk forEachFileLine(const std::filesystem::path& path, uint64_t limit, size_t lineLimit,
                              const std::function<bool(std::string_view, size_t)>& visit) {
   FileLineWalk walk;

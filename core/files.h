@@ -51,6 +51,15 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
 std::optional<std::string> readText(const std::filesystem::path& path,
                                     uint64_t limit = kDataFileLimit);
 
+// What is at a path on disk, looked up without opening it (so that a pipe is not waited on), for a
+// reader that must tell a path with nothing at it from one that is there but cannot be read:
+// missing (also a link that leads nowhere, or a path through something that is not a folder), a
+// folder, anything else (a file, a pipe, a device), or unknown when its state cannot be looked up
+// (a loop of links, a folder without search permission on the way): such a path is there, and its
+// reader says why it cannot be read.
+enum class PathKind { kMissing, kFolder, kOther, kUnknown };
+PathKind pathKind(const std::filesystem::path& path);
+
 // Calls visit(line, number) with each line of the text in order: the line without its '\n' (a
 // '\r' before it stays), numbered from 1; a last line without a line break counts too. visit
 // returns false to stop, and then so does this.

@@ -14,30 +14,57 @@
 # use the AddressSanitizer + UndefinedBehaviorSanitizer program in build-sanitize/ (a sanitizer
 # report makes its run fail). --keep: where failing seeds' recordings go (default soak-failures/).
 # --jobs: seeds run at once (default OVORO_JOBS, or the processors nproc reports).
-# Status 0 when no seed stopped or crashed.
+# Status 0 when no seed stopped or crashed; a bad argument ends it at once with a line saying what
+# is wrong and the usage line, status 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seeds=100 first=1 ticks=20000 jobs=$(bash scripts/jobs.sh) program="" keep=soak-failures
-sanitize=0 prefix="" cuts=8
+usage="usage: $0 [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH] [--keep DIR] [--sanitize] [--prefix RECORDING [--cuts K]]"
+# Ends the script with a line saying what is wrong, then the usage line, status 2.
+refuse() {
+  echo "soak-bot: $1" >&2
+  echo "$usage" >&2
+  exit 2
+}
+
+seeds=100 first=1 ticks=20000 jobs="" program="" keep=soak-failures
+sanitize=0 prefix="" cuts=8 jobs_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --seeds) seeds=$2; shift 2 ;;
-    --first) first=$2; shift 2 ;;
-    --ticks) ticks=$2; shift 2 ;;
-    --jobs) jobs=$2; shift 2 ;;
-    --program) program=$2; shift 2 ;;
-    --keep) keep=$2; shift 2 ;;
+    --seeds | --first | --ticks | --jobs | --program | --keep | --prefix | --cuts)
+      [ $# -ge 2 ] || refuse "$1 needs a value"
+      case "$1" in
+        --seeds) seeds=$2 ;;
+        --first) first=$2 ;;
+        --ticks) ticks=$2 ;;
+        --jobs) jobs=$2 jobs_given=1 ;;
+        --program) program=$2 ;;
+        --keep) keep=$2 ;;
+        --prefix) prefix=$2 ;;
+        --cuts) cuts=$2 ;;
+      esac
+      shift 2 ;;
     --sanitize) sanitize=1; shift ;;
-    --prefix) prefix=$2; shift 2 ;;
-    --cuts) cuts=$2; shift 2 ;;
-    *) echo "usage: $0 [--seeds N] [--first S] [--ticks T] [--jobs J] [--program PATH] [--keep DIR] [--sanitize] [--prefix RECORDING [--cuts K]]" >&2
-       exit 2 ;;
+    *) refuse "unknown argument $1" ;;
   esac
 done
-for n in "$seeds" "$first" "$ticks" "$jobs" "$cuts"; do
-  [[ "$n" =~ ^[0-9]+$ ]] || { echo "soak-bot: $n is not a number" >&2; exit 2; }
-done
+# The counts are whole numbers up to 999999999, read as decimal (leading zeros and all); the
+# seeds, the jobs and the cuts from 1: no seed would leave nothing to total, and "xargs -P 0"
+# would run every seed at once.
+whole() {  # whole OPTION VALUE LEAST
+  [[ "$2" =~ ^[0-9]{1,9}$ ]] && [ "$((10#$2))" -ge "$3" ] ||
+    refuse "$1 must be a whole number from $3 to 999999999 (it is \"$2\")"
+}
+whole --seeds "$seeds" 1
+whole --first "$first" 0
+whole --ticks "$ticks" 0
+whole --cuts "$cuts" 1
+if [ "$jobs_given" = 1 ]; then
+  whole --jobs "$jobs" 1
+else
+  jobs=$(bash scripts/jobs.sh) || exit 2
+fi
+seeds=$((10#$seeds)) first=$((10#$first)) ticks=$((10#$ticks)) cuts=$((10#$cuts)) jobs=$((10#$jobs))
 
 if [ -z "$program" ]; then
   if [ "$sanitize" = 1 ]; then
@@ -60,7 +87,6 @@ mkdir -p "$work/runs" "$work/prefixes"
 # before its end (a change line at the end's tick or later is left out).
 if [ -n "$prefix" ]; then
   [ -r "$prefix" ] || { echo "soak-bot: cannot read $prefix" >&2; exit 2; }
-  [ "$cuts" -ge 1 ] || { echo "soak-bot: --cuts must be at least 1" >&2; exit 2; }
   total=$(sed -n 's/^end \([0-9]*\).*/\1/p' "$prefix" | tail -n 1)
   [ -n "$total" ] || { echo "soak-bot: $prefix has no end line" >&2; exit 2; }
   for ((k = 0; k < cuts; k++)); do

@@ -40,16 +40,17 @@ std::optional<std::vector<std::filesystem::path>> goldenFiles(const std::string&
       if (isGoldenName(path)) kept.push_back(path);
     }
   } else {
-    std::error_code code;
-    const std::filesystem::file_status status = std::filesystem::status(folder, code);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    // A folder whose state cannot be looked up is listed, so that the listing says why it fails.
+    const PathKind kind = pathKind(folder);
+    if (kind == PathKind::kMissing) {
       logMessage(kLogError, "%s: no such folder", folder.c_str());
       return std::nullopt;
     }
-    if (!code && !std::filesystem::is_directory(status)) {
+    if (kind == PathKind::kOther) {
       logMessage(kLogError, "%s: not a folder", folder.c_str());
       return std::nullopt;
     }
+    std::error_code code;
     std::filesystem::directory_iterator it(folder, code);
     for (; !code && it != std::filesystem::directory_iterator(); it.increment(code)) {
       if (isGoldenName(it->path()))

@@ -50,13 +50,38 @@ size_t blockStartingWith(const std::vector<Block>& blocks, const std::string& te
   return blocks.size();
 }
 
-// The words of a one-line command after its program.
+// The README's examples write into /tmp; the tests run them in a folder of their own, in which
+// "/tmp/" stands for that folder.
+std::string inFolder(std::string text, const fs::path& folder) {
+  const std::string scratch = "/tmp/";
+  const std::string own = folder.string() + "/";
+  for (size_t at = text.find(scratch); at != std::string::npos; at = text.find(scratch, at)) {
+    text.replace(at, scratch.size(), own);
+    at += own.size();
+  }
+  return text;
+}
+
+// The words of a command after its program, its lines joined where they end in a backslash.
 std::vector<std::string> argumentsOf(const Block& command) {
+  std::string line;
+  for (const std::string& part : command) {
+    line += part;
+    if (line.empty() || line.back() != '\\') break;
+    line.back() = ' ';
+  }
   std::vector<std::string> words;
-  std::istringstream in(command.at(0));
+  std::istringstream in(line);
   std::string word;
   in >> word;  // ./build/ovoro
   while (in >> word) words.push_back(word);
+  return words;
+}
+
+// The same with "/tmp/" standing for the folder.
+std::vector<std::string> argumentsOf(const Block& command, const fs::path& folder) {
+  std::vector<std::string> words = argumentsOf(command);
+  for (std::string& word : words) word = inFolder(word, folder);
   return words;
 }
 
@@ -87,11 +112,38 @@ TEST(Readme, TheOptionTablesNameEveryOptionOnce) {
   }
 }
 
+// Every example of the program names what it writes in /tmp, so that running the README's
+// examples leaves the checkout as it was.
+TEST(Readme, TheExamplesWriteIntoTmp) {
+  const std::vector<std::string> writers = {"--out",       "--log",   "--states",
+                                            "--sound-wav", "--video", "--user"};
+  int examples = 0;
+  for (const Block& block : codeBlocks()) {
+    for (size_t i = 0; i < block.size(); ++i) {
+      if (block[i].rfind("./build/ovoro ", 0) != 0) continue;
+      ++examples;
+      const std::vector<std::string> words =
+          argumentsOf(Block(block.begin() + long(i), block.end()));
+      for (size_t w = 0; w < words.size(); ++w) {
+        size_t named = w + 1;  // the word naming what the option writes
+        if (words[w] == "--z80-trace") {
+          named = w + 2;
+        } else if (std::find(writers.begin(), writers.end(), words[w]) == writers.end()) {
+          continue;
+        }
+        ASSERT_LT(named, words.size()) << block[i];
+        EXPECT_EQ(words[named].rfind("/tmp/", 0), 0u) << block[i];
+      }
+    }
+  }
+  EXPECT_GT(examples, 0);
+}
+
 // The example's run in a folder of its own, with the route saved there as the README says.
 TEST(Readme, TheAutopilotExamplePrintsAndWritesWhatTheReadmeShows) {
   const std::vector<Block> blocks = codeBlocks();
   const size_t route = blockStartingWith(blocks, "# the first area");
-  const size_t command = blockStartingWith(blocks, "./build/ovoro --autopilot route.txt");
+  const size_t command = blockStartingWith(blocks, "./build/ovoro --autopilot ");
   ASSERT_LT(route, blocks.size());
   ASSERT_LT(command + 3, blocks.size());
   const Block& output = blocks[command + 1];
@@ -100,10 +152,10 @@ TEST(Readme, TheAutopilotExamplePrintsAndWritesWhatTheReadmeShows) {
 
   testsupport::TempDir dir;
   dir.write("route.txt", joined(blocks[route]));
-  testsupport::ProgramRun run =
-      testsupport::runProgram(testsupport::ovoroBinary(), argumentsOf(blocks[command]), dir.path());
+  testsupport::ProgramRun run = testsupport::runProgram(
+      testsupport::ovoroBinary(), argumentsOf(blocks[command], dir.path()), dir.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, joined(output));
+  EXPECT_EQ(run.out, inFolder(joined(output), dir.path()));
   EXPECT_EQ(slurp(dir / "route.log"), joined(log));
   const std::vector<std::string> table = linesOf(slurp(dir / "route.states"));
   ASSERT_GE(table.size(), states.size());
@@ -115,10 +167,10 @@ TEST(Readme, TheBotExamplePrintsTheLineTheReadmeShows) {
   const size_t command = blockStartingWith(blocks, "./build/ovoro --bot ");
   ASSERT_LT(command + 1, blocks.size());
   testsupport::TempDir dir;
-  testsupport::ProgramRun run =
-      testsupport::runProgram(testsupport::ovoroBinary(), argumentsOf(blocks[command]), dir.path());
+  testsupport::ProgramRun run = testsupport::runProgram(
+      testsupport::ovoroBinary(), argumentsOf(blocks[command], dir.path()), dir.path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, joined(blocks[command + 1]));
+  EXPECT_EQ(run.out, inFolder(joined(blocks[command + 1]), dir.path()));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(Startup, TheHeadlessPlayersNeedTheRomViewAndAnOutputFile) {
   const Case cases[] = {
       {{"--bot", "3"}, nullptr},
       {{"--autopilot", "route.txt"}, nullptr},
-      {{"--autopilot", "no_such_route.txt", "--out", "x.txt"}, "cannot read no_such_route.txt"},
+      {{"--autopilot", "no_such_route.txt", "--out", "x.txt"}, "cannot open no_such_route.txt"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--data", data};

@@ -220,8 +220,8 @@ TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {
 }
 
 // A route that is not a readable regular file of at most the route's limit is refused at once,
-// with one line naming it ("cannot read", or the reader's line for one too large) and nothing
-// played; a pipe without a writer is not waited on.
+// with the file reader's line naming it and nothing played; a pipe without a writer is not
+// waited on.
 TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
   auto refused = [&](const std::filesystem::path& route, const std::string& line) {
     SCOPED_TRACE(route.string());
@@ -238,10 +238,9 @@ TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
   for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
     const std::filesystem::path route = folder / kind.what / "route.txt";
     ASSERT_TRUE(kind.make(route)) << kind.what;
-    refused(route, kind.tooLarge ? route.string() + kind.why(app::kRouteFileLimit)
-                                 : "cannot read " + route.string());
+    refused(route, route.string() + kind.why(app::kRouteFileLimit));
   }
-  if (std::filesystem::exists("/dev/zero")) refused("/dev/zero", "cannot read /dev/zero");
+  if (std::filesystem::exists("/dev/zero")) refused("/dev/zero", "/dev/zero: not a regular file");
 }
 
 // A cache file that exists and cannot be read is used as an empty cache, after one line naming
@@ -311,7 +310,7 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
     EXPECT_EQ(app::runAutopilot(demo()->world, demo()->rom, missing, folder / "r.txt", "", ""), 2);
   });
   testing::internal::GetCapturedStdout();
-  EXPECT_NE(err.find("cannot read " + missing.string()), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot open " + missing.string()), std::string::npos) << err;
 
   RunResult failed = run("wait 3\nexpect lives=5\nwait 3\n");
   EXPECT_EQ(failed.status, 1);

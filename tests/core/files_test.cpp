@@ -219,6 +219,35 @@ TEST_F(FilesTest, TheLineWalkTakesWhatTheWholeFileReaderTakes) {
   EXPECT_EQ(missing.error, "");
 }
 
+// What a reader asks before it reads: a path with nothing at it against one that is there. A
+// path through a file, or a link that leads nowhere, holds nothing; a loop of links is there and
+// cannot be looked up.
+TEST_F(FilesTest, APathIsMissingAFolderSomethingElseOrUnknown) {
+  TempDir dir;
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  dir.write("file", "x");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  fs::create_symlink(dir / "folder", dir / "to_folder");
+  fs::create_symlink("/dev/zero", dir / "to_zero");
+  fs::create_symlink(dir / "loop", dir / "loop");
+  const std::pair<fs::path, PathKind> cases[] = {
+      {dir / "none", PathKind::kMissing},
+      {dir / "none/child", PathKind::kMissing},
+      {dir / "file/child", PathKind::kMissing},
+      {dir / "dangling", PathKind::kMissing},
+      {"", PathKind::kMissing},
+      {dir / "folder", PathKind::kFolder},
+      {dir / "to_folder", PathKind::kFolder},
+      {dir / "file", PathKind::kOther},
+      {dir / "fifo", PathKind::kOther},
+      {dir / "to_zero", PathKind::kOther},
+      {dir / "loop", PathKind::kUnknown},
+      {dir / "loop/child", PathKind::kUnknown},
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(pathKind(path), kind) << path;
+}
+
 TEST_F(FilesTest, DataOptionWithoutWorldIsFinal) {
   TempDir dir;
   dir.write("other/world/world.json", "{}");

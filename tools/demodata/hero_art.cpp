@@ -8,7 +8,7 @@ namespace {
 
 // Colours of line 2 used here: 1 outline, 2-4 body (dark to light), 5 belly, 6 eye white,
 // 7 pupil, 8-9 feet, 10 cheeks, 11-13 leaf, 14 parchment, 15 white.
-enum Eyes { kOpen, kClosed, kWorried, kSquint, kDizzy, kWide };
+enum Eyes { kOpen, kClosed, kWorried, kSquint, kStunned, kWide };
 
 struct Pose {
   int bodyX = 12, bodyY = 12;  // centre of the body
@@ -80,7 +80,7 @@ Bitmap drawPose(const Pose& p) {
         b.set(x + 1, ey, 7);
         b.set(x + 1, ey + 2, 7);
         break;
-      case kDizzy:
+      case kStunned:
         b.set(x, ey, 7);
         b.set(x + 1, ey + 1, 7);
         b.set(x, ey + 2, 7);
@@ -172,7 +172,7 @@ std::vector<Bitmap> heroFrames() {
   d.eyes = kWide;
   d.armY = -5;
   poses[24] = d;
-  d.eyes = kDizzy;
+  d.eyes = kStunned;
   d.bodyY = 13;
   d.armY = -3;
   poses[25] = d;
@@ -224,7 +224,7 @@ std::vector<Bitmap> heroFrames() {
   // 40-42: stunned after a long fall
   for (int i = 0; i < 3; ++i) {
     Pose s = land;
-    s.eyes = kDizzy;
+    s.eyes = kStunned;
     s.stars = true;
     s.leaf = i - 1;
     poses[40 + i] = s;

@@ -270,12 +270,8 @@ RouteReading parseRoute(std::string_view text, const sim::RomView& rom) {
 
 std::optional<std::vector<RouteCommand>> readRoute(const std::filesystem::path& path,
                                                    const sim::RomView& rom) {
-  // Looked at before it is opened, so that a pipe is not waited on and a device not read.
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored) || ::access(path.c_str(), R_OK) != 0) {
-    logMessage(kLogError, "cannot read %s", path.c_str());
-    return std::nullopt;
-  }
+  // The reader names what it refuses: a path it cannot open, one that is not a regular file (a
+  // pipe is not waited on, a device not read) and one past the route's limit.
   const std::optional<std::string> text = readText(path, kRouteFileLimit);
   if (!text) return std::nullopt;
   RouteReading reading = parseRoute(*text, rom);
@@ -382,8 +378,7 @@ std::string formatCache(const RouteCache& cache) {
 }
 
 std::optional<RouteCache> readCache(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return RouteCache{};
+  if (pathKind(path) == PathKind::kMissing) return RouteCache{};
   const std::optional<std::string> text = readText(path, kCacheFileLimit);
   if (!text) return std::nullopt;
   return parseCache(*text);

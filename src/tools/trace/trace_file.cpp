@@ -50,8 +50,7 @@ size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn
 }
 
 bool isAbsent(const std::filesystem::path& path) {
-  std::error_code code;
-  return std::filesystem::status(path, code).type() == std::filesystem::file_type::not_found;
+  return pathKind(path) == PathKind::kMissing;
 }
 
 }  // namespace app
