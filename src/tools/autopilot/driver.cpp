@@ -29,7 +29,9 @@ constexpr int kHoldTimeout = 20000;
 // "press": the released pad after the pad, and the most ticks then waited while `lock` is set.
 constexpr int64_t kPressRelease = 2;
 constexpr int64_t kPressLockTicks = 100;
-// The most ticks waited for the hero to come to rest before and after a press of B.
+// The most ticks waited for the hero to come to rest around a press of B (the shorter wait before
+// drop's and front's presses and after pick's, the longer one after drop's and front's), and after
+// a star.
 constexpr int kRestBeforeB = 200;
 constexpr int kRestAfterB = 400;
 constexpr int kRestAfterStar = 300;
@@ -642,8 +644,9 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   }
   const int64_t lives = simulation.lives;
 
-  // Each file the run writes is opened before anything is played; one that cannot be is named
-  // (by the file writer, for the log and the states table) and nothing is played.
+  // The recording, the log and the states table are opened before anything is played; one that
+  // cannot be is named (by the file writer, for the log and the states table) and nothing is
+  // played.
   auto refused = [&] {
     std::printf("FAILED: 0 ticks (0 commands reused) -> %s\n", out.c_str());
     return 1;
