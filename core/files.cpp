@@ -276,6 +276,18 @@ void FileWriter::write(const void* data, size_t size) {
   if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
 }
 
+int64_t FileWriter::size() {
+  if (file_ == nullptr) return -1;
+  if (std::fflush(file_) != 0) failed_ = true;
+  return std::ftell(file_);
+}
+
+bool FileWriter::cutBack(int64_t size) {
+  if (file_ == nullptr || size < 0) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  return ::ftruncate(::fileno(file_), size) == 0 && std::fseek(file_, size, SEEK_SET) == 0;
+}
+
 bool FileWriter::finish() {
   if (file_ == nullptr) return false;
   // An error may show only when the buffered bytes are flushed or the file is closed.

@@ -117,6 +117,11 @@ class FileWriter {
   // Appends the bytes; a failure is remembered for `finish`.
   void write(const void* data, size_t size);
   void write(std::string_view text) { write(text.data(), text.size()); }
+  // The bytes written so far (flushed first); -1 when not open or not known (a pipe).
+  int64_t size();
+  // Cuts what was written back to its first `size` bytes, the next write going on from there;
+  // false when it cannot be cut (a pipe or a device written in place), the bytes then staying.
+  bool cutBack(int64_t size);
   // Flushes and closes the file and puts it in the path's place; false after "cannot write %s"
   // when anything failed (the path is then left as it was).
   bool finish();

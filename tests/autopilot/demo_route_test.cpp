@@ -29,12 +29,13 @@ TEST(DemoRoute, ItsCacheReplaysEveryCommandWithoutASearch) {
   folder.write("route.txt.cache", testsupport::slurp(source / "playthrough_route.txt.cache"));
 
   int status = -1;
-  testing::internal::CaptureStdout();
-  const std::string err = testsupport::stderrOf([&] {
-    status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt", folder / "rec.txt",
-                               "", "");
+  std::string err;
+  const std::string out = testsupport::stdoutOf([&] {
+    err = testsupport::stderrOf([&] {
+      status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt",
+                                 folder / "rec.txt", "", "");
+    });
   });
-  const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << out << err;
   EXPECT_EQ(out.find("  search: "), std::string::npos) << out;
   EXPECT_EQ(out.find("subgame search: "), std::string::npos) << out;

@@ -82,7 +82,8 @@ TEST(RouteCache, KeepsTheRunsOfEveryLineWithoutSizingThem) {
 }
 
 // A missing cache is an empty one without a line; one that exists and is not a readable file of
-// at most the cache's limit gives nothing, after the reader's one line naming it, at once.
+// at most the cache's limit gives nothing, at once, after one line naming it with why and saying
+// that nothing is reused or stored until it is removed.
 TEST(RouteCache, RefusesAFileItCannotRead) {
   testsupport::TempDir folder;
   std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.cache");
@@ -96,7 +97,8 @@ TEST(RouteCache, RefusesAFileItCannotRead) {
     const std::filesystem::path path = folder / (std::string(kind.what) + ".cache");
     ASSERT_TRUE(kind.make(path));
     const std::string line = testsupport::stderrOf([&] { EXPECT_FALSE(app::readCache(path)); });
-    EXPECT_EQ(line, "[error] " + path.string() + kind.why(app::kCacheFileLimit) + "\n");
+    EXPECT_EQ(line, "[error] " + path.string() + kind.why(app::kCacheFileLimit) +
+                        "; nothing is reused or stored until it is removed\n");
   }
 }
 

@@ -3,10 +3,17 @@
 // recordings, a route or cache that cannot be read (a folder, a pipe, a device, a huge file), a
 // recording that cannot be written, a bad route and a failed "expect"; and the program's
 // "--autopilot".
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +31,37 @@ namespace {
 using searchtest::demo;
 using searchtest::occurrences;
 
+// What the line naming a cache that cannot be read says after why.
+const std::string kNotUsed = "; nothing is reused or stored until it is removed";
+
+// Everything written into a pipe (made at the path) while the call runs, read by a thread. A
+// states table written into a pipe keeps every row, also those a file would have cut back.
+std::string pipedDuring(const std::filesystem::path& fifo, const std::function<void()>& call) {
+  if (::mkfifo(fifo.c_str(), 0600) != 0) return "no pipe";
+  std::string text;
+  std::atomic<bool> done = false;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    char piece[65536];
+    ssize_t n = 0;
+    while (fd >= 0 && (n = ::read(fd, piece, sizeof piece)) > 0) text.append(piece, n);
+    if (fd >= 0) ::close(fd);
+    done = true;
+  });
+  call();
+  // A call that never opened the pipe leaves the reader waiting for a writer: be one.
+  while (!done) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  reader.join();
+  return text;
+}
+
 struct RunResult {
   int status = -1;
   std::string out;
@@ -37,14 +75,19 @@ class RouteRun : public testing::Test {
   RunResult run(const std::string& route, const std::string& out = "rec.txt",
                 const std::string& log = "", const std::string& states = "") {
     const std::filesystem::path path = folder.write("route.txt", route);
+    return runPaths(path, folder / out, log.empty() ? "" : folder / log,
+                    states.empty() ? "" : folder / states);
+  }
+
+  RunResult runPaths(const std::filesystem::path& route, const std::filesystem::path& out,
+                     const std::filesystem::path& log = "",
+                     const std::filesystem::path& states = "") {
     RunResult result;
-    testing::internal::CaptureStdout();
-    result.err = testsupport::stderrOf([&] {
-      result.status =
-          app::runAutopilot(demo()->world, demo()->rom, path, folder / out,
-                            log.empty() ? "" : folder / log, states.empty() ? "" : folder / states);
+    result.out = testsupport::stdoutOf([&] {
+      result.err = testsupport::stderrOf([&] {
+        result.status = app::runAutopilot(demo()->world, demo()->rom, route, out, log, states);
+      });
     });
-    result.out = testing::internal::GetCapturedStdout();
     return result;
   }
 
@@ -203,6 +246,41 @@ TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
   EXPECT_NE(cacheText().find("\twait 4\t00*4 \n"), std::string::npos) << cacheText();
 }
 
+// A stored entry plays only the ticks its command could play: one longer than its command ever
+// plays is not played at all, and a replay stops at the first tick where the command would have
+// ended. The states table, written into a pipe, keeps the rows of every tick played, the replays'
+// too; each route ends as it would without the cache.
+TEST_F(RouteRun, AStoredEntryPlaysNoMoreThanItsCommandWould) {
+  struct Case {
+    const char* command;
+    const char* runs;
+    int most;  // the most rows a replay that stops in time and a solve of the command write
+  };
+  const Case cases[] = {
+      {"wait 10", "00*16777216 ", 10},          // longer than the command plays: not played
+      {"press A 3", "40*3 00*20000 ", 110},     // the same
+      {"hold R until x>170", "08*20000 ", 60},  // stops where the conditions hold
+      {"reach x>170", "08*5000 ", 200},         // stops where the goal holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(folder.path());
+    cacheFirstCommand(c.command, c.runs);
+    RunResult result;
+    const std::string table = pipedDuring(folder / "states.fifo", [&] {
+      result = run(std::string(c.command) + "\n", "rec.txt", "", "states.fifo");
+    });
+    EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
+              std::string::npos)
+        << result.out;
+    EXPECT_LE(occurrences(table, "\n"), c.most + 1);
+    std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(result.status, 0) << result.out;
+  }
+}
+
 // Lines that each claim the longest recording cost their runs, not 16 MiB apiece, and stay in the
 // cache file.
 TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {
@@ -225,14 +303,10 @@ TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {
 TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
   auto refused = [&](const std::filesystem::path& route, const std::string& line) {
     SCOPED_TRACE(route.string());
-    int status = -1;
-    testing::internal::CaptureStdout();
-    const std::string err = testsupport::stderrOf([&] {
-      status = app::runAutopilot(demo()->world, demo()->rom, route, folder / "rec.txt", "", "");
-    });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(err, "[error] " + line + "\n");
+    const RunResult result = runPaths(route, folder / "rec.txt");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "[error] " + line + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
   };
   for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
@@ -244,7 +318,8 @@ TEST_F(RouteRun, ARouteThatCannotBeReadIsRefusedAtOnce) {
 }
 
 // A cache file that exists and cannot be read is used as an empty cache, after one line naming
-// it, and left as it is (a pipe is neither read nor written, so nothing waits on it).
+// it and saying what follows, and left as it is (a pipe is neither read nor written, so nothing
+// waits on it).
 TEST_F(RouteRun, ACacheThatCannotBeReadIsLeftAsItIs) {
   const std::filesystem::path cache = folder / "route.txt.cache";
   // What the cache is on disk: its kind, where it links to, its size and its entries.
@@ -270,7 +345,7 @@ TEST_F(RouteRun, ACacheThatCannotBeReadIsLeftAsItIs) {
     std::vector<std::string> errors = testsupport::linesOf(result.err);
     std::erase_if(errors, [](const std::string& line) { return !line.starts_with("[error]"); });
     EXPECT_EQ(errors, std::vector<std::string>{"[error] " + cache.string() +
-                                               kind.why(app::kCacheFileLimit)});
+                                               kind.why(app::kCacheFileLimit) + kNotUsed});
     EXPECT_EQ(snapshot(), before);
   }
 }
@@ -286,15 +361,57 @@ TEST_F(RouteRun, ARecordingThatCannotBeWrittenFails) {
   // A full device: the route plays, the cache is written, the run fails.
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const std::filesystem::path route = folder.write("route.txt", "press A\n");
-  testing::internal::CaptureStdout();
-  int status = -1;
-  std::string err = testsupport::stderrOf(
-      [&] { status = app::runAutopilot(demo()->world, demo()->rom, route, "/dev/full", "", ""); });
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find("FAILED: 4 ticks (0 commands reused) -> /dev/full"), std::string::npos) << out;
-  EXPECT_NE(err.find("could not write the input recording /dev/full"), std::string::npos) << err;
+  result = runPaths(route, "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("FAILED: 4 ticks (0 commands reused) -> /dev/full"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.err.find("could not write the input recording /dev/full"), std::string::npos)
+      << result.err;
   EXPECT_NE(cacheText().find("\tpress A\t"), std::string::npos);
+}
+
+// A log or states table that cannot be opened is named and nothing is played; one whose writes
+// fail is named when it is closed, and the run fails. A missing folder is made, as for "--out".
+TEST_F(RouteRun, ALogOrStatesTableThatCannotBeWrittenFailsTheRun) {
+  const std::filesystem::path route = folder.write("route.txt", "press A\n");
+  std::filesystem::create_directories(folder / "a folder");
+  folder.write("plain", "a file, not a folder");
+  const std::filesystem::path unopened[] = {folder / "a folder", folder / "plain/table.txt"};
+  for (const std::filesystem::path& path : unopened) {
+    for (const bool states : {false, true}) {
+      SCOPED_TRACE(path.string() + (states ? " as the states table" : " as the log"));
+      const RunResult result =
+          runPaths(route, folder / "rec.txt", states ? "" : path, states ? path : "");
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "[error] cannot write " + path.string() + "\n");
+      EXPECT_EQ(result.out,
+                "FAILED: 0 ticks (0 commands reused) -> " + (folder / "rec.txt").string() + "\n");
+      EXPECT_FALSE(std::filesystem::exists(folder / "route.txt.cache"));
+    }
+  }
+
+  if (std::filesystem::exists("/dev/full")) {
+    for (const bool states : {false, true}) {
+      SCOPED_TRACE(states ? "/dev/full as the states table" : "/dev/full as the log");
+      std::filesystem::remove(folder / "route.txt.cache");
+      const RunResult result =
+          runPaths(route, folder / "rec.txt", states ? "" : "/dev/full", states ? "/dev/full" : "");
+      EXPECT_EQ(result.status, 1);
+      std::vector<std::string> errors = testsupport::linesOf(result.err);
+      std::erase_if(errors, [](const std::string& line) { return !line.starts_with("[error]"); });
+      EXPECT_EQ(errors, std::vector<std::string>{"[error] cannot write /dev/full"});
+      EXPECT_TRUE(result.out.ends_with("\nFAILED: 4 ticks (0 commands reused) -> " +
+                                       (folder / "rec.txt").string() + "\n"))
+          << result.out;
+      EXPECT_TRUE(testsupport::slurp(folder / "rec.txt").ends_with("end 4 the route's end\n"));
+      EXPECT_NE(cacheText().find("\tpress A\t"), std::string::npos);
+    }
+  }
+
+  const RunResult made = run("press A\n", "rec.txt", "new/log.txt", "new/states.txt");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(occurrences(testsupport::slurp(folder / "new/log.txt"), "\n"), 1);
+  EXPECT_EQ(occurrences(testsupport::slurp(folder / "new/states.txt"), "\n"), 5);
 }
 
 TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
@@ -305,12 +422,9 @@ TEST_F(RouteRun, ABadRouteOrAFailedExpect) {
   EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
 
   const std::filesystem::path missing = folder / "none.txt";
-  testing::internal::CaptureStdout();
-  std::string err = testsupport::stderrOf([&] {
-    EXPECT_EQ(app::runAutopilot(demo()->world, demo()->rom, missing, folder / "r.txt", "", ""), 2);
-  });
-  testing::internal::GetCapturedStdout();
-  EXPECT_NE(err.find("cannot open " + missing.string()), std::string::npos) << err;
+  const RunResult unread = runPaths(missing, folder / "r.txt");
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_NE(unread.err.find("cannot open " + missing.string()), std::string::npos) << unread.err;
 
   RunResult failed = run("wait 3\nexpect lives=5\nwait 3\n");
   EXPECT_EQ(failed.status, 1);
@@ -353,11 +467,11 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
 
   const std::filesystem::path path =
       folder.write("route.txt", "collect try nodes=50\nexpect starsleft=249\ncollect nodes=50\n");
-  testing::internal::CaptureStdout();
   int status = -1;
-  testsupport::stderrOf(
-      [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = testsupport::stdoutOf([&] {
+    testsupport::stderrOf(
+        [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+  });
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("  collect: 1 left here\nline    1  ticks      0-"), std::string::npos) << out;
   EXPECT_NE(out.find("line 3: 'collect nodes=50' failed (a star out of reach: " +

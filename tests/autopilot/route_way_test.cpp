@@ -115,12 +115,13 @@ const RoutePlay& routePlay() {
     folder.write("route.txt", testsupport::slurp(source / "playthrough_route.txt"));
     folder.write("route.txt.cache", testsupport::slurp(source / "playthrough_route.txt.cache"));
     int status = -1;
-    testing::internal::CaptureStdout();
-    const std::string err = testsupport::stderrOf([&] {
-      status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt",
-                                 folder / "rec.txt", "", "");
+    std::string err;
+    const std::string out = testsupport::stdoutOf([&] {
+      err = testsupport::stderrOf([&] {
+        status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt",
+                                   folder / "rec.txt", "", "");
+      });
     });
-    const std::string out = testing::internal::GetCapturedStdout();
     std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
     if (status != 0 || !recording) {
       result.failure = "the route did not replay: " + out + err;

@@ -2,6 +2,7 @@
 // commands in order (a cached command replays its stored pads; any other is played directly or
 // solved by a search and replayed), then writes the cache, the input recording and the summary.
 // One run owns the player, the cache, the log file and the counters.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/recording.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "tools/autopilot/autopilot.h"
 #include "tools/autopilot/pilot.h"
@@ -24,6 +26,25 @@ constexpr int64_t kDefaultNodeLimit = 300000;
 constexpr int64_t kTryNodeLimit = 120000;
 // "hold" and "wait" give up after the tick with this index.
 constexpr int kHoldTimeout = 20000;
+// "press": the released pad after the pad, and the most ticks then waited while `lock` is set.
+constexpr int64_t kPressRelease = 2;
+constexpr int64_t kPressLockTicks = 100;
+// The most ticks waited for the hero to come to rest around a press of B (the shorter wait before
+// drop's and front's presses and after pick's, the longer one after drop's and front's), and after
+// a star.
+constexpr int kRestBeforeB = 200;
+constexpr int kRestAfterB = 400;
+constexpr int kRestAfterStar = 300;
+// B and the released pad after it.
+constexpr int64_t kPressOfB = 2;
+// "front" turns the inventory at most this often.
+constexpr int kFrontTurns = 4;
+// "leave": the most ticks waited for the screen, kept on it when no count is given, and given to
+// pressing C on it; then the released pad.
+constexpr int64_t kLeaveScreenTicks = 400;
+constexpr int64_t kLeaveStayTicks = 150;
+constexpr int64_t kLeavePressTicks = 2000;
+constexpr int64_t kLeaveRelease = 2;
 // A rise of the damage value above this is warned about.
 constexpr int64_t kDamageWarning = 8;
 
@@ -36,7 +57,7 @@ const char* const kRouteFailed = "the route failed";
 struct Run {
   Pilot& pilot;
   RouteCache& cache;
-  FILE* log = nullptr;
+  FileWriter* log = nullptr;
   size_t reused = 0;
 };
 
@@ -83,11 +104,16 @@ bool reachGoal(Pilot& pilot, const RouteCommand& command, const std::vector<Cond
 
 // ---- The commands, on a cache miss --------------------------------------------------------------
 
+// The ticks "press" holds its pad.
+int64_t pressTicks(const RouteCommand& command) {
+  return command.count < 1 ? 2 : command.count;
+}
+
 bool runPress(Pilot& pilot, const RouteCommand& command) {
-  const int64_t count = command.count < 1 ? 2 : command.count;
-  return pilot.play(command.pad, count) && pilot.play(kReleased, 2) &&
-         pilot.idleWhile(
-             100, [](const sim::Simulation& s) { return s.lock != 0 && tickKind(s) == 'S'; });
+  return pilot.play(command.pad, pressTicks(command)) && pilot.play(kReleased, kPressRelease) &&
+         pilot.idleWhile(kPressLockTicks, [](const sim::Simulation& s) {
+           return s.lock != 0 && tickKind(s) == 'S';
+         });
 }
 
 bool runHoldOrWait(Pilot& pilot, const RouteCommand& command, const Baseline& baseline) {
@@ -149,7 +175,7 @@ bool runPick(Pilot& pilot, const RouteCommand& command, const Baseline& baseline
   const std::vector<Condition> goal =
       withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
   if (!reachGoal(pilot, command, goal, baseline, "found no way to it")) return false;
-  if (!pilot.step(sim::kPadB) || !pilot.step(kReleased) || !idleUntilSettled(pilot, 200)) {
+  if (!pilot.step(sim::kPadB) || !pilot.step(kReleased) || !idleUntilSettled(pilot, kRestBeforeB)) {
     return false;
   }
   if (!objectCarried(pilot.simulation(), command.count)) {
@@ -171,8 +197,8 @@ bool runDrop(Pilot& pilot, const RouteCommand& command, const Baseline& baseline
   if (inventoryWord(pilot.simulation(), 4) != command.count) {
     return pilot.fail("it is not the object held out");
   }
-  if (!idleUntilSettled(pilot, 200) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
-      !idleUntilSettled(pilot, 400)) {
+  if (!idleUntilSettled(pilot, kRestBeforeB) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
+      !idleUntilSettled(pilot, kRestAfterB)) {
     return false;
   }
   if (!dropped(pilot, command.count)) return pilot.fail("it was not dropped");
@@ -187,12 +213,13 @@ bool runFront(Pilot& pilot, const RouteCommand& command, const Baseline& baselin
     return pilot.fail("another object is in reach: B would take it");
   }
   if (inDoorway(pilot.world(), s)) return pilot.fail("in a doorway: B would go through it");
-  for (int turn = 0; turn < 4; ++turn) {
+  for (int turn = 0; turn < kFrontTurns; ++turn) {
     const int64_t before = inventoryWord(pilot.simulation(), 4);
     if (before < 0 || before == command.count) break;
-    if (!idleUntilSettled(pilot, 200) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
-        !idleUntilSettled(pilot, 400) || !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
-        !idleUntilSettled(pilot, 400)) {
+    if (!idleUntilSettled(pilot, kRestBeforeB) || !pilot.step(sim::kPadB) ||
+        !pilot.step(kReleased) || !idleUntilSettled(pilot, kRestAfterB) ||
+        !pilot.step(sim::kPadB) || !pilot.step(kReleased) ||
+        !idleUntilSettled(pilot, kRestAfterB)) {
       return false;
     }
     if (!objectCarried(pilot.simulation(), before)) {
@@ -205,22 +232,26 @@ bool runFront(Pilot& pilot, const RouteCommand& command, const Baseline& baselin
   return true;
 }
 
+// The ticks "leave" keeps to the screen before pressing C on it.
+int64_t leaveStayTicks(const RouteCommand& command) {
+  return command.count < 0 ? kLeaveStayTicks : command.count;
+}
+
 bool runLeave(Pilot& pilot, const RouteCommand& command) {
-  if (!pilot.idleWhile(400, [](const sim::Simulation& s) { return tickKind(s) != 'W'; })) {
+  if (!pilot.idleWhile(kLeaveScreenTicks,
+                       [](const sim::Simulation& s) { return tickKind(s) != 'W'; })) {
     return false;
   }
   if (tickKind(pilot.simulation()) != 'W') return pilot.fail("no screen came");
-  if (command.count != 0) {
-    const int64_t wait = command.count < 0 ? 150 : command.count;
-    if (!pilot.idleWhile(wait, [](const sim::Simulation& s) { return tickKind(s) == 'W'; })) {
-      return false;
-    }
+  if (!pilot.idleWhile(leaveStayTicks(command),
+                       [](const sim::Simulation& s) { return tickKind(s) == 'W'; })) {
+    return false;
   }
   static constexpr uint8_t kLeavePads[] = {sim::kPadC, sim::kPadC, kReleased, kReleased};
-  for (int i = 0; i < 2000 && tickKind(pilot.simulation()) == 'W'; ++i) {
+  for (int64_t i = 0; i < kLeavePressTicks && tickKind(pilot.simulation()) == 'W'; ++i) {
     if (!pilot.step(kLeavePads[i % 4])) return false;
   }
-  return pilot.play(kReleased, 2);
+  return pilot.play(kReleased, kLeaveRelease);
 }
 
 // Appends printf-formatted text.
@@ -263,7 +294,7 @@ bool runCollect(Pilot& pilot, const RouteCommand& command) {
       }
       return pilot.fail("a star out of reach:" + starsOutOfReach(*area, pilot));
     }
-    if (!pilot.replay(*path) || !idleUntilSettled(pilot, 300)) return false;
+    if (!pilot.replay(*path) || !idleUntilSettled(pilot, kRestAfterStar)) return false;
   }
   return true;
 }
@@ -292,10 +323,87 @@ bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& basel
   return pilot.fail("unknown command '" + word + "'");
 }
 
-// Plays a cache entry's runs; false at the first step that fails.
-bool replayRuns(Pilot& pilot, const PadRuns& runs) {
+// ---- Stored ticks -------------------------------------------------------------------------------
+
+// The most ticks a command can play when it is solved, for the commands whose ticks do not hang
+// on a search or a sub-game player; nothing for the others.
+std::optional<int64_t> mostTicksOf(const RouteCommand& command) {
+  const std::string& word = command.word;
+  if (word == "hold" || word == "wait") {
+    // The tick with index kHoldTimeout fails the command.
+    return command.count >= 0 ? std::min<int64_t>(command.count, kHoldTimeout) : kHoldTimeout;
+  }
+  if (word == "press") return pressTicks(command) + kPressRelease + kPressLockTicks;
+  const int64_t dropTicks = kRestBeforeB + kPressOfB + kRestAfterB;
+  if (word == "front") return kFrontTurns * (dropTicks + kPressOfB + kRestAfterB);
+  if (word == "drop" && command.conditions.empty()) return dropTicks;
+  if (word == "leave") {
+    return kLeaveScreenTicks + leaveStayTicks(command) + kLeavePressTicks + kLeaveRelease;
+  }
+  return std::nullopt;
+}
+
+int64_t ticksOf(const PadRuns& runs) {
+  int64_t ticks = 0;
+  for (const PadRun& run : runs) ticks += run.length;
+  return ticks;
+}
+
+// Whether a command, solved, would play one more tick where a stored entry of it plays one:
+// asked before each tick of the entry, so that a replay stops at the first tick that a solved
+// command would not have played, however long the entry. "hold" and "wait" end once their count
+// is reached or their conditions hold. A search plays only in the game proper and ends its path
+// at the first tick where its goal holds (unless the goal must stay "safe" a while): "reach" plays
+// nothing after that, "pick" and "drop" with conditions at most their presses of B and rests.
+class StoredTicksCheck {
+ public:
+  StoredTicksCheck(const RouteCommand& command, const Baseline& baseline)
+      : command_(command), baseline_(baseline) {
+    const std::string& word = command.word;
+    if (word == "reach") {
+      goal_ = command.conditions;
+      after_ = 0;
+    } else if (word == "pick") {
+      goal_ =
+          withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
+      after_ = kPressOfB + kRestBeforeB;
+    } else if (word == "drop" && !command.conditions.empty()) {
+      goal_ = command.conditions;
+      after_ = kRestBeforeB + kPressOfB + kRestAfterB;
+    }
+    searched_ = after_ >= 0 && searchSettings(goal_).safe <= 0;
+  }
+
+  // Before the tick with this index (counted from the entry's first).
+  bool goesOn(const sim::Simulation& s, int64_t tick) {
+    const std::string& word = command_.word;
+    if (word == "hold" || word == "wait") {
+      if (command_.count >= 0 && tick >= command_.count) return false;
+      return command_.conditions.empty() || !testConditions(command_.conditions, s, baseline_);
+    }
+    if (!searched_) return true;
+    if (reachedAt_ < 0 && testConditions(goal_, s, baseline_)) reachedAt_ = tick;
+    if (reachedAt_ < 0) return tickKind(s) == 'S';
+    return tick - reachedAt_ < after_;
+  }
+
+ private:
+  const RouteCommand& command_;
+  const Baseline& baseline_;
+  std::vector<Condition> goal_;
+  int64_t after_ = -1;  // the most ticks after the goal first holds; -1: no search to follow
+  bool searched_ = false;
+  int64_t reachedAt_ = -1;
+};
+
+// Plays a cache entry's runs while the check lets it go on; false at the first tick it does not,
+// and at the first step that fails.
+bool replayRuns(Pilot& pilot, const PadRuns& runs, StoredTicksCheck& check) {
+  int64_t tick = 0;
   for (const PadRun& run : runs) {
-    if (!pilot.play(run.pad, run.length)) return false;
+    for (uint32_t i = 0; i < run.length; ++i, ++tick) {
+      if (!check.goesOn(pilot.simulation(), tick) || !pilot.step(run.pad)) return false;
+    }
   }
   return true;
 }
@@ -423,8 +531,9 @@ bool runLine(Run& run, const RouteCommand& command) {
   }
   if (command.word == "mark") {
     if (run.log != nullptr) {
-      std::fprintf(run.log, "mark %d tick %zu %s\n", command.line, pilot.tickCount(),
-                   command.args.c_str());
+      std::string line;
+      appendf(line, "mark %d tick %zu ", command.line, pilot.tickCount());
+      run.log->write(line + command.args + "\n");
     }
     return true;
   }
@@ -451,15 +560,22 @@ bool runLine(Run& run, const RouteCommand& command) {
   const CacheKey key{fingerprint, command.text};
   const auto entry = run.cache.find(key);
   if (entry != run.cache.end()) {
-    Pilot::Checkpoint before = pilot.checkpoint();
-    ok = judged(replayRuns(pilot, entry->second)) &&
-         hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
+    // An entry longer than its command can play is not played at all.
+    const std::optional<int64_t> most = mostTicksOf(command);
+    if (!most || ticksOf(entry->second) <= *most) {
+      Pilot::Checkpoint before = pilot.checkpoint();
+      StoredTicksCheck check(command, baseline);
+      ok = judged(replayRuns(pilot, entry->second, check)) &&
+           hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
+      if (!ok) {
+        pilot.restore(before);
+        pilot.clearError();
+      }
+    }
     if (ok) {
       ++run.reused;
     } else {
       std::printf("line %d: the stored ticks no longer fit; solving it again\n", command.line);
-      pilot.restore(before);
-      pilot.clearError();
     }
   }
   if (!ok) {
@@ -490,8 +606,9 @@ bool runLine(Run& run, const RouteCommand& command) {
   std::printf("line %4d  ticks %6zu-%6zu  %s\n", command.line, ticksBefore, pilot.tickCount(),
               state.c_str());
   if (run.log != nullptr) {
-    std::fprintf(run.log, "line %d ticks %zu-%zu %s | %s\n", command.line, ticksBefore,
-                 pilot.tickCount(), state.c_str(), command.text.c_str());
+    std::string line;
+    appendf(line, "line %d ticks %zu-%zu ", command.line, ticksBefore, pilot.tickCount());
+    run.log->write(line + state + " | " + command.text + "\n");
   }
   std::fflush(stdout);
   return true;
@@ -527,20 +644,32 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   }
   const int64_t lives = simulation.lives;
 
-  if (!recordingWritable(out)) {
-    logMessage(kLogError, "could not write the input recording %s", out.c_str());
+  // The recording, the log and the states table are opened before anything is played; one that
+  // cannot be is named (by the file writer, for the log and the states table) and nothing is
+  // played.
+  auto refused = [&] {
     std::printf("FAILED: 0 ticks (0 commands reused) -> %s\n", out.c_str());
     return 1;
+  };
+  if (!recordingWritable(out)) {
+    logMessage(kLogError, "could not write the input recording %s", out.c_str());
+    return refused();
   }
-  if (!states.empty()) pilot.openStatesTable(states);
-  FILE* logFile = log.empty() ? nullptr : std::fopen(log.c_str(), "w");
+  // The log and the states table take their paths' places only once whole (when they are
+  // closed); a write that fails is named then, and the run fails.
+  std::optional<FileWriter> logFile;
+  if (!log.empty()) {
+    logFile.emplace(log);
+    if (!logFile->opened()) return refused();
+  }
+  if (!states.empty() && !pilot.openStatesTable(states)) return refused();
 
   // A cache file that exists and cannot be read is used as an empty one and left as it is:
   // rewriting it would drop whatever it holds, and a pipe would be waited on.
   const std::filesystem::path cachePath = cachePathOf(route);
   const std::optional<RouteCache> loaded = readCache(cachePath);
   RouteCache cache = loaded.value_or(RouteCache{});
-  Run run{pilot, cache, logFile, 0};
+  Run run{pilot, cache, logFile ? &*logFile : nullptr, 0};
   bool completed = true;
   for (const RouteCommand& command : *commands) {
     if (!runLine(run, command)) {
@@ -550,12 +679,12 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   }
 
   if (loaded) writeCache(cachePath, cache);
-  if (logFile != nullptr) std::fclose(logFile);
-  pilot.closeStatesTable();
+  bool written = !logFile || logFile->finish();
+  written = pilot.closeStatesTable() && written;
 
   InputRecorder recorder;
   recorder.begin(0, lives, kAutopilotFrameCount, out);
-  bool written = recorder.recording();
+  written = recorder.recording() && written;
   for (uint16_t tick : pilot.ticks()) {
     recorder.tick(InputRecording::kindOf(tick), InputRecording::padOf(tick));
   }

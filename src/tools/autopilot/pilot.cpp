@@ -3,8 +3,6 @@
 // rest. The player owns the live simulation, the tick list and the open states table.
 #include "tools/autopilot/pilot.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -99,9 +97,7 @@ Pilot::Pilot(const world::World& world, const sim::RomView& rom)
   simulation_.language = 0;
 }
 
-Pilot::~Pilot() {
-  closeStatesTable();
-}
+Pilot::~Pilot() = default;
 
 bool Pilot::step(uint8_t pad) {
   if (ticks_.size() >= tickLimit_) {
@@ -111,10 +107,11 @@ bool Pilot::step(uint8_t pad) {
   const char kind = tickKind(simulation_);
   simulation_.step(pad, nextTickNumber());
   ticks_.push_back(InputRecording::makeTick(kind, pad));
-  if (states_ != nullptr) {
+  if (states_) {
     const sim::Simulation& s = simulation_;
-    std::fprintf(
-        states_,
+    char row[512];
+    const int length = std::snprintf(
+        row, sizeof row,
         "%zu\t%c\t%02X\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t%lld\t"
         "%lld\t%lld\n",
         ticks_.size(), kind, static_cast<unsigned>(pad), static_cast<long long>(s.area),
@@ -125,6 +122,7 @@ bool Pilot::step(uint8_t pad) {
         static_cast<long long>(inventoryWord(s, 4)),
         static_cast<long long>(s.screen_kind != 0 ? s.screen_kind * 100 + s.screen_event : 0),
         static_cast<long long>(s.mode), static_cast<long long>(s.camera_x));
+    states_->write(row, static_cast<size_t>(std::clamp(length, 0, int{sizeof row} - 1)));
   }
   if (!simulation_.stopReason.empty()) {
     setError("the simulation stopped: " + simulation_.stopReason);
@@ -153,24 +151,25 @@ bool Pilot::fail(const std::string& text) {
 }
 
 bool Pilot::openStatesTable(const std::filesystem::path& path) {
-  closeStatesTable();
-  states_ = std::fopen(path.c_str(), "w");
-  if (states_ == nullptr) return false;
-  std::fputs(kStatesHeader, states_);
+  states_.reset();
+  states_.emplace(path);
+  if (!states_->opened()) {
+    states_.reset();
+    return false;
+  }
+  states_->write(kStatesHeader);
   return true;
 }
 
-void Pilot::closeStatesTable() {
-  if (states_ != nullptr) std::fclose(states_);
-  states_ = nullptr;
+bool Pilot::closeStatesTable() {
+  if (!states_) return true;
+  const bool written = states_->finish();
+  states_.reset();
+  return written;
 }
 
-Pilot::Checkpoint Pilot::checkpoint() const {
-  long offset = -1;
-  if (states_ != nullptr) {
-    std::fflush(states_);
-    offset = std::ftell(states_);
-  }
+Pilot::Checkpoint Pilot::checkpoint() {
+  const int64_t offset = states_ ? states_->size() : -1;
   return Checkpoint{simulation_, ticks_.size(), offset,
                     sim::RomView::MissingRecord{rom_->readFailed(), rom_->firstMissing}};
 }
@@ -179,13 +178,8 @@ void Pilot::restore(const Checkpoint& checkpoint) {
   simulation_ = checkpoint.simulation;
   rom_->putMissingBack(checkpoint.romRecord);
   ticks_.resize(std::min(ticks_.size(), checkpoint.ticks));
-  if (states_ != nullptr && checkpoint.statesOffset >= 0) {
-    // The rows written since are cut off, so the table holds the ticks of the tick list only.
-    std::fflush(states_);
-    if (ftruncate(fileno(states_), checkpoint.statesOffset) == 0) {
-      std::fseek(states_, checkpoint.statesOffset, SEEK_SET);
-    }
-  }
+  // The rows written since are cut off, so the table holds the ticks of the tick list only.
+  if (states_ && checkpoint.statesOffset >= 0) states_->cutBack(checkpoint.statesOffset);
 }
 
 }  // namespace autopilot_detail

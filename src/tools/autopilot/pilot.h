@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/recording.h"
+#include "core/files.h"
 #include "core/world.h"
 #include "sim/object_records.h"
 #include "sim/rom_view.h"
@@ -170,21 +171,23 @@ class Pilot {
   void setError(std::string text) { error_ = std::move(text); }
   void clearError() { error_.clear(); }
 
-  // Opens the states table and writes its header; false when it cannot be opened (then no table
-  // is written). The table is closed with closeStatesTable or by the destructor.
+  // Opens the states table and writes its header; false after the file writer's line when it
+  // cannot be opened (then no table is written). The table takes its path's place only when it is
+  // closed with closeStatesTable, which is false after the writer's line naming it when a row or
+  // the close failed; dropped by the destructor, it leaves the path as it was.
   bool openStatesTable(const std::filesystem::path& path);
-  void closeStatesTable();
+  bool closeStatesTable();
 
   // The live game, the tick list, the states table and the ROM view's failed-read record as they
   // are now, so that a replay that went wrong can be taken back.
   struct Checkpoint {
     sim::Simulation simulation;
     size_t ticks = 0;
-    long statesOffset = -1;
+    int64_t statesOffset = -1;
     // The ROM view's failed-read record is shared by every simulation that reads it.
     sim::RomView::MissingRecord romRecord;
   };
-  Checkpoint checkpoint() const;
+  Checkpoint checkpoint();
   void restore(const Checkpoint& checkpoint);
 
  private:
@@ -193,7 +196,7 @@ class Pilot {
   sim::Simulation simulation_;
   std::vector<uint16_t> ticks_;
   size_t tickLimit_ = static_cast<size_t>(kMaxRecordingTicks);
-  FILE* states_ = nullptr;
+  std::optional<FileWriter> states_;
   std::string error_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -54,32 +54,29 @@ bool allDigits(std::string_view word) {
   return !word.empty() && word.find_first_not_of(kDigits) == std::string_view::npos;
 }
 
-// A whole decimal number with an optional sign: nothing when the word is not one; `overflow` set
-// when it is one that does not fit in 64 bits.
-std::optional<int64_t> readWholeNumber(std::string_view word, bool& overflow) {
-  overflow = false;
-  std::string_view digits = word;
-  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-  if (!allDigits(digits)) return std::nullopt;
-  const std::string copy(word);
-  errno = 0;
-  const long long value = std::strtoll(copy.c_str(), nullptr, 10);
-  if (errno == ERANGE) {
-    overflow = true;
-    return std::nullopt;
-  }
-  return value;
-}
+// How a word of a "via" list or of collect's skipped stars reads.
+enum class ListWord {
+  kNumber,  // a number of the list
+  kEnd,     // not a number: the list ends before it, and the word is read as what it is
+  kBad,     // a number that is not a whole number of digits, or that does not fit
+};
 
-// A number of a "via" area list or of collect's skipped stars: nothing at the first word that is
-// not a number; `bad`, with the error, for one out of range or below 0. Both lists share the
-// command's areas, the stars complemented, so a negative number would land in the other list.
-std::optional<int64_t> readListNumber(std::string_view word, bool& bad, std::string& error) {
-  bool overflow = false;
-  const std::optional<int64_t> number = readWholeNumber(word, overflow);
-  bad = overflow || (number && *number < 0);
-  if (bad) error = "bad number '" + std::string(word) + "'";
-  return bad ? std::nullopt : number;
+// A list's numbers are read by the rule of a count: a word that begins with a digit or a sign is a
+// number and must be digits only (a sign makes it bad: both lists share the command's areas, the
+// skipped stars complemented, so a negative number would land in the other list); any other word
+// ends the list.
+ListWord readListNumber(std::string_view word, int64_t& number, std::string& error) {
+  if (word.empty() || (word.front() != '+' && word.front() != '-' &&
+                       kDigits.find(word.front()) == std::string_view::npos)) {
+    return ListWord::kEnd;
+  }
+  const size_t first = allDigits(word) ? std::min(word.find_first_not_of('0'), word.size() - 1) : 0;
+  if (!allDigits(word) || word.size() - first > 18) {
+    error = "bad number '" + std::string(word) + "'";
+    return ListWord::kBad;
+  }
+  number = std::stoll(std::string(word.substr(first)));
+  return ListWord::kNumber;
 }
 
 // The pad byte of a PADS word.
@@ -148,7 +145,8 @@ bool readPadsAndTail(std::string_view rest, RouteCommand& command, std::string& 
 }
 
 // The words of "pick", "drop", "front" and "leave": the first all-digit word is the count, every
-// other word a condition list.
+// other word a condition list. "pick", "drop" and "front" name their object by the count, so a
+// line of them without one is bad.
 bool readCountAndConditions(std::string_view rest, RouteCommand& command, std::string& error) {
   for (std::string_view word : splitWords(rest)) {
     if (command.count < 0 && allDigits(word)) {
@@ -157,26 +155,29 @@ bool readCountAndConditions(std::string_view rest, RouteCommand& command, std::s
     }
     if (!parseConditions(word, command.conditions, error)) return false;
   }
+  if (command.count < 0 && command.word != "leave") {
+    error = command.word + " needs an object's number";
+    return false;
+  }
   return true;
 }
 
-// The words of "collect": "skip" and star numbers, "try", and condition words; the first word
-// that is not a number after the skipped stars ends the line.
+// The words of "collect": "skip" and star numbers, "try", and condition words, in any order; the
+// word that ends a list of skipped stars is read as what it is.
 bool readCollect(std::string_view rest, RouteCommand& command, std::string& error) {
   std::string conditionText;
   const std::vector<std::string_view> words = splitWords(rest);
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
     if (word == "skip") {
-      size_t next = i + 1;
-      for (; next < words.size(); ++next) {
-        bool badNumber = false;
-        std::optional<int64_t> star = readListNumber(words[next], badNumber, error);
-        if (badNumber) return false;
-        if (!star) break;
-        command.areas.push_back(~*star);
+      for (; i + 1 < words.size(); ++i) {
+        int64_t star = 0;
+        const ListWord read = readListNumber(words[i + 1], star, error);
+        if (read == ListWord::kBad) return false;
+        if (read == ListWord::kEnd) break;
+        command.areas.push_back(~star);
       }
-      break;  // the word after the numbers, and every later one, is ignored
+      continue;
     }
     if (word == "try") {
       command.args = " try";
@@ -209,15 +210,31 @@ bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
   std::string_view rest =
       wordEnd == std::string_view::npos ? std::string_view() : trimmed.substr(wordEnd);
 
+  // The numbers after " via " are the areas; the words after them go back to the rest of the line,
+  // so that a condition written after the list is read as one.
+  std::string withoutVia;
   const size_t via = rest.find(" via ");
   if (via != std::string_view::npos) {
-    for (std::string_view word : splitWords(rest.substr(via + 5))) {
-      std::optional<int64_t> area = readListNumber(word, bad, error);
-      if (bad) return false;
-      if (!area) break;
-      command.areas.push_back(*area);
+    const std::string_view list = rest.substr(via + 5);
+    size_t at = list.find_first_not_of(kBlanks);
+    while (at != std::string_view::npos) {
+      const size_t end = std::min(list.find_first_of(kBlanks, at), list.size());
+      int64_t area = 0;
+      const ListWord read = readListNumber(list.substr(at, end - at), area, error);
+      if (read == ListWord::kBad) {
+        bad = true;
+        return false;
+      }
+      if (read == ListWord::kEnd) break;
+      command.areas.push_back(area);
+      at = list.find_first_not_of(kBlanks, end);
     }
-    rest = rest.substr(0, via);
+    withoutVia = rest.substr(0, via);
+    if (at != std::string_view::npos) {
+      withoutVia += ' ';
+      withoutVia += list.substr(at);
+    }
+    rest = withoutVia;
   }
 
   const std::string& word = command.word;
@@ -299,60 +316,58 @@ void appendPads(PadRuns& runs, uint8_t pad, uint32_t length) {
   }
 }
 
+namespace {
+
+// Reads one line of a cache file into the cache; a line that does not read as an entry is skipped.
+void readCacheLine(std::string_view line, RouteCache& cache) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+
+  // The text lies between the first and the last tab, so a text with a tab in it reads back.
+  const size_t first = line.find('\t');
+  const size_t last = line.rfind('\t');
+  if (first == std::string_view::npos || first == last) return;
+  const std::string_view hex = line.substr(0, first);
+  if (hex.empty() || hex.size() > 16 ||
+      hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+    return;
+  }
+  CacheKey key;
+  key.fingerprint = std::strtoull(std::string(hex).c_str(), nullptr, 16);
+  key.text = line.substr(first + 1, last - first - 1);
+
+  // Runs "PP*N" (or "PP" for one byte), kept as runs; a damaged one skips the line.
+  PadRuns runs;
+  int64_t total = 0;
+  for (std::string_view run : splitWords(line.substr(last + 1))) {
+    const size_t star = run.find('*');
+    const std::string_view byte = run.substr(0, star);
+    if (byte.empty() || byte.size() > 2 ||
+        byte.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+      return;
+    }
+    int64_t length = 1;
+    if (star != std::string_view::npos) {
+      const std::string_view count = run.substr(star + 1);
+      if (!allDigits(count)) return;
+      const size_t nonZero = std::min(count.find_first_not_of('0'), count.size() - 1);
+      const std::string_view digits = count.substr(nonZero);
+      if (digits.size() > 9) return;
+      length = std::strtoll(std::string(digits).c_str(), nullptr, 10);
+    }
+    total += length;
+    if (total > kMaxRecordingTicks) return;
+    appendPads(runs, static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
+               static_cast<uint32_t>(length));
+  }
+  cache[std::move(key)] = std::move(runs);
+}
+
+}  // namespace
+
 RouteCache parseCache(std::string_view text) {
   RouteCache cache;
   forEachTextLine(text, [&](std::string_view line, size_t) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-
-    // The text lies between the first and the last tab, so a text with a tab in it reads back.
-    const size_t first = line.find('\t');
-    const size_t last = line.rfind('\t');
-    if (first == std::string_view::npos || first == last) return true;
-    const std::string_view hex = line.substr(0, first);
-    if (hex.empty() || hex.size() > 16 ||
-        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
-      return true;
-    }
-    CacheKey key;
-    key.fingerprint = std::strtoull(std::string(hex).c_str(), nullptr, 16);
-    key.text = line.substr(first + 1, last - first - 1);
-
-    // Runs "PP*N" (or "PP" for one byte), kept as runs; a damaged one skips the line.
-    PadRuns runs;
-    bool good = true;
-    int64_t total = 0;
-    for (std::string_view run : splitWords(line.substr(last + 1))) {
-      const size_t star = run.find('*');
-      const std::string_view byte = run.substr(0, star);
-      if (byte.empty() || byte.size() > 2 ||
-          byte.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
-        good = false;
-        break;
-      }
-      int64_t length = 1;
-      if (star != std::string_view::npos) {
-        const std::string_view count = run.substr(star + 1);
-        if (!allDigits(count)) {
-          good = false;
-          break;
-        }
-        const size_t nonZero = std::min(count.find_first_not_of('0'), count.size() - 1);
-        const std::string_view digits = count.substr(nonZero);
-        if (digits.size() > 9) {
-          good = false;
-          break;
-        }
-        length = std::strtoll(std::string(digits).c_str(), nullptr, 10);
-      }
-      total += length;
-      if (total > kMaxRecordingTicks) {
-        good = false;
-        break;
-      }
-      appendPads(runs, static_cast<uint8_t>(std::strtoul(std::string(byte).c_str(), nullptr, 16)),
-                 static_cast<uint32_t>(length));
-    }
-    if (good) cache[std::move(key)] = std::move(runs);
+    readCacheLine(line, cache);
     return true;
   });
   return cache;
@@ -379,9 +394,21 @@ std::string formatCache(const RouteCache& cache) {
 
 std::optional<RouteCache> readCache(const std::filesystem::path& path) {
   if (pathKind(path) == PathKind::kMissing) return RouteCache{};
-  const std::optional<std::string> text = readText(path, kCacheFileLimit);
-  if (!text) return std::nullopt;
-  return parseCache(*text);
+  // Read a line at a time; the reader's line says why a file cannot be read, and this one what
+  // follows from it.
+  RouteCache cache;
+  const FileLineWalk walk =
+      forEachFileLine(path, kCacheFileLimit, kCacheFileLimit, [&](std::string_view line, size_t) {
+        readCacheLine(line, cache);
+        return true;
+      });
+  if (walk.missing) return RouteCache{};
+  if (!walk.ok()) {
+    logMessage(kLogError, "%s; nothing is reused or stored until it is removed",
+               walk.error.c_str());
+    return std::nullopt;
+  }
+  return cache;
 }
 
 bool writeCache(const std::filesystem::path& path, const RouteCache& cache) {

@@ -33,8 +33,8 @@ RouteReading parseRoute(std::string_view text, const sim::RomView& rom);
 // command").
 bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
                     RouteCommand& command, std::string& error, bool& bad);
-// The most a route file may hold: a route is written by hand, one command a line, and the demo
-// world's whole playthrough takes some 7 KB.
+// The most a route file may hold: a route is written by hand, one command a line (the demo world's
+// whole playthrough is a few hundred lines).
 inline constexpr uint64_t kRouteFileLimit = uint64_t{1} << 20;
 // Reads the route file; nothing after one error line: "cannot read %s" for a path that is not a
 // readable regular file (missing, a folder, a pipe, a device), the bounded reader's line for one
@@ -65,9 +65,10 @@ void appendPads(PadRuns& runs, uint8_t pad, uint32_t length);
 // Ordered by fingerprint, then by text in plain byte order.
 using RouteCache = std::map<CacheKey, PadRuns>;
 
-// The most a cache file may hold: the demo world's whole playthrough takes some 28 KB, and a
-// cache keeps the entries of every version of its route. (A read entry takes some 270 bytes
-// however short its line, so this also bounds what the cache takes in memory.)
+// The most a cache file may hold: a fresh solve of the demo world's whole playthrough keeps an
+// entry for each of its commands that plays (some 270 lines, most of a few runs), and a cache
+// keeps the entries of every version of its route. (A read entry takes some 270 bytes however
+// short its line, so this also bounds what the cache takes in memory.)
 inline constexpr uint64_t kCacheFileLimit = uint64_t{4} << 20;
 
 // The route's path with ".cache" after its full name.
@@ -77,7 +78,8 @@ RouteCache parseCache(std::string_view text);
 // One line an entry, in the map's order.
 std::string formatCache(const RouteCache& cache);
 // A missing file is an empty cache. One that exists and cannot be read (a folder, a pipe, a
-// device, a file larger than the limit) gives nothing after the bounded reader's line naming it.
+// device, a file larger than the limit) gives nothing after one line naming it, with why, and
+// saying that nothing is reused or stored until it is removed (the run leaves it as it is).
 std::optional<RouteCache> readCache(const std::filesystem::path& path);
 // Rewrites the file whole; false (the old file kept) when it cannot be written.
 bool writeCache(const std::filesystem::path& path, const RouteCache& cache);
