@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       ok = script.has_value();
     } else if (word == "--language") {
       // A language without texts would leave the event screens' goldens out.
-      ok = numeric(setup.language) && setup.language >= 0 && setup.language < kLanguageCount;
+      ok = numeric(setup.language) && setup.language >= 0 && setup.language < ui::kLanguageCount;
     } else if (word == "--lives") {
       ok = numeric(setup.lives);
     } else if (word == "--answer-screens") {
