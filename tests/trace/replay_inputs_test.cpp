@@ -216,10 +216,12 @@ TEST(ReplayInputs, ASpriteLogIsRefusedByEveryModeThatComparesNoSprites) {
     const testsupport::ProgramRun run = replayRun(c.trace, words);
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "usage: --replay TRACE --sprites LOG: the sprite calls are compared by the "
-              "main-game replay alone, not by " +
-                  c.words[0] + "\n");
+    // After the data root's line, the usage line alone.
+    const std::string usage =
+        "usage: --replay TRACE --sprites LOG: the sprite calls are compared by the main-game "
+        "replay alone, not by " +
+        c.words[0] + "\n";
+    EXPECT_TRUE(run.err.ends_with("\n" + usage)) << run.err;
   }
 }
 
