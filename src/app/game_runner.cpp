@@ -452,6 +452,8 @@ uint8_t GameRunner::tickPad(int64_t front, char kind) {
 void GameRunner::keepNewestScreen() {
   std::vector<sim::Simulation::Screen>& screens = simulation_->screens;
   if (screens.size() >= 2) screens.erase(screens.begin(), screens.end() - 1);
+  // Only the newest V-blanks are drawn: a menu left open keeps no more than those.
+  if (!screens.empty()) screens.back().keepNewestVblanks();
 }
 
 void GameRunner::onGameStopped() {

@@ -258,7 +258,7 @@ class GameRunner {
   // The scripted run's log lines of a tick that changed the screen or the front end.
   void logScriptedTick(const GameTick& tick);
   GameTickHooks makeTickHooks();
-  // At the front end only the newest screen is kept.
+  // At the front end only the newest screen is kept, and its newest V-blanks.
   void keepNewestScreen();
   // A copy of the last presented image, or the current picture converted when none was presented.
   ArgbImage pictureForMenu() const;

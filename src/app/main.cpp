@@ -23,6 +23,7 @@
 #include "tools/checks/demo_check.h"
 #include "tools/checks/menu_check.h"
 #include "tools/sound/sound_tools.h"
+#include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
 #include "tools/trace/replay_options.h"
 #include "tools/trace/replay_run.h"
@@ -68,10 +69,25 @@ int runReplay(Data& data, const app::Options& options) {
   replay.poke = options.poke;
   replay.sprites = options.sprites;
   app::setReplayRenderers(replay, data);
+
+  const app::ReplayKind kind = app::chooseReplay(options);
+  // Only the main-game replay compares sprite calls: a sprite log given to another would be
+  // passed over, and the run would seem to have checked it.
+  if (!options.sprites.empty() && kind != app::ReplayKind::kTrace) {
+    std::fprintf(stderr,
+                 "usage: --replay TRACE --sprites LOG: the sprite calls are compared by the "
+                 "main-game replay alone, not by %s\n",
+                 app::replayFlag(kind));
+    return 2;
+  }
+  const bool picturesCompared = kind == app::ReplayKind::kTrace ||
+                                kind == app::ReplayKind::kMenus ||
+                                kind == app::ReplayKind::kSubgame || kind == app::ReplayKind::kLive;
+  if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
   if (!loadRom(data)) return 2;
 
   const std::filesystem::path folder = options.replay;
-  switch (app::chooseReplay(options)) {
+  switch (kind) {
     case app::ReplayKind::kSubgame:
       return app::replaySubgame(data.world, *data.romView, folder, replay);
     case app::ReplayKind::kMenus: {

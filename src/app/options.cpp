@@ -171,6 +171,26 @@ ReplayKind chooseReplay(const Options& o) {
   return ReplayKind::kTrace;
 }
 
+const char* replayFlag(ReplayKind kind) {
+  switch (kind) {
+    case ReplayKind::kSubgame:
+      return "--subgame";
+    case ReplayKind::kMenus:
+      return "--menus";
+    case ReplayKind::kLive:
+      return "--live";
+    case ReplayKind::kGame:
+      return "--game";
+    case ReplayKind::kNewGame:
+      return "--new-game";
+    case ReplayKind::kRecording:
+      return "--recording";
+    case ReplayKind::kTrace:
+      break;
+  }
+  return "--replay";
+}
+
 const char* modeName(Mode mode) {
   switch (mode) {
     case Mode::kRenderGoldens:

@@ -123,6 +123,8 @@ enum class ReplayKind { kSubgame, kMenus, kLive, kGame, kNewGame, kRecording, kT
 
 Mode chooseMode(const Options& options);
 ReplayKind chooseReplay(const Options& options);
+// The companion flag that chooses the replay ("--subgame", ...; "--replay" for the main game's).
+const char* replayFlag(ReplayKind kind);
 // A short name of the mode for messages ("the area viewer").
 const char* modeName(Mode mode);
 

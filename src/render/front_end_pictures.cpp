@@ -76,9 +76,10 @@ const Calls& callsAt(const Screen& screen, size_t frame) {
 }
 
 // The frame index stepped back from `frame` over V-blanks that drew nothing (the console's sprite
-// table kept the last one drawn).
+// table kept the last one drawn), as far as the screen still holds its V-blanks.
 size_t lastDrawnFrame(const Screen& screen, size_t frame) {
-  while (frame > 0 && frame < screen.frames.size() && screen.frames[frame].empty()) --frame;
+  const size_t first = std::max<size_t>(screen.frames.dropped(), 1);
+  while (frame >= first && frame < screen.frames.size() && screen.frames[frame].empty()) --frame;
   return frame;
 }
 
@@ -370,7 +371,7 @@ bool composeGameOverScreen(Scene& scene, const SpriteBank& areaBank, const Scree
   scene.rowScroll = true;
   scene.hscrollRowsA.fill(0);
   scene.hscrollRowsB.fill(0);
-  const std::vector<int64_t>& counts = screen.gameOverCounts;
+  const auto& counts = screen.gameOverCounts;
   if (!counts.empty()) {
     size_t a = frame;
     if (frame + 1 < screen.frames.size() && screen.frames[frame + 1].empty()) ++a;

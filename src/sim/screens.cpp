@@ -1,8 +1,9 @@
 // The full-screen interludes of the game: the numbered event screens, the inventory screen, the
 // lives screen after a lost life, and the frame of the game-over screen (whose motion lives in
-// game_over.cpp). Each is recorded as a Screen in `screens`, one sprite-call list per V-blank,
-// while the console's timing and button rules run on the state's `screen_kind`, `screen_event`,
-// `screen_frame`, `lives_wait`, `lives_after` and `lives_music`.
+// game_over.cpp). Each is recorded as a Screen in `screens`, one sprite-call list per V-blank
+// (the newest of them only, while a screen waits on the player), while the console's timing and
+// button rules run on the state's `screen_kind`, `screen_event`, `screen_frame`, `lives_wait`,
+// `lives_after` and `lives_music`.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -165,6 +166,9 @@ void Simulation::drawScreenFrame() {
       newest.livesFrames.push_back(
           {wrappingAdd(lives, lives_after == 0 ? 1 : 0), sprite_frame, expression});
     }
+    // A screen that waits on the player, V-blank after V-blank, may stay open for hours: its
+    // readers take its newest V-blanks only. One whose length the caller gave is kept whole.
+    if (suspending) newest.keepNewestVblanks();
   }
   screen_frame = wrappingAdd(f, 1);
 }

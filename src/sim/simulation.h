@@ -21,6 +21,7 @@
 #include "sim/game_state.h"
 #include "sim/rom_view.h"
 #include "sim/state_ram.h"
+#include "sim/vblank_list.h"
 
 // One sound request of the game: kind 0 music, 1 effect, 2 silence, 3 resume; the number is the
 // low 16 bits of the request (0 for silence and resume).
@@ -95,22 +96,37 @@ class Simulation : public GameState {
   // A recorded full-screen interlude: one sprite-call list per V-blank and the few values the
   // renderers need. Its fields tell its kind (front end, game over, lives, event, inventory).
   struct Screen {
+    // The V-blanks a screen that waits on the player keeps (`keepNewestVblanks`): the game draws
+    // the newest, the trace recorder's golden the one before it, the attract page the sprites
+    // of the one before; the rest is room to spare.
+    static constexpr size_t kHeldVblanks = 16;
+
     int64_t number = 0;
     int64_t area = 0;
     int64_t language = 0;
     std::array<int64_t, 3> carried{};
-    std::vector<std::vector<SpriteCall>> frames;
+    VblankList<std::vector<SpriteCall>> frames;
     uint8_t livesScreen = 0;
     int64_t starsLeft = 0;
-    std::vector<LivesFrame> livesFrames;
+    VblankList<LivesFrame> livesFrames;
     std::shared_ptr<const GameState> snapshot;
     uint8_t gameOverScreen = 0;
-    std::vector<int64_t> gameOverCounts;
+    VblankList<int64_t> gameOverCounts;
     int64_t frontMode = 0;
-    std::vector<int64_t> scrollList;
-    std::vector<int64_t> fadeList;
+    VblankList<int64_t> scrollList;
+    VblankList<int64_t> fadeList;
     int64_t colourLine0 = 0;
     int64_t colourLine2 = 0;
+
+    // Lets every per-V-blank list go but for its newest kHeldVblanks, so that a screen left open
+    // holds the same whatever its length; the V-blanks are still counted.
+    void keepNewestVblanks() {
+      frames.keepNewest(kHeldVblanks);
+      livesFrames.keepNewest(kHeldVblanks);
+      gameOverCounts.keepNewest(kHeldVblanks);
+      scrollList.keepNewest(kHeldVblanks);
+      fadeList.keepNewest(kHeldVblanks);
+    }
   };
 
   // Supplies a sub-game's outcome instead of playing it (the trace replays).

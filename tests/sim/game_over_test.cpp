@@ -70,7 +70,8 @@ TEST(GameOver, FirstVblank) {
   EXPECT_EQ(s.gameOverScreen, 1);
   EXPECT_EQ(s.area, 2);
   EXPECT_EQ(s.language, 1);
-  EXPECT_EQ(s.gameOverCounts, std::vector<int64_t>{4095});
+  ASSERT_EQ(s.gameOverCounts.size(), 1u);
+  EXPECT_EQ(s.gameOverCounts[0], 4095);
   ASSERT_EQ(s.frames.size(), 1u);
   // At scale 8 a bit is one pixel and a row one line. The first word (x 480: its blocks start
   // at 480, beyond 447) is not drawn yet; the second, at (98, 252), shows two 4-pixel blocks a

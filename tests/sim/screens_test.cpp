@@ -362,6 +362,51 @@ TEST(Screens, SuspendsWhenInteractive) {
   EXPECT_EQ(f.sim.screens[0].frames.size(), 1u);
 }
 
+// A screen that waits on the player holds its newest V-blanks only, however long it stays open,
+// and they are those of the same screen run with a known length (so its pictures are the same);
+// every V-blank is still counted.
+TEST(Screens, OneThatWaitsOnThePlayerHoldsItsNewestVblanksOnly) {
+  constexpr size_t kVblanks = 300;
+  struct Kind {
+    int kind;
+    uint64_t value;
+  };
+  // The bouncing hint changes its sprites every V-blank; the lives screen its hero.
+  for (const Kind& k : {Kind{1, 21}, Kind{2, 0}, Kind{3, 0}}) {
+    SCOPED_TRACE(k.kind);
+    ScreenFixture whole;
+    whole.sim.beginScreen(k.kind, k.value);
+    ScreenFixture waiting;
+    waiting.sim.suspending = true;
+    EXPECT_THROW(waiting.sim.beginScreen(k.kind, k.value), Simulation::Suspend);
+    for (size_t i = 1; i < kVblanks; ++i) {
+      whole.sim.drawScreenFrame();
+      waiting.sim.drawScreenFrame();
+    }
+    const Simulation::Screen& all = whole.sim.screens.at(0);
+    const Simulation::Screen& held = waiting.sim.screens.at(0);
+    ASSERT_EQ(all.frames.size(), kVblanks);
+    ASSERT_EQ(held.frames.size(), kVblanks);
+    EXPECT_EQ(all.frames.dropped(), 0u);
+    EXPECT_EQ(held.frames.dropped(), kVblanks - Simulation::Screen::kHeldVblanks);
+    EXPECT_EQ(held.livesFrames.size(), all.livesFrames.size());
+    for (size_t v = held.frames.dropped(); v < kVblanks; ++v) {
+      ASSERT_EQ(held.frames[v].size(), all.frames[v].size()) << v;
+      for (size_t c = 0; c < all.frames[v].size(); ++c) {
+        EXPECT_EQ(held.frames[v][c].x, all.frames[v][c].x) << v;
+        EXPECT_EQ(held.frames[v][c].y, all.frames[v][c].y) << v;
+        EXPECT_EQ(held.frames[v][c].frame, all.frames[v][c].frame) << v;
+      }
+      if (k.kind == 3) {
+        EXPECT_EQ(held.livesFrames[v].heroFrame, all.livesFrames[v].heroFrame) << v;
+        EXPECT_EQ(held.livesFrames[v].lives, all.livesFrames[v].lives) << v;
+      }
+    }
+    // A V-blank let go reads as nothing drawn.
+    EXPECT_TRUE(held.frames[0].empty());
+  }
+}
+
 // ---- The stage machine around the screens
 
 TEST(ScreenStages, AStageThatBeginsAnEventSuspendsThere) {

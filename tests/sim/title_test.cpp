@@ -280,8 +280,8 @@ void checkPage(const Simulation::Screen& screen, int64_t page, bool fromRight) {
   ASSERT_EQ(screen.scrollList.size(), length + 1);
   ASSERT_EQ(screen.fadeList.size(), length + 1);
   EXPECT_EQ(screen.number, 22 + page);
-  const std::vector<int64_t>& scroll = screen.scrollList;
-  const std::vector<int64_t>& fade = screen.fadeList;
+  const auto& scroll = screen.scrollList;
+  const auto& fade = screen.fadeList;
   EXPECT_EQ(scroll[0], 0);
   EXPECT_EQ(scroll[1], fromRight ? 193 : -193);
   // At rest from the 67th V-blank (the 68th from the left): the next values are 0.

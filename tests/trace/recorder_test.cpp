@@ -226,6 +226,23 @@ TEST_F(Recorder, TheFixturesRecordAgainByteForByteFromTheScript) {
   expectSameFiles(dir.path(), kFixtures);
 }
 
+TEST_F(Recorder, ALanguageWithoutTextsIsRefusedWithTheUsage) {
+  testsupport::TempDir dir;
+  for (const char* language : {"-1", "5", "9"}) {
+    SCOPED_TRACE(language);
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        std::filesystem::path(OVORO_BINARY_DIR) / "ovoro_trace_recorder",
+        {"--data", testsupport::kDemoData.string(), "--out", (dir / "trace").string(), "--new-game",
+         "--language", language, "--script", "1:00", "--ticks", "5"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(std::string("ovoro_trace_recorder: --language ") + language +
+                           " is not understood\nusage: ovoro_trace_recorder"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "trace"));
+  }
+}
+
 TEST_F(Recorder, AStepNeedingTwoScreenLengthsIsRefused) {
   testsupport::TempDir dir;
   app::TraceRecording run;

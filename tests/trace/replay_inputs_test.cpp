@@ -2,7 +2,9 @@
 // /dev/zero, a file over the trace limit): every mode names its state.jsonl in one line with status
 // 2; the main-game replay does the same for its calls log and sprite log, where a missing calls
 // log only turns the sound comparison off; the golden folder's front.json and gameover.json fail
-// their checks with a line; and the new-game check reads no further than its row.
+// their checks with a line; a golden folder that is missing or not a folder, and a sprite log given
+// to a mode that compares no sprites, are refused by the program with status 2; and the new-game
+// check reads no further than its row.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "core/files.h"
+#include "support/run_program.h"
 #include "support/unreadable_paths.h"
+#include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
 #include "tools/trace/replay_run.h"
 #include "tools/trace/replay_subgame.h"
@@ -157,6 +161,67 @@ TEST(ReplayInputs, TheGoldenFoldersFrontAndGameOverFilesFailTheirChecksWithALine
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out,
               "GAME OVER: " + gameOver.string() + " is not an object with the screen's \"pads\"\n");
+  }
+}
+
+// The program's replay with its trace folder and further words.
+testsupport::ProgramRun replayRun(const std::string& trace, std::vector<std::string> words) {
+  std::vector<std::string> args = {
+      "--data", OVORO_SOURCE_DIR, "--replay",
+      (std::filesystem::path(OVORO_SOURCE_DIR) / kFixtures / trace).string()};
+  args.insert(args.end(), words.begin(), words.end());
+  return testsupport::runProgram(testsupport::ovoroBinary(), args);
+}
+
+TEST(ReplayInputs, AGoldenFolderThatIsMissingOrNotAFolderIsNamedBeforeAnyReplay) {
+  testsupport::TempDir dir;
+  const std::string poke = testsupport::slurp(kFixtures / "game" / "poke.txt");
+  const std::filesystem::path file = dir.write("a file", "");
+  struct Case {
+    const char* trace;
+    std::vector<std::string> words;
+  };
+  for (const Case& c :
+       {Case{"game", {"--poke", poke.substr(0, poke.find('\n'))}}, Case{"game", {"--live"}},
+        Case{"menus", {"--menus"}}, Case{"subgame5", {"--subgame"}}}) {
+    SCOPED_TRACE(c.trace + (c.words[0] == "--poke" ? std::string() : " " + c.words[0]));
+    for (const std::filesystem::path& frames : {dir / "none", file}) {
+      std::vector<std::string> words = c.words;
+      words.insert(words.end(), {"--frames", frames.string()});
+      const testsupport::ProgramRun run = replayRun(c.trace, words);
+      EXPECT_EQ(run.status, 2) << run.out << run.err;
+      EXPECT_EQ(run.out, frames == file ? file.string() + ": not a folder\n"
+                                        : "no " + frames.string() + "\n");
+    }
+  }
+  // Given none, or one that can be listed, nothing is said.
+  EXPECT_TRUE(app::goldenFolderReadable({}));
+  EXPECT_EQ(stdoutOf([&] { EXPECT_TRUE(app::goldenFolderReadable(dir.path())); }), "");
+}
+
+TEST(ReplayInputs, ASpriteLogIsRefusedByEveryModeThatComparesNoSprites) {
+  testsupport::TempDir dir;
+  const std::filesystem::path log = dir.write("sprites.jsonl", "");
+  struct Case {
+    const char* trace;
+    std::vector<std::string> words;
+  };
+  for (const Case& c :
+       {Case{"subgame5", {"--subgame"}}, Case{"menus", {"--menus"}}, Case{"game", {"--live"}},
+        Case{"game", {"--game"}}, Case{"game", {"--new-game"}},
+        Case{"game", {"--recording", (dir / "inputs.txt").string()}}}) {
+    SCOPED_TRACE(c.words[0]);
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {"--sprites", log.string()});
+    const testsupport::ProgramRun run = replayRun(c.trace, words);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "");
+    // After the data root's line, the usage line alone.
+    const std::string usage =
+        "usage: --replay TRACE --sprites LOG: the sprite calls are compared by the main-game "
+        "replay alone, not by " +
+        c.words[0] + "\n";
+    EXPECT_TRUE(run.err.ends_with("\n" + usage)) << run.err;
   }
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<std::string> walkLines(const std::filesystem::path& path, app::TraceFileWalk& walk,
+std::vector<std::string> walkLines(const std::filesystem::path& path, FileLineWalk& walk,
                                    size_t stopAfter = SIZE_MAX) {
   std::vector<std::string> lines;
   walk = app::forEachTraceLine(path, [&](std::string_view line, size_t number) {
@@ -42,7 +42,7 @@ TEST(TraceFile, LinesAcrossPiecesALastLineWithoutBreakAndAnEarlyStop) {
   text += "last";
   const std::filesystem::path path = dir.write("state.jsonl", text);
 
-  app::TraceFileWalk walk;
+  FileLineWalk walk;
   EXPECT_EQ(walkLines(path, walk), expected);
   EXPECT_TRUE(walk.ok()) << walk.error;
   EXPECT_EQ(walkLines(path, walk, 3),
@@ -54,7 +54,7 @@ TEST(TraceFile, LinesAcrossPiecesALastLineWithoutBreakAndAnEarlyStop) {
 
 TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
   testsupport::TempDir dir;
-  app::TraceFileWalk walk;
+  FileLineWalk walk;
   for (const char* missing : {"none.jsonl", "none/calls.jsonl"}) {
     EXPECT_TRUE(walkLines(dir / missing, walk).empty());
     EXPECT_TRUE(walk.missing) << missing;
@@ -93,7 +93,7 @@ TEST(TraceFile, ALineTooLongToBeARowEndsTheWalkAtIt) {
   // Two rows, then zeros without a line break past the longest line.
   const std::filesystem::path path = dir.write("state.jsonl", "{}\n{}\n");
   std::filesystem::resize_file(path, 6 + app::kTraceLineLimit + 1);
-  app::TraceFileWalk walk;
+  FileLineWalk walk;
   EXPECT_EQ(walkLines(path, walk), (std::vector<std::string>{"{}", "{}"}));
   EXPECT_EQ(walk.error, path.string() + ":3: a line longer than 16777216 bytes");
   // One that ends in a line break, as long as the longest line allowed, is read.

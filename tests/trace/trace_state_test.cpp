@@ -8,6 +8,7 @@
 #include "sim/state_fields.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "tools/trace/replay_trace.h"
 #include "tools/trace/trace_rows.h"
 #include "tools/trace/trace_state.h"
 
@@ -85,9 +86,19 @@ TEST(TraceState, HexTextAsTheRomViewReadsIt) {
 
 TEST(Pokes, ParseTheItemsInOrderAndSkipThoseWithoutTwoColons) {
   std::string error;
-  std::vector<app::Fixture> pokes = app::parsePokes("5:FFAC62:01,abc,7:0xff82ce:01", error);
+  std::vector<std::string> skipped;
+  std::vector<app::Fixture> pokes =
+      app::parsePokes("5:FFAC62:01,abc,7:0xff82ce:01,,x:y", error, &skipped);
   EXPECT_EQ(error, "");
   ASSERT_EQ(pokes.size(), 2u);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"abc", "", "x:y"}));
+  // The replays name every skipped item in one line on standard error, and go on.
+  std::vector<app::Fixture> pending;
+  EXPECT_EQ(testsupport::stderrOf(
+                [&] { EXPECT_TRUE(app::pendingPokes("garbage,5:FF8148:01,x:y", 0, pending)); }),
+            "--poke: skipped \"garbage\", \"x:y\" (an item is FRAME:ADDRESS:BYTES)\n");
+  EXPECT_EQ(pending.size(), 1u);
+  EXPECT_EQ(testsupport::stderrOf([&] { app::pendingPokes("5:FF8148:01", 0, pending); }), "");
   EXPECT_EQ(pokes[0].frame, 5);
   EXPECT_EQ(pokes[0].address, 0xFFAC62u);
   EXPECT_EQ(pokes[1].address, 0xFF82CEu);
@@ -187,6 +198,7 @@ TEST(TraceRows, ReadStepRowsWithTheirLinesAndSkipLinesThatAreNotJson) {
 }
 
 TEST(TraceRows, MalformedRowsNameTheirFileAndLine) {
+  testsupport::TempDir dir;
   struct Case {
     const char* row;
     const char* error;
@@ -212,12 +224,13 @@ TEST(TraceRows, MalformedRowsNameTheirFileAndLine) {
            Case{R"({"kind":"step","frame":1,"pad1":0,"screen_phases":4294967295})",
                 "\"screen_phases\" 4294967295 is outside 0..65535"},
        }) {
-    app::TraceRows rows = app::readTraceRowsText(
-        std::string("{\"kind\":\"step\",\"frame\":0,\"pad1\":0}\n") + c.row + "\n", "t.jsonl");
-    EXPECT_EQ(rows.error, std::string("t.jsonl:2: ") + c.error) << c.row;
+    const std::filesystem::path path = dir.write(
+        "t.jsonl", std::string("{\"kind\":\"step\",\"frame\":0,\"pad1\":0}\n") + c.row + "\n");
+    app::TraceRows rows = app::readTraceRows(path);
+    EXPECT_EQ(rows.error, path.string() + ":2: " + c.error) << c.row;
   }
-  app::TraceRows fine = app::readTraceRowsText(
-      R"({"kind":"step","frame":1,"pad1":0,"screen_phases":65535})", "t.jsonl");
+  app::TraceRows fine = app::readTraceRows(
+      dir.write("t.jsonl", R"({"kind":"step","frame":1,"pad1":0,"screen_phases":65535})"));
   EXPECT_TRUE(fine.ok());
   EXPECT_EQ(fine.steps.at(0).screenPhases(), 65535);
 }

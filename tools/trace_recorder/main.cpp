@@ -1,6 +1,6 @@
 // Records a trace folder of this program's own simulation (see README.md):
 //   ovoro_trace_recorder --out TRACE [--data DIR]
-//       (--playback RECORDING | --script TICK:PAD,... [--language L] [--lives N]) [--new-game]
+//       (--playback RECORDING | --script TICK:PAD,... [--language 0..4] [--lives N]) [--new-game]
 //       [--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT]
 //       [--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]
 #include <charconv>
@@ -17,13 +17,14 @@
 #include "core/world.h"
 #include "sim/rom_view.h"
 #include "tools/trace/trace_recorder.h"
+#include "ui/texts.h"
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
                "usage: ovoro_trace_recorder --out TRACE [--data DIR] (--playback RECORDING | "
-               "--script TICK:PAD,... [--language L] [--lives N]) [--new-game] "
+               "--script TICK:PAD,... [--language 0..4] [--lives N]) [--new-game] "
                "[--answer-screens [--subgame-pad PAD]] [--ticks N] [--poke TEXT] "
                "[--frames DIR [--every N]] [--sprites FILE] [--inputs FILE]\n");
 }
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
       script = parseScript(value), ++i;
       ok = script.has_value();
     } else if (word == "--language") {
-      ok = numeric(setup.language);
+      // A language without texts would leave the event screens' goldens out.
+      ok = numeric(setup.language) && setup.language >= 0 && setup.language < ui::kLanguageCount;
     } else if (word == "--lives") {
       ok = numeric(setup.lives);
     } else if (word == "--answer-screens") {

@@ -57,6 +57,29 @@ nlohmann::json readGoldenJson(const std::filesystem::path& path) {
   return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
 }
 
+bool goldenFolderReadable(const std::filesystem::path& folder) {
+  if (folder.empty()) return true;
+  if (isAbsent(folder)) {
+    std::printf("no %s\n", folder.c_str());
+    return false;
+  }
+  std::error_code code;
+  if (!std::filesystem::is_directory(folder, code)) {
+    if (code) {
+      std::printf("cannot read %s\n", folder.c_str());
+    } else {
+      std::printf("%s: not a folder\n", folder.c_str());
+    }
+    return false;
+  }
+  std::filesystem::directory_iterator it(folder, code);
+  if (code) {
+    std::printf("cannot read %s\n", folder.c_str());
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
                                          const std::string& prefix) {
   std::vector<std::string> names;

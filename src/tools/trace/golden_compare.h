@@ -42,6 +42,11 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
 bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
                           int& picturesEqual);
 
+// True when the golden folder can be listed, or none is given (an empty path). Otherwise false
+// after one line on standard output naming it: "no %s" when nothing is there, "%s: not a folder"
+// and "cannot read %s" when it cannot be listed.
+bool goldenFolderReadable(const std::filesystem::path& folder);
+
 // The golden folder's ".json" files whose names begin with `prefix`, as base names in byte order
 // (none when the folder cannot be listed).
 std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,

@@ -173,7 +173,9 @@ std::optional<int64_t> neededScalar(const TraceRow& row, const char* name) {
 
 bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes) {
   std::string error;
-  pokes = parsePokes(text, error);
+  std::vector<std::string> skipped;
+  pokes = parsePokes(text, error, &skipped);
+  if (!skipped.empty()) std::fprintf(stderr, "%s\n", skippedPokesLine(skipped).c_str());
   if (!error.empty()) {
     std::printf("%s\n", error.c_str());
     return false;

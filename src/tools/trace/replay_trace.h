@@ -99,7 +99,7 @@ bool loadRow(const TraceRow& row, sim::GameState& state);
 std::optional<int64_t> neededScalar(const TraceRow& row, const char* name);
 
 // The pokes of the "--poke" text, those due at the first row dropped; false after the line of a
-// bad text.
+// bad text. Items skipped for want of two colons are named in one line on standard error.
 bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes);
 
 // Applies and drops the pokes due after a step whose next row has `frame`; false after "FIXTURE

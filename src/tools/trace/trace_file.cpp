@@ -9,8 +9,8 @@
 
 namespace app {
 
-TraceFileWalk forEachTraceLine(const std::filesystem::path& path,
-                               const std::function<bool(std::string_view, size_t)>& visit) {
+FileLineWalk forEachTraceLine(const std::filesystem::path& path,
+                              const std::function<bool(std::string_view, size_t)>& visit) {
   return forEachFileLine(path, kTraceFileLimit, kTraceLineLimit, visit);
 }
 
@@ -28,25 +28,16 @@ bool jsonLine(std::string_view text, size_t number, const std::string& file, boo
 
 }  // namespace
 
-TraceFileWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
-                              const std::function<bool(const nlohmann::json&, size_t)>& row,
-                              size_t* skipped) {
+FileLineWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
+                             const std::function<bool(const nlohmann::json&, size_t)>& row,
+                             size_t* skipped) {
   size_t count = 0;
   const std::string& file = path.native();
-  TraceFileWalk walk = forEachTraceLine(path, [&](std::string_view text, size_t number) {
+  FileLineWalk walk = forEachTraceLine(path, [&](std::string_view text, size_t number) {
     return jsonLine(text, number, file, warn, row, count);
   });
   if (skipped != nullptr) *skipped = count;
   return walk;
-}
-
-size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
-                       const std::function<bool(const nlohmann::json&, size_t)>& row) {
-  size_t skipped = 0;
-  forEachTextLine(text, [&](std::string_view line, size_t number) {
-    return jsonLine(line, number, file, warn, row, skipped);
-  });
-  return skipped;
 }
 
 bool isAbsent(const std::filesystem::path& path) {

@@ -21,26 +21,19 @@ namespace app {
 // line is a damaged file (a run of zeros without a line break), not a row.
 inline constexpr size_t kTraceLineLimit = size_t{16} << 20;
 
-// How the walk over a trace file ended.
-using TraceFileWalk = FileLineWalk;
-
 // The lines of a trace file as `forEachFileLine` gives them, within kTraceFileLimit bytes and
 // lines of kTraceLineLimit: its lines that say why the file cannot be read are "cannot open %s",
 // "cannot read %s", "%s: not a regular file", "%s: too large, more than %llu bytes" and
 // "%s:%zu: a line longer than %zu bytes".
-TraceFileWalk forEachTraceLine(const std::filesystem::path& path,
-                               const std::function<bool(std::string_view, size_t)>& visit);
+FileLineWalk forEachTraceLine(const std::filesystem::path& path,
+                              const std::function<bool(std::string_view, size_t)>& visit);
 
 // The same for lines of JSON: row(value, number) with each line that parses; a line that does
 // not is skipped, with the warning "%s:%zu: not JSON, skipped" on standard error when `warn`.
 // `skipped` counts the lines skipped.
-TraceFileWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
-                              const std::function<bool(const nlohmann::json&, size_t)>& row,
-                              size_t* skipped = nullptr);
-
-// The same over text already in memory (named `file` in the warnings); the lines skipped.
-size_t forEachJsonLine(std::string_view text, const std::string& file, bool warn,
-                       const std::function<bool(const nlohmann::json&, size_t)>& row);
+FileLineWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
+                             const std::function<bool(const nlohmann::json&, size_t)>& row,
+                             size_t* skipped = nullptr);
 
 // True when nothing is at the path (a link that leads nowhere counts as nothing). A path whose
 // state cannot be looked up (a loop of links, a folder without search permission) is not

@@ -59,7 +59,7 @@ TraceCalls readTraceCalls(const std::filesystem::path& path, LogRows rows) {
     calls.calls.push_back(call);
     return true;
   };
-  const TraceFileWalk walk = forEachJsonLine(path, report, row);
+  const FileLineWalk walk = forEachJsonLine(path, report, row);
   calls.opened = !walk.missing;
   if (!walk.error.empty()) calls.error = walk.error;
   return calls;
@@ -130,7 +130,7 @@ SpriteLogRead readSpriteLog(const std::filesystem::path& path) {
     }
     return true;
   };
-  const TraceFileWalk walk = forEachJsonLine(path, true, row);
+  const FileLineWalk walk = forEachJsonLine(path, true, row);
   log.opened = !walk.missing;
   if (!walk.error.empty()) log.error = walk.error;
   return log;

@@ -629,7 +629,9 @@ int Recorder::run() {
     return 2;
   }
   std::string pokeError;
-  pokes_ = parsePokes(setup_.poke, pokeError);
+  std::vector<std::string> skipped;
+  pokes_ = parsePokes(setup_.poke, pokeError, &skipped);
+  if (!skipped.empty()) std::fprintf(stderr, "%s\n", skippedPokesLine(skipped).c_str());
   if (!pokeError.empty()) {
     std::printf("%s\n", pokeError.c_str());
     return 2;

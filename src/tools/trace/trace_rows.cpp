@@ -284,19 +284,11 @@ class RowKeeper {
 
 }  // namespace
 
-TraceRows readTraceRowsText(std::string_view text, const std::string& file) {
-  TraceRows rows;
-  rows.opened = true;
-  RowKeeper keep(rows, file, {});
-  rows.skipped = forEachJsonLine(text, file, true, std::ref(keep));
-  return rows;
-}
-
 TraceRows readTraceRows(const std::filesystem::path& path, const RowChooser& choose) {
   TraceRows rows;
   const std::string& file = path.native();
   RowKeeper keep(rows, file, choose);
-  const TraceFileWalk walk = forEachJsonLine(path, true, std::ref(keep), &rows.skipped);
+  const FileLineWalk walk = forEachJsonLine(path, true, std::ref(keep), &rows.skipped);
   rows.opened = !walk.missing;
   if (!walk.error.empty()) rows.error = walk.error;
   return rows;

@@ -145,7 +145,4 @@ struct TraceRows {
 // status 2.
 TraceRows readTraceRows(const std::filesystem::path& path, const RowChooser& choose = {});
 
-// The same over text already in memory (named `file` in messages); every "step" row is kept.
-TraceRows readTraceRowsText(std::string_view text, const std::string& file);
-
 }  // namespace app

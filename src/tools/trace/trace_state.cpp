@@ -97,7 +97,8 @@ const std::array<FixtureField, 12> fixtureFields = {{
     {0xFF8148, "lives", 2},
 }};
 
-std::vector<Fixture> parsePokes(std::string_view text, std::string& error) {
+std::vector<Fixture> parsePokes(std::string_view text, std::string& error,
+                                std::vector<std::string>* skipped) {
   error.clear();
   std::vector<Fixture> pokes;
   size_t start = 0;
@@ -108,7 +109,10 @@ std::vector<Fixture> parsePokes(std::string_view text, std::string& error) {
     start = end + 1;
     const size_t first = item.find(':');
     const size_t second = first == std::string_view::npos ? first : item.find(':', first + 1);
-    if (second == std::string_view::npos) continue;
+    if (second == std::string_view::npos) {
+      if (skipped != nullptr) skipped->emplace_back(item);
+      continue;
+    }
 
     const std::string_view frameText = item.substr(0, first);
     std::string_view addressText = item.substr(first + 1, second - first - 1);
@@ -141,6 +145,15 @@ std::vector<Fixture> parsePokes(std::string_view text, std::string& error) {
     pokes.push_back({*frame, *address, std::move(*bytes)});
   }
   return pokes;
+}
+
+std::string skippedPokesLine(const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return {};
+  std::string line = "--poke: skipped";
+  for (size_t i = 0; i < skipped.size(); ++i) {
+    line.append(i == 0 ? " \"" : ", \"").append(skipped[i]).append(1, '"');
+  }
+  return line + " (an item is FRAME:ADDRESS:BYTES)";
 }
 
 bool applyFixture(const Fixture& fixture, sim::GameState& state) {

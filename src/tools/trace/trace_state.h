@@ -53,10 +53,15 @@ extern const std::array<FixtureField, 12> fixtureFields;
 
 // The "--poke" text: items FRAME:ADDRESS:BYTES separated by ","; FRAME decimal, ADDRESS
 // hexadecimal (a "0x" prefix allowed), BYTES hexadecimal pairs (may be empty); an item without
-// two colons is skipped. A FRAME or ADDRESS that is not a 64-bit number, or BYTES that are not
-// hexadecimal, set `error` to a line naming the item ("--poke: ...") and end the list there: the
-// caller reports it as a usage error (status 2).
-std::vector<Fixture> parsePokes(std::string_view text, std::string& error);
+// two colons is skipped, and added to `skipped` when given. A FRAME or ADDRESS that is not a
+// 64-bit number, or BYTES that are not hexadecimal, set `error` to a line naming the item
+// ("--poke: ...") and end the list there: the caller reports it as a usage error (status 2).
+std::vector<Fixture> parsePokes(std::string_view text, std::string& error,
+                                std::vector<std::string>* skipped = nullptr);
+
+// The one warning line that names the skipped items, each in quotes: "--poke: skipped "abc",
+// "" (an item is FRAME:ADDRESS:BYTES)"; empty when none was skipped.
+std::string skippedPokesLine(const std::vector<std::string>& skipped);
 
 // Writes the poke into the first field it fits wholly; false, changing nothing, when it fits
 // none (or its array has been left shorter than the field by a row).
