@@ -1,10 +1,12 @@
 #include "core/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -243,6 +245,75 @@ std::optional<std::string> readText(const std::filesystem::path& path, uint64_t 
   return std::string(bytes->begin(), bytes->end());
 }
 
+namespace {
+
+// The temporary files of the open writers where a signal handler can find them: fixed slots,
+// each holding a whole path once its state says so. A slot is taken and let go by the writer's
+// thread; the handler only reads.
+constexpr int kStopSlots = 8;
+constexpr size_t kStopPathBytes = 4096;  // a longer path cannot be opened on Linux anyway
+constexpr int kSlotFree = 0;
+constexpr int kSlotFilling = 1;
+constexpr int kSlotHeld = 2;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct StopSlot {
+  std::atomic<int> state{kSlotFree};
+  char path[kStopPathBytes];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slot states");
+StopSlot gStopSlots[kStopSlots];
+
+// The slot now holding the path, or -1 when every slot is taken.
+int holdForStop(const std::string& path) {
+  if (path.size() >= kStopPathBytes) return -1;
+  for (int i = 0; i < kStopSlots; ++i) {
+    int expected = kSlotFree;
+    if (!gStopSlots[i].state.compare_exchange_strong(expected, kSlotFilling)) continue;
+    std::memcpy(gStopSlots[i].path, path.c_str(), path.size() + 1);
+    gStopSlots[i].state.store(kSlotHeld);
+    return i;
+  }
+  return -1;
+}
+
+void releaseForStop(int slot) {
+  if (slot >= 0) gStopSlots[slot].state.store(kSlotFree);
+}
+
+// Removes the held temporary files, then ends the program by the same signal with its default
+// action, so that the parent sees how it ended. Only async-signal-safe calls.
+void onStop(int signal) {
+  for (StopSlot& slot : gStopSlots) {
+    if (slot.state.load() == kSlotHeld) ::unlink(slot.path);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  raise(signal);
+}
+
+}  // namespace
+
+void removeTemporaryFilesOnStop() {
+  for (int signal : kStopSignals) {
+    // A signal the program was started ignoring (a run under nohup) stays ignored.
+    struct sigaction was {};
+    if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    // Another stop arriving during the removal waits until the handler re-raises its own.
+    for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
+    sigaction(signal, &action, nullptr);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 FileWriter::FileWriter(std::filesystem::path path) : path_(std::move(path)) {
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
@@ -256,24 +327,43 @@ FileWriter::FileWriter(std::filesystem::path path) : path_(std::move(path)) {
   if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
     temporary_ = target_;
     temporary_ += ".part" + std::to_string(::getpid());
+    // Held before the file exists, so that no moment leaves it where a stop cannot find it.
+    stopSlot_ = holdForStop(temporary_.native());
   }
   // A device or a pipe is written in place; only regular files are replaced whole.
   file_ = std::fopen((temporary_.empty() ? target_ : temporary_).c_str(), "wb");
   if (file_ == nullptr) {
     temporary_.clear();
+    releaseForStop(stopSlot_);
+    stopSlot_ = -1;
     logMessage(kLogError, "cannot write %s", path_.c_str());
   }
 }
 
 FileWriter::~FileWriter() {
   if (file_ != nullptr) std::fclose(file_);
-  std::error_code ec;
-  if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
+  dropTemporary();
 }
 
-void FileWriter::write(const void* data, size_t size) {
-  if (file_ == nullptr || size == 0) return;
-  if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
+void FileWriter::dropTemporary() {
+  std::error_code ec;
+  if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
+  temporary_.clear();
+  // Let go only once the file is gone, so that a stop in between still removes it.
+  releaseForStop(stopSlot_);
+  stopSlot_ = -1;
+}
+
+bool FileWriter::write(const void* data, size_t size) {
+  if (file_ == nullptr) return false;
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  return !failed_;
+}
+
+bool FileWriter::flush() {
+  if (file_ == nullptr) return false;
+  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) failed_ = true;
+  return !failed_;
 }
 
 int64_t FileWriter::size() {
@@ -299,11 +389,9 @@ bool FileWriter::finish() {
   if (ok && !temporary_.empty()) {
     std::filesystem::rename(temporary_, target_, ec);
     ok = !ec;
+    if (ok) temporary_.clear();  // it is the target now
   }
-  if (!temporary_.empty()) {
-    if (!ok) std::filesystem::remove(temporary_, ec);
-    temporary_.clear();
-  }
+  dropTemporary();
   if (!ok) logMessage(kLogError, "cannot write %s", path_.c_str());
   return ok;
 }

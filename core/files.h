@@ -114,9 +114,13 @@ class FileWriter {
 
   bool opened() const { return file_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }
-  // Appends the bytes; a failure is remembered for `finish`.
-  void write(const void* data, size_t size);
-  void write(std::string_view text) { write(text.data(), text.size()); }
+  // Appends the bytes; false once a write to the file has failed (it says nothing: `finish`
+  // does), so that a long run can stop at the first failure.
+  bool write(const void* data, size_t size);
+  bool write(std::string_view text) { return write(text.data(), text.size()); }
+  // Hands the buffered bytes to the file; false once a write has failed, without a line.
+  bool flush();
+  bool failed() const { return failed_; }
   // The bytes written so far (flushed first); -1 when not open or not known (a pipe).
   int64_t size();
   // Cuts what was written back to its first `size` bytes, the next write going on from there;
@@ -127,12 +131,23 @@ class FileWriter {
   bool finish();
 
  private:
+  // Removes the temporary file, if any, and forgets it.
+  void dropTemporary();
+
   std::filesystem::path path_;
   std::filesystem::path target_;     // the path, or the file a link there names
   std::filesystem::path temporary_;  // empty when the target is written in place
+  int stopSlot_ = -1;                // where a stopping signal finds the temporary file, or -1
   FILE* file_ = nullptr;
   bool failed_ = false;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writers still open before
+// the program ends by that signal (as it would have without this), and makes a write past the
+// file-size limit fail as a write (EFBIG, SIGXFSZ ignored) instead of ending the program. For the
+// headless modes that write files; a run with a window leaves these signals to SDL. Up to 8
+// writers open at once are found.
+void removeTemporaryFilesOnStop();
 
 // Every file directly in the folder (on disk or embedded) with the extension (".json"), sorted.
 std::vector<std::filesystem::path> listFiles(const std::filesystem::path& folder,

@@ -125,8 +125,10 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kCheckSound:
       return app::checkSound(data.root, options.checkSound);
     case app::Mode::kZ80Trace:
+      removeTemporaryFilesOnStop();
       return app::z80Trace(data.root, options.z80TraceIn, options.z80TraceOut);
     case app::Mode::kSoundWav:
+      removeTemporaryFilesOnStop();
       return app::soundWav(data.root, options.soundWav, options.tune, options.effects,
                            options.seconds);
     case app::Mode::kAutopilot:

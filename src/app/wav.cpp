@@ -71,8 +71,8 @@ WavWriter::WavWriter(const std::filesystem::path& path, size_t sampleCount, int 
   remaining_ = sampleCount;
 }
 
-void WavWriter::write(const int16_t* samples, size_t count) {
-  if (!opened()) return;
+bool WavWriter::write(const int16_t* samples, size_t count) {
+  if (!opened()) return false;
   if (count > remaining_) {
     failed_ = true;
     count = remaining_;
@@ -86,10 +86,11 @@ void WavWriter::write(const int16_t* samples, size_t count) {
     for (size_t i = 0; i < block; ++i) {
       put16(bytes.data() + 2 * i, static_cast<uint16_t>(samples[i]));
     }
-    writer_->write(bytes.data(), block * 2);
+    if (!writer_->write(bytes.data(), block * 2)) failed_ = true;
     samples += block;
     count -= block;
   }
+  return !failed_;
 }
 
 bool WavWriter::finish() {

@@ -30,8 +30,9 @@ class WavWriter {
   WavWriter(const std::filesystem::path& path, size_t sampleCount, int rate);
 
   bool opened() const { return writer_ && writer_->opened(); }
-  // Appends the samples; more than the header counts are not written and fail the file.
-  void write(const int16_t* samples, size_t count);
+  // Appends the samples; more than the header counts are not written and fail the file. False
+  // once the file has failed (it says nothing: `finish` does), so that a render can stop there.
+  bool write(const int16_t* samples, size_t count);
   // False after "cannot write %s" when a write failed or the samples fall short of the header.
   bool finish();
 

@@ -1,10 +1,13 @@
 #include "core/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +139,45 @@ TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   err = stderrOf([&] { EXPECT_FALSE(writeFile(dir / "folder", std::string_view("z"))); });
   EXPECT_EQ(err, "[error] cannot write " + (dir / "folder").string() + "\n");
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
+}
+
+// Stopped by Ctrl+C or a termination request, a program removes the temporary files of the
+// writers it has open and ends by that signal; the slots of the writers that finished before (more
+// than there are slots) were let go. Files already whole and the folders made stay.
+TEST_F(FilesTest, AStopRemovesTheTemporaryFilesOfTheOpenWriters) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    const auto stopWhileWriting = [&] {
+      removeTemporaryFilesOnStop();
+      for (int i = 0; i < 20; ++i) writeFile(dir / ("whole" + std::to_string(i)), "whole");
+      FileWriter first(dir / "first.txt");
+      first.write("half of it");
+      FileWriter second(dir / "deeper/second.txt");
+      second.write(std::string(100000, 'x'));
+      raise(signal);
+    };
+    EXPECT_EXIT(stopWhileWriting(), testing::KilledBySignal(signal), "");
+    EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 21u) << signal;
+    EXPECT_TRUE(testsupport::filesIn(dir / "deeper").empty()) << signal;
+  }
+}
+
+// Past the file-size limit a write fails as a write, with the line and the path left as it was,
+// instead of the signal that ends the program.
+TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
+  TempDir dir;
+  dir.write("big.bin", "before");
+  const auto writePastTheLimit = [&] {
+    removeTemporaryFilesOnStop();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::exit(writeFile(dir / "big.bin", std::string(100000, 'z')) ? 0 : 1);
+  };
+  EXPECT_EXIT(writePastTheLimit(), testing::ExitedWithCode(1),
+              "cannot write " + (dir / "big.bin").string());
+  EXPECT_EQ(slurp(dir / "big.bin"), "before");
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 1u);
 }
 
 TEST_F(FilesTest, MissingFileIsReportedByName) {

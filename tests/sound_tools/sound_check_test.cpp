@@ -194,14 +194,34 @@ TEST(SoundCheck, UploadWritesCompareByAddressAndValueOnly) {
   EXPECT_EQ(checkSound(dir.path()).status, 0);
 }
 
-TEST(SoundCheck, AMissingTraceFileOrDriverEndsWithStatusTwo) {
+// Every trace file that is missing or cannot be read is named, as the whole-file reader named it,
+// and nothing is printed on standard output.
+TEST(SoundCheck, AMissingOrUnreadableTraceFileOrDriverEndsWithStatusTwo) {
   testsupport::TempDir dir;
   dir.write("calls.jsonl", testsupport::slurp(kShort / "calls.jsonl"));
-  testsupport::stderrOf([&] {
-    EXPECT_EQ(checkSound(dir.path()).status, 2);
+  std::string err = testsupport::stderrOf([&] {
+    EXPECT_EQ(checkSound(dir.path()).out, "");
     EXPECT_EQ(app::checkSound(dir.path(), kShort), 2);
     EXPECT_EQ(z80Trace(dir / "none", dir / "out").status, 2);
   });
+  EXPECT_EQ(linesOf(err), (std::vector<std::string>{
+                              "[error] cannot open " + (dir / "z80.jsonl").string(),
+                              "[error] cannot open " + (dir / "assets/audio/driver.bin").string(),
+                              "[error] cannot open " + (dir / "none/calls.jsonl").string()}));
+
+  // A folder where a file should be, and both files at once.
+  std::filesystem::create_directories(dir / "z80.jsonl");
+  err = testsupport::stderrOf([&] { EXPECT_EQ(checkSound(dir.path()).status, 2); });
+  EXPECT_EQ(err, "[error] " + (dir / "z80.jsonl").string() + ": not a regular file\n");
+  std::filesystem::remove(dir / "calls.jsonl");
+  std::filesystem::create_directories(dir / "calls.jsonl");
+  err = testsupport::stderrOf([&] {
+    EXPECT_EQ(checkSound(dir.path()).status, 2);
+    EXPECT_EQ(z80Trace(dir.path(), dir / "out").status, 2);
+  });
+  EXPECT_EQ(linesOf(err).size(), 3u) << err;
+  EXPECT_NE(err.find((dir / "calls.jsonl").string() + ": not a regular file\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
 TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
@@ -214,7 +234,11 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
       "{\"frame\": 3.5, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
       "{\"frame\": 3, \"addr\": \"739AG\", \"D0\": \"0\"}\n"
       "{\"frame\": 3, \"addr\": \"739A8\", \"D0\": 5}\r\n";
-  const std::vector<app::DriverCall> read = app::readDriverCalls(calls);
+  testsupport::TempDir dir;
+  const std::optional<std::vector<app::DriverCall>> file =
+      app::readDriverCalls(dir.write("calls.jsonl", calls));
+  ASSERT_TRUE(file);
+  const std::vector<app::DriverCall>& read = *file;
   ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(read[0].address, app::kDriverTick);
   EXPECT_EQ(read[0].line, 1u);
@@ -225,10 +249,11 @@ TEST(TraceFiles, RowsTheToolsCannotUseAreSkipped) {
   EXPECT_EQ(read[3].line, 5u);
 
   std::vector<app::Z80Write> writes;
-  app::forEachZ80Write(
-      "[2, 16383, 2, 4660]\n[2, 16384, 1, 1]\n[2, 10, 9, 1]\n[2, 10, 8, 18446744073709551615]\n"
-      "[-1, 10, 1, 1]\n[2, -1, 1, 1]\n",
-      [&](const app::Z80Write& write) { writes.push_back(write); });
+  EXPECT_TRUE(app::forEachZ80Write(
+      dir.write("z80.jsonl",
+                "[2, 16383, 2, 4660]\n[2, 16384, 1, 1]\n[2, 10, 9, 1]\n"
+                "[2, 10, 8, 18446744073709551615]\n[-1, 10, 1, 1]\n[2, -1, 1, 1]\n"),
+      [&](const app::Z80Write& write) { writes.push_back(write); }));
   ASSERT_EQ(writes.size(), 10u);
   EXPECT_EQ(writes[0], (app::Z80Write{2, 0x1FFF, 0x12, false}));
   EXPECT_EQ(writes[1], (app::Z80Write{2, 0x0000, 0x34, false}));
@@ -256,46 +281,59 @@ TEST(Z80Trace, NoReplayedRowWritesOnlyTheEnd) {
   }
 }
 
-// The program runs through every V-blank up to a row's frame, some 30 s for a million: a row far
-// beyond the rows before it (here the short trace's last, frame 10, on line 21) is a malformed
-// one, refused before anything is run or written.
-TEST(Z80Trace, ARowFarAheadIsRefusedNamingItsLine) {
+// The program runs through every V-blank up to the latest row, some 30 s for a million once the
+// program is uploaded: a trace that reaches further than the longest recording past its first row
+// (here the short trace's frame 1; the first row itself: past frame 0) is a malformed one, refused
+// before anything is run or written, also when each row lies within reach of the one before it.
+TEST(Z80Trace, ATraceReachingFurtherThanARecordingIsRefusedNamingTheRow) {
+  const std::string kRow = "{\"frame\": %lld, \"addr\": \"739AC\", \"D0\": \"0\"}\n";
+  const auto rowAt = [&](long long frame) {
+    char text[80];
+    std::snprintf(text, sizeof text, kRow.c_str(), frame);
+    return std::string(text);
+  };
+  const std::string shortCalls = testsupport::slurp(kShort / "calls.jsonl");  // 20 lines
   struct Case {
-    const char* row;
+    std::string calls;
     std::string line;
   };
   const Case kCases[] = {
-      {"{\"frame\": 1000000000, \"addr\": \"739AC\", \"D0\": \"0\"}",
-       ":21: frame 1000000000 is more than 16777216 V-blanks after frame 10"},
-      {"{\"frame\": 16777227, \"addr\": \"739A4\", \"D0\": \"1\"}",
-       ":21: frame 16777227 is more than 16777216 V-blanks after frame 10"},
+      {shortCalls + rowAt(1000000000),
+       ":21: frame 1000000000 is more than 16777216 V-blanks after the first row's frame 1"},
+      {shortCalls + rowAt(16777218),
+       ":21: frame 16777218 is more than 16777216 V-blanks after the first row's frame 1"},
+      // A chain of rows, each 2^24 V-blanks after the one before it.
+      {shortCalls + rowAt(16777217) + rowAt(33554433) + rowAt(50331649),
+       ":22: frame 33554433 is more than 16777216 V-blanks after the first row's frame 1"},
       // Beyond the 64-bit T-state clock either way.
-      {"{\"frame\": 129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}",
-       ":21: frame 129244045132766 is more than 16777216 V-blanks after frame 10"},
-      {"{\"frame\": -129244045132766, \"addr\": \"739AC\", \"D0\": \"0\"}",
-       ":21: frame -129244045132766 is out of range"},
+      {shortCalls + rowAt(129244045132766),
+       ":21: frame 129244045132766 is more than 16777216 V-blanks after the first row's frame 1"},
+      {shortCalls + rowAt(-129244045132766), ":21: frame -129244045132766 is out of range"},
+      {rowAt(16777217), ":1: frame 16777217 is more than 16777216 V-blanks after frame 0"},
   };
   for (const Case& c : kCases) {
     testsupport::TempDir dir;
-    dir.write("trace/calls.jsonl", testsupport::slurp(kShort / "calls.jsonl") + c.row + "\n" +
-                                       "{\"frame\": 11, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+    dir.write("trace/calls.jsonl", c.calls + rowAt(11));
     ToolRun run;
     const std::string err =
         testsupport::stderrOf([&] { run = z80Trace(dir / "trace", dir / "out"); });
-    EXPECT_EQ(run.status, 2) << c.row;
+    EXPECT_EQ(run.status, 2) << c.line;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(linesOf(err).size(), 1u) << err;
-    EXPECT_NE(err.find((dir / "trace/calls.jsonl").string() + c.line), std::string::npos) << err;
+    EXPECT_EQ(err, "[error] " + (dir / "trace/calls.jsonl").string() + c.line + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
   }
 
-  // The first row is measured from frame 0; rows may go back.
+  // Rows as far as a recording reaches past the first are taken, and rows may go back (effect
+  // requests alone never start the program, so nothing runs between them).
+  const auto effectAt = [](long long frame) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"addr\": \"739A8\", \"D0\": \"0\"}\n";
+  };
   testsupport::TempDir dir;
-  dir.write("trace/calls.jsonl", "{\"frame\": 16777217, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
-  testsupport::stderrOf([&] { EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 2); });
-  dir.write("trace/calls.jsonl",
-            "{\"frame\": 3, \"addr\": \"739AC\", \"D0\": \"0\"}\n"
-            "{\"frame\": -5, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+  dir.write("trace/calls.jsonl", effectAt(1) + effectAt(16777217) + effectAt(-5));
+  EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 0);
+  // The end follows the last row, frame -5.
+  EXPECT_EQ(testsupport::slurp(dir / "out/z80_in.txt"), "-285456 E\n");
+  dir.write("trace/calls.jsonl", effectAt(16777216) + effectAt(33554432));
   EXPECT_EQ(z80Trace(dir / "trace", dir / "out").status, 0);
 }
 

@@ -1,8 +1,14 @@
-// The sound tools as the program runs them from its command line.
+// The sound tools as the program runs them from its command line, also stopped by a signal and
+// under a file-size limit.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -49,6 +55,83 @@ TEST(SoundToolsProgram, AZ80TraceWithoutAnOutputFolderWritesNothing) {
             std::string::npos)
       << run.err;
   EXPECT_TRUE(testsupport::filesIn(dir.path()).empty());
+}
+
+// The temporary files in a folder: the files written beside their targets until they are whole.
+std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> parts;
+  for (const std::filesystem::path& file : testsupport::filesIn(folder)) {
+    if (file.filename().string().find(".part") != std::string::npos) parts.push_back(file);
+  }
+  return parts;
+}
+
+// A run stopped by Ctrl+C or a termination request removes the files it was writing and ends by
+// that signal: a long render, and a Z80 trace whose second row lies some 7 minutes of running
+// after its upload.
+TEST(SoundToolsProgram, AStoppedRunLeavesNoTemporaryFile) {
+  struct Case {
+    const char* mode;
+    int signal;
+  };
+  const Case kCases[] = {
+      {"--sound-wav", SIGTERM}, {"--sound-wav", SIGINT}, {"--z80-trace", SIGTERM}};
+  for (const Case& c : kCases) {
+    testsupport::TempDir dir;
+    std::vector<std::string> args{"--data", kData, c.mode};
+    size_t parts = 1;
+    if (std::string(c.mode) == "--sound-wav") {
+      args.insert(args.end(),
+                  {(dir / "out/term.wav").string(), "--tune", "3", "--seconds", "20000"});
+    } else {
+      dir.write("trace/calls.jsonl",
+                "{\"frame\": 1, \"addr\": \"739A0\", \"D0\": \"0\"}\n"
+                "{\"frame\": 16777216, \"addr\": \"739AC\", \"D0\": \"0\"}\n");
+      args.insert(args.end(), {(dir / "trace").string(), (dir / "out").string()});
+      parts = 2;
+    }
+    testsupport::StartedProgram program(testsupport::ovoroBinary(), args);
+    // Stopped once it writes: its temporary files are there.
+    for (int wait = 0; wait < 600 && partFilesIn(dir / "out").size() < parts; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(partFilesIn(dir / "out").size(), parts) << c.mode;
+    program.kill(c.signal);
+    const testsupport::ProgramRun run = program.wait();
+    EXPECT_EQ(run.signal, c.signal) << c.mode << " " << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(testsupport::filesIn(dir / "out").empty()) << c.mode;
+  }
+}
+
+// Past the file-size limit a write fails as a write, with the line naming the file and status 1,
+// instead of the signal that ends the program; nothing is left in the folder.
+TEST(SoundToolsProgram, AWritePastTheFileSizeLimitFailsWithALine) {
+  const std::string trace = kData + "/tests/sound_tools/traces/demo_run";
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  testsupport::TempDir dir;
+  const Case kCases[] = {
+      {{"--sound-wav", (dir / "out/big.wav").string(), "--seconds", "5"}, "out/big.wav"},
+      {{"--z80-trace", trace, (dir / "out").string()}, "out/z80_in.txt"},
+  };
+  for (const Case& c : kCases) {
+    // At most 20 blocks of 512 or 1024 bytes, whichever the shell counts in.
+    std::vector<std::string> args{"-c", "ulimit -f 20 && exec \"$0\" \"$@\"",
+                                  testsupport::ovoroBinary().string(), "--data", kData};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testsupport::ProgramRun run = testsupport::runProgram("/bin/sh", args);
+    EXPECT_EQ(run.status, 1) << c.named << " " << run.signal;
+    std::vector<std::string> errors;
+    for (const std::string& line : testsupport::linesOf(run.err)) {
+      if (line.rfind("[info] ", 0) != 0) errors.push_back(line);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"[error] cannot write " + (dir / c.named).string()});
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(testsupport::filesIn(dir / "out").empty()) << c.named;
+  }
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(SoundWav, AnEffectAtStepZeroMeetsTheTunesStartAndIsCleared) {
   EXPECT_NE(testsupport::slurp(dir / "later.wav"), none);
 }
 
-TEST(SoundWav, AFileThatCannotBeWrittenEndsWithStatusOneAndNoLine) {
+TEST(SoundWav, AFileThatCannotBeOpenedEndsWithStatusOneAndALineNamingIt) {
   testsupport::TempDir dir;
   dir.write("taken", "a file where a folder should be\n");
   Render result;
@@ -111,6 +111,20 @@ TEST(SoundWav, AFileThatCannotBeWrittenEndsWithStatusOneAndNoLine) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(err.find("cannot write " + (dir / "taken/tune.wav").string()), std::string::npos)
       << err;
+}
+
+// A device that takes the open and fails every write: the render ends at the first write that
+// fails, with one line, instead of rendering its 20,000 seconds (minutes of work) into nothing.
+TEST(SoundWav, ARenderStopsAtItsFirstFailedWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  testsupport::TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir / "full.wav");
+  Render result;
+  const std::string err =
+      testsupport::stderrOf([&] { result = render(dir / "full.wav", 3, 20000.0); });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(err, "[error] cannot write " + (dir / "full.wav").string() + "\n");
 }
 
 // The WAV file written a block at a time: the same bytes as the whole buffer, and a file whose
@@ -133,9 +147,9 @@ TEST(WavWriter, BlocksMakeTheWholeFileAndAWrongCountNone) {
   {
     app::WavWriter writer(dir / "blocks.wav", samples.size(), 48000);
     ASSERT_TRUE(writer.opened());
-    writer.write(samples.data(), 3);
-    writer.write(samples.data() + 3, 5000);
-    writer.write(samples.data() + 5003, samples.size() - 5003);
+    EXPECT_TRUE(writer.write(samples.data(), 3));
+    EXPECT_TRUE(writer.write(samples.data() + 3, 5000));
+    EXPECT_TRUE(writer.write(samples.data() + 5003, samples.size() - 5003));
     EXPECT_TRUE(writer.finish());
   }
   EXPECT_EQ(testsupport::slurp(dir / "blocks.wav"), expected);
@@ -144,7 +158,9 @@ TEST(WavWriter, BlocksMakeTheWholeFileAndAWrongCountNone) {
     dir.write("wrong.wav", "before\n");
     app::WavWriter writer(dir / "wrong.wav", samples.size(), 48000);
     writer.write(samples.data(), std::min(written, samples.size()));
-    if (written > samples.size()) writer.write(samples.data(), 1);
+    if (written > samples.size()) {
+      EXPECT_FALSE(writer.write(samples.data(), 1));
+    }
     const std::string err = testsupport::stderrOf([&] { EXPECT_FALSE(writer.finish()); });
     EXPECT_NE(err.find("cannot write " + (dir / "wrong.wav").string()), std::string::npos) << err;
     EXPECT_EQ(testsupport::slurp(dir / "wrong.wav"), "before\n");

@@ -34,14 +34,9 @@ constexpr size_t kMostListedWrites = 256;
 // The latest frame whose T-state time, and that of the frame after it, fit 64 bits.
 constexpr int64_t kLatestFrame =
     std::numeric_limits<int64_t>::max() / audio::Z80Program::kFrameCycles - 1;
-// The Z80 trace runs the program through every V-blank up to a row's frame: a row further ahead
-// of the one before it than the longest input recording is taken for a malformed one.
+// The Z80 trace runs the program through every V-blank up to its latest row: a trace that reaches
+// further past its first row than the longest input recording is taken for a malformed one.
 constexpr int64_t kMostFramesAhead = kMaxRecordingTicks;
-
-// A trace file's bytes read as text where they lie, so that a large file is held once.
-std::string_view textOf(const std::vector<uint8_t>& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool sameWrite(const Z80Write& original, const Z80Write& port) {
   return original.address == port.address && original.value == port.value &&
@@ -123,16 +118,19 @@ class FrameListing {
   size_t more_ = 0;
 };
 
-// True when every row's frame lies within reach of the one before it (the first: of frame 0) and
-// its time in T-states fits 64 bits; otherwise false after a line naming the first row that does
-// not.
+// True when the first row lies within the longest recording after frame 0, every later row within
+// it after the first row, and each row's time in T-states fits 64 bits; otherwise false after a
+// line naming the first row that does not. The Z80 program runs through every V-blank up to the
+// latest row, so this bounds the whole run, not only the step from one row to the next.
 bool framesWithinReach(const std::vector<DriverCall>& calls, const std::filesystem::path& file) {
-  int64_t previous = 0;
   for (const DriverCall& call : calls) {
-    if (call.frame > previous + kMostFramesAhead) {
-      logMessage(kLogError, "%s:%zu: frame %lld is more than %lld V-blanks after frame %lld",
+    const bool first = &call == &calls.front();
+    const int64_t from = first ? 0 : calls.front().frame;
+    if (call.frame > from + kMostFramesAhead) {
+      logMessage(kLogError, "%s:%zu: frame %lld is more than %lld V-blanks after %s%lld",
                  file.c_str(), call.line, static_cast<long long>(call.frame),
-                 static_cast<long long>(kMostFramesAhead), static_cast<long long>(previous));
+                 static_cast<long long>(kMostFramesAhead),
+                 first ? "frame " : "the first row's frame ", static_cast<long long>(from));
       return false;
     }
     if (call.frame > kLatestFrame || call.frame < -kLatestFrame) {
@@ -140,7 +138,6 @@ bool framesWithinReach(const std::vector<DriverCall>& calls, const std::filesyst
                  static_cast<long long>(call.frame));
       return false;
     }
-    previous = call.frame;
   }
   return true;
 }
@@ -148,14 +145,13 @@ bool framesWithinReach(const std::vector<DriverCall>& calls, const std::filesyst
 }  // namespace
 
 int checkSound(const std::filesystem::path& root, const std::filesystem::path& folder) {
+  // Every file that is missing or unreadable is named before the check gives up.
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::vector<uint8_t>> callsFile = readFile(folder / kCallsFile, kTraceFileLimit);
-  std::optional<std::vector<uint8_t>> z80File = readFile(folder / kZ80File, kTraceFileLimit);
-  if (!image || !callsFile || !z80File) return 2;
-  const std::vector<DriverCall> calls = readDriverCalls(textOf(*callsFile));
-  callsFile.reset();
-  const std::string_view z80Text = textOf(*z80File);
-  PortWrites port(calls);
+  const std::optional<std::vector<DriverCall>> calls = readDriverCalls(folder / kCallsFile);
+  const std::filesystem::path z80File = folder / kZ80File;
+  const bool z80Readable = traceFileReadable(z80File);
+  if (!image || !calls || !z80Readable) return 2;
+  PortWrites port(*calls);
   if (!port.load(*image)) return 2;
 
   // The two lists are compared as they are made, index by index, and only counted after the
@@ -164,7 +160,7 @@ int checkSound(const std::filesystem::path& root, const std::filesystem::path& f
   size_t portCount = 0;
   size_t equal = 0;
   std::optional<int64_t> differing;
-  forEachZ80Write(z80Text, [&](const Z80Write& original) {
+  const bool compared = forEachZ80Write(z80File, [&](const Z80Write& original) {
     ++originalCount;
     if (differing) return;
     const Z80Write* write = port.next();
@@ -175,6 +171,7 @@ int checkSound(const std::filesystem::path& root, const std::filesystem::path& f
       differing = original.frame;
     }
   });
+  if (!compared) return 2;
   while (const Z80Write* write = port.next()) {
     if (!differing) differing = write->frame;
     ++portCount;
@@ -184,11 +181,13 @@ int checkSound(const std::filesystem::path& root, const std::filesystem::path& f
               equal);
   if (!differing) return 0;
 
-  // The writes of that frame, wherever they lie in each list: the calls are replayed once more.
+  // The writes of that frame, wherever they lie in each list: both are walked once more.
   FrameListing originalListing(*differing);
   FrameListing portListing(*differing);
-  forEachZ80Write(z80Text, [&](const Z80Write& write) { originalListing.add(write); });
-  PortWrites again(calls);
+  if (!forEachZ80Write(z80File, [&](const Z80Write& write) { originalListing.add(write); })) {
+    return 2;
+  }
+  PortWrites again(*calls);
   again.load(std::move(*image));  // the image the first replay took
   while (const Z80Write* write = again.next()) portListing.add(*write);
   std::printf("  frame %lld\n  original: %s\n  port:     %s\n", static_cast<long long>(*differing),
@@ -203,18 +202,17 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
     return 2;
   }
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
-  std::optional<std::vector<uint8_t>> callsFile = readFile(folder / kCallsFile, kTraceFileLimit);
-  if (!image || !callsFile) return 2;
-  const std::vector<DriverCall> calls = readDriverCalls(textOf(*callsFile));
-  callsFile.reset();
-  if (!framesWithinReach(calls, folder / kCallsFile)) return 2;
+  const std::optional<std::vector<DriverCall>> calls = readDriverCalls(folder / kCallsFile);
+  if (!image || !calls) return 2;
+  if (!framesWithinReach(*calls, folder / kCallsFile)) return 2;
   audio::SoundDriver driver;
   audio::Z80Program z80;
   if (!driver.setImage(std::move(*image))) return 2;
 
   std::error_code ignored;
   std::filesystem::create_directories(output, ignored);
-  // Each file takes its place only once it is whole: a run that fails leaves the folder as it was.
+  // Each file takes its place only once both are whole: a run that fails leaves the folder as it
+  // was.
   FileWriter in(output / kZ80InFile);
   if (!in.opened()) return 2;
   FileWriter ym(output / kYmPortFile);
@@ -222,40 +220,55 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
 
   int64_t c = 0;
   long long ymWrites = 0;
+  bool failed = false;  // a write failed: the run stops at the next V-blank
   char text[96];
   driver.z80WriteHook = [&](uint16_t address, uint8_t value) {
     std::snprintf(text, sizeof text, "%lld W %u %u\n", static_cast<long long>(c), address, value);
-    in.write(text);
+    failed = !in.write(text) || failed;
     z80.ram[address & audio::z80::kRamMask] = value;
   };
   driver.resetHook = [&] {
     std::snprintf(text, sizeof text, "%lld R\n", static_cast<long long>(c));
-    in.write(text);
+    failed = !in.write(text) || failed;
     z80.reset();
   };
   z80.ymWriteHook = [&](int portNumber, uint8_t value, int64_t cycle) {
     std::snprintf(text, sizeof text, "%lld %d %u\n", static_cast<long long>(cycle), portNumber,
                   value);
-    ym.write(text);
+    failed = !ym.write(text) || failed;
     ++ymWrites;
+  };
+  // The program runs a V-blank at a time, which makes the same steps as one run, so that a write
+  // that failed stops it within a V-blank however far the next row lies.
+  const auto runTo = [&](int64_t target) {
+    while (!failed && z80.running() && target - z80.cycles() > audio::Z80Program::kFrameCycles) {
+      z80.run(z80.cycles() + audio::Z80Program::kFrameCycles);
+    }
+    if (!failed) z80.run(target);
   };
 
   CallCounts counts;
   bool uploading = false;
   int64_t lastFrame = 0;
-  for (const DriverCall& call : calls) {
+  for (const DriverCall& call : *calls) {
+    if (failed) break;
     c = call.frame * audio::Z80Program::kFrameCycles;
-    z80.run(c);
+    runTo(c);
     replayCall(driver, call, counts, uploading);
     lastFrame = call.frame;
   }
   c = (lastFrame + 1) * audio::Z80Program::kFrameCycles;
-  z80.run(c);
+  runTo(c);
   std::snprintf(text, sizeof text, "%lld E\n", static_cast<long long>(c));
-  in.write(text);
-  const bool inWritten = in.finish();
-  const bool ymWritten = ym.finish();
-  if (!inWritten || !ymWritten) return 1;
+  failed = !in.write(text) || failed;
+  // Both files are flushed before either takes its place; a file that failed says so, and the
+  // other is dropped with it.
+  if (failed || !in.flush() || !ym.flush()) {
+    if (in.failed()) in.finish();
+    if (ym.failed()) ym.finish();
+    return 1;
+  }
+  if (!in.finish() || !ym.finish()) return 1;
   std::printf("%s: %d V-blanks, %d calls, %lld T-states; %lld YM writes -> %s\n", folder.c_str(),
               counts.vblanks, counts.calls, static_cast<long long>(c), ymWrites, output.c_str());
   return 0;

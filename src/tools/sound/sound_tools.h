@@ -28,18 +28,19 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
              const std::vector<EffectAt>& effects, double seconds);
 
 // Replays folder/calls.jsonl through the driver model and compares its Z80 RAM writes with
-// folder/z80.jsonl as both are made. 0 when they are equal, 1 when they differ (the first
-// differing frame listed, at most 256 writes of it from each side with the count of the rest), 2
-// when the driver or a trace file is missing.
+// folder/z80.jsonl as both are made, each file read a line at a time. 0 when they are equal, 1
+// when they differ (the first differing frame listed, at most 256 writes of it from each side with
+// the count of the rest), 2 when the driver or a trace file is missing or cannot be read.
 int checkSound(const std::filesystem::path& root, const std::filesystem::path& folder);
 
 // Replays folder/calls.jsonl through the driver model and the Z80 program, writing z80_in.txt (the
 // Z80 RAM writes, resets and the end, by T-state) and ym_port.txt (the FM chip writes) in the
-// output folder. 0 when written; 1 when a write fails; 2 when the output folder is empty, the
-// driver or calls.jsonl is missing, a row of calls.jsonl lies more than the longest recording
-// (2^24 V-blanks) after the row before it or beyond the T-state clock (then nothing is written),
-// or an output file cannot be opened. Each file takes its place only once it is whole, so a run
-// that fails leaves the folder's files as they were.
+// output folder. 0 when written; 1 when a write fails (the run stops there); 2 when the output
+// folder is empty, the driver or calls.jsonl is missing or unreadable, the trace reaches further
+// than the longest recording (2^24 V-blanks) past its first row (the first row: past frame 0) or
+// beyond the T-state clock (then nothing is written), or an output file cannot be opened. The
+// files take their places only once both are whole, so a run that fails leaves the folder's files
+// as they were.
 int z80Trace(const std::filesystem::path& root, const std::filesystem::path& folder,
              const std::filesystem::path& output);
 

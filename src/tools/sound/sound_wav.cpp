@@ -61,7 +61,8 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
     block.fill(0);
     sound.render(block.data(), count, 1.0F, 1.0F);
     for (int j = 0; j < 2 * count; ++j) peak = std::max(peak, std::abs(static_cast<int>(block[j])));
-    wav.write(block.data(), 2 * static_cast<size_t>(count));
+    // A write that failed ends the render: the file is lost, and `finish` says so.
+    if (!wav.write(block.data(), 2 * static_cast<size_t>(count))) break;
     if (int64_t{kStepFrames} * (i + 1) >= n) break;
   }
   if (!wav.finish()) return 1;

@@ -10,6 +10,7 @@
 #include "core/data_values.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/log.h"
 
 namespace app {
 
@@ -22,15 +23,22 @@ using audio::kDriverLast;
 constexpr int64_t kHighestZ80Address = 0x3FFF;
 constexpr int64_t kMostBytesPerLine = 8;
 
-// Calls visit with each line of the text that is not empty once a "\r" before its line break is
-// taken off, and its number from 1.
+// Calls visit with each line of the file that is not empty once a "\r" before its line break is
+// taken off, and its number from 1; false after the line that says why the file cannot be read.
 template <typename Visit>
-void forEachLine(std::string_view text, Visit visit) {
-  forEachTextLine(text, [&](std::string_view line, size_t number) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) visit(line, number);
-    return true;
-  });
+bool forEachLine(const std::filesystem::path& file, Visit visit) {
+  const FileLineWalk walk = forEachFileLine(file, kTraceFileLimit, kSoundTraceLineLimit,
+                                            [&](std::string_view line, size_t number) {
+                                              if (!line.empty() && line.back() == '\r')
+                                                line.remove_suffix(1);
+                                              if (!line.empty()) return visit(line, number);
+                                              return true;
+                                            });
+  if (walk.ok()) return true;
+  // The messages of the whole-file reader, so that a file is named as every loader names it.
+  logMessage(kLogError, "%s",
+             walk.missing ? ("cannot open " + file.string()).c_str() : walk.error.c_str());
+  return false;
 }
 
 // A hexadecimal text of 1 to 16 digits.
@@ -70,54 +78,72 @@ std::optional<uint64_t> unsignedValue(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+// Adds the line's call to the list when it is a replayed row.
+void callFromLine(std::string_view line, size_t number, std::vector<DriverCall>& calls) {
+  std::optional<nlohmann::json> value = parseJsonText(line);
+  if (!value || !value->is_object()) return;
+  JsonDoc doc(std::move(*value), "calls.jsonl");
+  JsonRef row = doc.root();
+  if (!row["frame"].isInteger()) return;
+  const std::optional<uint64_t> address = hexValue(row["addr"]);
+  const std::optional<uint64_t> d0 = hexValue(row["D0"]);
+  if (!address || !d0) return;
+  uint64_t returnAddress = 0;
+  if (row.has("ret")) {
+    const std::optional<uint64_t> ret = hexValue(row["ret"]);
+    if (!ret) return;
+    returnAddress = *ret;
+  }
+  const int64_t frame = row["frame"].toInt();
+  if (doc.failed()) return;
+  if (returnAddress >= kDriverFirst && returnAddress <= kDriverLast) return;
+  if (!isEntryPoint(*address)) return;
+  calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0), number});
+}
+
+// Calls visit with each write the line stands for.
+void writesOfLine(std::string_view line, const std::function<void(const Z80Write&)>& visit) {
+  std::optional<nlohmann::json> value = parseJsonText(line);
+  if (!value || !value->is_array() || value->size() != 4) return;
+  const nlohmann::json& row = *value;
+  const std::optional<uint64_t> frame = unsignedValue(row[0]);
+  const std::optional<uint64_t> bytes = unsignedValue(row[3]);
+  if (!frame || *frame > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) || !bytes ||
+      !row[1].is_number_integer() || !row[2].is_number_integer()) {
+    return;
+  }
+  const int64_t address = row[1].get<int64_t>();
+  const int64_t count = row[2].get<int64_t>();
+  if (address < 0 || address > kHighestZ80Address || count > kMostBytesPerLine) return;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(*bytes >> (8 * (count - 1 - i)));
+    visit({static_cast<int64_t>(*frame),
+           static_cast<uint16_t>((address + i) & audio::z80::kRamMask), byte, false});
+  }
+}
+
 }  // namespace
 
-std::vector<DriverCall> readDriverCalls(std::string_view text) {
+std::optional<std::vector<DriverCall>> readDriverCalls(const std::filesystem::path& file) {
   std::vector<DriverCall> calls;
-  forEachLine(text, [&](std::string_view line, size_t number) {
-    std::optional<nlohmann::json> value = parseJsonText(line);
-    if (!value || !value->is_object()) return;
-    JsonDoc doc(std::move(*value), "calls.jsonl");
-    JsonRef row = doc.root();
-    if (!row["frame"].isInteger()) return;
-    const std::optional<uint64_t> address = hexValue(row["addr"]);
-    const std::optional<uint64_t> d0 = hexValue(row["D0"]);
-    if (!address || !d0) return;
-    uint64_t returnAddress = 0;
-    if (row.has("ret")) {
-      const std::optional<uint64_t> ret = hexValue(row["ret"]);
-      if (!ret) return;
-      returnAddress = *ret;
-    }
-    const int64_t frame = row["frame"].toInt();
-    if (doc.failed()) return;
-    if (returnAddress >= kDriverFirst && returnAddress <= kDriverLast) return;
-    if (!isEntryPoint(*address)) return;
-    calls.push_back({frame, static_cast<uint32_t>(*address), static_cast<uint32_t>(*d0), number});
+  const bool read = forEachLine(file, [&](std::string_view line, size_t number) {
+    callFromLine(line, number, calls);
+    return true;
   });
+  if (!read) return std::nullopt;
   return calls;
 }
 
-void forEachZ80Write(std::string_view text, const std::function<void(const Z80Write&)>& visit) {
-  forEachLine(text, [&](std::string_view line, size_t) {
-    std::optional<nlohmann::json> value = parseJsonText(line);
-    if (!value || !value->is_array() || value->size() != 4) return;
-    const nlohmann::json& row = *value;
-    const std::optional<uint64_t> frame = unsignedValue(row[0]);
-    const std::optional<uint64_t> bytes = unsignedValue(row[3]);
-    if (!frame || *frame > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) || !bytes ||
-        !row[1].is_number_integer() || !row[2].is_number_integer()) {
-      return;
-    }
-    const int64_t address = row[1].get<int64_t>();
-    const int64_t count = row[2].get<int64_t>();
-    if (address < 0 || address > kHighestZ80Address || count > kMostBytesPerLine) return;
-    for (int64_t i = 0; i < count; ++i) {
-      const uint8_t byte = static_cast<uint8_t>(*bytes >> (8 * (count - 1 - i)));
-      visit({static_cast<int64_t>(*frame),
-             static_cast<uint16_t>((address + i) & audio::z80::kRamMask), byte, false});
-    }
+bool forEachZ80Write(const std::filesystem::path& file,
+                     const std::function<void(const Z80Write&)>& visit) {
+  return forEachLine(file, [&](std::string_view line, size_t) {
+    writesOfLine(line, visit);
+    return true;
   });
+}
+
+bool traceFileReadable(const std::filesystem::path& file) {
+  return forEachLine(file, [](std::string_view, size_t) { return false; });
 }
 
 void replayCall(audio::SoundDriver& driver, const DriverCall& call, CallCounts& counts,

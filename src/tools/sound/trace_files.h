@@ -1,12 +1,14 @@
 // The two files of a sound trace folder as the sound tools read them: the driver calls the game
-// made (calls.jsonl) and the Z80 RAM writes its 68000 made (z80.jsonl). Lines that are not JSON,
-// or not of the expected kind, are skipped without a message; the values are untrusted.
+// made (calls.jsonl) and the Z80 RAM writes its 68000 made (z80.jsonl). Both are read a line at a
+// time, never held whole. Lines that are not JSON, or not of the expected kind, are skipped
+// without a message; the values are untrusted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "audio/sound_driver.h"
@@ -30,9 +32,15 @@ using audio::kDriverSilence;
 using audio::kDriverTick;
 using audio::kDriverUpload;
 
-// The rows that hold "frame", "addr" and "D0", call an entry point and return outside the driver
-// (a row without "ret" counts as called from outside).
-std::vector<DriverCall> readDriverCalls(std::string_view text);
+// The longest line of a sound trace file: its rows are some 40 bytes, so a longer line is a
+// damaged file (a run of bytes without a line break), not a row; the replays' bound for a trace.
+inline constexpr size_t kSoundTraceLineLimit = size_t{16} << 20;
+
+// The rows of calls.jsonl that hold "frame", "addr" and "D0", call an entry point and return
+// outside the driver (a row without "ret" counts as called from outside). Nothing after the line
+// that says why the file cannot be read: "cannot open %s", "cannot read %s", "%s: not a regular
+// file", "%s: too large, more than %llu bytes" or "%s:%zu: a line longer than %zu bytes".
+std::optional<std::vector<DriverCall>> readDriverCalls(const std::filesystem::path& file);
 
 // One Z80 RAM write: its frame, its address (below 2000h) and byte, and whether it was made by
 // the upload of the Z80 program (then its frame is not compared).
@@ -47,8 +55,14 @@ struct Z80Write {
 // Calls visit with each write of z80.jsonl in order, as its lines are read: each line [frame,
 // address, count, value] stands for count writes of the value's low count bytes, most significant
 // first, at address + i (AND 1FFFh). A line with an address above 3FFFh, or a count above 8, adds
-// nothing.
-void forEachZ80Write(std::string_view text, const std::function<void(const Z80Write&)>& visit);
+// nothing. False after the line that says why the file cannot be read (as `readDriverCalls`),
+// which may come once some writes were visited.
+bool forEachZ80Write(const std::filesystem::path& file,
+                     const std::function<void(const Z80Write&)>& visit);
+
+// True when the file can be walked (it is there, a regular file within the trace limit); false
+// after the line that says why not. Reads no further than its first line.
+bool traceFileReadable(const std::filesystem::path& file);
 
 // How a replay counted the calls: one V-blank per tick, one call per request, silence or resume.
 struct CallCounts {
