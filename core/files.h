@@ -42,6 +42,9 @@ inline constexpr uint64_t kRecordingFileLimit = uint64_t{64} << 20;  // an input
 // A trace's files (state.jsonl, calls.jsonl, z80.jsonl, a sprite log): a row of state is some
 // 29 KB, so a long traced run is far larger than any data file.
 inline constexpr uint64_t kTraceFileLimit = uint64_t{2} << 30;
+// The longest line of a trace file: a row of the whole state is some 29 KB, a sound row some 40
+// bytes, so a longer line is a damaged file (a run of zeros without a line break), not a row.
+inline constexpr size_t kTraceLineLimit = size_t{16} << 20;
 
 // The whole content of a file on disk or under "<embedded>"; nothing after an error line. A path
 // that is not a regular file ("%s: not a regular file") or one larger than the limit ("%s: too

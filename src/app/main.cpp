@@ -116,6 +116,7 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kRenderGoldens:
       return app::renderGoldens(data, options.renderGoldens);
     case app::Mode::kRenderArea:
+      removeTemporaryFilesOnStop();
       return app::renderAreaToFile(data, options.renderArea, options.camera, options.out);
     case app::Mode::kCheckDemo:
       if (!loadRom(data)) return 2;
@@ -132,6 +133,7 @@ int runMode(Data& data, const app::Options& options) {
       return app::soundWav(data.root, options.soundWav, options.tune, options.effects,
                            options.seconds);
     case app::Mode::kAutopilot:
+      removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       if (options.out.empty()) return 2;  // without a message
       return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
@@ -144,11 +146,13 @@ int runMode(Data& data, const app::Options& options) {
                      "[--prefix RECORDING]\n");
         return 2;
       }
+      removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       if (options.out.empty()) return 2;  // without a message
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
                          options.ticks, options.language, options.out, options.prefix);
     case app::Mode::kReplay:
+      removeTemporaryFilesOnStop();
       return runReplay(data, options);
     case app::Mode::kViewer:
       return app::runViewer(data, options.area, options.windowed, options.quitAfterFrames);

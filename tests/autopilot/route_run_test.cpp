@@ -5,6 +5,7 @@
 // "--autopilot".
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -490,6 +491,26 @@ TEST_F(RouteRun, TheProgramRunsARoute) {
       << ran.out;
   ran = testsupport::runProgram(testsupport::ovoroBinary(), {"--autopilot", route.string()});
   EXPECT_EQ(ran.status, 2);
+}
+
+// A run stopped by a termination request removes the log and the states table it was writing.
+TEST_F(RouteRun, AStoppedRunLeavesNoTemporaryFile) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "wait 20000\n";
+  const std::filesystem::path route = folder.write("long.txt", text);
+  const std::filesystem::path out = folder / "out";
+  testsupport::StartedProgram program(
+      testsupport::ovoroBinary(),
+      {"--autopilot", route.string(), "--out", (out / "rec.txt").string(), "--log",
+       (out / "log.txt").string(), "--states", (out / "states.tsv").string()});
+  for (int wait = 0; wait < 600 && testsupport::partFilesIn(out).size() < 2; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(testsupport::partFilesIn(out).size(), 2u);
+  program.kill(SIGTERM);
+  const testsupport::ProgramRun run = program.wait();
+  EXPECT_EQ(run.signal, SIGTERM) << run.err;
+  EXPECT_TRUE(testsupport::filesIn(out).empty());
 }
 
 }  // namespace

@@ -57,15 +57,6 @@ TEST(SoundToolsProgram, AZ80TraceWithoutAnOutputFolderWritesNothing) {
   EXPECT_TRUE(testsupport::filesIn(dir.path()).empty());
 }
 
-// The temporary files in a folder: the files written beside their targets until they are whole.
-std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> parts;
-  for (const std::filesystem::path& file : testsupport::filesIn(folder)) {
-    if (file.filename().string().find(".part") != std::string::npos) parts.push_back(file);
-  }
-  return parts;
-}
-
 // A run stopped by Ctrl+C or a termination request removes the files it was writing and ends by
 // that signal: a long render, and a Z80 trace whose second row lies some 7 minutes of running
 // after its upload.
@@ -92,10 +83,10 @@ TEST(SoundToolsProgram, AStoppedRunLeavesNoTemporaryFile) {
     }
     testsupport::StartedProgram program(testsupport::ovoroBinary(), args);
     // Stopped once it writes: its temporary files are there.
-    for (int wait = 0; wait < 600 && partFilesIn(dir / "out").size() < parts; ++wait) {
+    for (int wait = 0; wait < 600 && testsupport::partFilesIn(dir / "out").size() < parts; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_EQ(partFilesIn(dir / "out").size(), parts) << c.mode;
+    ASSERT_EQ(testsupport::partFilesIn(dir / "out").size(), parts) << c.mode;
     program.kill(c.signal);
     const testsupport::ProgramRun run = program.wait();
     EXPECT_EQ(run.signal, c.signal) << c.mode << " " << run.err;

@@ -55,4 +55,12 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
   return files;
 }
 
+std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> parts;
+  for (const std::filesystem::path& file : filesIn(folder)) {
+    if (file.filename().string().find(".part") != std::string::npos) parts.push_back(file);
+  }
+  return parts;
+}
+
 }  // namespace testsupport

@@ -36,4 +36,8 @@ std::vector<std::string> linesOf(const std::string& text);
 // The entries of a folder, in no particular order (none when it does not exist).
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
 
+// The temporary files in a folder: the files a writer keeps beside their targets until they are
+// whole (NAME.partPID).
+std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& folder);
+
 }  // namespace testsupport

@@ -247,7 +247,7 @@ TEST(ReplayInputs, TheNewGameCheckReadsNoFurtherThanItsRow) {
   // read.
   text += rows[first] + "\n";
   dir.write("trace/state.jsonl", text);
-  std::filesystem::resize_file(path, text.size() + app::kTraceLineLimit + 1);
+  std::filesystem::resize_file(path, text.size() + kTraceLineLimit + 1);
   std::string err = testsupport::stderrOf([&] {
     out = stdoutOf(
         [&] { status = app::replayNewGame(demo()->world, *demo()->romView, dir / "trace"); });

@@ -92,13 +92,13 @@ TEST(TraceFile, ALineTooLongToBeARowEndsTheWalkAtIt) {
   testsupport::TempDir dir;
   // Two rows, then zeros without a line break past the longest line.
   const std::filesystem::path path = dir.write("state.jsonl", "{}\n{}\n");
-  std::filesystem::resize_file(path, 6 + app::kTraceLineLimit + 1);
+  std::filesystem::resize_file(path, 6 + kTraceLineLimit + 1);
   FileLineWalk walk;
   EXPECT_EQ(walkLines(path, walk), (std::vector<std::string>{"{}", "{}"}));
   EXPECT_EQ(walk.error, path.string() + ":3: a line longer than 16777216 bytes");
   // One that ends in a line break, as long as the longest line allowed, is read.
   const std::filesystem::path fits = dir.write("fits.jsonl", "");
-  std::filesystem::resize_file(fits, app::kTraceLineLimit);
+  std::filesystem::resize_file(fits, kTraceLineLimit);
   {
     std::FILE* file = std::fopen(fits.c_str(), "ab");
     ASSERT_NE(file, nullptr);
@@ -108,7 +108,7 @@ TEST(TraceFile, ALineTooLongToBeARowEndsTheWalkAtIt) {
   const std::vector<std::string> lines = walkLines(fits, walk);
   EXPECT_TRUE(walk.ok()) << walk.error;
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].size(), app::kTraceLineLimit);
+  EXPECT_EQ(lines[0].size(), kTraceLineLimit);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr int64_t kMostBytesPerLine = 8;
 // taken off, and its number from 1; false after the line that says why the file cannot be read.
 template <typename Visit>
 bool forEachLine(const std::filesystem::path& file, Visit visit) {
-  const FileLineWalk walk = forEachFileLine(file, kTraceFileLimit, kSoundTraceLineLimit,
+  const FileLineWalk walk = forEachFileLine(file, kTraceFileLimit, kTraceLineLimit,
                                             [&](std::string_view line, size_t number) {
                                               if (!line.empty() && line.back() == '\r')
                                                 line.remove_suffix(1);

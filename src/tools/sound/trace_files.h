@@ -32,10 +32,6 @@ using audio::kDriverSilence;
 using audio::kDriverTick;
 using audio::kDriverUpload;
 
-// The longest line of a sound trace file: its rows are some 40 bytes, so a longer line is a
-// damaged file (a run of bytes without a line break), not a row; the replays' bound for a trace.
-inline constexpr size_t kSoundTraceLineLimit = size_t{16} << 20;
-
 // The rows of calls.jsonl that hold "frame", "addr" and "D0", call an entry point and return
 // outside the driver (a row without "ret" counts as called from outside). Nothing after the line
 // that says why the file cannot be read: "cannot open %s", "cannot read %s", "%s: not a regular

@@ -17,10 +17,6 @@
 
 namespace app {
 
-// The longest line a trace file may hold: a row of the whole state is some 29 KB, so a longer
-// line is a damaged file (a run of zeros without a line break), not a row.
-inline constexpr size_t kTraceLineLimit = size_t{16} << 20;
-
 // The lines of a trace file as `forEachFileLine` gives them, within kTraceFileLimit bytes and
 // lines of kTraceLineLimit: its lines that say why the file cannot be read are "cannot open %s",
 // "cannot read %s", "%s: not a regular file", "%s: too large, more than %llu bytes" and
