@@ -572,23 +572,37 @@ std::vector<AreaDef> maplessAreaDefs() {
 namespace {
 struct DoorPlace {
   int area, x, floor;  // the door's left edge and the ground it stands on
+  int side;            // where the hero arriving through it stands: 1 right of it, -1 left
 };
+
+constexpr int kDoorFrameWidth = 32;  // the frame's block: the arch spans its x 3..28
+constexpr int kDoorInset = 4;        // the rectangle's left edge inside the block
+constexpr int kDoorWidth = 24;
+constexpr int kArrivalRight = 32;  // the hero's x beside the frame: his 20-pixel box and the
+constexpr int kArrivalLeft = -24;  // rectangle 4 pixels apart, so a held UP takes him no further
 }  // namespace
 
 std::vector<DoorDef> doorDefs() {
   // Door i leads from places[i] to the place of its partner; partners are listed in pairs.
   // The doors that open by animation keep the numbers their areas' routines use: door 1 in
-  // area 21 and doors 3 to 8 in areas 2 to 7.
+  // area 21 and doors 3 to 8 in areas 2 to 7, and the x their gates are drawn at; every other
+  // door stands on a block column. The frame is drawn on the block column nearest the door's x
+  // and the rectangle lies on its arch. The hero arriving through a door stands on the floor
+  // beside the other door's frame, out of its rectangle: going back takes a step into the arch.
   static const DoorPlace places[32] = {
-      {21, 540, 176}, {21, 415, 176},  {20, 300, 176}, {2, 1893, 176}, {3, 1253, 176},
-      {4, 453, 176},  {5, 901, 176},   {6, 357, 176},  {7, 581, 176},  {22, 136, 176},
-      {11, 200, 176}, {12, 200, 176},  {13, 200, 176}, {14, 200, 176}, {15, 200, 176},
-      {16, 200, 176}, {20, 2400, 176}, {19, 100, 176}, {19, 700, 176}, {18, 100, 176},
-      {22, 520, 176}, {23, 136, 176},  {23, 520, 176}, {24, 136, 176}, {24, 600, 176},
-      {25, 136, 176}, {0, 100, 176},   {1, 100, 176},  {1, 1700, 176}, {2, 100, 176},
-      {41, 100, 176}, {42, 100, 176}};
+      {21, 544, 176, -1}, {21, 415, 176, 1}, {20, 320, 176, -1}, {2, 1893, 176, 1},
+      {3, 1253, 176, 1},  {4, 453, 176, -1}, {5, 901, 176, 1},   {6, 357, 176, 1},
+      {7, 581, 176, 1},   {22, 128, 176, 1}, {11, 192, 176, 1},  {12, 192, 176, 1},
+      {13, 192, 176, 1},  {14, 192, 176, 1}, {15, 192, 176, 1},  {16, 224, 176, 1},
+      {20, 2400, 176, 1}, {19, 96, 176, 1},  {19, 704, 176, 1},  {18, 96, 176, 1},
+      {22, 512, 176, 1},  {23, 128, 176, 1}, {23, 512, 176, 1},  {24, 128, 176, 1},
+      {24, 608, 176, 1},  {25, 128, 176, 1}, {0, 96, 176, 1},    {1, 96, 176, 1},
+      {1, 1696, 176, 1},  {2, 96, 176, 1},   {41, 96, 176, 1},   {42, 96, 176, 1}};
   static const int partner[32] = {2,  9,  0,  10, 11, 12, 13, 14, 15, 1,  3,  4,  5,  6,  7,  8,
                                   17, 16, 19, 18, 21, 20, 23, 22, 25, 24, 27, 26, 29, 28, 31, 30};
+  auto frameLeft = [](const DoorPlace& p) {
+    return (p.x + kDoorFrameWidth / 2) / kDoorFrameWidth * kDoorFrameWidth;
+  };
   std::vector<DoorDef> doors;
   for (int i = 0; i < 32; ++i) {
     const DoorPlace& from = places[i];
@@ -596,9 +610,9 @@ std::vector<DoorDef> doorDefs() {
     DoorDef d;
     d.area = from.area;
     d.target = to.area;
-    d.x = to.x + 6;
+    d.x = frameLeft(to) + (to.side > 0 ? kArrivalRight : kArrivalLeft);
     d.y = to.floor - 24;
-    d.rect = {from.x + 4, from.floor - 40, 24, 40};
+    d.rect = {frameLeft(from) + kDoorInset, from.floor - 40, kDoorWidth, 40};
     doors.push_back(d);
   }
   return doors;
