@@ -40,7 +40,7 @@ bool writeTeleports(Output& out) {
        160,
        152,
        {"The old wood", "Le vieux bois", "Der alte Wald", "El bosque viejo", "Il vecchio bosco"}},
-      {4, 64, 152, {"The quiet gorge", "La gorge", "Die Schlucht", "La garganta", "La gola"}},
+      {4, 330, 152, {"The quiet gorge", "La gorge", "Die Schlucht", "La garganta", "La gola"}},
       {7, 96, 152, {"The keep", "Le donjon", "Der Turm", "La torre", "La torre"}},
       {8, 160, 152, {"The lake shore", "Le bord du lac", "Das Seeufer", "La orilla", "La riva"}},
       {10,
