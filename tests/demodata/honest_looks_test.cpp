@@ -111,15 +111,17 @@ TEST_F(HonestLooks, DrainingHazardsAreNotDrawnAsTheThornBush) {
   constexpr uint32_t kSpriteBankTable = 0x3E844;
   constexpr uint32_t kDeadlyPlaces[] = {0x3636, 0x3644, 0x364E, 0x365C};
   constexpr int kThornBushArea = 20;
-  // The selections of frames 40..43 in the first list of an area's sprite bank list.
-  const auto hazardFrames = [&](int area) {
+  // The selections of frames `from` to `to` (not included) in the first list of an area's sprite
+  // bank list (frames 0 to 84, ten bytes each).
+  const auto frames = [&](int area, uint32_t from, uint32_t to) {
     const uint32_t bank = rom->readLong(kSpriteBankTable + 4 * static_cast<uint32_t>(area));
     const uint32_t list = rom->readLong(bank + 4);
     std::vector<int64_t> words;
-    for (uint32_t at = list + 40 * 10; at < list + 44 * 10; at += 2)
+    for (uint32_t at = list + from * 10; at < list + to * 10; at += 2)
       words.push_back(rom->readWord(at));
     return words;
   };
+  const auto hazardFrames = [&](int area) { return frames(area, 40, 44); };
   const auto kills = [&](const world::Area& a, const world::Item& item) {
     for (const uint32_t at : kDeadlyPlaces) {
       if (rom->readSignedWord(at + 8) != a.id) continue;
@@ -143,6 +145,10 @@ TEST_F(HonestLooks, DrainingHazardsAreNotDrawnAsTheThornBush) {
     }
     if (drainers > 0) {
       EXPECT_NE(hazardFrames(a.id), thornBush) << "area " << a.id;
+      // ... and only those: the other common frames (the hero, the stars, the sparkles that
+      // count the stars left) are the thorn bush area's.
+      EXPECT_EQ(frames(a.id, 0, 40), frames(kThornBushArea, 0, 40)) << "area " << a.id;
+      EXPECT_EQ(frames(a.id, 44, 85), frames(kThornBushArea, 44, 85)) << "area " << a.id;
     }
     draining += drainers;
   }

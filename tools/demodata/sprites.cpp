@@ -490,11 +490,6 @@ bool writeSprites(Output& out) {
   }
   for (int phase = 0; phase < 4; ++phase)
     commonList[40 + phase] = common.place(3, 2, 2, hazard(phase));
-  // The areas whose hazards only drain the hero draw them as the stinging weed: their own first
-  // list, the same but for the hazards' frames.
-  std::vector<Selection> drainingList = commonList;
-  for (int phase = 0; phase < 4; ++phase)
-    drainingList[40 + phase] = common.place(3, 2, 2, drainingWeed(phase));
   commonList[51] = common.place(2, 4, 4, panelBox());
   for (int phase = 0; phase < 4; ++phase)
     commonList[52 + phase] = common.place(3, 2, 2, star(phase));
@@ -513,6 +508,11 @@ bool writeSprites(Output& out) {
   commonList[80] = common.place(3, 1, 1, ropeLink());
   for (int k = 0; k < 4; ++k)
     commonList[81 + k] = common.place(3, 1, 1, dot(k % 2 ? 13 : 15, k % 3));
+  // The areas whose hazards only drain the hero draw them as the stinging weed: their own first
+  // list, the same but for the hazards' frames.
+  std::vector<Selection> drainingList = commonList;
+  for (int phase = 0; phase < 4; ++phase)
+    drainingList[40 + phase] = common.place(3, 2, 2, drainingWeed(phase));
   if (!common.write(out, spriteLine())) return false;
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);
