@@ -5,7 +5,8 @@
 // edges, area 29's exits and the deadly rectangles' records) and from the game's routines (the
 // points they set where something hurts the hero, and the places the sub-games put him back).
 // Where a player stops to look (in a door, under a star, by a sign, at a restart point), standing
-// ten seconds costs no energy either: no creature walks up behind him there.
+// ten seconds costs no energy either: no creature walks up behind him there, and his air runs out
+// only where water is drawn round him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@ namespace {
 
 constexpr int64_t kStandTicks = 500;  // ten seconds at 50 V-blanks a second
 constexpr int64_t kWalkTicks = 100;   // two seconds
-constexpr int64_t kAirKept = 300;     // the air's grace, kept full where the hero must be unhurt
+constexpr int64_t kAirKept = 300;     // the air's grace, kept full where water is drawn round him
+constexpr int64_t kHeroSize = 20;     // the hero's box
+// The map's water blocks: the surface in its three animation phases and the deep.
+constexpr uint8_t kWaterBlocks[] = {13, 14, 15, 16};
 constexpr uint32_t kArea29Exits = 0x1E9C;
 // Area 9's routine sends its patroller along the floor at any hero left of x 1180 until an object
 // is thrown for it: it is met wherever he stops there, and the data does not place it.
@@ -115,6 +119,26 @@ class DemoSafePlaces : public DemoRomTest {
     return text;
   }
 
+  // Whether a block the hero's box overlaps is drawn as water (its surface or the deep).
+  bool inDrawnWater(const sim::Simulation& game) const {
+    const world::Area* a = world->area(game.area);
+    if (a == nullptr) return false;
+    for (int64_t px = game.heroX(); px < game.heroX() + kHeroSize; px += 4) {
+      for (int64_t py = game.heroY(); py < game.heroY() + kHeroSize; py += 4) {
+        const int64_t column = px / 32, row = py / 32;
+        if (px < 0 || py < 0 || column >= static_cast<int64_t>(a->map.size())) continue;
+        const auto& blocks = a->map[static_cast<size_t>(column)];
+        if (row >= static_cast<int64_t>(blocks.size())) continue;
+        const uint8_t block = blocks[static_cast<size_t>(row)];
+        if (std::find(std::begin(kWaterBlocks), std::end(kWaterBlocks), block) !=
+            std::end(kWaterBlocks)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
   // The hero put at the place in a new game, then `ticks` V-blanks with `pad` held: what went
   // wrong, or "". With `unhurt`, any energy lost is wrong too.
   std::string trouble(const Place& p, uint8_t pad, int64_t ticks, bool unhurt = false) const {
@@ -125,8 +149,9 @@ class DemoSafePlaces : public DemoRomTest {
     if (!game.teleport(p.area, p.x, p.y)) return "no place: " + game.stopReason;
     const int64_t lives = game.lives;
     for (int64_t tick = 1; tick <= ticks; ++tick) {
-      // Unhurt: the air under water runs out wherever the hero stands, so its grace is kept.
-      if (unhurt) game.grace = kAirKept;
+      // Unhurt: where water is drawn round him a player sees the air run out, so its grace is
+      // kept there; anywhere else running out of air is a harm that shows nowhere.
+      if (unhurt && inDrawnWater(game)) game.grace = kAirKept;
       game.step(pad, tick);
       const std::string when = " after " + std::to_string(tick) + " V-blanks";
       if (!game.stopReason.empty()) return "the game stopped (" + game.stopReason + ")" + when;

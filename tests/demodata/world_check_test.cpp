@@ -8,6 +8,7 @@
 // outside every door of the area he arrives in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -303,9 +304,10 @@ TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
 }
 
 TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
-  // The frame: the door top over the door bottom on rows 4 and 5, its arch spanning x 3..28 of
-  // the block; the rectangle stands on the floor (y 176) within a few pixels of the arch. The
-  // lake halls' doors lie under water, where no frame stands.
+  // The frame: the door top over the door bottom, the bottom a floor block whose solid half is
+  // the floor the rectangle stands on (y 176 in the last row, 144 on a raised floor), its arch
+  // spanning x 3..28 of the block; the rectangle lies within a few pixels of the arch. The lake
+  // halls' doors lie under water, where no frame stands.
   constexpr uint8_t kDoorTop = 8;
   constexpr uint8_t kDoorBottom = 9;
   constexpr uint8_t kDeepWater = 14;
@@ -321,8 +323,12 @@ TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
     const auto column = static_cast<size_t>((left + right) / 2 / 32);
     ASSERT_LT(column, a->map.size()) << "door " << i;
     if (a->map[column][5] == kDeepWater) continue;
-    EXPECT_TRUE(a->map[column][4] == kDoorTop && a->map[column][5] == kDoorBottom)
-        << "door " << i << " (area " << d.area << ") has no frame at x " << column * 32;
+    const int floor = d.rect[1] + d.rect[3];
+    EXPECT_TRUE(floor == 176 || floor == 144) << "door " << i << ": rectangle down to y " << floor;
+    const auto row = static_cast<size_t>(std::clamp((floor - 16) / 32, 1, 5));
+    EXPECT_TRUE(a->map[column][row - 1] == kDoorTop && a->map[column][row] == kDoorBottom)
+        << "door " << i << " (area " << d.area << ") has no frame at x " << column * 32
+        << " on the floor at y " << floor;
     const int arch = static_cast<int>(column) * 32;
     EXPECT_LE(std::abs(left - (arch + kArchLeft)), kSlack)
         << "door " << i << " (area " << d.area << "): rectangle " << left << ".." << right
@@ -330,7 +336,6 @@ TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
     EXPECT_LE(std::abs(right - (arch + kArchRight)), kSlack)
         << "door " << i << " (area " << d.area << "): rectangle " << left << ".." << right
         << ", arch " << arch + kArchLeft << ".." << arch + kArchRight;
-    EXPECT_EQ(d.rect[1] + d.rect[3], 176) << "door " << i;
   }
 }
 

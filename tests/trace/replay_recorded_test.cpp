@@ -415,10 +415,10 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
 // that shows the hint differs, says so and is written, and the run still passes.
 TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
   testsupport::TempDir dir;
-  // The walk of the start burrow's pad-hint golden: up the mound and onto the board left of its
-  // top, jumping there.
-  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19}, {40, 1},
-                          {0, 30}, {36, 1}, {4, 92}, {0, 40}, {32, 20}};
+  // The walk of the start burrow's pad-hint golden: up the mound, a jump to the left onto the
+  // ledge and a walk on to the key's shelf.
+  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19},
+                          {40, 1}, {0, 30}, {36, 1}, {4, 82}, {0, 40}};
   std::vector<uint8_t> pads;
   for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
   app::TraceRecording setup;
