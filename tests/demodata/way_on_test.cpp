@@ -4,8 +4,9 @@
 // walk along an area is never stopped by a block too tall to jump; and wherever the hero stands,
 // a place he climbs to beside him is either within that margin, with nothing over his head for
 // the jump, or out of reach altogether. In play, the start burrow's key is reached from the
-// start by the obvious moves: walk right into the foot of the mound, then jump right from each
-// step to the next up to its top, wherever on the step the last jump ended.
+// start by the obvious moves: walk right into the foot of the mound, jump right from each step to
+// the next up to its top, wherever on the step the last jump ended, then one jump to the left
+// onto the ledge and a walk on to the key's shelf.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,17 +179,32 @@ TEST_F(WayOn, TheStartBurrowsKeyIsClimbedToWithTheObviousMoves) {
     for (int j = 0; j < 4; ++j) s.step(sim::kPadRight, tick++);
   }
   const int64_t floorY = s.heroY();
+  // The mound's top: the highest ground between the start and the locked door.
+  int64_t top = floorY + kHeroHeight;
+  const world::Area* burrow = world->area(kStartArea);
+  ASSERT_NE(burrow, nullptr);
+  for (int px = static_cast<int>(s.heroX()) + 24; px < 400; px += 8) {
+    const int g = ground(*burrow, px);
+    if (g > 0) top = std::min<int64_t>(top, g);
+  }
   // Up the mound with a jump to the right from wherever each landing left him.
   jumpHolding(s, sim::kPadRight, tick);
   ASSERT_EQ(s.heroY(), floorY - 24) << "on the mound's foot";
   int64_t height = s.heroY();
-  for (int step = 0; step < 8 && s.heroY() + kHeroHeight > keyY + 16; ++step) {
+  for (int step = 0; step < 8 && s.heroY() + kHeroHeight > top; ++step) {
     jumpHolding(s, sim::kPadRight, tick);
     ASSERT_EQ(s.area, kStartArea);
     ASSERT_LT(s.heroY(), height) << "jump " << step + 2 << " from y " << height << " landed at x "
                                  << s.heroX() << " y " << s.heroY();
     height = s.heroY();
   }
+  ASSERT_EQ(s.heroY() + kHeroHeight, top) << "on the mound's top";
+  // A jump to the left onto the ledge, then a walk on to the key.
+  jumpHolding(s, sim::kPadLeft, tick);
+  ASSERT_LT(s.heroY(), height) << "the jump to the left landed at x " << s.heroX() << " y "
+                               << s.heroY();
+  for (int k = 0; k < 200 && s.heroX() > keyX && s.jump == 0; ++k) s.step(sim::kPadLeft, tick++);
+  for (int k = 0; k < 20; ++k) s.step(0, tick++);
   // At the key's height, and beside it.
   EXPECT_EQ(s.heroY() + kHeroHeight, keyY + 16) << "on the key's ground";
   EXPECT_LE(std::abs(s.heroX() - keyX), 24) << "beside the key";

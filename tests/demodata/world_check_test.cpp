@@ -3,10 +3,14 @@
 // reached), usable top and bottom exits, the side edges of areas 34 to 40 and 47, area 29's ROM
 // exits and the places the sub-games put the hero back; the objects, the progress flags their
 // use routines set and the stars lie in reachable areas; each area is wide enough for the
-// positions its routine tests and draws at; no sign stands where the action button takes a door.
+// positions its routine tests and draws at; no sign stands where the action button takes a door;
+// each door's rectangle lies on its drawn arch, and the hero arriving through a door stands
+// outside every door of the area he arrives in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -297,6 +301,59 @@ TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
     }
   }
   EXPECT_GT(signs, 0);
+}
+
+TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
+  // The frame: the door top over the door bottom, the bottom a floor block whose solid half is
+  // the floor the rectangle stands on (y 176 in the last row, 144 on a raised floor), its arch
+  // spanning x 3..28 of the block; the rectangle lies within a few pixels of the arch. The lake
+  // halls' doors lie under water, where no frame stands.
+  constexpr uint8_t kDoorTop = 8;
+  constexpr uint8_t kDoorBottom = 9;
+  constexpr uint8_t kDeepWater = 14;
+  constexpr int kArchLeft = 3;
+  constexpr int kArchRight = 29;
+  constexpr int kSlack = 3;
+  for (size_t i = 0; i < world->doors.size(); ++i) {
+    const world::Door& d = world->doors[i];
+    const world::Area* a = world->area(d.area);
+    if (a == nullptr) continue;
+    const int left = d.rect[0];
+    const int right = d.rect[0] + d.rect[2];
+    const auto column = static_cast<size_t>((left + right) / 2 / 32);
+    ASSERT_LT(column, a->map.size()) << "door " << i;
+    if (a->map[column][5] == kDeepWater) continue;
+    const int floor = d.rect[1] + d.rect[3];
+    EXPECT_TRUE(floor == 176 || floor == 144) << "door " << i << ": rectangle down to y " << floor;
+    const auto row = static_cast<size_t>(std::clamp((floor - 16) / 32, 1, 5));
+    EXPECT_TRUE(a->map[column][row - 1] == kDoorTop && a->map[column][row] == kDoorBottom)
+        << "door " << i << " (area " << d.area << ") has no frame at x " << column * 32
+        << " on the floor at y " << floor;
+    const int arch = static_cast<int>(column) * 32;
+    EXPECT_LE(std::abs(left - (arch + kArchLeft)), kSlack)
+        << "door " << i << " (area " << d.area << "): rectangle " << left << ".." << right
+        << ", arch " << arch + kArchLeft << ".." << arch + kArchRight;
+    EXPECT_LE(std::abs(right - (arch + kArchRight)), kSlack)
+        << "door " << i << " (area " << d.area << "): rectangle " << left << ".." << right
+        << ", arch " << arch + kArchLeft << ".." << arch + kArchRight;
+  }
+}
+
+TEST_F(DemoWorldCheck, NoArrivalLiesInADoor) {
+  // The door rule takes the hero through any door whose rectangle his 20 x 20 box overlaps while
+  // UP is held: arriving inside one, a held UP would take him on (or straight back).
+  for (size_t i = 0; i < world->doors.size(); ++i) {
+    const world::Door& d = world->doors[i];
+    if (world->area(d.area) == nullptr) continue;
+    for (size_t k = 0; k < world->doors.size(); ++k) {
+      const world::Door& other = world->doors[k];
+      if (other.area != d.target) continue;
+      const bool overlaps = d.x + 20 > other.rect[0] && other.rect[0] + other.rect[2] > d.x &&
+                            d.y + 20 > other.rect[1] && other.rect[1] + other.rect[3] > d.y;
+      EXPECT_FALSE(overlaps) << "door " << i << " arrives at (" << d.x << ", " << d.y
+                             << ") in area " << d.target << ", inside door " << k << "'s rectangle";
+    }
+  }
 }
 
 }  // namespace

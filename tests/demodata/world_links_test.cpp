@@ -1,7 +1,8 @@
 // The links of the demo world used the way the hero uses them: with every lock open, he is put
 // at each gap under a bottom exit and drops through (or sinks through area 41's ground), climbs out
 // of area 20 by its staircase, goes through each door with UP, and walks off both sides of the edge
-// ring's areas; each time he arrives in the area the link leads to.
+// ring's areas; each time he arrives in the area the link leads to. UP held as a person holds it,
+// for more than half a second, takes him through a door once and leaves him on the far side.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -109,6 +110,23 @@ TEST_F(DemoWorldLinks, TheHeroGoesThroughEachDoor) {
     if (world->area(d.area) == nullptr) continue;
     ASSERT_NE(start(d.area, d.rect[0] + 2, d.rect[1] + d.rect[3] - 24), nullptr) << "door " << i;
     EXPECT_EQ(runUntilAreaChanges(0x01, 100), d.target) << "door " << i << ": " << game->stopReason;
+  }
+}
+
+TEST_F(DemoWorldLinks, AHeldUpTakesTheHeroThroughADoorOnce) {
+  constexpr int64_t kSettle = 20;
+  constexpr int64_t kHeld = 30;
+  for (size_t i = 0; i < world->doors.size(); ++i) {
+    const world::Door& d = world->doors[i];
+    if (world->area(d.area) == nullptr) continue;
+    ASSERT_NE(start(d.area, d.rect[0] + 2, d.rect[1] + d.rect[3] - 24), nullptr) << "door " << i;
+    int64_t tick = 1;
+    for (; tick <= kSettle; ++tick) game->step(0, tick);
+    ASSERT_EQ(game->area, d.area) << "door " << i << ": " << game->stopReason;
+    for (; tick <= kSettle + kHeld; ++tick) game->step(0x01, tick);
+    for (; tick <= 2 * kSettle + kHeld; ++tick) game->step(0, tick);
+    EXPECT_EQ(game->area, d.target) << "door " << i << ": " << game->stopReason;
+    EXPECT_EQ(game->heroX(), d.x) << "door " << i;
   }
 }
 

@@ -415,10 +415,10 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
 // that shows the hint differs, says so and is written, and the run still passes.
 TEST_F(Recorded, PortArtPicturesDifferWithoutFailing) {
   testsupport::TempDir dir;
-  // The walk of the start burrow's pad-hint golden: up the mound and onto the board left of its
-  // top, jumping there.
-  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19}, {40, 1},
-                          {0, 30}, {36, 1}, {4, 92}, {0, 40}, {32, 20}};
+  // The walk of the start burrow's pad-hint golden: up the mound, a jump to the left onto the
+  // ledge and a walk on to the key's shelf.
+  const int pairs[][2] = {{8, 12}, {40, 1}, {0, 25}, {40, 1}, {0, 19},
+                          {40, 1}, {0, 30}, {36, 1}, {4, 82}, {0, 40}};
   std::vector<uint8_t> pads;
   for (const auto& pair : pairs) pads.insert(pads.end(), static_cast<size_t>(pair[1]), pair[0]);
   app::TraceRecording setup;
@@ -887,8 +887,8 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
   const std::string pass =
-      "PASS: " + std::to_string(setup.maxTicks - 40 - 854) +
-      " steps, 854 subgame and 40 screen frames match the original's (the recording: " +
+      "PASS: " + std::to_string(setup.maxTicks - 40 - 810) +
+      " steps, 810 subgame and 40 screen frames match the original's (the recording: " +
       std::to_string(setup.maxTicks) + " ticks, ";
   EXPECT_NE(out.find(pass), std::string::npos) << out;
 
@@ -898,9 +898,9 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
     std::string changed;
     std::string divergence;
   } kChanged[] = {
-      {"\n115 S 28\n", "\n115 S 08\n", "DIVERGENCE before tick 116 (a game step) at frame "},
-      {"\n3112 G 09\n", "\n3112 G 00\n",
-       "DIVERGENCE before tick 3113 (archery) at frame 3113:\n   sub_ram "},
+      {"\n118 S 28\n", "\n118 S 08\n", "DIVERGENCE before tick 119 (a game step) at frame "},
+      {"\n3080 G 09\n", "\n3080 G 00\n",
+       "DIVERGENCE before tick 3081 (archery) at frame 3081:\n   sub_ram "},
   };
   for (const auto& c : kChanged) {
     SCOPED_TRACE(c.line);

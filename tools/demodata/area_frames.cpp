@@ -56,12 +56,28 @@ Bitmap watcher(int look, bool blink, int colour) {
   return b;
 }
 
-// A lamp on its frame: swung by `swing` pixels, lit or dark.
+// A lamp on its frame: swung by `swing` pixels, lit or dark. Dark, it is a spiked iron ball with
+// red eyes, lowered on its chain as the hero nears the passage where the dark kills: it reads as a
+// danger until the lamp is lit.
 Bitmap lamp(int swing, bool lit) {
   Bitmap b(16, 16);
-  b.fill(7 + swing, 0, 2, 4, 1);
-  b.ellipse(8 + swing, 10, 5, 5, 1);
-  b.ellipse(8 + swing, 10, 4, 4, lit ? 14 : 9);
+  const int cx = 8 + swing;
+  b.fill(cx - 1, 0, 2, 4, 1);
+  if (lit) {
+    b.ellipse(cx, 10, 5, 5, 1);
+    b.ellipse(cx, 10, 4, 4, 14);
+    return b;
+  }
+  // the spikes: red points round the ball, then the ball over them
+  static const int spikes[][2] = {{-6, 0}, {6, 0}, {0, 6}, {-4, -4}, {4, -4}, {-4, 4}, {4, 4}};
+  for (const auto& s : spikes) {
+    b.fill(cx + s[0] - (s[0] < 0 ? 1 : 0), 10 + s[1] - (s[1] < 0 ? 1 : 0), 2, 2, 6);
+  }
+  b.ellipse(cx, 10, 4.5, 4.5, 1);
+  b.ellipse(cx, 10, 3.5, 3.5, 5);
+  b.set(cx - 2, 9, 6);
+  b.set(cx + 1, 9, 6);
+  b.fill(cx - 2, 12, 4, 1, 1);
   return b;
 }
 

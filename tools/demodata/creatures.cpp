@@ -293,25 +293,28 @@ void placeCreatures(std::vector<AreaDef>& areas) {
   in(14).push_back(flare(300, 40, 60));
   // Drips from the ceilings of the cave and the castle halls.
   in(15).push_back(drip(420, 36, 168, 150));
-  in(15).push_back(pacer(7, 200, 160, 100, 400, 1));
+  in(15).push_back(pacer(7, 1050, 160, 900, 1200, 1));
   in(16).push_back(drip(600, 36, 168, 120));
   in(16).push_back(drip(1100, 36, 168, 170));
   in(17).push_back(leaper(800, 160, 176));
   in(17).push_back(leaper(1200, 160, 176));
-  // The ruins and the meadow: droppers from the heights, small and big pacers on the ground.
+  // The ruins and the meadow: droppers from the heights, small and big pacers on the ground. A
+  // pacer keeps to a stretch between two places where a player stops (a star, a sign, a door, a
+  // restart point): it walks up to nobody standing still there, and a hero walking on meets it
+  // coming towards him.
   in(18).push_back(dropper(700, 24, 96));
-  in(18).push_back(pacer(14, 1100, 160, 1000, 1300, 0));
-  in(19).push_back(pacer(14, 400, 160, 300, 600, 0));
+  in(18).push_back(pacer(14, 1290, 160, 1180, 1400, 0));
+  in(19).push_back(pacer(14, 476, 160, 410, 540, 0));
   in(19).push_back(dropper(200, 24, 80));
-  in(20).push_back(pacer(7, 2000, 160, 1800, 2400, 0));
+  in(20).push_back(pacer(7, 1626, 160, 1560, 1690, 0));
   // The buzzers of the burrow's store and the castle hall.
   in(24).push_back(buzzer(300, 80, 80, 680, 40));
   in(41).push_back(buzzer(400, 90, 100, 800, 48));
-  // A crawler in the ruins, and the sky's drip and small pacer.
-  in(26).push_back(crawler(400, 168, 300, 600));
+  // A crawler in the ruins, and the sky's drip and small pacer (kept between stars as above).
+  in(26).push_back(crawler(724, 168, 660, 790));
   in(32).push_back(drip(300, 36, 168, 140));
-  in(32).push_back(pacer(14, 500, 160, 400, 700, 0));
-  in(45).push_back(pacer(14, 500, 160, 350, 750, 0));
+  in(32).push_back(pacer(14, 276, 160, 210, 340, 0));
+  in(45).push_back(pacer(14, 890, 160, 830, 950, 0));
 }
 
 std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things) {

@@ -196,6 +196,26 @@ Bitmap hazard(int phase) {
   return b;
 }
 
+// A stinging weed, the hazard that only drains the hero (area 0): a clump of purple leaves with
+// pink stings, the drops it draws off rising from it; unlike the green thorn bush that kills.
+Bitmap drainingWeed(int phase) {
+  Bitmap b(16, 16);
+  for (int k = 0; k < 5; ++k) {
+    const int x = 2 + 3 * k;
+    const int h = 5 + (k * 3 + 1) % 4;
+    b.fill(x, 16 - h, 2, h, 5);
+    b.set(x, 15 - h, 7);
+    b.set(x + 1, 16 - h + 2, 7);
+  }
+  b.ellipse(8, 14, 6, 2, 5);
+  b.fill(3, 14, 10, 2, 1);
+  const int drop = (phase * 3) % 10;
+  b.set(5, 8 - drop / 2, 10);
+  b.set(11, 10 - (drop + 5) % 10 / 2, 10);
+  b.set(8, 6 - drop % 4, 15);
+  return b;
+}
+
 Bitmap heart() {
   return textSprite({"................", "................", "...11.....11....", "..1771...1661...",
                      ".1767611166661..", ".1666666666661..", ".1666666666661..", "..16666666661...",
@@ -210,10 +230,12 @@ Bitmap dot(int colour, int size) {
   return b;
 }
 
+// A streak of rain, bright against the sky and outlined so that it shows on light ground too.
 Bitmap raindrop() {
   Bitmap b(8, 8);
-  b.fill(3, 0, 1, 3, 10);
-  b.fill(3, 3, 1, 3, 9);
+  b.fill(2, 0, 1, 7, 8);
+  b.fill(3, 0, 1, 8, 15);
+  b.fill(4, 1, 1, 7, 10);
   return b;
 }
 
@@ -486,6 +508,11 @@ bool writeSprites(Output& out) {
   commonList[80] = common.place(3, 1, 1, ropeLink());
   for (int k = 0; k < 4; ++k)
     commonList[81 + k] = common.place(3, 1, 1, dot(k % 2 ? 13 : 15, k % 3));
+  // The areas whose hazards only drain the hero draw them as the stinging weed: their own first
+  // list, the same but for the hazards' frames.
+  std::vector<Selection> drainingList = commonList;
+  for (int phase = 0; phase < 4; ++phase)
+    drainingList[40 + phase] = common.place(3, 2, 2, drainingWeed(phase));
   if (!common.write(out, spriteLine())) return false;
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);
@@ -518,13 +545,17 @@ bool writeSprites(Output& out) {
                     lists);
   // The areas with creatures of their own: a bank list of their own whose second list is the
   // shared one with the creatures' frames where the area's frame-base words point.
+  // The stinging weed's first list leads them.
   Bytes creatureLists;
+  appendSelections(creatureLists, drainingList);
+  const uint32_t drainingSel = kCreatureListsBase;
   std::map<int, uint32_t> areaBankLists;
   for (const auto& [area, frames] : creatures) {
     std::vector<Selection> own = thingList;
     for (const auto& [offset, selection] : frames) own.at(static_cast<size_t>(offset)) = selection;
     const uint32_t bank = kCreatureListsBase + static_cast<uint32_t>(creatureLists.data().size());
-    creatureLists.longWord(kCommonPicture).longWord(areaFirstSel);
+    const bool draining = area == kDrainingHazardArea;
+    creatureLists.longWord(kCommonPicture).longWord(draining ? drainingSel : areaFirstSel);
     creatureLists.longWord(kAreaThingsPicture).longWord(bank + 24);
     creatureLists.longWord(0xFFFFFFFF).longWord(0);
     appendSelections(creatureLists, own);

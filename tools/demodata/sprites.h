@@ -34,5 +34,8 @@ Bitmap objectGraphicsBitmap();
 // base b of every area's own frames.
 inline constexpr int kCommonFrames = 78;
 inline constexpr int kAreaFirstFrames = 85;
+// The area whose hazard (its only one, world_content.cpp) drains the hero without killing him:
+// its hazards' frames show a stinging weed instead of the thorn bush.
+inline constexpr int kDrainingHazardArea = 0;
 
 }  // namespace demodata

@@ -248,7 +248,12 @@ std::vector<AreaDef> areaDefs() {
   // from x 1556), whose restart point is 1427. Rain falls in every area whose routine does not
   // keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so those lie under the open sky
   // (the gorges 4 to 6 and 29, the keep 7 and the guard's yard 10 among them); only the others
-  // may have a ceiling.
+  // may have a ceiling. Area 11's routine counts a hero lower than y 139 as in the lake, where he
+  // runs out of air: its shores are raised ground above that, and the floor by its door a raised
+  // floor (the door's arrival, the stars there, the places where the sea and the minecart put him
+  // back among them). Area 31's floor is flat
+  // right of where the hero comes up from area 20 (x 616), so that its way down to area 32 shows
+  // as a hole in plain view rather than where a jump up onto a rise would land.
   struct Recipe {
     int id;
     Theme theme;
@@ -267,7 +272,7 @@ std::vector<AreaDef> areaDefs() {
       {8, Theme::kLake, true, "W1 F6 T4 F8 L6 V8 F6 W1"},
       {9, Theme::kForest, true, "W1 F8 T4 F8 L8 F6 U4 F4 W1"},
       {10, Theme::kCastle, true, "W1 F8 P6 F8 L8 F8 S6 F8 P6 F8 W1"},
-      {11, Theme::kLake, true, "W1 F8 T4 F8 L8 F8 V12 F10 T6 F8 L8 F10 U4 F6 W1"},
+      {11, Theme::kLake, true, "W1 F8 U28 V12 U52 W1"},
       {12, Theme::kLake, false, "W1 V46 W1"},
       {13, Theme::kLake, false, "W1 V46 W1"},
       {14, Theme::kLake, false, "W1 V46 W1"},
@@ -286,7 +291,7 @@ std::vector<AreaDef> areaDefs() {
       {28, Theme::kForest, true, "W1 F8 T4 F8 L6 F2 W1"},
       {29, Theme::kCave, true, "W1 F8 L8 F8 S6 F8 P6 F8 L6 F4 W1"},
       {30, Theme::kCave, false, "W1 F8 L8 F8 S6 F4 W1"},
-      {31, Theme::kSky, true, "W1 F6 L6 F8 U4 F4 W1"},
+      {31, Theme::kSky, true, "W1 F6 L6 F16 W1"},
       {32, Theme::kSky, true, "W1 F6 L6 F6 W1"},
       {33, Theme::kSky, true, "W1 F6 T4 F8 L6 F4 W1"},
       {34, Theme::kRuins, true, "F3 T2 F3 L2"},
@@ -310,18 +315,20 @@ std::vector<AreaDef> areaDefs() {
     if (id == 44) continue;
     if (id == 21) {
       // The start: a warm burrow. Between the start and the doors stands a mound of solid
-      // steps at most 24 pixels apart with the key on its top: the hero walking right bumps into
-      // its foot, and a jump from anywhere on a step lands on the next, with nothing over his
-      // head. A board at y 64 left of the top, a jump from it, is the place the burrow's hints
-      // point at. The locked door (door 1) stands at x 415 beyond the mound, the way out (door
-      // 0) at the right.
+      // steps at most 24 pixels apart: the hero walking right bumps into its foot, and a jump
+      // from anywhere on a step lands on the next, with nothing over his head. From its top a
+      // jump to the left lands on a ledge at y 64, and a walk on along it climbs onto the key's
+      // shelf at y 56 (x 128..191), where the burrow's hints send the hero: the first hint's hand
+      // bobs in the open just left of and below the key (x 111..124), pointing up at it, with
+      // nothing under it. The locked door (door 1) stands at x 415 beyond the mound, the way out
+      // (door 0) at the right.
       AreaDef a = area(21, Theme::kBurrow, false,
                        {"####################",  //
-                        "#...w.........w....#",  //
-                        "#..=====.n.........#",  //
+                        "#...,,..w.....w....#",  //
+                        "#.....==.n.........#",  //
                         "#......._#_........#",  //
                         "#.....n#####n....d.#",  //
-                        "#__p__#######_p__D_#"});
+                        "#_____#######____D_#"});
       a.items.push_back({flag++, 2, 232, 108, 0});
       a.items.push_back({flag++, 2, 360, 108, 0});
       a.items.push_back({flag++, 1, 500, 150, 56});
@@ -369,14 +376,20 @@ std::vector<AreaDef> areaDefs() {
                                {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 13, 20}, {31, 22, 32},
                                {32, 15, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49},
                                {46, 16, 18}, {8, 36, 9}};
+  // The gorges' ways down (areas 2 and 4 to 6) are two blocks wide: over a single block a
+  // walking hero's far foot finds the other side before he has dropped, and he strides over it.
+  const auto wide = [](int area) { return area == 2 || (area >= 4 && area <= 6); };
   for (const Fall& f : falls) {
     AreaDef& from = find(f.from);
     AreaDef& to = find(f.to);
-    openFloor(from, f.column);
-    from.rows[5][static_cast<size_t>(f.column)] = 'u';  // the shaft's mouth, drawn dark
-    openCeiling(to, f.column);
+    const int columns = wide(f.from) ? 2 : 1;
+    for (int c = f.column; c < f.column + columns; ++c) {
+      openFloor(from, c);
+      from.rows[5][static_cast<size_t>(c)] = 'u';  // the shaft's mouth, drawn dark
+      openCeiling(to, c);
+    }
     const int left = f.column * 32;
-    ExitDef exit{left + 31, f.to, left + 6, 1};
+    ExitDef exit{left + 32 * columns - 1, f.to, left + 6, 1};
     if (from.bottom[0].area == from.id) {
       from.bottom = {exit, none(from.id)};
     } else {
@@ -404,7 +417,7 @@ std::vector<AreaDef> areaDefs() {
   find(19).rows[0][0] = '.';
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
-  // above the long areas' floors.
+  // above the long areas' floors (or their raised ground).
   const int target = kStarCount - kMinecartStars - kSeaStars;
   int stars = 0;
   for (const AreaDef& a : areas) {
@@ -419,8 +432,10 @@ std::vector<AreaDef> areaDefs() {
     int width = static_cast<int>(a.rows[0].size());
     for (int c = 6; c < width - 2 && stars < target; c += 9) {
       size_t column = static_cast<size_t>(c);
-      if (a.rows[5][column] != '_' || a.rows[4][column] != '.') continue;
-      a.items.push_back({flag++, 2, c * 32 + 8, 124, 0});
+      const bool floor = a.rows[5][column] == '_' && a.rows[4][column] == '.';
+      const bool raised = a.rows[4][column] == 'n' && a.rows[3][column] == '.';
+      if (!floor && !raised) continue;
+      a.items.push_back({flag++, 2, c * 32 + 8, floor ? 124 : 100, 0});
       ++stars;
     }
   }
@@ -437,14 +452,33 @@ std::vector<AreaDef> areaDefs() {
       column += 14;
     }
   }
-  // Every door stands in a wooden frame, unless something solid is in the way.
+  // Area 11's floor by its door is raised a block (ground at y 144, out of the lake's reach),
+  // with the stars over it.
+  {
+    AreaDef& a = find(11);
+    for (size_t column = 1; column < a.rows[0].size() && a.rows[5][column] == '_'; ++column) {
+      a.rows[4][column] = '_';
+      a.rows[5][column] = '#';
+      for (ItemDef& it : a.items) {
+        if (it.x / 32 == static_cast<int>(column)) it.y -= 32;
+      }
+    }
+  }
+  // Area 42's routine lets the hero sink everywhere right of its firm ground (x 0..399): a star
+  // the columns put there lies instead on that ground, between the first ones.
+  for (ItemDef& it : find(42).items) {
+    if (it.type == 2 && it.x >= 400) it.x = 7 * 32 + 8;
+  }
+  // Every door stands in a wooden frame on the floor under its rectangle (a floor block's top
+  // half: y 176 in the last row, 144 on a raised floor), unless something solid is in the way.
   for (const DoorDef& d : doorDefs()) {
     AreaDef& a = find(d.area);
     if (a.id != d.area) continue;
     size_t column = static_cast<size_t>((d.rect[0] + 12) / 32);
-    if (column >= a.rows[0].size()) continue;
-    char& top = a.rows[4][column];
-    char& bottom = a.rows[5][column];
+    const size_t row = static_cast<size_t>((d.rect[1] + d.rect[3] - 16) / 32);
+    if (column >= a.rows[0].size() || row < 1 || row >= a.rows.size()) continue;
+    char& top = a.rows[row - 1][column];
+    char& bottom = a.rows[row][column];
     if (top == '.' && (bottom == '_' || bottom == 'p')) {
       top = 'd';
       bottom = 'D';
@@ -572,23 +606,37 @@ std::vector<AreaDef> maplessAreaDefs() {
 namespace {
 struct DoorPlace {
   int area, x, floor;  // the door's left edge and the ground it stands on
+  int side;            // where the hero arriving through it stands: 1 right of it, -1 left
 };
+
+constexpr int kDoorFrameWidth = 32;  // the frame's block: the arch spans its x 3..28
+constexpr int kDoorInset = 4;        // the rectangle's left edge inside the block
+constexpr int kDoorWidth = 24;
+constexpr int kArrivalRight = 32;  // the hero's x beside the frame: his 20-pixel box and the
+constexpr int kArrivalLeft = -24;  // rectangle 4 pixels apart, so a held UP takes him no further
 }  // namespace
 
 std::vector<DoorDef> doorDefs() {
   // Door i leads from places[i] to the place of its partner; partners are listed in pairs.
   // The doors that open by animation keep the numbers their areas' routines use: door 1 in
-  // area 21 and doors 3 to 8 in areas 2 to 7.
+  // area 21 and doors 3 to 8 in areas 2 to 7, and the x their gates are drawn at; every other
+  // door stands on a block column. The frame is drawn on the block column nearest the door's x
+  // and the rectangle lies on its arch. The hero arriving through a door stands on the floor
+  // beside the other door's frame, out of its rectangle: going back takes a step into the arch.
   static const DoorPlace places[32] = {
-      {21, 540, 176}, {21, 415, 176},  {20, 300, 176}, {2, 1893, 176}, {3, 1253, 176},
-      {4, 453, 176},  {5, 901, 176},   {6, 357, 176},  {7, 581, 176},  {22, 136, 176},
-      {11, 200, 176}, {12, 200, 176},  {13, 200, 176}, {14, 200, 176}, {15, 200, 176},
-      {16, 200, 176}, {20, 2400, 176}, {19, 100, 176}, {19, 700, 176}, {18, 100, 176},
-      {22, 520, 176}, {23, 136, 176},  {23, 520, 176}, {24, 136, 176}, {24, 600, 176},
-      {25, 136, 176}, {0, 100, 176},   {1, 100, 176},  {1, 1700, 176}, {2, 100, 176},
-      {41, 100, 176}, {42, 100, 176}};
+      {21, 544, 176, -1}, {21, 415, 176, 1}, {20, 320, 176, -1}, {2, 1893, 176, 1},
+      {3, 1253, 176, 1},  {4, 453, 176, -1}, {5, 901, 176, 1},   {6, 357, 176, 1},
+      {7, 581, 176, 1},   {22, 128, 176, 1}, {11, 192, 144, 1},  {12, 192, 176, 1},
+      {13, 192, 176, 1},  {14, 192, 176, 1}, {15, 192, 176, 1},  {16, 224, 176, 1},
+      {20, 2400, 176, 1}, {19, 96, 176, 1},  {19, 704, 176, 1},  {18, 96, 176, 1},
+      {22, 512, 176, 1},  {23, 128, 176, 1}, {23, 512, 176, 1},  {24, 128, 176, 1},
+      {24, 608, 176, 1},  {25, 128, 176, 1}, {0, 96, 176, 1},    {1, 96, 176, 1},
+      {1, 1696, 176, 1},  {2, 96, 176, 1},   {41, 96, 176, 1},   {42, 96, 176, 1}};
   static const int partner[32] = {2,  9,  0,  10, 11, 12, 13, 14, 15, 1,  3,  4,  5,  6,  7,  8,
                                   17, 16, 19, 18, 21, 20, 23, 22, 25, 24, 27, 26, 29, 28, 31, 30};
+  auto frameLeft = [](const DoorPlace& p) {
+    return (p.x + kDoorFrameWidth / 2) / kDoorFrameWidth * kDoorFrameWidth;
+  };
   std::vector<DoorDef> doors;
   for (int i = 0; i < 32; ++i) {
     const DoorPlace& from = places[i];
@@ -596,9 +644,9 @@ std::vector<DoorDef> doorDefs() {
     DoorDef d;
     d.area = from.area;
     d.target = to.area;
-    d.x = to.x + 6;
+    d.x = frameLeft(to) + (to.side > 0 ? kArrivalRight : kArrivalLeft);
     d.y = to.floor - 24;
-    d.rect = {from.x + 4, from.floor - 40, 24, 40};
+    d.rect = {frameLeft(from) + kDoorInset, from.floor - 40, kDoorWidth, 40};
     doors.push_back(d);
   }
   return doors;
@@ -630,7 +678,7 @@ std::vector<ObjectDef> objectDefs() {
   constexpr int kBelow = 400;      // below the area, out of reach, until a routine sets y 160
   std::vector<ObjectDef> objects;
   // 0..6: the keys of the gates of areas 21, 2, 3, 4, 5, 6 and 7, each found one area before.
-  objects.push_back({21, 296, 72, 0, kGateKeys[0]});  // on the top of the burrow's mound
+  objects.push_back({21, 132, 40, 0, kGateKeys[0]});  // on the burrow's shelf, over the hint
   objects.push_back({0, 900, 160, 12, kGateKeys[1]});
   objects.push_back({2, 600, 160, 24, kGateKeys[2]});
   objects.push_back({3, 448, 160, 36, kGateKeys[3]});  // beside the way down, not over it
@@ -646,7 +694,7 @@ std::vector<ObjectDef> objectDefs() {
   objects.push_back({28, 700, 160, 4, 0x00A32C});
   // 10..21: things to carry about; some numbers carry a power while held: 20 lets the hero
   // breathe under water (the shell), 23 swim with strokes (the feather).
-  static const int things[][3] = {{20, 500, 1},   {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
+  static const int things[][3] = {{20, 1000, 1},  {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
                                   {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
                                   {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
@@ -684,7 +732,7 @@ std::vector<ObjectDef> objectDefs() {
       {30, 300, 160, 0x00A37E},     // 41: wakes area 26's figure
       {26, 500, 160, 0x00A490},     // 42: thrown in area 26
       {19, 600, 160, 0x00A4FE},     // 43: area 18
-      {18, 1200, 160, 0x00A542},    // 44: area 18's throw back
+      {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 900, 160, 0x00A610},      // 45: area 10's guard
       {26, 700, 160, 0x00A6AC},     // 46: lights area 27
       {23, 300, 160, 0x00A6F4},     // 47: area 22
@@ -699,7 +747,7 @@ std::vector<ObjectDef> objectDefs() {
       {47, 300, 160, 0x00A88E},     // 56: area 48's bridge
       {43, 400, 160, 0x00A8CA},     // 57: area 43
       {45, 300, 160, kNothing},     // 58: a power (byte 7)
-      {11, 400, 160, 0x009D6C},     // 59: area 11
+      {11, 400, 136, 0x009D6C},     // 59: area 11, on the raised shore
       {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
       {46, 300, 160, kNothing},     // 61
   };

@@ -1,0 +1,234 @@
+// What the demo world draws does what it looks like, for a player who knows nothing of the data:
+// the start burrow's hint points up at the key from the open, not from a ledge; things lying
+// about lie in the open, not inside the ground; a walking hero falls into the gorges' ways down
+// instead of striding over them; the hazard that only drains the hero is not drawn as the thorn
+// bush that kills; the shore of area 11 where the hero is put back is not in the lake, where he
+// runs out of air; the jump a player makes on arriving in the clouds does not drop him through
+// their first way down; and area 42's stars lie where the ground holds a walking hero.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demodata/demo_rom_fixture.h"
+#include "sim/simulation.h"
+
+namespace {
+
+constexpr int kStartArea = 21;
+constexpr uint32_t kDoorOneKey = 0x009C70;  // the use routine of the key of door 1
+// The burrow's first hint: the pointing hand drawn at x 105 and y 54 plus its bounce (-4..4),
+// 24 x 24 with its finger up, the tip at (116, 57); its palm and fingers fill x 108..127.
+constexpr int kHintLeft = 108;
+constexpr int kHintRight = 127;
+constexpr int kHintTipX = 116;
+constexpr int kHintTipY = 57;
+constexpr int kHintBottom = 54 + 4 + 15;
+
+class HonestLooks : public DemoRomTest {
+ protected:
+  sim::Simulation newGame() const {
+    sim::Simulation s(*world, *rom);
+    s.refresh_hz = 50;
+    EXPECT_TRUE(s.newGame(0)) << s.stopReason;
+    return s;
+  }
+};
+
+TEST_F(HonestLooks, TheBurrowsHintPointsUpAtTheKeyFromTheOpen) {
+  const world::Area* burrow = world->area(kStartArea);
+  ASSERT_NE(burrow, nullptr);
+  // Nothing solid under the hand down to the floor: it does not bob on a ledge.
+  for (int px = kHintLeft; px <= kHintRight; px += 4) {
+    for (int py = kHintTipY; py < 168; py += 8) {
+      EXPECT_FALSE(solidCell(*burrow, px, py))
+          << "the hint's hand rests on something solid at (" << px << ", " << py << ")";
+    }
+  }
+  // The key lies just above the finger's tip, within a key's width of it.
+  bool found = false;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord key = object(n);
+    if (key.routine != kDoorOneKey) continue;
+    found = true;
+    EXPECT_EQ(key.area, kStartArea);
+    EXPECT_LE(key.y + 16, kHintTipY + 4) << "the key lies below the hint's finger";
+    EXPECT_GE(key.y + 16, kHintTipY - 12) << "the key lies far above the hint's finger";
+    EXPECT_LE(std::abs(key.x + 8 - kHintTipX), 24) << "the key lies aside of the hint's finger";
+  }
+  EXPECT_TRUE(found);
+  EXPECT_LT(kHintBottom, 176);
+}
+
+// Every object lying in an area (not put aside or kept below it for a routine) lies in the open:
+// its graphic covers no solid cell, so it is not drawn inside the ground.
+TEST_F(HonestLooks, ObjectsLieInTheOpen) {
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord o = object(n);
+    const world::Area* a = world->area(o.area);
+    if (a == nullptr || o.y < 0 || o.y >= 192 || o.x >= a->width * 32) continue;
+    bool buried = false;
+    for (int dx : {0, 8, 15}) {
+      for (int dy : {0, 8, 15}) buried = buried || solidCell(*a, o.x + dx, o.y + dy);
+    }
+    EXPECT_FALSE(buried) << "object " << n << " lies inside the ground of area " << o.area
+                         << " at (" << o.x << ", " << o.y << ")";
+  }
+}
+
+// A hero walking towards a gorge's way down (areas 2 and 4 to 6), from either side, falls into it
+// and comes down in the area below.
+TEST_F(HonestLooks, AWalkingHeroFallsIntoTheGorgesWaysDown) {
+  for (int id : {2, 4, 5, 6}) {
+    const world::Area* a = world->area(id);
+    ASSERT_NE(a, nullptr);
+    const world::Exit& down = a->exits_bottom[0];
+    ASSERT_NE(down.area, id) << "area " << id << " has no way down";
+    // The gap: the open columns at the bottom of the area left of the exit's threshold.
+    int right = down.threshold;
+    int left = right;
+    while (left > 0 && !solidCell(*a, left - 1, 184)) --left;
+    for (const bool fromLeft : {true, false}) {
+      sim::Simulation game = newGame();
+      const int64_t start =
+          fromLeft ? std::max(left - 60, 36) : std::min(right + 40, a->width * 32 - 60);
+      ASSERT_TRUE(game.teleport(id, start, 152)) << game.stopReason;
+      const uint8_t pad = fromLeft ? sim::kPadRight : sim::kPadLeft;
+      for (int64_t tick = 1; tick <= 300 && game.area == id; ++tick) game.step(pad, tick);
+      EXPECT_EQ(game.area, down.area)
+          << "walking " << (fromLeft ? "right" : "left") << " over area " << id << "'s way down (x "
+          << left << ".." << right << ") from x " << start << ": at x " << game.heroX();
+    }
+  }
+}
+
+// Type 0 hazards all show the same frames in an area: an area holds either hazards that lie on
+// its deadly rectangles (which kill: the thorn bush) or ones that only drain the hero, never both,
+// and the draining ones' area draws other frames for them than the thorn bush.
+TEST_F(HonestLooks, DrainingHazardsAreNotDrawnAsTheThornBush) {
+  constexpr uint32_t kSpriteBankTable = 0x3E844;
+  constexpr uint32_t kDeadlyPlaces[] = {0x3636, 0x3644, 0x364E, 0x365C};
+  constexpr int kThornBushArea = 20;
+  // The selections of frames `from` to `to` (not included) in the first list of an area's sprite
+  // bank list (frames 0 to 84, ten bytes each).
+  const auto frames = [&](int area, uint32_t from, uint32_t to) {
+    const uint32_t bank = rom->readLong(kSpriteBankTable + 4 * static_cast<uint32_t>(area));
+    const uint32_t list = rom->readLong(bank + 4);
+    std::vector<int64_t> words;
+    for (uint32_t at = list + from * 10; at < list + to * 10; at += 2)
+      words.push_back(rom->readWord(at));
+    return words;
+  };
+  const auto hazardFrames = [&](int area) { return frames(area, 40, 44); };
+  const auto kills = [&](const world::Area& a, const world::Item& item) {
+    for (const uint32_t at : kDeadlyPlaces) {
+      if (rom->readSignedWord(at + 8) != a.id) continue;
+      const int64_t x = rom->readSignedWord(at), y = rom->readSignedWord(at + 2);
+      const int64_t w = rom->readSignedWord(at + 4), h = rom->readSignedWord(at + 6);
+      if (item.x < x + w && x < item.x + 16 && item.y < y + h && y < item.y + 16) return true;
+    }
+    return false;
+  };
+  const std::vector<int64_t> thornBush = hazardFrames(kThornBushArea);
+  int draining = 0;
+  for (const world::Area& a : world->areas) {
+    int killers = 0, drainers = 0;
+    for (const world::Item& item : a.items) {
+      if (item.type != 0) continue;
+      (kills(a, item) ? killers : drainers) += 1;
+    }
+    EXPECT_FALSE(killers > 0 && drainers > 0) << "area " << a.id << " holds hazards of both kinds";
+    if (killers > 0) {
+      EXPECT_EQ(hazardFrames(a.id), thornBush) << "area " << a.id;
+    }
+    if (drainers > 0) {
+      EXPECT_NE(hazardFrames(a.id), thornBush) << "area " << a.id;
+      // ... and only those: the other common frames (the hero, the stars, the sparkles that
+      // count the stars left) are the thorn bush area's.
+      EXPECT_EQ(frames(a.id, 0, 40), frames(kThornBushArea, 0, 40)) << "area " << a.id;
+      EXPECT_EQ(frames(a.id, 44, 85), frames(kThornBushArea, 44, 85)) << "area " << a.id;
+    }
+    draining += drainers;
+  }
+  EXPECT_GT(draining, 0);
+}
+
+// Area 11's routine counts a hero lower than y 139 as in the lake, out of air: where the sea and
+// the minecart put him back there he stands ten seconds without harm.
+TEST_F(HonestLooks, AreaElevensReturnPlacesAreOutOfTheLake) {
+  struct Place {
+    int64_t x, y;
+    const char* from;
+  };
+  for (const Place& p :
+       {Place{857, 104, "the sea won"}, Place{2819, 72, "the minecart's exit 1"}}) {
+    sim::Simulation game = newGame();
+    ASSERT_TRUE(game.teleport(11, p.x, p.y)) << game.stopReason;
+    for (int64_t tick = 1; tick <= 500; ++tick) game.step(0, tick);
+    EXPECT_EQ(game.damage, 0) << p.from << ": standing at x " << game.heroX() << " y "
+                              << game.heroY();
+  }
+}
+
+// The hero comes up into the clouds (area 31) with a jump from the top of area 20's steps; from
+// there a player goes right, to the east end where the sea is taken (x 1150), jumping wherever a
+// walk is stopped and over a hole he sees just ahead: he gets there without dropping through a
+// way down.
+TEST_F(HonestLooks, TheWayOnInTheCloudsDoesNotDropTheHeroThroughAWayDown) {
+  constexpr int64_t kSummitX = 616, kSummitY = 24;  // area 20's summit, ground at y 48
+  constexpr int64_t kEastEnd = 1150;
+  sim::Simulation game = newGame();
+  ASSERT_TRUE(game.teleport(20, kSummitX, kSummitY)) << game.stopReason;
+  int64_t tick = 1;
+  for (int k = 0; k < 30; ++k) game.step(0, tick++);
+  for (int k = 0; k < 120 && game.area == 20; ++k) game.step(k < 4 ? sim::kPadC : 0, tick++);
+  ASSERT_EQ(game.area, 31);
+  for (int k = 0; k < 60; ++k) game.step(0, tick++);
+  int64_t last = game.heroX();
+  int press = 0;  // V-blanks the jump button is still held
+  const world::Area* clouds = world->area(31);
+  ASSERT_NE(clouds, nullptr);
+  for (int k = 1; k <= 1500 && game.area == 31 && game.heroX() < kEastEnd; ++k) {
+    if (k % 8 == 0) {
+      if (game.heroX() == last) press = 4;
+      last = game.heroX();
+    }
+    const bool holeAhead = !solidCell(*clouds, static_cast<int>(game.heroX()) + 34, 184);
+    if (holeAhead && game.settled != 0 && game.jump == 0 && press == 0) press = 4;
+    game.step(press > 0 ? sim::kPadRight | sim::kPadC : sim::kPadRight, tick++);
+    press = std::max(press - 1, 0);
+  }
+  EXPECT_EQ(game.area, 31) << "dropped out of the clouds at x " << game.heroX();
+  EXPECT_GE(game.heroX(), kEastEnd);
+}
+
+// Area 42's routine lets the hero sink everywhere but on its firm ground (a ROM rectangle), down
+// out of the area: its stars lie on that ground, so that walking from the door's arrival to
+// either side takes every one.
+TEST_F(HonestLooks, AreaFortyTwosStarsLieOnItsFirmGround) {
+  constexpr int64_t kPoolArea = 42;
+  constexpr int16_t kStar = 2;
+  const world::Area* pool = world->area(kPoolArea);
+  ASSERT_NE(pool, nullptr);
+  int64_t stars = 0;
+  for (const world::Item& it : pool->items) stars += it.type == kStar ? 1 : 0;
+  ASSERT_GT(stars, 0);
+  const world::Door* arrival = nullptr;
+  for (const world::Door& d : world->doors) {
+    if (d.target == kPoolArea && world->area(d.area) != nullptr) arrival = &d;
+  }
+  ASSERT_NE(arrival, nullptr);
+  int64_t taken = 0;
+  for (const uint8_t pad : {sim::kPadLeft, sim::kPadRight}) {
+    sim::Simulation game = newGame();
+    ASSERT_TRUE(game.teleport(kPoolArea, arrival->x, arrival->y)) << game.stopReason;
+    const int64_t left = game.stars_left;
+    for (int64_t tick = 1; tick <= 400 && game.area == kPoolArea; ++tick) game.step(pad, tick);
+    taken += left - game.stars_left;
+  }
+  EXPECT_EQ(taken, stars) << "a star of area 42 lies where the walking hero sinks";
+}
+
+}  // namespace
