@@ -186,6 +186,9 @@ int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, in
   }
 
   recorder.end(endReason);
+  // A line or the close that failed leaves a recording that is not the run: the recorder's line
+  // names it, and no summary points at it.
+  if (recorder.writeFailed()) return 1;
   std::printf(
       "seed %u (%zu ticks of prefix): %s; %lld area changes, %lld screens, %lld subgames, %lld "
       "lives lost -> %s\n",

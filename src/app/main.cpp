@@ -83,6 +83,14 @@ int runReplay(Data& data, const app::Options& options) {
   const bool picturesCompared = kind == app::ReplayKind::kTrace ||
                                 kind == app::ReplayKind::kMenus ||
                                 kind == app::ReplayKind::kSubgame || kind == app::ReplayKind::kLive;
+  // Likewise a golden folder given to a replay that draws no picture.
+  if (!options.frames.empty() && !picturesCompared) {
+    std::fprintf(stderr,
+                 "usage: --replay TRACE --frames FOLDER: the pictures are compared by the "
+                 "main-game replay, --live, --menus and --subgame, not by %s\n",
+                 app::replayFlag(kind));
+    return 2;
+  }
   if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
   if (!loadRom(data)) return 2;
 

@@ -140,6 +140,12 @@ TEST_F(BotRun, RefusedPrefixesAndOutputs) {
   folder.write("plain", "x");
   EXPECT_EQ(run(1, 10, folder / "plain" / "r.txt"), 1);
   EXPECT_EQ(printed, "");
+
+  // A recording whose writes fail (a full disk) is no success, and no summary points at it.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(run(1, 300, "/dev/full"), 1);
+    EXPECT_EQ(printed, "");
+  }
 }
 
 TEST(BotProgram, ALanguageNoRecordingCanHoldIsRefused) {

@@ -225,6 +225,24 @@ TEST(ReplayInputs, ASpriteLogIsRefusedByEveryModeThatComparesNoSprites) {
   }
 }
 
+TEST(ReplayInputs, AGoldenFolderIsRefusedByEveryModeThatComparesNoPictures) {
+  testsupport::TempDir dir;
+  for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{
+           {"--game"}, {"--new-game"}, {"--recording", (dir / "inputs.txt").string()}}) {
+    SCOPED_TRACE(mode[0]);
+    std::vector<std::string> words = mode;
+    words.insert(words.end(), {"--frames", (kFixtures / "game_frames").string()});
+    const testsupport::ProgramRun run = replayRun("game", words);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.ends_with(
+        "\nusage: --replay TRACE --frames FOLDER: the pictures are compared by the main-game "
+        "replay, --live, --menus and --subgame, not by " +
+        mode[0] + "\n"))
+        << run.err;
+  }
+}
+
 TEST(ReplayInputs, TheNewGameCheckReadsNoFurtherThanItsRow) {
   ASSERT_TRUE(demo());
   testsupport::TempDir dir;
