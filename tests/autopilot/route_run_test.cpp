@@ -282,6 +282,22 @@ TEST_F(RouteRun, AStoredEntryPlaysNoMoreThanItsCommandWould) {
   }
 }
 
+// A stored "sub" entry that never comes to its sub-game stops where the command would have given
+// up waiting for it, and the command, solved again, fails as it does without the cache. The
+// states table, a pipe, keeps the rows of both: the replay's 3,000 ticks and the solve's.
+TEST_F(RouteRun, AStoredSubEntryWithoutItsSubgameIsNotTakenForOne) {
+  cacheFirstCommand("sub cart", "00*16777216 ");
+  RunResult result;
+  const std::string table = pipedDuring(
+      folder / "states.fifo", [&] { result = run("sub cart\n", "rec.txt", "", "states.fifo"); });
+  EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("no subgame came"), std::string::npos) << result.out;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_LE(occurrences(table, "\n"), 2 * 3000 + 1);
+}
+
 // Lines that each claim the longest recording cost their runs, not 16 MiB apiece, and stay in the
 // cache file.
 TEST_F(RouteRun, CacheLinesClaimingLongRecordingsCostOnlyTheirRuns) {

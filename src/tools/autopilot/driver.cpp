@@ -47,6 +47,8 @@ constexpr int64_t kLeavePressTicks = 2000;
 constexpr int64_t kLeaveRelease = 2;
 // A rise of the damage value above this is warned about.
 constexpr int64_t kDamageWarning = 8;
+// "sub": the most ticks waited in the game for the sub-game to come.
+constexpr int64_t kSubgameWait = 3000;
 
 constexpr uint8_t kReleased = 0x00;
 
@@ -300,7 +302,7 @@ bool runCollect(Pilot& pilot, const RouteCommand& command) {
 }
 
 bool runSub(Pilot& pilot, const RouteCommand& command) {
-  if (!pilot.idleWhile(3000, [](const sim::Simulation& s) { return tickKind(s) != 'G'; })) {
+  if (!pilot.idleWhile(kSubgameWait, [](const sim::Simulation& s) { return tickKind(s) != 'G'; })) {
     return false;
   }
   if (tickKind(pilot.simulation()) != 'G') return pilot.fail("no subgame came");
@@ -355,6 +357,7 @@ int64_t ticksOf(const PadRuns& runs) {
 // is reached or their conditions hold. A search plays only in the game proper and ends its path
 // at the first tick where its goal holds (unless the goal must stay "safe" a while): "reach" plays
 // nothing after that, "pick" and "drop" with conditions at most their presses of B and rests.
+// "sub" waits at most kSubgameWait ticks for its sub-game, whose frames must come.
 class StoredTicksCheck {
  public:
   StoredTicksCheck(const RouteCommand& command, const Baseline& baseline)
@@ -377,6 +380,10 @@ class StoredTicksCheck {
   // Before the tick with this index (counted from the entry's first).
   bool goesOn(const sim::Simulation& s, int64_t tick) {
     const std::string& word = command_.word;
+    if (word == "sub") {
+      if (tickKind(s) == 'G') subgameCame_ = true;
+      return subgameCame_ || tick < kSubgameWait;
+    }
     if (word == "hold" || word == "wait") {
       if (command_.count >= 0 && tick >= command_.count) return false;
       return command_.conditions.empty() || !testConditions(command_.conditions, s, baseline_);
@@ -387,6 +394,9 @@ class StoredTicksCheck {
     return tick - reachedAt_ < after_;
   }
 
+  // Whether a "sub" entry played into its sub-game.
+  bool subgameCame() const { return subgameCame_; }
+
  private:
   const RouteCommand& command_;
   const Baseline& baseline_;
@@ -394,6 +404,7 @@ class StoredTicksCheck {
   int64_t after_ = -1;  // the most ticks after the goal first holds; -1: no search to follow
   bool searched_ = false;
   int64_t reachedAt_ = -1;
+  bool subgameCame_ = false;
 };
 
 // Plays a cache entry's runs while the check lets it go on; false at the first tick it does not,
@@ -566,7 +577,8 @@ bool runLine(Run& run, const RouteCommand& command) {
       Pilot::Checkpoint before = pilot.checkpoint();
       StoredTicksCheck check(command, baseline);
       ok = judged(replayRuns(pilot, entry->second, check)) &&
-           hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore);
+           hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore) &&
+           (command.word != "sub" || check.subgameCame());
       if (!ok) {
         pilot.restore(before);
         pilot.clearError();
