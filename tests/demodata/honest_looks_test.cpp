@@ -4,7 +4,8 @@
 // instead of striding over them; the hazard that only drains the hero is not drawn as the thorn
 // bush that kills; the shore of area 11 where the hero is put back is not in the lake, where he
 // runs out of air; the jump a player makes on arriving in the clouds does not drop him through
-// their first way down; and area 42's stars lie where the ground holds a walking hero.
+// their first way down; area 42's stars lie where the ground holds a walking hero; and no object
+// but the burrow's scroll, which has words, is drawn as a scroll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,19 @@ TEST_F(HonestLooks, ObjectsLieInTheOpen) {
     }
     EXPECT_FALSE(buried) << "object " << n << " lies inside the ground of area " << o.area
                          << " at (" << o.x << ", " << o.y << ")";
+  }
+}
+
+// A scroll is read when it is taken, and only the burrow's has words: no other object is drawn as
+// one (the kinds go round the twelve pictures of the first kinds, the scroll's being the seventh).
+TEST_F(HonestLooks, OnlyTheBurrowsScrollLooksLikeAScroll) {
+  constexpr int kPictures = 12;
+  constexpr int kScrollPicture = 6;
+  constexpr int kBurrowsScroll = 7;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (n == kBurrowsScroll) continue;
+    EXPECT_NE(object(n).kind % kPictures, kScrollPicture)
+        << "object " << n << " in area " << object(n).area << " is drawn as a scroll";
   }
 }
 

@@ -751,9 +751,13 @@ std::vector<ObjectDef> objectDefs() {
       {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
       {46, 300, 160, kNothing},     // 61
   };
+  // Their kinds go round the pictures, but for the scroll's: a scroll is read when taken, and only
+  // the burrow's has words, so no other thing looks like one.
   for (const Later& o : later) {
     const int n = static_cast<int>(objects.size());
-    objects.push_back({o.area, o.x, o.y, 17 + n % 20, o.routine});
+    int kind = 17 + n % 20;
+    if (kind % 12 == 6) kind += 1;
+    objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
