@@ -59,19 +59,17 @@ nlohmann::json readGoldenJson(const std::filesystem::path& path) {
 
 bool goldenFolderReadable(const std::filesystem::path& folder) {
   if (folder.empty()) return true;
-  if (isAbsent(folder)) {
+  const PathKind kind = pathKind(folder);
+  if (kind == PathKind::kMissing) {
     std::printf("no %s\n", folder.c_str());
     return false;
   }
-  std::error_code code;
-  if (!std::filesystem::is_directory(folder, code)) {
-    if (code) {
-      std::printf("cannot read %s\n", folder.c_str());
-    } else {
-      std::printf("%s: not a folder\n", folder.c_str());
-    }
+  if (kind == PathKind::kOther) {
+    std::printf("%s: not a folder\n", folder.c_str());
     return false;
   }
+  // A folder whose state cannot be looked up is tried, so that a listing that fails is named.
+  std::error_code code;
   std::filesystem::directory_iterator it(folder, code);
   if (code) {
     std::printf("cannot read %s\n", folder.c_str());
