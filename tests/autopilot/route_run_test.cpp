@@ -214,8 +214,9 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
 }
 
 // A "collect" whose stored ticks take the area's stars and then go on through a door into the
-// next area is judged by the stars of the area it began in, not by those of the area it ended in.
-TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
+// next area plays past where the command ends (its stars taken and the hero at rest): the entry
+// no longer fits, and is solved again from where it began.
+TEST_F(RouteRun, ACollectEntryThatGoesOnPastItsStarsIsSolvedAgain) {
   RunResult solved = run("collect\nhold R until x>552\npress U\n");
   ASSERT_EQ(solved.status, 0) << solved.out;
   // One entry for "collect" holding the ticks of all three commands, in route order.
@@ -232,10 +233,11 @@ TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
   }
   ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, runs}}));
 
-  RunResult reused = run("collect\nexpect area=20\n");
+  RunResult reused = run("collect\nexpect area=21\n");
   EXPECT_EQ(reused.status, 0) << reused.out;
-  EXPECT_EQ(reused.out.find("no longer fit"), std::string::npos) << reused.out;
-  EXPECT_NE(reused.out.find("(1 commands reused)"), std::string::npos) << reused.out;
+  EXPECT_NE(reused.out.find("line 1: the stored ticks no longer fit"), std::string::npos)
+      << reused.out;
+  EXPECT_NE(reused.out.find("(0 commands reused)"), std::string::npos) << reused.out;
 }
 
 TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
