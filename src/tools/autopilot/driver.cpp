@@ -6,8 +6,10 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -355,6 +357,9 @@ int64_t ticksOf(const PadRuns& runs) {
 
 // ---- What a command could play live -----------------------------------------------------------
 
+// The window of a search's last states whose distinct keys are counted, in longest moves.
+constexpr int64_t kWindowMoves = 4;
+
 LivePhase fixedTicks(uint8_t pad, int64_t ticks) {
   LivePhase phase;
   phase.pads = {pad};
@@ -478,6 +483,8 @@ class LivePlay {
     phase_ = next(s);
     played_ = 0;
     keys_.clear();
+    recent_.clear();
+    inWindow_.clear();
     if (!phase_) finished_ = true;
     return phase_.has_value();
   }
@@ -505,9 +512,25 @@ class LivePlay {
       if (p.goal(s)) return Verdict::kOver;
       if (!p.barredFirst && p.barred && p.barred(s)) return Verdict::kFail;
     }
-    keys_.insert(p.key(s));
+    const uint64_t key = p.key(s);
+    keys_.insert(key);
     const auto distinct = static_cast<int64_t>(keys_.size());
     if (played_ >= p.most || played_ > p.searches * distinct * p.longestMove + p.slack) {
+      return Verdict::kFail;
+    }
+    // Every longestMove states in a row hold a node of the path, so the last kWindowMoves times
+    // that many states hold at least kWindowMoves distinct keys: a hero at a standstill or
+    // against a wall is found within a few moves, however many places the path passed before.
+    const auto window = static_cast<size_t>(kWindowMoves * p.longestMove);
+    recent_.push_back(key);
+    ++inWindow_[key];
+    if (recent_.size() > window) {
+      const auto oldest = inWindow_.find(recent_.front());
+      if (--oldest->second == 0) inWindow_.erase(oldest);
+      recent_.pop_front();
+    }
+    if (p.slack == 0 && recent_.size() == window &&
+        inWindow_.size() < static_cast<size_t>(kWindowMoves)) {
       return Verdict::kFail;
     }
     if (p.playable && !p.playable(s)) return Verdict::kFail;
@@ -529,6 +552,9 @@ class LivePlay {
   std::optional<LivePhase> phase_;
   int64_t played_ = 0;
   std::unordered_set<uint64_t> keys_;
+  // The keys of the search's last states, oldest first, and how often each is among them.
+  std::deque<uint64_t> recent_;
+  std::unordered_map<uint64_t, int64_t> inWindow_;
   bool finished_ = false;
   bool failed_ = false;
   bool subgameCame_ = false;
@@ -957,6 +983,20 @@ bool recordingWritable(const std::filesystem::path& out) {
   return true;
 }
 
+// Whether two paths name the same file: by the filesystem's identity when both exist (a link or
+// another spelling of the path counts), else by their absolute paths with "." and ".." taken out
+// and every link of the part that exists followed.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
+  return !error && left == right;
+}
+
 }  // namespace
 
 int runAutopilot(const world::World& world, const sim::RomView& rom,
@@ -964,6 +1004,16 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
                  const std::filesystem::path& log, const std::filesystem::path& states) {
   std::optional<std::vector<RouteCommand>> commands = readRoute(route, rom);
   if (!commands) return 2;
+  // No output may take the place of the route or its cache: nothing is written then.
+  const std::filesystem::path cachePath = cachePathOf(route);
+  for (const std::filesystem::path* output : {&out, &log, &states}) {
+    if (output->empty()) continue;
+    if (sameFile(*output, route) || sameFile(*output, cachePath)) {
+      logMessage(kLogError, "%s is the route or its cache: an output must be another file",
+                 output->c_str());
+      return 2;
+    }
+  }
 
   Pilot pilot(world, rom);
   sim::Simulation& simulation = pilot.simulation();
@@ -995,7 +1045,6 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
 
   // A cache file that exists and cannot be read is used as an empty one and left as it is:
   // rewriting it would drop whatever it holds, and a pipe would be waited on.
-  const std::filesystem::path cachePath = cachePathOf(route);
   const std::optional<RouteCache> loaded = readCache(cachePath);
   RouteCache cache = loaded.value_or(RouteCache{});
   Run run{pilot, cache, logFile ? &*logFile : nullptr, 0};
