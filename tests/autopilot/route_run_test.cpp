@@ -595,6 +595,15 @@ TEST_F(RouteRun, AnOutputThatIsTheRouteOrItsCacheIsRefused) {
       testsupport::ovoroBinary(), {"--autopilot", route.string(), "--out", route.string()});
   EXPECT_EQ(ran.status, 2) << ran.err;
   EXPECT_EQ(testsupport::slurp(route), "press A 3\n");
+  // Relative paths, the cache not there yet.
+  ran = testsupport::runProgram(
+      testsupport::ovoroBinary(),
+      {"--data", OVORO_SOURCE_DIR, "--autopilot", "./route.txt", "--out", "route.txt.cache"},
+      folder.path());
+  EXPECT_EQ(ran.status, 2) << ran.err;
+  EXPECT_NE(ran.err.find("route.txt.cache is the route or its cache"), std::string::npos)
+      << ran.err;
+  EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
 // A run stopped by a termination request removes the log and the states table it was writing.

@@ -991,9 +991,12 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
     return std::filesystem::equivalent(a, b, error);
   }
-  const std::filesystem::path left = std::filesystem::weakly_canonical(a, error);
+  // Made absolute first: a relative path none of whose parts exists stays relative otherwise.
+  const std::filesystem::path left =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
   if (error) return false;
-  const std::filesystem::path right = std::filesystem::weakly_canonical(b, error);
+  const std::filesystem::path right =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
   return !error && left == right;
 }
 
