@@ -116,6 +116,11 @@ TEST(RouteReader, RefusesBadLinesWithTheirMessages) {
       {"pick x>3", "pick needs an object's number"},
       {"front", "front needs an object's number"},
       {"drop dropat=0x2772", "drop needs an object's number"},
+      // A press of no pad and a sub-game of no kind would do nothing the line could mean.
+      {"press", "press needs a pad"},
+      {"press via 3", "press needs a pad"},
+      {"sub", "sub needs a sub-game's kind"},
+      {"sub   ", "sub needs a sub-game's kind"},
       {"press A 16777217", "the count 16777217 is too large"},
       {"wait 99999999999999999999", "the count 99999999999999999999 is too large"},
       {"leave 20000000", "the count 20000000 is too large"},

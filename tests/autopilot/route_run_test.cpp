@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -214,8 +215,9 @@ TEST_F(RouteRun, AStaleCacheEntryIsSolvedAgain) {
 }
 
 // A "collect" whose stored ticks take the area's stars and then go on through a door into the
-// next area is judged by the stars of the area it began in, not by those of the area it ended in.
-TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
+// next area plays past where the command ends (its stars taken and the hero at rest): the entry
+// no longer fits, and is solved again from where it began.
+TEST_F(RouteRun, ACollectEntryThatGoesOnPastItsStarsIsSolvedAgain) {
   RunResult solved = run("collect\nhold R until x>552\npress U\n");
   ASSERT_EQ(solved.status, 0) << solved.out;
   // One entry for "collect" holding the ticks of all three commands, in route order.
@@ -232,10 +234,11 @@ TEST_F(RouteRun, ACollectHitIsJudgedInTheAreaItBeganIn) {
   }
   ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, runs}}));
 
-  RunResult reused = run("collect\nexpect area=20\n");
+  RunResult reused = run("collect\nexpect area=21\n");
   EXPECT_EQ(reused.status, 0) << reused.out;
-  EXPECT_EQ(reused.out.find("no longer fit"), std::string::npos) << reused.out;
-  EXPECT_NE(reused.out.find("(1 commands reused)"), std::string::npos) << reused.out;
+  EXPECT_NE(reused.out.find("line 1: the stored ticks no longer fit"), std::string::npos)
+      << reused.out;
+  EXPECT_NE(reused.out.find("(0 commands reused)"), std::string::npos) << reused.out;
 }
 
 TEST_F(RouteRun, ADamagedCacheLineIsSkipped) {
@@ -256,12 +259,30 @@ TEST_F(RouteRun, AStoredEntryPlaysNoMoreThanItsCommandWould) {
     const char* command;
     const char* runs;
     int most;  // the most rows a replay that stops in time and a solve of the command write
+    int status = 0;
   };
   const Case cases[] = {
       {"wait 10", "00*16777216 ", 10},          // longer than the command plays: not played
       {"press A 3", "40*3 00*20000 ", 110},     // the same
       {"hold R until x>170", "08*20000 ", 60},  // stops where the conditions hold
       {"reach x>170", "08*5000 ", 200},         // stops where the goal holds
+      {"press A", "80*2 00*2 ", 110},           // not the pad the command presses
+      // A search's path never stands still for long: its steps are at most a move apart and
+      // never come back to a state it passed. Standing, walking into a wall, walking to and fro
+      // are found within a few moves, and the command solved again; a ride without a lift to
+      // ride fails as it does without the cache.
+      {"ride x>300 nodes=300", "00*16777216 ", 800, 1},
+      {"collect", "00*16777216 ", 800},
+      // Against the area's left wall a moving platform within reach makes each tick a new
+      // state for the search too: its cycle bounds the distinct states, and them the path.
+      {"collect", "04*16777216 ", 12000},
+      {"reach x>2000 nodes=300",
+       "08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 "
+       "04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 "
+       "04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 "
+       "04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*30 "
+       "04*30 08*30 04*30 08*30 04*30 08*30 04*30 08*16000000 ",
+       100000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -276,9 +297,7 @@ TEST_F(RouteRun, AStoredEntryPlaysNoMoreThanItsCommandWould) {
               std::string::npos)
         << result.out;
     EXPECT_LE(occurrences(table, "\n"), c.most + 1);
-    std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
-    ASSERT_TRUE(recording);
-    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.status, c.status) << result.out;
   }
 }
 
@@ -296,6 +315,38 @@ TEST_F(RouteRun, AStoredSubEntryWithoutItsSubgameIsNotTakenForOne) {
   EXPECT_NE(result.out.find("no subgame came"), std::string::npos) << result.out;
   EXPECT_EQ(result.status, 1);
   EXPECT_LE(occurrences(table, "\n"), 2 * 3000 + 1);
+}
+
+// A stored "sub" entry that came to its sub-game is held to what the sub-game's player could play:
+// the demo route's first minecart, its stored ticks followed by a walk of 16 million ticks, stops
+// where the ride ends and is solved again, the states table (a pipe) holding the route's ticks, the
+// replayed ride's and the solved ride's.
+TEST_F(RouteRun, AStoredSubEntryIsCheckedInsideItsSubgame) {
+  const std::filesystem::path source = std::filesystem::path(OVORO_SOURCE_DIR) / "tools/demodata";
+  std::string route;
+  std::istringstream lines(testsupport::slurp(source / "playthrough_route.txt"));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    route += line + "\n";
+    if (line == "sub cart 0") break;
+  }
+  std::string cache = testsupport::slurp(source / "playthrough_route.txt.cache");
+  const size_t entry = cache.find("\tsub cart 0\t");
+  ASSERT_NE(entry, std::string::npos);
+  cache.insert(cache.find('\n', entry), "08*16000000 ");
+  folder.write("route.txt.cache", cache);
+  RunResult result;
+  const std::string table = pipedDuring(folder / "states.fifo",
+                                        [&] { result = run(route, "rec.txt", "", "states.fifo"); });
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find(": the stored ticks no longer fit; solving it again"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(occurrences(result.out, "no longer fit"), 1) << result.out;
+  std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");
+  ASSERT_TRUE(recording);
+  const size_t ride = 7500;  // the ride's ticks, about
+  EXPECT_LE(static_cast<size_t>(occurrences(table, "\n")), recording->ticks.size() + 2 * ride);
 }
 
 // Lines that each claim the longest recording cost their runs, not 16 MiB apiece, and stay in the
@@ -507,6 +558,52 @@ TEST_F(RouteRun, TheProgramRunsARoute) {
       << ran.out;
   ran = testsupport::runProgram(testsupport::ovoroBinary(), {"--autopilot", route.string()});
   EXPECT_EQ(ran.status, 2);
+}
+
+// An output (recording, log or states table) that is the route or its cache, however it is
+// spelled, is refused with a line naming it, status 2, and nothing written; the route and its
+// cache are left as they were.
+TEST_F(RouteRun, AnOutputThatIsTheRouteOrItsCacheIsRefused) {
+  const std::filesystem::path route = folder.write("route.txt", "press A 3\n");
+  const std::filesystem::path cache = folder.write("route.txt.cache", "");
+  std::filesystem::create_symlink(route, folder / "link.txt");
+  std::filesystem::create_directories(folder / "sub");
+  const std::filesystem::path outputs[] = {route, folder / "." / "route.txt",
+                                           folder / "sub" / ".." / "route.txt", folder / "link.txt",
+                                           cache};
+  for (const std::filesystem::path& named : outputs) {
+    for (int which = 0; which < 3; ++which) {
+      SCOPED_TRACE(named.string() + " as output " + std::to_string(which));
+      const std::filesystem::path other = folder / "rec.txt";
+      const RunResult result = runPaths(route, which == 0 ? named : other, which == 1 ? named : "",
+                                        which == 2 ? named : "");
+      EXPECT_EQ(result.status, 2);
+      EXPECT_NE(result.err.find(named.string() + " is the route or its cache"), std::string::npos)
+          << result.err;
+      EXPECT_EQ(testsupport::slurp(route), "press A 3\n");
+      EXPECT_EQ(testsupport::slurp(cache), "");
+      EXPECT_FALSE(std::filesystem::exists(other));
+    }
+  }
+  // The cache named before it exists is refused too, through another spelling of its folder.
+  std::filesystem::remove(cache);
+  RunResult result = runPaths(route, folder / "sub" / ".." / "route.txt.cache");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(cache));
+  // The program refuses it as the mode does.
+  testsupport::ProgramRun ran = testsupport::runProgram(
+      testsupport::ovoroBinary(), {"--autopilot", route.string(), "--out", route.string()});
+  EXPECT_EQ(ran.status, 2) << ran.err;
+  EXPECT_EQ(testsupport::slurp(route), "press A 3\n");
+  // Relative paths, the cache not there yet.
+  ran = testsupport::runProgram(
+      testsupport::ovoroBinary(),
+      {"--data", OVORO_SOURCE_DIR, "--autopilot", "./route.txt", "--out", "route.txt.cache"},
+      folder.path());
+  EXPECT_EQ(ran.status, 2) << ran.err;
+  EXPECT_NE(ran.err.find("route.txt.cache is the route or its cache"), std::string::npos)
+      << ran.err;
+  EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
 // A run stopped by a termination request removes the log and the states table it was writing.

@@ -6,14 +6,18 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/recording.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/live_play.h"
 #include "tools/autopilot/pilot.h"
 #include "tools/autopilot/route.h"
 #include "tools/autopilot/route_search.h"
@@ -351,72 +355,411 @@ int64_t ticksOf(const PadRuns& runs) {
   return ticks;
 }
 
-// Whether a command, solved, would play one more tick where a stored entry of it plays one:
-// asked before each tick of the entry, so that a replay stops at the first tick that a solved
-// command would not have played, however long the entry. "hold" and "wait" end once their count
-// is reached or their conditions hold. A search plays only in the game proper and ends its path
-// at the first tick where its goal holds (unless the goal must stay "safe" a while): "reach" plays
-// nothing after that, "pick" and "drop" with conditions at most their presses of B and rests.
-// "sub" waits at most kSubgameWait ticks for its sub-game, whose frames must come.
-class StoredTicksCheck {
+// ---- What a command could play live -----------------------------------------------------------
+
+// The window of a search's last states whose distinct keys are counted, in longest moves.
+constexpr int64_t kWindowMoves = 4;
+
+LivePhase fixedTicks(uint8_t pad, int64_t ticks) {
+  LivePhase phase;
+  phase.pads = {pad};
+  phase.most = ticks;
+  return phase;
+}
+
+LivePhase whilePhase(std::vector<uint8_t> pads, int64_t most, SimulationTest going,
+                     bool failAtMost = false) {
+  LivePhase phase;
+  phase.kind = LivePhase::Kind::kWhile;
+  phase.pads = std::move(pads);
+  phase.most = most;
+  phase.going = std::move(going);
+  phase.failAtMost = failAtMost;
+  return phase;
+}
+
+LivePhase idlePhase(int64_t most, SimulationTest going) {
+  return whilePhase({kReleased}, most, std::move(going));
+}
+
+// idleUntilSettled as a phase.
+LivePhase settlePhase(int64_t most) {
+  return idlePhase(most, [](const sim::Simulation& s) { return heroUnsettled(s); });
+}
+
+// The path of a route search for the goal from this state: it plays only in the game proper,
+// ends at the first tick where the goal holds (and stays safe, with "safe"), and passes no state
+// the search prunes. A retry searches again under the same prunes ("maxloss" 8 only where the
+// goal gives none, below the default allowance).
+LivePhase searchPhase(const std::vector<Condition>& goal, const Baseline& baseline,
+                      const RouteCommand& command, int64_t nodeLimit,
+                      const sim::Simulation& start) {
+  LivePhase phase;
+  phase.kind = LivePhase::Kind::kSearch;
+  const SearchSettings settings = searchSettings(goal);
+  phase.goal = [goal, baseline, safe = settings.safe](const sim::Simulation& s) {
+    return testConditions(goal, s, baseline) && (safe <= 0 || goalStaysSafe(s, safe, nullptr));
+  };
+  const int64_t lives = start.lives;
+  const int64_t energyLimit = energyLimitOf(damageValue(start), settings.maxloss);
+  phase.barred = [settings, lives, energyLimit,
+                  allowed =
+                      allowedAreasOf(goal, viaAreas(command), start)](const sim::Simulation& s) {
+    return !s.endText.empty() || prunedState(s, settings, lives, energyLimit, allowed);
+  };
+  phase.playable = [](const sim::Simulation& s) { return tickKind(s) == 'S'; };
+  // The most detailed key: equal keys under it are equal under whichever the search used.
+  phase.key = [](const sim::Simulation& s) { return searchStateKey(s.state(), true, true); };
+  phase.longestMove = longestMoveTicks();
+  const auto rows = static_cast<int64_t>(walkingMoves().size());
+  phase.most = (std::max<int64_t>(nodeLimit, 1) + rows) * phase.longestMove;
+  return phase;
+}
+
+// What a command, solved, could play from where its stored entry begins, followed tick by tick
+// as the entry plays: before each stored tick, whether the live command could still be playing
+// there (with that pad); after the last, whether it would have ended there. A phase whose end
+// leaves a choice (search or not, another turn, another star) is chosen from the state it ends
+// in, as the command chooses.
+class LivePlay {
  public:
-  StoredTicksCheck(const RouteCommand& command, const Baseline& baseline)
-      : command_(command), baseline_(baseline) {
-    const std::string& word = command.word;
-    if (word == "reach") {
-      goal_ = command.conditions;
-      after_ = 0;
-    } else if (word == "pick") {
-      goal_ =
-          withConditions(command.conditions, "near=" + std::to_string(command.count) + " stand");
-      after_ = kPressOfB + kRestBeforeB;
-    } else if (word == "drop" && !command.conditions.empty()) {
-      goal_ = command.conditions;
-      after_ = kRestBeforeB + kPressOfB + kRestAfterB;
+  LivePlay(const Pilot& pilot, const RouteCommand& command, const Baseline& baseline)
+      : pilot_(pilot), command_(command), baseline_(baseline) {}
+
+  bool goesOn(const sim::Simulation& s, uint8_t pad) {
+    while (true) {
+      if (!enter(s)) return false;
+      switch (judge(s)) {
+        case Verdict::kFail:
+          return stop(false);
+        case Verdict::kOver:
+          if (!leave(s)) return false;
+          continue;
+        case Verdict::kTick:
+          if (!phase_->pads.empty() &&
+              pad != phase_->pads[static_cast<size_t>(played_) % phase_->pads.size()]) {
+            return stop(false);
+          }
+          ++played_;
+          return true;
+      }
     }
-    searched_ = after_ >= 0 && searchSettings(goal_).safe <= 0;
   }
 
-  // Before the tick with this index (counted from the entry's first).
-  bool goesOn(const sim::Simulation& s, int64_t tick) {
-    const std::string& word = command_.word;
-    if (word == "sub") {
-      if (tickKind(s) == 'G') subgameCame_ = true;
-      return subgameCame_ || tick < kSubgameWait;
+  bool endsHere(const sim::Simulation& s) {
+    while (true) {
+      if (!enter(s)) return !failed_;
+      if (phase_->kind == LivePhase::Kind::kSearch && played_ == 0 && phase_->mayFindNone) {
+        return true;
+      }
+      switch (judge(s)) {
+        case Verdict::kFail:
+        case Verdict::kTick:
+          return false;
+        case Verdict::kOver:
+          if (!leave(s)) return false;
+          continue;
+      }
     }
-    if (word == "hold" || word == "wait") {
-      if (command_.count >= 0 && tick >= command_.count) return false;
-      return command_.conditions.empty() || !testConditions(command_.conditions, s, baseline_);
-    }
-    if (!searched_) return true;
-    if (reachedAt_ < 0 && testConditions(goal_, s, baseline_)) reachedAt_ = tick;
-    if (reachedAt_ < 0) return tickKind(s) == 'S';
-    return tick - reachedAt_ < after_;
   }
 
   // Whether a "sub" entry played into its sub-game.
   bool subgameCame() const { return subgameCame_; }
 
  private:
+  enum class Verdict { kTick, kOver, kFail };
+
+  bool stop(bool ok) {
+    finished_ = true;
+    failed_ = !ok;
+    phase_.reset();
+    return false;
+  }
+
+  // Makes sure a phase is under way; false once the command has ended.
+  bool enter(const sim::Simulation& s) {
+    if (finished_) return false;
+    if (phase_) return true;
+    phase_ = next(s);
+    played_ = 0;
+    keys_.clear();
+    recent_.clear();
+    inWindow_.clear();
+    if (!phase_) finished_ = true;
+    return phase_.has_value();
+  }
+
+  bool leave(const sim::Simulation& s) {
+    if (phase_->holdsAfter && !phase_->holdsAfter(s)) return stop(false);
+    phase_.reset();
+    return true;
+  }
+
+  Verdict judge(const sim::Simulation& s) {
+    const LivePhase& p = *phase_;
+    switch (p.kind) {
+      case LivePhase::Kind::kTicks:
+        return played_ < p.most ? Verdict::kTick : Verdict::kOver;
+      case LivePhase::Kind::kWhile:
+        if (!p.going(s)) return Verdict::kOver;
+        if (played_ >= p.most) return p.failAtMost ? Verdict::kFail : Verdict::kOver;
+        return Verdict::kTick;
+      case LivePhase::Kind::kSearch:
+        break;
+    }
+    if (played_ > 0) {
+      if (p.barredFirst && p.barred && p.barred(s)) return Verdict::kFail;
+      if (p.goal(s)) return Verdict::kOver;
+      if (!p.barredFirst && p.barred && p.barred(s)) return Verdict::kFail;
+    }
+    const uint64_t key = p.key(s);
+    keys_.insert(key);
+    const auto distinct = static_cast<int64_t>(keys_.size());
+    if (played_ >= p.most || played_ > p.searches * distinct * p.longestMove + p.slack) {
+      return Verdict::kFail;
+    }
+    // Every longestMove states in a row hold a node of the path, so the last kWindowMoves times
+    // that many states hold at least kWindowMoves distinct keys: a hero at a standstill or
+    // against a wall is found within a few moves, however many places the path passed before.
+    const auto window = static_cast<size_t>(kWindowMoves * p.longestMove);
+    recent_.push_back(key);
+    ++inWindow_[key];
+    if (recent_.size() > window) {
+      const auto oldest = inWindow_.find(recent_.front());
+      if (--oldest->second == 0) inWindow_.erase(oldest);
+      recent_.pop_front();
+    }
+    if (p.slack == 0 && recent_.size() == window &&
+        inWindow_.size() < static_cast<size_t>(kWindowMoves)) {
+      return Verdict::kFail;
+    }
+    if (p.playable && !p.playable(s)) return Verdict::kFail;
+    return Verdict::kTick;
+  }
+
+  // The command's next phase from this state; nothing once it has ended (failed_ set when it
+  // would have failed there).
+  std::optional<LivePhase> next(const sim::Simulation& s);
+  std::optional<LivePhase> fail() {
+    failed_ = true;
+    return std::nullopt;
+  }
+
+  const Pilot& pilot_;
   const RouteCommand& command_;
   const Baseline& baseline_;
-  std::vector<Condition> goal_;
-  int64_t after_ = -1;  // the most ticks after the goal first holds; -1: no search to follow
-  bool searched_ = false;
-  int64_t reachedAt_ = -1;
+  int step_ = 0;
+  std::optional<LivePhase> phase_;
+  int64_t played_ = 0;
+  std::unordered_set<uint64_t> keys_;
+  // The keys of the search's last states, oldest first, and how often each is among them.
+  std::deque<uint64_t> recent_;
+  std::unordered_map<uint64_t, int64_t> inWindow_;
+  bool finished_ = false;
+  bool failed_ = false;
   bool subgameCame_ = false;
+  // "front": the turns taken and the object in front before this one; "collect": its area;
+  // "sub": the player's phases.
+  int turns_ = 0;
+  int64_t frontBefore_ = -1;
+  const world::Area* area_ = nullptr;
+  std::vector<LivePhase> subgamePhases_;
+  size_t subgameAt_ = 0;
 };
 
-// Plays a cache entry's runs while the check lets it go on; false at the first tick it does not,
-// and at the first step that fails.
-bool replayRuns(Pilot& pilot, const PadRuns& runs, StoredTicksCheck& check) {
-  int64_t tick = 0;
-  for (const PadRun& run : runs) {
-    for (uint32_t i = 0; i < run.length; ++i, ++tick) {
-      if (!check.goesOn(pilot.simulation(), tick) || !pilot.step(run.pad)) return false;
+std::optional<LivePhase> LivePlay::next(const sim::Simulation& s) {
+  const RouteCommand& c = command_;
+  const std::string& word = c.word;
+  const int at = step_++;
+  const auto holds = [&](const std::vector<Condition>& conditions) {
+    return testConditions(conditions, s, baseline_);
+  };
+  const auto liftMovingTest = [this](const sim::Simulation& t) {
+    static const std::vector<Condition> moving = withConditions({}, "liftmoving");
+    return testConditions(moving, t, baseline_);
+  };
+  const int64_t nodes = nodeLimitOf(c);
+
+  if (word == "press") {
+    if (at == 0) return fixedTicks(c.pad, pressTicks(c));
+    if (at == 1) return fixedTicks(kReleased, kPressRelease);
+    if (at == 2) {
+      return idlePhase(kPressLockTicks,
+                       [](const sim::Simulation& t) { return t.lock != 0 && tickKind(t) == 'S'; });
+    }
+    return std::nullopt;
+  }
+  if (word == "hold" || word == "wait") {
+    if (at > 0) return std::nullopt;
+    // Within the count the count ends it; past kHoldTimeout ticks the command fails.
+    const bool counted = c.count >= 0 && c.count <= kHoldTimeout;
+    return whilePhase(
+        {word == "hold" ? c.pad : kReleased}, counted ? c.count : kHoldTimeout,
+        [this](const sim::Simulation& t) {
+          return command_.conditions.empty() || !testConditions(command_.conditions, t, baseline_);
+        },
+        !counted);
+  }
+  if (word == "reach") {
+    if (at > 0 || holds(c.conditions)) return std::nullopt;
+    return searchPhase(c.conditions, baseline_, c, nodes, s);
+  }
+  if (word == "ride") {
+    const std::vector<Condition> goal = withConditions(c.conditions, "centred stand");
+    switch (at) {
+      case 0:
+        return idlePhase(400, liftMovingTest);
+      case 1:
+        if (!holds(goal)) return searchPhase(goal, baseline_, c, nodes, s);
+        return next(s);
+      case 2:
+        return idlePhase(400, liftMovingTest);
+      case 3:
+        if (!holds(goal)) return fail();
+        return fixedTicks(sim::kPadB, 1);
+      case 4:
+        return fixedTicks(kReleased, 1);
+      case 5:
+        return whilePhase(
+            {kReleased}, 30, [=](const sim::Simulation& t) { return !liftMovingTest(t); }, true);
+      case 6:
+        return idlePhase(2000, liftMovingTest);
+      case 7:
+        return idlePhase(50, [](const sim::Simulation& t) { return t.lock != 0; });
+      default:
+        return std::nullopt;
     }
   }
-  return true;
+  if (word == "pick") {
+    const std::vector<Condition> goal =
+        withConditions(c.conditions, "near=" + std::to_string(c.count) + " stand");
+    switch (at) {
+      case 0:
+        if (!holds(goal)) return searchPhase(goal, baseline_, c, nodes, s);
+        return next(s);
+      case 1:
+        return fixedTicks(sim::kPadB, 1);
+      case 2:
+        return fixedTicks(kReleased, 1);
+      case 3:
+        return settlePhase(kRestBeforeB);
+      default:
+        return std::nullopt;
+    }
+  }
+  if (word == "drop") {
+    switch (at) {
+      case 0:
+        if (!c.conditions.empty() && !holds(c.conditions)) {
+          return searchPhase(c.conditions, baseline_, c, nodes, s);
+        }
+        return next(s);
+      case 1:
+        if (inventoryWord(s, 4) != c.count) return fail();
+        return settlePhase(kRestBeforeB);
+      case 2:
+        return fixedTicks(sim::kPadB, 1);
+      case 3:
+        return fixedTicks(kReleased, 1);
+      case 4:
+        return settlePhase(kRestAfterB);
+      default:
+        return std::nullopt;
+    }
+  }
+  if (word == "front") {
+    // Step 0 decides; steps 1 to 8 are one turn (7 phases, then its check); then the last check.
+    static const std::vector<Condition> free = withConditions({}, "free");
+    if (at == 0) {
+      if (inventoryWord(s, 4) == c.count) return std::nullopt;
+      if (!holds(free) || inDoorway(pilot_.world(), s)) return fail();
+      return next(s);
+    }
+    const int phase = (at - 1) % 8;
+    if (phase == 0) {
+      frontBefore_ = inventoryWord(s, 4);
+      if (turns_ >= kFrontTurns || frontBefore_ < 0 || frontBefore_ == c.count) {
+        if (inventoryWord(s, 4) != c.count) return fail();
+        return std::nullopt;
+      }
+    }
+    switch (phase) {
+      case 0:
+        return settlePhase(kRestBeforeB);
+      case 1:
+      case 4:
+        return fixedTicks(sim::kPadB, 1);
+      case 2:
+      case 5:
+        return fixedTicks(kReleased, 1);
+      case 3:
+      case 6:
+        return settlePhase(kRestAfterB);
+      default:
+        if (!objectCarried(s, frontBefore_)) return fail();
+        ++turns_;
+        return next(s);
+    }
+  }
+  if (word == "leave") {
+    switch (at) {
+      case 0:
+        return idlePhase(kLeaveScreenTicks,
+                         [](const sim::Simulation& t) { return tickKind(t) != 'W'; });
+      case 1:
+        if (tickKind(s) != 'W') return fail();
+        return idlePhase(leaveStayTicks(c),
+                         [](const sim::Simulation& t) { return tickKind(t) == 'W'; });
+      case 2:
+        return whilePhase({sim::kPadC, sim::kPadC, kReleased, kReleased}, kLeavePressTicks,
+                          [](const sim::Simulation& t) { return tickKind(t) == 'W'; });
+      case 3:
+        return fixedTicks(kReleased, kLeaveRelease);
+      default:
+        return std::nullopt;
+    }
+  }
+  if (word == "collect") {
+    // Step 0 takes the area; then a search for a star and the rest after it, in turn.
+    if (at == 0) {
+      area_ = pilot_.world().area(static_cast<int>(s.area));
+      if (area_ == nullptr) return std::nullopt;
+      return next(s);
+    }
+    if (at % 2 == 0) return settlePhase(kRestAfterStar);
+    if (itemsLeftHere(*area_, pilot_, skippedStars(c)) == 0) return std::nullopt;
+    const bool tries = c.args == " try";
+    const int64_t limit = tries ? std::min(nodes, kTryNodeLimit) : nodes;
+    LivePhase search =
+        searchPhase(withConditions(c.conditions, "taken stand"), baselineOf(s), c, limit, s);
+    search.mayFindNone = tries;
+    return search;
+  }
+  if (word == "sub") {
+    if (at == 0) {
+      return idlePhase(kSubgameWait, [](const sim::Simulation& t) { return tickKind(t) != 'G'; });
+    }
+    if (at == 1) {
+      if (tickKind(s) != 'G') return fail();
+      subgameCame_ = true;
+      subgamePhases_ = subgameLivePhases(pilot_.rom(), c.args);
+    }
+    if (subgameAt_ < subgamePhases_.size()) return subgamePhases_[subgameAt_++];
+    return std::nullopt;
+  }
+  return fail();
+}
+
+// Plays a cache entry's runs while the live command could go on; false at the first tick it
+// could not, at the first step that fails, and when the command would not have ended where the
+// entry ends.
+bool replayRuns(Pilot& pilot, const PadRuns& runs, LivePlay& live) {
+  for (const PadRun& run : runs) {
+    for (uint32_t i = 0; i < run.length; ++i) {
+      if (!live.goesOn(pilot.simulation(), run.pad) || !pilot.step(run.pad)) return false;
+    }
+  }
+  return live.endsHere(pilot.simulation());
 }
 
 // Whether a command whose stored pads were replayed ended where a solved one must end: the check
@@ -575,10 +918,10 @@ bool runLine(Run& run, const RouteCommand& command) {
     const std::optional<int64_t> most = mostTicksOf(command);
     if (!most || ticksOf(entry->second) <= *most) {
       Pilot::Checkpoint before = pilot.checkpoint();
-      StoredTicksCheck check(command, baseline);
-      ok = judged(replayRuns(pilot, entry->second, check)) &&
+      LivePlay live(pilot, command, baseline);
+      ok = judged(replayRuns(pilot, entry->second, live)) &&
            hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore) &&
-           (command.word != "sub" || check.subgameCame());
+           (command.word != "sub" || live.subgameCame());
       if (!ok) {
         pilot.restore(before);
         pilot.clearError();
@@ -640,6 +983,23 @@ bool recordingWritable(const std::filesystem::path& out) {
   return true;
 }
 
+// Whether two paths name the same file: by the filesystem's identity when both exist (a link or
+// another spelling of the path counts), else by their absolute paths with "." and ".." taken out
+// and every link of the part that exists followed.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  // Made absolute first: a relative path none of whose parts exists stays relative otherwise.
+  const std::filesystem::path left =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  if (error) return false;
+  const std::filesystem::path right =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  return !error && left == right;
+}
+
 }  // namespace
 
 int runAutopilot(const world::World& world, const sim::RomView& rom,
@@ -647,6 +1007,16 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
                  const std::filesystem::path& log, const std::filesystem::path& states) {
   std::optional<std::vector<RouteCommand>> commands = readRoute(route, rom);
   if (!commands) return 2;
+  // No output may take the place of the route or its cache: nothing is written then.
+  const std::filesystem::path cachePath = cachePathOf(route);
+  for (const std::filesystem::path* output : {&out, &log, &states}) {
+    if (output->empty()) continue;
+    if (sameFile(*output, route) || sameFile(*output, cachePath)) {
+      logMessage(kLogError, "%s is the route or its cache: an output must be another file",
+                 output->c_str());
+      return 2;
+    }
+  }
 
   Pilot pilot(world, rom);
   sim::Simulation& simulation = pilot.simulation();
@@ -678,7 +1048,6 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
 
   // A cache file that exists and cannot be read is used as an empty one and left as it is:
   // rewriting it would drop whatever it holds, and a pipe would be waited on.
-  const std::filesystem::path cachePath = cachePathOf(route);
   const std::optional<RouteCache> loaded = readCache(cachePath);
   RouteCache cache = loaded.value_or(RouteCache{});
   Run run{pilot, cache, logFile ? &*logFile : nullptr, 0};

@@ -294,13 +294,15 @@ bool solidAt(const sim::Simulation& simulation, int64_t x, int64_t y) {
   return (simulation.collision[index] >> (py / 8 & 7) & 1) != 0;
 }
 
+bool heroUnsettled(const sim::Simulation& s) {
+  if (tickKind(s) != 'S') return false;
+  bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
+  for (size_t timer : kBusyTimers) busy = busy || wordAt(s.inv_timers, timer) != 0;
+  return busy;
+}
+
 bool idleUntilSettled(Pilot& pilot, int count) {
-  return pilot.idleWhile(count, [](const sim::Simulation& s) {
-    if (tickKind(s) != 'S') return false;
-    bool busy = s.lock != 0 || s.air != 0 || s.jump != 0;
-    for (size_t timer : kBusyTimers) busy = busy || wordAt(s.inv_timers, timer) != 0;
-    return busy;
-  });
+  return pilot.idleWhile(count, heroUnsettled);
 }
 
 }  // namespace app

@@ -253,6 +253,9 @@ bool objectInReach(const sim::Simulation& simulation, int64_t object);
 // The solidity bit of the current area's map at the pixel (x and y as unsigned 16-bit); false at
 // y 192 or below and past the map.
 bool solidAt(const sim::Simulation& simulation, int64_t x, int64_t y);
+// Whether the game proper runs and the hero is not at rest (locked, in the air, jumping, or an
+// inventory timer running).
+bool heroUnsettled(const sim::Simulation& simulation);
 // Plays 00h while the game proper runs and the hero is not at rest, at most `count` ticks; true
 // at once for a count of 0 or less and when not in the game proper; false when a tick failed.
 bool idleUntilSettled(Pilot& pilot, int count);

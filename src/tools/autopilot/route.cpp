@@ -246,6 +246,11 @@ bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
       good = false;
     }
     if (word == "press") command.conditions.clear();  // read, and not used
+    // A press of nothing would play released ticks and wait: a pad must be named.
+    if (good && word == "press" && trimFront(rest).empty()) {
+      error = "press needs a pad";
+      good = false;
+    }
   } else if (word == "wait") {
     good = splitCommandTail(rest, command, error);
   } else if (word == "ride" || word == "reach" || word == "expect") {
@@ -256,6 +261,11 @@ bool parseRouteLine(std::string_view line, int number, const sim::RomView& rom,
     good = readCollect(rest, command, error);
   } else if (word == "sub" || word == "mark" || word == "show") {
     command.args = trimFront(rest);
+    // Without a kind, "sub" would choose a plan for nothing in particular.
+    if (word == "sub" && command.args.empty()) {
+      error = "sub needs a sub-game's kind";
+      good = false;
+    }
   } else {
     error = "unknown command '" + word + "'";
     good = false;

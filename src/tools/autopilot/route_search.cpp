@@ -171,14 +171,20 @@ PruneKind pruneKind(const ExpandContext& context) {
 
 // Whether the goal state stays safe for `ticks` ticks of no input.
 bool staysSafe(ExpandContext& context, int64_t ticks) {
-  sim::Simulation copy = *context.work;
+  return goalStaysSafe(*context.work, ticks, &context.romStop);
+}
+
+}  // namespace
+
+bool goalStaysSafe(const sim::Simulation& simulation, int64_t ticks, std::string* romStop) {
+  sim::Simulation copy = simulation;
   const int64_t damage = damageValue(copy);
   const int64_t lives = copy.lives;
   for (int64_t k = 0; k < ticks; ++k) {
     if (tickKind(copy) != kGameStepTick) break;
     copy.step(0, 0);
     if (!copy.stopReason.empty() && isUnexportedRomStop(copy.stopReason)) {
-      context.romStop = copy.stopReason;
+      if (romStop != nullptr) *romStop = copy.stopReason;
       return false;
     }
     if (damageValue(copy) > damage || copy.lives != lives || copy.dying != 0) return false;
@@ -186,7 +192,31 @@ bool staysSafe(ExpandContext& context, int64_t ticks) {
   return true;
 }
 
-}  // namespace
+std::vector<int64_t> allowedAreasOf(const std::vector<Condition>& goal,
+                                    const std::vector<int64_t>& via, const sim::Simulation& start) {
+  std::vector<int64_t> allowed = via;
+  allowed.push_back(start.area);
+  if (const std::optional<int64_t> area = targetsOf(goal, start).area) allowed.push_back(*area);
+  return allowed;
+}
+
+bool prunedState(const sim::Simulation& work, const SearchSettings& s, int64_t startLives,
+                 int64_t energyLimit, const std::vector<int64_t>& allowedAreas) {
+  return (work.dying != 0 && !s.dieok) || work.lives != startLives ||
+         damageValue(work) > energyLimit || (work.screen_kind != 0 && !s.screen) ||
+         ((work.in_subgame != 0 || work.mode != 0) && !s.sub) ||
+         (!s.anywhere && !allowedArea(allowedAreas, work.area));
+}
+
+int64_t longestMoveTicks() {
+  int64_t longest = 0;
+  for (const std::vector<MacroMove>* table : {&variantMoves(), &walkingMoves()}) {
+    for (const MacroMove& move : *table) {
+      longest = std::max<int64_t>(longest, move.ticks + (move.settle != 0 ? kSettleTicks : 0));
+    }
+  }
+  return longest;
+}
 
 const std::vector<MacroMove>& variantMoves() {
   static const std::vector<MacroMove> moves = {
@@ -324,11 +354,8 @@ bool expandMove(ExpandContext& context, uint8_t pad) {
       return false;
     }
   }
-  const SearchSettings& s = context.settings;
-  if ((work.dying != 0 && !s.dieok) || work.lives != context.start->lives ||
-      damageValue(work) > context.energyLimit || (work.screen_kind != 0 && !s.screen) ||
-      ((work.in_subgame != 0 || work.mode != 0) && !s.sub) ||
-      (!s.anywhere && !allowedArea(context.allowedAreas, work.area))) {
+  if (prunedState(work, context.settings, context.start->lives, context.energyLimit,
+                  context.allowedAreas)) {
     context.pruned = true;
     return false;
   }
@@ -353,9 +380,7 @@ RoutePath searchRoute(Pilot& pilot, const std::vector<Condition>& goal,
   context.settings = searchSettings(goal);
   context.start = &differ.base();
   context.energyLimit = energyLimitOf(damageValue(start), context.settings.maxloss);
-  context.allowedAreas = via;
-  context.allowedAreas.push_back(start.area);
-  if (targets.area) context.allowedAreas.push_back(*targets.area);
+  context.allowedAreas = allowedAreasOf(goal, via, live);
   const double weight = context.settings.weight;
   const double energyCost = context.settings.lowloss ? kLowLossEnergyCost : kEnergyCost;
   const bool whole = gWholeNodeCopies;

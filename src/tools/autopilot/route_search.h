@@ -78,6 +78,21 @@ SearchSettings searchSettings(const std::vector<Condition>& goal);
 // 64-bit range.
 int64_t energyLimitOf(int64_t damage, int64_t maxloss);
 
+// The areas a search from `start` may pass through: the via areas, the start's area and the
+// goal's target area.
+std::vector<int64_t> allowedAreasOf(const std::vector<Condition>& goal,
+                                    const std::vector<int64_t>& via, const sim::Simulation& start);
+// Whether a search prunes a state where its goal does not hold: a dying hero (without "dieok"), a
+// life lost since the start, more energy lost than allowed, a screen or a sub-game it does not
+// allow, an area outside the allowed ones.
+bool prunedState(const sim::Simulation& work, const SearchSettings& settings, int64_t startLives,
+                 int64_t energyLimit, const std::vector<int64_t>& allowedAreas);
+// Whether a state where the goal holds stays safe for `ticks` ticks of no input (the "safe"
+// setting); a stop on ROM data that was not exported is left in `romStop` when given.
+bool goalStaysSafe(const sim::Simulation& simulation, int64_t ticks, std::string* romStop);
+// The most ticks one row of either move table can play, its settle phase included.
+int64_t longestMoveTicks();
+
 // What one macro move carries while it plays on the working simulation.
 struct ExpandContext {
   sim::Simulation* work = nullptr;

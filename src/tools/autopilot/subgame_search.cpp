@@ -582,4 +582,94 @@ bool playSubgameCommand(Pilot& pilot, std::string_view args) {
   return playSubgame(pilot, choice.plan, choice.score, choice.goal);
 }
 
+// ---- What the players could play live -----------------------------------------------------------
+
+namespace {
+
+int64_t longestOf(const std::vector<SubgameMove>& moves) {
+  int64_t longest = 1;
+  for (const SubgameMove& move : moves) longest = std::max<int64_t>(longest, move.ticks);
+  return longest;
+}
+
+LivePhase idlePhase(int64_t most, SimulationTest going) {
+  LivePhase phase;
+  phase.kind = LivePhase::Kind::kWhile;
+  phase.pads = {0x00};
+  phase.most = most;
+  phase.going = std::move(going);
+  return phase;
+}
+
+}  // namespace
+
+std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_view args) {
+  using namespace autopilot_detail;
+  const std::vector<std::string_view> words = splitWords(args);
+  const std::string_view kind = words.empty() ? std::string_view() : words[0];
+  std::vector<LivePhase> phases;
+  if (kind == "sea") {
+    // The plank, then one search a star and one out, none of them through a drowned hero.
+    phases.push_back(idlePhase(kSeaPlankTicks, [](const sim::Simulation& s) {
+      return s.sub_phase == 0 && tickKind(s) == kSubgameTick;
+    }));
+    LivePhase searches;
+    searches.kind = LivePhase::Kind::kSearch;
+    searches.goal = [](const sim::Simulation& s) {
+      return s.area == kSeaExitArea && tickKind(s) == kGameStepTick;
+    };
+    searches.barred = [](const sim::Simulation& s) { return !s.stopReason.empty() || seaDead(s); };
+    searches.barredFirst = true;
+    searches.playable = [](const sim::Simulation& s) { return tickKind(s) == kSubgameTick; };
+    searches.key = seaKey;
+    searches.longestMove = longestOf(seaMoves());
+    searches.searches = static_cast<int64_t>(readTrenchStars(rom).size()) + 1;
+    searches.most = searches.searches * kSeaNodes * searches.longestMove;
+    phases.push_back(std::move(searches));
+    return phases;
+  }
+  if (kind == "tower") {
+    // The start, the climbs (each a search that ends once the tower is won or left), the wait
+    // for the win and the ending.
+    phases.push_back(idlePhase(kTowerStartTicks, [](const sim::Simulation& s) {
+      return subByte(s, kTowerPhase) <= kTowerStartPhase && tickKind(s) == kSubgameTick;
+    }));
+    LivePhase climbs;
+    climbs.kind = LivePhase::Kind::kSearch;
+    climbs.goal = [](const sim::Simulation& s) {
+      return subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick;
+    };
+    climbs.barred = [](const sim::Simulation& s) {
+      return !s.stopReason.empty() || s.dying != 0 || subWord(s, kTowerFooting) == 0xFFFF;
+    };
+    climbs.barredFirst = true;
+    climbs.key = towerKey;
+    climbs.longestMove = longestOf(towerMoves());
+    climbs.searches = kTowerClimbs;
+    // The climbs may end on the top ledge before the win: the wait for it is played then.
+    climbs.slack = kTowerWinTicks;
+    climbs.most = kTowerClimbs * kTowerNodes * climbs.longestMove + kTowerWinTicks;
+    phases.push_back(std::move(climbs));
+    LivePhase win = idlePhase(kTowerWinTicks, [](const sim::Simulation& s) {
+      return subByte(s, kTowerPhase) != kTowerWon;
+    });
+    win.failAtMost = true;
+    phases.push_back(std::move(win));
+    phases.push_back(
+        idlePhase(kTowerEndingTicks, [](const sim::Simulation& s) { return s.endText.empty(); }));
+    return phases;
+  }
+  // A beam search plays only while the sub-game runs, less than its frame limit and one step,
+  // and ends where its goal holds.
+  const SubgameChoice choice = subgamePlanFor(args);
+  LivePhase beam;
+  beam.kind = LivePhase::Kind::kWhile;
+  beam.most = choice.plan.frameLimit + choice.plan.ticksPerStep;
+  beam.failAtMost = true;
+  beam.going = [](const sim::Simulation& s) { return tickKind(s) == kSubgameTick; };
+  beam.holdsAfter = choice.goal;
+  phases.push_back(std::move(beam));
+  return phases;
+}
+
 }  // namespace app

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "sim/simulation.h"
+#include "tools/autopilot/live_play.h"
 #include "tools/autopilot/pilot.h"
 
 namespace app {
 
-using SimulationTest = std::function<bool(const sim::Simulation&)>;
-using SimulationKey = std::function<uint64_t(const sim::Simulation&)>;
 using SimulationScore = std::function<double(const sim::Simulation&)>;
 
 // A sub-game move: the first pad on the move's first tick, the later pad on every later tick.
@@ -75,6 +74,9 @@ SubgameChoice subgamePlanFor(std::string_view args);
 
 // Plays the sub-game a "sub" command names: "sea", "tower", or a plan above.
 bool playSubgameCommand(Pilot& pilot, std::string_view args);
+// What that player could play live from the sub-game's first frame on, as phases (see
+// live_play.h).
+std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_view args);
 
 namespace autopilot_detail {
 
