@@ -80,6 +80,16 @@ int runReplay(Data& data, const app::Options& options) {
                  app::replayFlag(kind));
     return 2;
   }
+  // And pokes given to a replay that applies none.
+  const bool pokesApplied = kind == app::ReplayKind::kTrace || kind == app::ReplayKind::kGame ||
+                            kind == app::ReplayKind::kLive;
+  if (!options.poke.empty() && !pokesApplied) {
+    std::fprintf(stderr,
+                 "usage: --replay TRACE --poke ITEMS: the pokes are applied by the main-game "
+                 "replay, --game and --live, not by %s\n",
+                 app::replayFlag(kind));
+    return 2;
+  }
   const bool picturesCompared = kind == app::ReplayKind::kTrace ||
                                 kind == app::ReplayKind::kMenus ||
                                 kind == app::ReplayKind::kSubgame || kind == app::ReplayKind::kLive;
@@ -101,7 +111,9 @@ int runReplay(Data& data, const app::Options& options) {
     case app::ReplayKind::kMenus: {
       const int status = app::replayMenus(data.world, *data.romView, folder);
       if (status != 0 || options.frames.empty()) return status;
-      return app::checkFrontEnd(data.world, *data.romView, replay) ? 1 : 0;
+      int checks = 0;
+      if (app::checkFrontEnd(data.world, *data.romView, replay, &checks)) return 1;
+      return app::endWithPictures(options.frames, checks, 0);
     }
     case app::ReplayKind::kLive:
       return app::replayLive(data.world, *data.romView, folder, options.poke, replay);

@@ -14,8 +14,8 @@
 namespace sim {
 namespace {
 
-// More calls than this in one tick can only come from a loop that never ends.
-constexpr size_t kMostSpriteCallsInATick = 20000;
+// More calls than this in one V-blank's list can only come from a loop that never ends.
+constexpr size_t kMostSpriteCallsInAVblank = 20000;
 
 // Block animation records: 8 of 8 bytes {tile word, countdown, index, spare}.
 constexpr size_t kBlockAnimRecords = 8;
@@ -89,7 +89,10 @@ void Simulation::drawSprite(int64_t spriteX, int64_t spriteY, int64_t frame, int
                         static_cast<int32_t>(static_cast<uint32_t>(tag))};
   spriteCalls.push_back(call);
   tickSpriteCalls.push_back(call);
-  if (tickSpriteCalls.size() > kMostSpriteCallsInATick) {
+  // The console builds one sprite list a V-blank, so the calls counted are those since the later
+  // of the tick's start and the current list's start: a screen played whole inside one tick, a
+  // V-blank list after another, is no runaway however long it stays open.
+  if (std::min(spriteCalls.size(), tickSpriteCalls.size()) > kMostSpriteCallsInAVblank) {
     stopWith("a runaway drawing loop at $" + hexAddress(call.tag));
   }
 }

@@ -63,9 +63,10 @@ struct GoldensRun {
 
 GoldensRun runGoldens(Data& data, const std::filesystem::path& folder) {
   GoldensRun run{};
-  testing::internal::CaptureStdout();
-  run.err = testsupport::stderrOf([&] { run.status = app::renderGoldens(data, folder.string()); });
-  run.out = testing::internal::GetCapturedStdout();
+  run.out = testsupport::stdoutOf([&] {
+    run.err =
+        testsupport::stderrOf([&] { run.status = app::renderGoldens(data, folder.string()); });
+  });
   return run;
 }
 
@@ -188,9 +189,10 @@ TEST_F(AreaGoldens, AGoldenThatIsNoReadableFileIsNamedAndStopsTheRun) {
 
 TEST_F(AreaGoldens, AreaRenderWritesThePictureAboveTheStatusBar) {
   std::filesystem::path out = goldens / "new/folder/area.png";
-  testing::internal::CaptureStdout();
-  int status = app::renderAreaToFile(data, 3, 8, out.string());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "area 3 at camera 8 -> " + out.string() + "\n");
+  int status = 0;
+  EXPECT_EQ(
+      testsupport::stdoutOf([&] { status = app::renderAreaToFile(data, 3, 8, out.string()); }),
+      "area 3 at camera 8 -> " + out.string() + "\n");
   ASSERT_EQ(status, 0);
   std::optional<IndexedImage> picture = loadIndexedPng(out);
   ASSERT_TRUE(picture);

@@ -38,9 +38,9 @@ size_t goldenCount(const fs::path& folder) {
 TEST(PictureGoldens, TheCommittedGoldensMatch) {
   std::optional<Data> data = demoData();
   ASSERT_TRUE(data);
-  testing::internal::CaptureStdout();
-  const int matched = app::comparePictureGoldens(*data, kGoldens);
-  const std::string out = testing::internal::GetCapturedStdout();
+  int matched = 0;
+  const std::string out =
+      testsupport::stdoutOf([&] { matched = app::comparePictureGoldens(*data, kGoldens); });
   EXPECT_EQ(matched, int(goldenCount(kGoldens))) << out;
   EXPECT_EQ(out, "");
 }
@@ -68,9 +68,8 @@ TEST(PictureGoldens, OnePixelOrOneColourWordMakesAGoldenFail) {
 
   std::optional<Data> data = demoData();
   ASSERT_TRUE(data);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(app::comparePictureGoldens(*data, dir.path()), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out =
+      testsupport::stdoutOf([&] { EXPECT_EQ(app::comparePictureGoldens(*data, dir.path()), 0); });
   EXPECT_EQ(out,
             "start_area_first_tick.json: 0 pixels differ, CRAM differs\n"
             "start_pad_hint_console.json: 1 pixels differ\n");

@@ -7,6 +7,7 @@
 
 #include "audio/sound.h"
 #include "core/files.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -181,9 +182,11 @@ TEST(DemoDriverImage, EverySongPlaysAMinuteThroughTheDriverWithoutAnError) {
     driver.resetHook = [] {};
     ASSERT_TRUE(driver.setImage(image));
     driver.requestMusic(song);
-    testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 50 * 60; ++frame) driver.tick(0, 50);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "song " << song;
+    EXPECT_EQ(testsupport::stderrOf([&] {
+                for (int frame = 0; frame < 50 * 60; ++frame) driver.tick(0, 50);
+              }),
+              "")
+        << "song " << song;
     EXPECT_GT(mailboxWrites, 300u) << "song " << song;
   }
 }

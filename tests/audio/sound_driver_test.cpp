@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -68,10 +69,9 @@ TEST(SoundDriverMemory, TakesOnlyImagesOfTheExactSize) {
   first.put(SoundDriver::kImageBase, {0x11});
   ASSERT_TRUE(driver.setImage(first.bytes));
   for (size_t size : {SoundDriver::kImageSize - 1, SoundDriver::kImageSize + 1}) {
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(driver.setImage(std::vector<uint8_t>(size, 0x22)));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "the sound driver image is " + std::to_string(size) + " bytes, not 23796"),
+    const std::string err = testsupport::stderrOf(
+        [&] { EXPECT_FALSE(driver.setImage(std::vector<uint8_t>(size, 0x22))); });
+    EXPECT_NE(err.find("the sound driver image is " + std::to_string(size) + " bytes, not 23796"),
               std::string::npos);
     EXPECT_EQ(driver.romByte(SoundDriver::kImageBase), 0x11);
   }
@@ -272,11 +272,10 @@ TEST(SoundDriverChannels, AnEndlessSequenceIsCutOff) {
   SongFixture f(Seqs{{0xFE, 0x00}});
   f.start(1);
   uint32_t pointer = f.driver.ramLong(SoundDriver::kChReadPointer);
-  testing::internal::CaptureStderr();
-  f.driver.stepChannel(0);
-  EXPECT_NE(
-      testing::internal::GetCapturedStderr().find("sound driver: channel 0 reads without end"),
-      std::string::npos);
+  EXPECT_NE(testsupport::stderrOf([&] {
+              f.driver.stepChannel(0);
+            }).find("sound driver: channel 0 reads without end"),
+            std::string::npos);
   EXPECT_EQ(f.driver.ramLong(SoundDriver::kChReadPointer), pointer);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -117,9 +118,7 @@ TEST(SoundRender, DoesNothingWithoutFramesOrAnImage) {
   unloaded.playMusic(1);
   unloaded.render(buffer.data(), 32, 1, 1);
   EXPECT_EQ(unloaded.masterClock(), 0);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(unloaded.load(std::vector<uint8_t>(100)));
-  testing::internal::GetCapturedStderr();
+  testsupport::stderrOf([&] { EXPECT_FALSE(unloaded.load(std::vector<uint8_t>(100))); });
   unloaded.render(buffer.data(), 32, 1, 1);
   EXPECT_EQ(unloaded.masterClock(), 0);
   EXPECT_EQ(unloaded.commands().size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "audio/sound.h"
 #include "core/files.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ TEST(AudioDevice, OpensOnTheDummyDriver) {
 TEST(AudioDevice, ADeviceThatCannotOpenLeavesTheGameSilent) {
   SDL_Quit();  // no audio subsystem: the open fails
   AudioDevice device{};
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(device.open());
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = testsupport::stderrOf([&] { EXPECT_FALSE(device.open()); });
   EXPECT_NE(log.find("[error] no sound: SDL_OpenAudioDevice: "), std::string::npos) << log;
   EXPECT_EQ(device.id, 0u);
   audio::Sound sound(48000);

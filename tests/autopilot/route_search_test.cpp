@@ -15,6 +15,7 @@
 
 #include "autopilot/search_fixture.h"
 #include "sim/simulation.h"
+#include "support/log_capture.h"
 #include "tools/autopilot/node_store.h"
 #include "tools/autopilot/route_search.h"
 
@@ -57,10 +58,10 @@ TEST_F(RouteSearch, AGoalThatAlreadyHoldsCostsTheFirstMoveRow) {
   ASSERT_NE(pilot, nullptr);
   const std::vector<app::Condition> goal = conditions("lives>0");
   ASSERT_TRUE(app::testConditions(goal, pilot->simulation(), baselineOf(pilot->simulation())));
-  testing::internal::CaptureStdout();
-  const app::RoutePath path =
-      app::searchRoute(*pilot, goal, {}, baselineOf(pilot->simulation()), 300000, nullptr);
-  const std::string out = testing::internal::GetCapturedStdout();
+  app::RoutePath path;
+  const std::string out = testsupport::stdoutOf([&] {
+    path = app::searchRoute(*pilot, goal, {}, baselineOf(pilot->simulation()), 300000, nullptr);
+  });
   ASSERT_TRUE(path.has_value());
   const app::MacroMove first = app::walkingMoves().front();
   EXPECT_EQ(*path, std::vector<uint8_t>(static_cast<size_t>(first.ticks),
@@ -74,10 +75,11 @@ TEST_F(RouteSearch, EqualPrioritiesExpandInCreationOrder) {
   ASSERT_NE(pilot, nullptr);
   app::SearchWatch watch;
   app::gSearchWatch = &watch;
-  testing::internal::CaptureStdout();
-  const app::RoutePath path = app::searchRoute(*pilot, conditions("area=99 weight=0"), {},
-                                               baselineOf(pilot->simulation()), 400, nullptr);
-  const std::string out = testing::internal::GetCapturedStdout();
+  app::RoutePath path;
+  const std::string out = testsupport::stdoutOf([&] {
+    path = app::searchRoute(*pilot, conditions("area=99 weight=0"), {},
+                            baselineOf(pilot->simulation()), 400, nullptr);
+  });
   EXPECT_FALSE(path.has_value());
   EXPECT_NE(out.find("node limit reached"), std::string::npos) << out;
   ASSERT_GE(watch.expanded.size(), 10u);
@@ -148,11 +150,11 @@ TEST_F(RouteSearch, NumbersAtTheEndsOfTheRangeKeepTheirSign) {
 
   // Hurt a little at the start, with no bound on the loss: the way right is not pruned.
   pilot->simulation().damage = int64_t{1} << 16;
-  testing::internal::CaptureStdout();
-  const app::RoutePath path =
-      app::searchRoute(*pilot, conditions("x>280 maxloss=9223372036854775807"), {},
-                       baselineOf(pilot->simulation()), 20000, nullptr);
-  const std::string out = testing::internal::GetCapturedStdout();
+  app::RoutePath path;
+  const std::string out = testsupport::stdoutOf([&] {
+    path = app::searchRoute(*pilot, conditions("x>280 maxloss=9223372036854775807"), {},
+                            baselineOf(pilot->simulation()), 20000, nullptr);
+  });
   EXPECT_TRUE(path.has_value()) << out;
 }
 
@@ -169,10 +171,11 @@ TEST_F(RouteSearch, AnAreaPastTheAllowedOnesNeedsViaOrAnywhere) {
   for (const Case& c :
        {Case{"", {}, false}, Case{"", {kNextCorridor}, true}, Case{" anywhere", {}, true}}) {
     SCOPED_TRACE(c.extra + (c.via.empty() ? "" : " via 35"));
-    testing::internal::CaptureStdout();
-    const app::RoutePath path = app::searchRoute(*pilot, conditions(goal + c.extra), c.via,
-                                                 baselineOf(pilot->simulation()), 1500, nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    app::RoutePath path;
+    const std::string out = testsupport::stdoutOf([&] {
+      path = app::searchRoute(*pilot, conditions(goal + c.extra), c.via,
+                              baselineOf(pilot->simulation()), 1500, nullptr);
+    });
     EXPECT_EQ(path.has_value(), c.found) << out;
     if (!c.found) {
       EXPECT_EQ(out.find("area 0,"), std::string::npos) << out;  // areas were pruned
@@ -199,10 +202,11 @@ TEST_F(RouteSearch, AFailureThroughEnergyPrunesSearchesAgainTimedOnce) {
   for (const Case& c : {Case{"area=99 maxloss=-1", 2}, Case{"area=99 maxloss=-1 timed", 1},
                         Case{"area=99 weight=0", 1}}) {
     SCOPED_TRACE(c.goal);
-    testing::internal::CaptureStdout();
-    const app::RoutePath path =
-        app::searchWithRetry(*pilot, conditions(c.goal), {}, baselineOf(pilot->simulation()), 200);
-    const std::string out = testing::internal::GetCapturedStdout();
+    app::RoutePath path;
+    const std::string out = testsupport::stdoutOf([&] {
+      path = app::searchWithRetry(*pilot, conditions(c.goal), {}, baselineOf(pilot->simulation()),
+                                  200);
+    });
     EXPECT_FALSE(path.has_value());
     EXPECT_EQ(occurrences(out, "  search: again, timed\n"), c.searches - 1) << out;
     EXPECT_EQ(occurrences(out, " places\n"), c.searches) << out;
@@ -221,10 +225,10 @@ TEST_F(RouteSearch, CompactNodesSearchAsWholeCopiesDo) {
     ASSERT_NE(pilot, nullptr);
     app::gWholeNodeCopies = whole == 1;
     app::gSearchWatch = &runs[static_cast<size_t>(whole)].watch;
-    testing::internal::CaptureStdout();
-    runs[static_cast<size_t>(whole)].path = app::searchRoute(
-        *pilot, conditions("y<50 x>200"), {}, baselineOf(pilot->simulation()), 20000, nullptr);
-    testing::internal::GetCapturedStdout();
+    testsupport::stdoutOf([&] {
+      runs[static_cast<size_t>(whole)].path = app::searchRoute(
+          *pilot, conditions("y<50 x>200"), {}, baselineOf(pilot->simulation()), 20000, nullptr);
+    });
   }
   ASSERT_TRUE(runs[0].path.has_value());
   EXPECT_GT(runs[0].watch.parents.size(), 50u);
@@ -242,10 +246,11 @@ TEST_F(RouteSearch, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
   ASSERT_NE(pilot, nullptr);
   // From here on nothing of the ROM is exported: the first tick of a copy reads some of it.
   std::fill(rom->exported.begin(), rom->exported.end(), 0);
-  testing::internal::CaptureStdout();
-  const app::RoutePath path = app::searchWithRetry(*pilot, conditions("area=99"), {},
-                                                   baselineOf(pilot->simulation()), 3000);
-  const std::string out = testing::internal::GetCapturedStdout();
+  app::RoutePath path;
+  const std::string out = testsupport::stdoutOf([&] {
+    path = app::searchWithRetry(*pilot, conditions("area=99"), {}, baselineOf(pilot->simulation()),
+                                3000);
+  });
   EXPECT_FALSE(path.has_value());
   EXPECT_EQ(pilot->error().rfind("a ROM table that was not exported (", 0), 0u) << pilot->error();
   EXPECT_NE(out.find(pilot->error()), std::string::npos) << out;

@@ -14,6 +14,7 @@
 #include "app/recording.h"
 #include "autopilot/search_fixture.h"
 #include "sim/simulation.h"
+#include "support/log_capture.h"
 #include "support/pad_letters.h"
 #include "tools/autopilot/node_store.h"
 #include "tools/autopilot/subgame_search.h"
@@ -74,9 +75,9 @@ TEST(SubgamePlay, TheCartIsRiddenToTheExitOfItsPlan) {
     SCOPED_TRACE(args);
     auto pilot = enterCart();
     ASSERT_NE(pilot, nullptr);
-    testing::internal::CaptureStdout();
-    const bool won = app::playSubgameCommand(*pilot, args);
-    const std::string out = testing::internal::GetCapturedStdout();
+    bool won = false;
+    const std::string out =
+        testsupport::stdoutOf([&] { won = app::playSubgameCommand(*pilot, args); });
     ASSERT_TRUE(won) << pilot->error() << "\n" << out;
     EXPECT_EQ(pilot->simulation().area, area);
     EXPECT_EQ(app::tickKind(pilot->simulation()), 'S');
@@ -99,11 +100,12 @@ TEST(SubgamePlay, EqualCandidatesKeepTheFirstMade) {
     plan.beamWidth = 5;
     plan.frameLimit = 12000;
     plan.key = [](const sim::Simulation&) { return uint64_t{1}; };
-    testing::internal::CaptureStdout();
-    const bool won = app::playSubgame(
-        *pilot, plan, [](const sim::Simulation&) { return 0.0; },
-        [](const sim::Simulation& s) { return app::tickKind(s) == 'S'; });
-    const std::string out = testing::internal::GetCapturedStdout();
+    bool won = false;
+    const std::string out = testsupport::stdoutOf([&] {
+      won = app::playSubgame(
+          *pilot, plan, [](const sim::Simulation&) { return 0.0; },
+          [](const sim::Simulation& s) { return app::tickKind(s) == 'S'; });
+    });
     ASSERT_TRUE(won) << pilot->error();
     EXPECT_EQ(pilot->simulation().area, area);
     EXPECT_NE(out.find("(1 lines)"), std::string::npos) << out;
@@ -127,9 +129,8 @@ TEST(SubgamePlay, FailuresLeaveTheirTextsAndTheLiveGameAsItWas) {
     app::SubgameChoice choice = app::cartPlan(0);
     choice.plan.frameLimit = c.frameLimit;
     if (!c.goal) choice.goal = [](const sim::Simulation&) { return false; };
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(app::playSubgame(*pilot, choice.plan, choice.score, choice.goal));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testsupport::stdoutOf(
+        [&] { EXPECT_FALSE(app::playSubgame(*pilot, choice.plan, choice.score, choice.goal)); });
     EXPECT_EQ(pilot->error(), c.error);
     EXPECT_EQ(pilot->tickCount(), ticks);
     EXPECT_EQ(app::stateFingerprint(pilot->simulation()), before);
@@ -173,9 +174,8 @@ std::unique_ptr<app::Pilot> seaClimbed(size_t letters, int64_t untaken) {
 TEST(SeaPlayer, ATrenchWithEveryStarTakenGoesStraightToTheExit) {
   auto pilot = seaClimbed(240, -1);
   ASSERT_NE(pilot, nullptr);
-  testing::internal::CaptureStdout();
-  const bool won = app::playSea(*pilot);
-  const std::string out = testing::internal::GetCapturedStdout();
+  bool won = false;
+  const std::string out = testsupport::stdoutOf([&] { won = app::playSea(*pilot); });
   ASSERT_TRUE(won) << pilot->error() << "\n" << out;
   EXPECT_EQ(out.find("trench:"), std::string::npos) << out;
   EXPECT_EQ(occurrences(out, "  subgame search: "), 1) << out;
@@ -192,13 +192,14 @@ TEST(SeaPlayer, AStarSearchFindsTheSamePathWithCompactOrWholeNodes) {
     const size_t before = pilot->tickCount();
     const int64_t starsBefore = pilot->simulation().stars_left;
     app::gWholeNodeCopies = whole;
-    testing::internal::CaptureStdout();
-    const bool found = app::searchSimulations(
-        *pilot, [starsBefore](const sim::Simulation& s) { return s.stars_left < starsBefore; },
-        app::autopilot_detail::seaKey,
-        app::autopilot_detail::seaStarScore(app::autopilot_detail::readTrenchStars(demo()->rom)),
-        app::autopilot_detail::seaMoves(), app::autopilot_detail::seaDead, 250000);
-    outs.push_back(testing::internal::GetCapturedStdout());
+    bool found = false;
+    outs.push_back(testsupport::stdoutOf([&] {
+      found = app::searchSimulations(
+          *pilot, [starsBefore](const sim::Simulation& s) { return s.stars_left < starsBefore; },
+          app::autopilot_detail::seaKey,
+          app::autopilot_detail::seaStarScore(app::autopilot_detail::readTrenchStars(demo()->rom)),
+          app::autopilot_detail::seaMoves(), app::autopilot_detail::seaDead, 250000);
+    }));
     app::gWholeNodeCopies = false;
     ASSERT_TRUE(found) << pilot->error();
     EXPECT_TRUE(app::takenBit(pilot->simulation(), kTopStar));
@@ -241,12 +242,13 @@ TEST(TowerPlayer, AClimbSearchGoesUpFortyPixelsTheSameWithCompactOrWholeNodes) {
     const int64_t target = app::heroY(s) - 40;
     const size_t before = pilot->tickCount();
     app::gWholeNodeCopies = whole;
-    testing::internal::CaptureStdout();
-    const bool found = app::searchSimulations(
-        *pilot, app::autopilot_detail::towerGoal(target, s.lives), app::autopilot_detail::towerKey,
-        app::autopilot_detail::towerScore(target), app::autopilot_detail::towerMoves(),
-        app::autopilot_detail::towerDead(s.lives), 200000);
-    testing::internal::GetCapturedStdout();
+    bool found = false;
+    testsupport::stdoutOf([&] {
+      found = app::searchSimulations(
+          *pilot, app::autopilot_detail::towerGoal(target, s.lives),
+          app::autopilot_detail::towerKey, app::autopilot_detail::towerScore(target),
+          app::autopilot_detail::towerMoves(), app::autopilot_detail::towerDead(s.lives), 200000);
+    });
     app::gWholeNodeCopies = false;
     ASSERT_TRUE(found) << pilot->error();
     EXPECT_LE(app::heroY(s), target);
@@ -264,9 +266,9 @@ TEST(TowerPlayer, WonWhenTheVictoryBeginsBeforeTheVillainIsBeaten) {
   ASSERT_NE(pilot, nullptr);
   const sim::Simulation& s = pilot->simulation();
   const int64_t lives = s.lives;
-  testing::internal::CaptureStdout();
-  const bool won = app::autopilot_detail::playTower(*pilot);
-  const std::string out = testing::internal::GetCapturedStdout();
+  bool won = false;
+  const std::string out =
+      testsupport::stdoutOf([&] { won = app::autopilot_detail::playTower(*pilot); });
   ASSERT_TRUE(won) << pilot->error() << "\n" << out;
   EXPECT_NE(out.find("  tower: y 184 (Vorn 2)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  tower: won after "), std::string::npos) << out;
@@ -286,9 +288,9 @@ TEST(TowerPlayer, ABlindClimbIsHitButReachesTheTopWithHalfItsEnergyLeft) {
     SCOPED_TRACE(entry);
     auto pilot = enterTower(false, 25 * entry);
     ASSERT_NE(pilot, nullptr);
-    testing::internal::CaptureStdout();
-    const bool won = app::autopilot_detail::playTower(*pilot);
-    const std::string out = testing::internal::GetCapturedStdout();
+    bool won = false;
+    const std::string out =
+        testsupport::stdoutOf([&] { won = app::autopilot_detail::playTower(*pilot); });
     ASSERT_TRUE(won) << pilot->error() << "\n" << out;
     const int64_t damage = app::damageValue(pilot->simulation());
     total += damage;
@@ -314,14 +316,16 @@ TEST(SubgamePlay, ACopyStoppedOnUnexportedRomEndsTheSearchWithItsReason) {
     const size_t ticks = pilot->tickCount();
     // From here on nothing of the ROM is exported.
     std::fill(rom->exported.begin(), rom->exported.end(), 0);
-    testing::internal::CaptureStdout();
-    const app::SubgameChoice choice = app::cartPlan(0);
-    const bool won = beam ? app::playSubgame(*pilot, choice.plan, choice.score, choice.goal)
-                          : app::searchSimulations(
-                                *pilot, choice.goal, choice.plan.key, choice.score,
-                                app::autopilot_detail::seaMoves(),
-                                [](const sim::Simulation&) { return false; }, 250000);
-    const std::string out = testing::internal::GetCapturedStdout();
+    app::SubgameChoice choice;
+    bool won = false;
+    const std::string out = testsupport::stdoutOf([&] {
+      choice = app::cartPlan(0);
+      won = beam ? app::playSubgame(*pilot, choice.plan, choice.score, choice.goal)
+                 : app::searchSimulations(
+                       *pilot, choice.goal, choice.plan.key, choice.score,
+                       app::autopilot_detail::seaMoves(),
+                       [](const sim::Simulation&) { return false; }, 250000);
+    });
     EXPECT_FALSE(won);
     EXPECT_EQ(pilot->error().rfind("a ROM table that was not exported (", 0), 0u) << pilot->error();
     EXPECT_NE(out.find(pilot->error()), std::string::npos) << out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demodata/demo_rom_fixture.h"
+#include "support/log_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -83,9 +84,9 @@ class BotRun : public DemoRomTest {
   // Runs the bot with stdout captured; returns the status.
   int run(uint32_t seed, int64_t ticks, const std::filesystem::path& out,
           const std::filesystem::path& prefix = {}, int64_t language = 0) {
-    testing::internal::CaptureStdout();
-    int status = app::runBot(*world, *rom, seed, ticks, language, out, prefix);
-    printed = testing::internal::GetCapturedStdout();
+    int status = 0;
+    printed = testsupport::stdoutOf(
+        [&] { status = app::runBot(*world, *rom, seed, ticks, language, out, prefix); });
     return status;
   }
   // The recording's lines after its comment lines and header.

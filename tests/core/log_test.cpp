@@ -61,9 +61,8 @@ TEST_F(LogTest, LogFileGetsTimeStampedLinesAndTheOldLogMovesAside) {
   TempDir dir;
   auto path = dir / "user/ovoro.log";  // the folder does not exist yet
   ASSERT_TRUE(openLogFile(path));
-  testing::internal::CaptureStderr();
-  logMessage(kLogWarn, "first run %d", 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warn] first run 1\n");
+  EXPECT_EQ(testsupport::stderrOf([] { logMessage(kLogWarn, "first run %d", 1); }),
+            "[warn] first run 1\n");
   EXPECT_TRUE(std::regex_match(
       slurp(path), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[warn\] first run 1\n)")));
 
@@ -97,10 +96,10 @@ TEST_F(LogTest, FailedOpenKeepsThePreviousLogFile) {
   auto first = dir / "a.log";
   ASSERT_TRUE(openLogFile(first));
   dir.write("blocker", "a file where a folder should be");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(openLogFile(dir / "blocker/b.log"));
-  logMessage(kLogInfo, "still here");
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = testsupport::stderrOf([&] {
+    EXPECT_FALSE(openLogFile(dir / "blocker/b.log"));
+    logMessage(kLogInfo, "still here");
+  });
   EXPECT_NE(err.find("[error] could not write the log file "), std::string::npos);
   EXPECT_NE(slurp(first).find("[info] still here"), std::string::npos);
 }

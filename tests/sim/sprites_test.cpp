@@ -47,6 +47,33 @@ TEST(SpriteCalls, TheTwentyThousandAndFirstOfATickStopsWithItsPlace) {
   EXPECT_EQ(f.sim.tickSpriteCalls.size(), 20001u);
 }
 
+TEST(SpriteCalls, TheGuardCountsEachVblankListOfATickOnItsOwn) {
+  // A screen played whole inside one tick draws list after list: 45000 calls in the tick, none
+  // of them a runaway.
+  GameFixture f;
+  for (int list = 0; list < 3; ++list) {
+    f.sim.startSpriteList();
+    for (int i = 0; i < 15000; ++i) f.sim.drawSprite(0, 0, 0, 0, 0x003090);
+  }
+  EXPECT_TRUE(f.sim.stopReason.empty()) << f.sim.stopReason;
+  EXPECT_EQ(f.sim.tickSpriteCalls.size(), 45000u);
+  // A list that never ends inside such a tick still stops at its 20001st call.
+  f.sim.startSpriteList();
+  for (int i = 0; i < 20000; ++i) f.sim.drawSprite(0, 0, 0, 0, 0x002B5E);
+  EXPECT_TRUE(f.sim.stopReason.empty());
+  EXPECT_EQ(stopOf(f.sim, [&] { f.sim.drawSprite(0, 0, 0, 0, 0x00634C); }),
+            "a runaway drawing loop at $00634C");
+
+  // A list carried over from the last tick counts only this tick's calls.
+  GameFixture g;
+  g.sim.startSpriteList();
+  for (int i = 0; i < 15000; ++i) g.sim.drawSprite(0, 0, 0, 0, 0x003090);
+  g.sim.tickSpriteCalls.clear();
+  for (int i = 0; i < 15000; ++i) g.sim.drawSprite(0, 0, 0, 0, 0x003090);
+  EXPECT_TRUE(g.sim.stopReason.empty()) << g.sim.stopReason;
+  EXPECT_EQ(g.sim.spriteCalls.size(), 30000u);
+}
+
 TEST(SpriteCalls, TheHeroFacingLeftIsDrawnMirrored) {
   // Bit 7 of the frame word marks the left-facing frames: the call carries the horizontal flip,
   // not the bit itself (which the sprite table would add to the pattern number).

@@ -243,6 +243,102 @@ TEST(ReplayInputs, AGoldenFolderIsRefusedByEveryModeThatComparesNoPictures) {
   }
 }
 
+TEST(ReplayInputs, APokeIsRefusedByEveryModeThatAppliesNone) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* trace;
+    std::vector<std::string> words;
+  };
+  for (const Case& c :
+       {Case{"subgame5", {"--subgame"}}, Case{"menus", {"--menus"}}, Case{"game", {"--new-game"}},
+        Case{"game", {"--recording", (dir / "inputs.txt").string()}}}) {
+    // A malformed item as well as a sound one: neither would be applied.
+    for (const char* poke : {"zz:zz:zz", "5:FF8148:01"}) {
+      SCOPED_TRACE(c.words[0] + " " + poke);
+      std::vector<std::string> words = c.words;
+      words.insert(words.end(), {"--poke", poke});
+      const testsupport::ProgramRun run = replayRun(c.trace, words);
+      EXPECT_EQ(run.status, 2) << run.out;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(run.err.ends_with(
+          "\nusage: --replay TRACE --poke ITEMS: the pokes are applied by the main-game replay, "
+          "--game and --live, not by " +
+          c.words[0] + "\n"))
+          << run.err;
+    }
+  }
+}
+
+TEST(ReplayInputs, APokeThatNeverFallsDueIsNamed) {
+  std::vector<app::Fixture> pending;
+  // Rows from frame 100 to 200: a poke applies after the step whose next row reaches its frame
+  // less one, so 101 is due at the first row (dropped) and 201 at the last, 202 never.
+  EXPECT_EQ(testsupport::stderrOf([&] {
+              EXPECT_TRUE(
+                  app::pendingPokes("101:FF8148:01,150:ff8148:02,201:FF8148:03,"
+                                    "202:FF8148:0304,-5:FF82A0:",
+                                    100, pending, 200));
+            }),
+            "--poke: \"101:FF8148:01\", \"202:FF8148:0304\", \"-5:FF82A0:\" never fall due (the "
+            "trace's steps run from frame 100 to 200)\n");
+  EXPECT_EQ(pending.size(), 3u);  // those after the first row; the last can never apply
+  EXPECT_EQ(testsupport::stderrOf(
+                [&] { EXPECT_TRUE(app::pendingPokes("900:FF8148:01", 100, pending, 200)); }),
+            "--poke: \"900:FF8148:01\" never falls due (the trace's steps run from frame 100 to "
+            "200)\n");
+  EXPECT_EQ(testsupport::stderrOf(
+                [&] { EXPECT_TRUE(app::pendingPokes("150:FF8148:01", 100, pending, 200)); }),
+            "");
+
+  // On the program's replays the line comes beside a pass.
+  const std::string poke = testsupport::slurp(kFixtures / "game" / "poke.txt");
+  for (const char* mode : {"", "--game", "--live"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> words = {"--poke",
+                                      poke.substr(0, poke.find('\n')) + ",999999:FF8148:03"};
+    if (*mode != '\0') words.emplace_back(mode);
+    const testsupport::ProgramRun run = replayRun("game", words);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("--poke: \"999999:FF8148:03\" never falls due (the trace's steps run "
+                           "from frame "),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+// A golden folder from which the replay compares no picture: empty, or another trace's.
+TEST(ReplayInputs, AGoldenFolderWithNoneOfTheTracesPicturesEndsWithStatusTwo) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "empty");
+  const std::string poke = testsupport::slurp(kFixtures / "game" / "poke.txt");
+  const std::string gamePoke = poke.substr(0, poke.find('\n'));
+  struct Case {
+    const char* trace;
+    std::vector<std::string> words;
+    std::filesystem::path frames;
+  };
+  const std::filesystem::path menusFrames =
+      std::filesystem::path(OVORO_SOURCE_DIR) / kFixtures / "menus_frames";
+  const std::filesystem::path subgameFrames =
+      std::filesystem::path(OVORO_SOURCE_DIR) / kFixtures / "subgame1_frames";
+  for (const Case& c :
+       {Case{"game", {"--poke", gamePoke}, dir / "empty"},
+        Case{"game", {"--live", "--poke", gamePoke}, dir / "empty"},
+        Case{"menus", {"--menus"}, dir / "empty"}, Case{"menus", {"--menus"}, subgameFrames},
+        Case{"subgame5", {"--subgame"}, dir / "empty"},
+        Case{"subgame5", {"--subgame"}, menusFrames}}) {
+    SCOPED_TRACE(std::string(c.trace) + " " + c.words[0] + " " + c.frames.string());
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {"--frames", c.frames.string()});
+    const testsupport::ProgramRun run = replayRun(c.trace, words);
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.out.find("PASS: "), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nNO PICTURES: none of the goldens in " + c.frames.string() +
+                                  " is of a picture this replay draws\n"))
+        << run.out;
+  }
+}
+
 TEST(ReplayInputs, TheNewGameCheckReadsNoFurtherThanItsRow) {
   ASSERT_TRUE(demo());
   testsupport::TempDir dir;

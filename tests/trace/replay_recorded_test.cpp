@@ -744,6 +744,68 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
 }
 
+// The inventory opened at once and left open for 3,330 V-blanks, about a minute: the plain and
+// live replays play the whole screen inside one step, V-blank list after V-blank list, so its
+// sprite calls are many more than one list may hold, and every mode must still pass it.
+TEST_F(WholeRun, AnInventoryLeftOpenForAMinuteReplaysInEveryMode) {
+  testsupport::TempDir dir;
+  app::TraceRecording setup;
+  setup.out = dir / "trace";
+  setup.newGame = true;
+  setup.maxTicks = 3390;
+  setup.pads = [](int64_t tick, int64_t, char) -> uint8_t {
+    if (tick == 10) return sim::kPadA;     // opens the inventory
+    return tick == 3340 ? sim::kPadC : 0;  // and closes it
+  };
+  stdoutOf([&] { ASSERT_EQ(app::recordTrace(*demo(), setup), 0); });
+  ASSERT_NE(testsupport::slurp(setup.out / "state.jsonl").find("\"screen_panels\":33"),
+            std::string::npos);
+
+  app::ReplayOptions options;
+  app::setReplayRenderers(options, *demo());
+  int status = -1;
+  std::string out = stdoutOf(
+      [&] { status = app::replayTrace(demo()->world, *demo()->romView, setup.out, options); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+  out = stdoutOf(
+      [&] { status = app::replayLive(demo()->world, *demo()->romView, setup.out, "", options); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("PASS: "), std::string::npos) << out;
+  out =
+      stdoutOf([&] { status = app::replayByPad(demo()->world, *demo()->romView, setup.out, ""); });
+  EXPECT_EQ(status, 0) << out;
+}
+
+// The main game's screens under "--live": the lives screen and the event screens of the game
+// fixture are compared as the plain replay compares them, so a wrong golden fails both.
+TEST_F(WholeRun, TheLiveReplayComparesTheMainGamesScreensAsThePlainOneDoes) {
+  Copy game("game");
+  std::string out;
+  EXPECT_EQ(live(game, out, game.poke), 0) << out;
+  const size_t pictures = out.find("PICTURES: ");
+  ASSERT_NE(pictures, std::string::npos) << out;
+  // The fixture's 21 sub-game pictures and its 3 main-game screens.
+  EXPECT_EQ(out.substr(pictures),
+            "PICTURES: 24 compared with the goldens in " + game.frames.string() + "\n");
+
+  for (const char* base : {"screen_00323_lives", "screen_00063_screen"}) {
+    SCOPED_TRACE(base);
+    Copy copy("game");
+    const nlohmann::json keys =
+        nlohmann::json::parse(testsupport::slurp(copy.frames / (std::string(base) + ".json")));
+    render::Frame blank;
+    blank.width = 320;
+    blank.height = 224;
+    blank.pixels.assign(320 * 224, 0);
+    ASSERT_TRUE(app::writeGolden(copy.frames, base, blank, keys));
+    EXPECT_EQ(replay(copy, copy.options(), out), 1) << out;
+    EXPECT_NE(out.find(std::string("FRAME DIFFERS at ") + base), std::string::npos) << out;
+    EXPECT_EQ(live(copy, out, copy.poke), 1) << out;
+    EXPECT_NE(out.find(std::string("FRAME DIFFERS at ") + base), std::string::npos) << out;
+  }
+}
+
 TEST(WaitingScreens, ThePadsOfTheReplayByPad) {
   const struct {
     bool lives;

@@ -175,7 +175,8 @@ TEST_F(TraceReplay, ASubgameAndAGameOverWithItsPadsThenTheNextGame) {
       std::string::npos)
       << out;
 
-  // A damaged gameover.json fails with a line naming it; a missing one checks nothing.
+  // A damaged gameover.json fails with a line naming it; a missing one checks nothing, and a
+  // folder that then holds nothing of the trace ends the pass with a line naming it.
   trace.gameOver = nullptr;
   ::writeFile(dir / "goldens" / "gameover.json", "{\"pads\": [1, 2");
   EXPECT_EQ(run(out), 1) << out;
@@ -184,8 +185,13 @@ TEST_F(TraceReplay, ASubgameAndAGameOverWithItsPadsThenTheNextGame) {
   ::writeFile(dir / "goldens" / "gameover.json", "{\"steps\": []}");
   EXPECT_EQ(run(out), 1) << out;
   std::filesystem::remove(dir / "goldens" / "gameover.json");
+  EXPECT_EQ(run(out), 2) << out;
+  EXPECT_NE(out.find(line + "NO PICTURES: none of the goldens in " + options.frames.string() +
+                     " is of a picture this replay draws\n"),
+            std::string::npos)
+      << out;
+  options.frames.clear();
   EXPECT_EQ(run(out), 0) << out;
-  EXPECT_NE(out.find(line), std::string::npos) << out;
 
   // The new game must begin at the first state.
   const int64_t end = std::stoll(line.substr(line.rfind(' ') + 1));

@@ -134,7 +134,7 @@ bool compareGolden(const std::filesystem::path& folder, const std::string& base,
 }
 
 int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
-                      int& picturesEqual) {
+                      int& picturesEqual, int* compared) {
   const std::string base = numberedName("row_", frame);
   if (isAbsent(options.frames / (base + ".png"))) return 0;
   std::optional<render::Frame> picture;
@@ -142,10 +142,13 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
   switch (compareGoldenPicture(options.frames, base, picture)) {
     case GoldenResult::kEqual:
       ++picturesEqual;
+      if (compared != nullptr) ++*compared;
       return 0;
     case GoldenResult::kDiffers:
       // The port's own additions make its pictures differ; only those are excused.
-      return options.portArt ? 0 : 1;
+      if (!options.portArt) return 1;
+      if (compared != nullptr) ++*compared;
+      return 0;
     case GoldenResult::kCannotCompare:
       return 1;
   }
@@ -153,7 +156,7 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
 }
 
 bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
-                          int& picturesEqual) {
+                          int& picturesEqual, int* compared) {
   const std::vector<std::string> names =
       goldenBaseNames(options.frames, numberedName("screen_", frame) + "_");
   for (const std::string& base : names) {
@@ -193,9 +196,13 @@ bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& g
       const GoldenResult result = compareGoldenPicture(options.frames, base, picture);
       if (result == GoldenResult::kEqual) {
         ++picturesEqual;
+        if (compared != nullptr) ++*compared;
         continue;
       }
-      if (result == GoldenResult::kDiffers && options.portArt) continue;
+      if (result == GoldenResult::kDiffers && options.portArt) {
+        if (compared != nullptr) ++*compared;
+        continue;
+      }
       return true;
     }
     std::printf("FRAME %s: the golden counts %" PRId64
@@ -205,6 +212,13 @@ bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& g
     return true;
   }
   return false;
+}
+
+int endWithPictures(const std::filesystem::path& frames, int checks, int status) {
+  if (frames.empty() || checks > 0) return status;
+  std::printf("NO PICTURES: none of the goldens in %s is of a picture this replay draws\n",
+              frames.c_str());
+  return 2;
 }
 
 bool writeGolden(const std::filesystem::path& folder, const std::string& base,

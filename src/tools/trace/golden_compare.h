@@ -32,15 +32,23 @@ bool compareGolden(const std::filesystem::path& folder, const std::string& base,
 
 // The game picture after a step against "row_%05ld" of the frame, when that golden exists: 1 when
 // the step fails (a differing picture does not fail with portArt; one that cannot be compared
-// does), 0 otherwise; an equal picture counts one up in picturesEqual.
+// does), 0 otherwise; an equal picture counts one up in picturesEqual, and every picture compared
+// without failing (equal, or differing under portArt) one up in *compared when given.
 int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
-                      int& picturesEqual);
+                      int& picturesEqual, int* compared = nullptr);
 
 // The screens begun in a step against the "screen_%05ld_*" goldens of the frame, in sorted order,
 // each matched by its "kind" ("lives" or not) with the newest such screen of the step and drawn at
-// V-blank "panels" - 2. True when the step fails (the first failure ends the check).
+// V-blank "panels" - 2. True when the step fails (the first failure ends the check). The counts
+// as compareRowPicture's.
 bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
-                          int& picturesEqual);
+                          int& picturesEqual, int* compared = nullptr);
+
+// The end of a replay that passed: with a golden folder given and nothing of it compared (no
+// picture, nor the game-over screen of gameover.json or the front end of front.json: an empty
+// folder, another trace's), "NO PICTURES: none of the goldens in %s is of a picture this replay
+// draws" and 2, so that a check asked for is never taken as made; else `status`.
+int endWithPictures(const std::filesystem::path& frames, int checks, int status);
 
 // True when the golden folder can be listed, or none is given (an empty path). Otherwise false
 // after one line on standard output naming it: "no %s" when nothing is there, "%s: not a folder"

@@ -149,8 +149,8 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
   return 3;
 }
 
-bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
-                   const ReplayOptions& options) {
+bool checkFrontEnd(const world::World& world, const sim::RomView& rom, const ReplayOptions& options,
+                   int* checks) {
   if (!options.screenRenderer) return false;
   const std::filesystem::path path = options.frames / "front.json";
   if (isAbsent(path)) return false;
@@ -301,6 +301,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
       "V-blanks, %zu code menu V-blanks, the story screen, lives %lld; %d pictures equal\n",
       menuCount, static_cast<long long>(language), titleCount, attractCount, codeCount,
       static_cast<long long>(game.lives), picturesEqual);
+  if (checks != nullptr) *checks += 1 + picturesEqual;
   return false;
 }
 

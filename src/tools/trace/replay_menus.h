@@ -29,8 +29,10 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
 
 // True when the front end differs (a line says how); false when it matches or there is nothing to
 // check (no screen renderer, or no front.json in the golden folder). A front.json or a front
-// golden's ".json" that exists but cannot be used is a difference with its own line.
-bool checkFrontEnd(const world::World& world, const sim::RomView& rom,
-                   const ReplayOptions& options);
+// golden's ".json" that exists but cannot be used is a difference with its own line. The checks
+// made from the golden folder (the front end's walk, then each picture) are counted in *checks
+// when given.
+bool checkFrontEnd(const world::World& world, const sim::RomView& rom, const ReplayOptions& options,
+                   int* checks = nullptr);
 
 }  // namespace app

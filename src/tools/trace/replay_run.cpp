@@ -69,7 +69,7 @@ std::optional<int> setUp(const world::World& world, const sim::RomView& rom,
     std::printf("PARTIAL: an area without a map\n");
     return 3;
   }
-  if (!pendingPokes(poke, run.rows.front().frame(), run.pokes)) return 2;
+  if (!pendingPokes(poke, run.rows.front().frame(), run.pokes, run.rows.back().frame())) return 2;
   run.last = loopOf(run.rows.front());
   return std::nullopt;
 }
@@ -420,8 +420,22 @@ int replayLive(const world::World& world, const sim::RomView& rom,
   size_t steps = 0;
   size_t subgameFrames = 0;
   int picturesEqual = 0;
+  int picturesCompared = 0;  // every picture compared, sub-game pictures and screens alike
   std::string notes;
   SubgamePicture picture;
+  // After a PASS line: how many pictures were compared, and no golden folder left unused.
+  auto passed = [&] {
+    if (options.frames.empty()) return 0;
+    std::printf("PICTURES: %d compared with the goldens in %s\n", picturesCompared,
+                options.frames.c_str());
+    return endWithPictures(options.frames, picturesCompared, 0);
+  };
+  // The screens begun in a main-game step, as the main-game replay compares them.
+  auto screensDiffer = [&](int64_t frame) {
+    if (!options.screenRenderer || options.frames.empty() || game.screens.empty()) return false;
+    int equal = 0;
+    return compareScreenGoldens(options, game, frame, equal, &picturesCompared);
+  };
 
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     const TraceRow& r = rows[i];
@@ -445,7 +459,9 @@ int replayLive(const world::World& world, const sim::RomView& rom,
       if (options.screenRenderer && !options.frames.empty() && n.screenPhases() > 0 &&
           game.stopReason.empty()) {
         int livesEqual = 0;
-        if (compareScreenGoldens(options, game, frame, livesEqual)) return differingPicture();
+        if (compareScreenGoldens(options, game, frame, livesEqual, &picturesCompared)) {
+          return differingPicture();
+        }
         if (livesEqual > 0) {
           notes += "; " + std::to_string(livesEqual) + " lives screen pictures equal at " +
                    std::to_string(frame);
@@ -454,6 +470,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
       if (!picture.base.empty() && game.stopReason.empty() && run.last) {
         if (compareSubgamePicture(options, *run.last, game, picture)) return differingPicture();
         picturesEqual += 1;
+        picturesCompared += 1;
       }
       picture = SubgamePicture{};
       if (!game.stopReason.empty()) return partial();
@@ -472,7 +489,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
         if (!game.endText.empty()) {
           std::printf("PASS: %zu steps and %zu subgame frames match%s; %s\n", steps, subgameFrames,
                       notes.c_str(), game.endText.c_str());
-          return 0;
+          return passed();
         }
         std::vector<std::string> differences =
             compareTraceState(takeTraceSubRam(game, run.last, n), n, false);
@@ -507,7 +524,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
     if (!game.endText.empty()) {
       std::printf("PASS: %zu steps and %zu subgame frames match%s; %s at frame %ld\n", steps,
                   subgameFrames, notes.c_str(), game.endText.c_str(), r.frame());
-      return 0;
+      return passed();
     }
     if (game.in_subgame != 0) {
       run.last = findSubgameSpec(game.mode);
@@ -520,6 +537,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
       }
       notes += std::string("; the ") + run.last->name + " set up at " + std::to_string(r.frame());
       steps += 1;
+      if (screensDiffer(frame)) return differingPicture();
       continue;
     }
     std::vector<std::string> differences =
@@ -530,10 +548,11 @@ int replayLive(const world::World& world, const sim::RomView& rom,
       return 1;
     }
     steps += 1;
+    if (screensDiffer(frame)) return differingPicture();
   }
   std::printf("PASS: %zu steps and %zu subgame frames match%s%s\n", steps, subgameFrames,
               notes.c_str(), subgamePicturesText(picturesEqual).c_str());
-  return 0;
+  return passed();
 }
 
 }  // namespace app

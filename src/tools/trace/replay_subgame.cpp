@@ -272,7 +272,7 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
           "PASS: %zu frames match (%zu fields); the trace ends inside the %s%s; %d subgame "
           "pictures equal\n",
           matched, fields, spec.name, suffix.c_str(), picturesEqual);
-      return 0;
+      return endWithPictures(options.frames, picturesEqual, 0);
     }
     const TraceRow& next = rows[i + 1];
     prepareSubgamePicture(picture, &options, game, row.frame(), matched != 0);
@@ -304,7 +304,7 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
           "subgame pictures equal\n",
           matched, fields, spec.name, result.c_str(), row.frame(), static_cast<long long>(word),
           picturesEqual);
-      return 0;
+      return endWithPictures(options.frames, picturesEqual, 0);
     }
     if (!nextInLoop) {
       std::printf("DIVERGENCE: the original leaves the %s at frame %ld\n", spec.name, next.frame());

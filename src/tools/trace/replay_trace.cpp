@@ -171,7 +171,8 @@ std::optional<int64_t> neededScalar(const TraceRow& row, const char* name) {
   return value;
 }
 
-bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes) {
+bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes,
+                  int64_t lastFrame) {
   std::string error;
   std::vector<std::string> skipped;
   pokes = parsePokes(text, error, &skipped);
@@ -179,6 +180,30 @@ bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixtu
   if (!error.empty()) {
     std::printf("%s\n", error.c_str());
     return false;
+  }
+  // A poke due at the first row comes before any step; one due only after the last row's frame
+  // comes after the last. Either would be passed over without a word.
+  std::string never;
+  size_t neverCount = 0;
+  for (const Fixture& poke : pokes) {
+    if (!pokeDue(poke, firstFrame) && pokeDue(poke, lastFrame)) continue;
+    std::string bytes;
+    for (uint8_t byte : poke.bytes) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02X", byte);
+      bytes += pair;
+    }
+    char item[64];
+    std::snprintf(item, sizeof item, "%s\"%" PRId64 ":%06" PRIX64 ":", neverCount == 0 ? "" : ", ",
+                  poke.frame, poke.address);
+    never += item + bytes + "\"";
+    neverCount += 1;
+  }
+  if (neverCount > 0) {
+    std::fprintf(stderr,
+                 "--poke: %s never %s due (the trace's steps run from frame %" PRId64 " to %" PRId64
+                 ")\n",
+                 never.c_str(), neverCount == 1 ? "falls" : "fall", firstFrame, lastFrame);
   }
   std::erase_if(pokes, [&](const Fixture& poke) { return pokeDue(poke, firstFrame); });
   return true;
@@ -319,7 +344,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
   }
 
   std::vector<Fixture> pokes;
-  if (!pendingPokes(options.poke, first.frame(), pokes)) return 2;
+  if (!pendingPokes(options.poke, first.frame(), pokes, rows.back().frame())) return 2;
 
   SpriteLog sprites;
   const bool spriteCheck = !options.sprites.empty();
@@ -355,6 +380,8 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
 
   size_t matched = 0;
   int picturesEqual = 0;
+  int picturesCompared = 0;  // equal, or differing under portArt
+  bool gameOverChecked = false;
   std::string notes;
   const bool goldens = !options.frames.empty();
 
@@ -390,9 +417,11 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       // The end of a game: its game-over screen, then the next game must begin at the first state.
       const bool gameOver = game.endText == "game over";
       if (gameOver && goldens && options.screenRenderer &&
-          !isAbsent(options.frames / "gameover.json") &&
-          compareGameOver(options, game, picturesEqual)) {
-        return 1;
+          !isAbsent(options.frames / "gameover.json")) {
+        const int before = picturesEqual;
+        if (compareGameOver(options, game, picturesEqual)) return 1;
+        picturesCompared += picturesEqual - before;
+        gameOverChecked = true;
       }
       sim::GameState fresh;
       loadTraceState(first, fresh);
@@ -439,11 +468,11 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
     matched += 1;
 
     if (goldens && options.gameRenderer &&
-        compareRowPicture(options, game, next.frame(), picturesEqual) != 0) {
+        compareRowPicture(options, game, next.frame(), picturesEqual, &picturesCompared) != 0) {
       return 1;
     }
     if (goldens && options.screenRenderer && !game.screens.empty() &&
-        compareScreenGoldens(options, game, next.frame(), picturesEqual)) {
+        compareScreenGoldens(options, game, next.frame(), picturesEqual, &picturesCompared)) {
       return 1;
     }
   }
@@ -456,7 +485,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
   std::printf("PASS: %zu steps match (%zu fields)", matched, sim::kMirroredFieldCount);
   if (goldens) std::printf(", %d frames equal", picturesEqual);
   std::printf("%s\n", notes.c_str());
-  return 0;
+  return endWithPictures(options.frames, picturesCompared + (gameOverChecked ? 1 : 0), 0);
 }
 
 }  // namespace app

@@ -99,8 +99,11 @@ bool loadRow(const TraceRow& row, sim::GameState& state);
 std::optional<int64_t> neededScalar(const TraceRow& row, const char* name);
 
 // The pokes of the "--poke" text, those due at the first row dropped; false after the line of a
-// bad text. Items skipped for want of two colons are named in one line on standard error.
-bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes);
+// bad text. Items skipped for want of two colons are named in one line on standard error, and so
+// are the pokes that never fall due: those dropped, and those due only after the last row's frame
+// (`lastFrame`), which are kept but can never apply.
+bool pendingPokes(const std::string& text, int64_t firstFrame, std::vector<Fixture>& pokes,
+                  int64_t lastFrame = INT64_MAX);
 
 // Applies and drops the pokes due after a step whose next row has `frame`; false after "FIXTURE
 // %06lX is not a field the port holds".
