@@ -1,8 +1,10 @@
 // The trace recorder: one simulation stepped in the game runner's tick order (runGameTick), its
 // own sound driver fed with each tick's sound commands, and the trace files written as the ticks
 // go. Every file is written through a file writer and takes its place when the recording ends, so
-// a trace folder never holds a half-written file. The recorder owns the simulation, the
-// driver, the input recorder and the files for one run.
+// a trace folder never holds a half-written file: a run stopped by a signal leaves the old files,
+// and a write that fails ends the run with all of them dropped. The input recording alone is
+// written straight into its file. The recorder owns the simulation, the driver, the input
+// recorder and the files for one run.
 #include "tools/trace/trace_recorder.h"
 
 #include <algorithm>
