@@ -40,7 +40,7 @@ TEST(AutopilotRecording, AStopDuringTheRouteLeavesTheOldRecording) {
 TEST(AutopilotRecording, AWritePastTheFileSizeLimitLeavesWholeLines) {
   testsupport::TempDir folder;
   std::string text;
-  for (int i = 0; i < 120; ++i) text += i % 2 == 0 ? "press L 3\n" : "press R 3\n";
+  for (int i = 0; i < 240; ++i) text += i % 2 == 0 ? "press L 3\n" : "press R 3\n";
   const std::filesystem::path route = folder.write("route.txt", text);
   const std::filesystem::path whole = folder / "whole.txt";
   const std::filesystem::path cut = folder / "cut.txt";

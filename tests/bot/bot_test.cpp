@@ -160,16 +160,22 @@ std::vector<uint16_t> ticksOf(const std::filesystem::path& path) {
 
 // A run stopped by Ctrl+C, SIGTERM or SIGHUP leaves the recording it was writing (the old file was
 // replaced when the game began) up to its last change line, whole lines only and no end line;
-// read back, it is the start of the same seed's game.
+// read back, it is the start of what the same run plays. The run plays the watch demo's whole game
+// as its prefix, so that it is still playing when the stop comes (a random game ends within a
+// fraction of a second).
 TEST_F(BotRun, AStoppedRunLeavesItsRecordingUpToItsLastChangeLine) {
+  const std::filesystem::path prefix = OVORO_SOURCE_DIR "/assets/demo/playthrough.txt";
+  const std::vector<uint16_t> prefixTicks = ticksOf(prefix);
+  ASSERT_FALSE(prefixTicks.empty());
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const std::filesystem::path out = folder.write("stopped.txt", "OLD\n");
     testsupport::StartedProgram program(
         testsupport::ovoroBinary(),
-        {"--data", OVORO_SOURCE_DIR, "--bot", "7", "--ticks", "5000000", "--out", out.string()});
+        {"--data", OVORO_SOURCE_DIR, "--bot", "7", "--ticks", "100000000", "--prefix",
+         prefix.string(), "--out", out.string()});
     ASSERT_TRUE(
-        testsupport::waitUntil([&] { return testsupport::linesOf(slurp(out)).size() > 40; }));
+        testsupport::waitUntil([&] { return testsupport::linesOf(slurp(out)).size() > 200; }));
     program.kill(signal);
     const testsupport::ProgramRun ran = program.wait();
     EXPECT_EQ(ran.signal, signal) << ran.err;
@@ -180,8 +186,14 @@ TEST_F(BotRun, AStoppedRunLeavesItsRecordingUpToItsLastChangeLine) {
     EXPECT_EQ(text.find("\nend "), std::string::npos);
     const std::vector<uint16_t> stopped = ticksOf(out);
     ASSERT_FALSE(stopped.empty());
-    ASSERT_EQ(run(7, static_cast<int64_t>(stopped.size()), folder / "whole.txt"), 0) << printed;
-    EXPECT_EQ(ticksOf(folder / "whole.txt"), stopped);
+    std::vector<uint16_t> played = prefixTicks;
+    if (stopped.size() > prefixTicks.size()) {
+      const auto more = static_cast<int64_t>(stopped.size() - prefixTicks.size());
+      ASSERT_EQ(run(7, more, folder / "whole.txt", prefix), 0) << printed;
+      played = ticksOf(folder / "whole.txt");
+    }
+    played.resize(stopped.size());
+    EXPECT_EQ(stopped, played);
   }
 }
 
