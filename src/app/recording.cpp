@@ -1,14 +1,14 @@
 // Input recordings: the reader with its expansion into ticks and its bounds, and the recorder.
 #include "app/recording.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <ctime>
 #include <limits>
 #include <string_view>
 #include <system_error>
-
-#include <unistd.h>
 #include <utility>
 
 #include "core/files.h"
@@ -250,9 +250,9 @@ void InputRecorder::writeLine(std::string_view text) {
     return;
   }
   // A line cut short ("1234 S 2" of "1234 S 20") would read back as another pad: the file goes
-  // back to its last whole line. A device or a pipe cannot be cut and keeps what it took.
+  // back to its last whole line. The failure is reported either way.
   if (::ftruncate(::fileno(file_), static_cast<off_t>(wholeBytes_)) != 0) {
-    // Nothing more to do: the failure is reported below either way.
+    // A device or a pipe cannot be cut and keeps what it took.
   }
   noteWrite(false);
 }
