@@ -36,7 +36,8 @@ TEST(AutopilotRecording, AStopDuringTheRouteLeavesTheOldRecording) {
 }
 
 // Past the file-size limit the recording is cut back to its last whole line (a line cut short
-// would read back as another pad), the run ends "FAILED" with the recorder's line and status 1.
+// would read back as another pad), and the run ends with the recorder's line and status 1 (its
+// summary, past the limit in the captured output, is not looked at).
 TEST(AutopilotRecording, AWritePastTheFileSizeLimitLeavesWholeLines) {
   testsupport::TempDir folder;
   std::string text;
@@ -57,7 +58,6 @@ TEST(AutopilotRecording, AWritePastTheFileSizeLimitLeavesWholeLines) {
   cutArgs.push_back(cut.string());
   run = testsupport::runUnderFileLimit(testsupport::ovoroBinary(), cutArgs, 2);
   EXPECT_EQ(run.status, 1) << run.signal << " " << run.err;
-  EXPECT_NE(run.out.find("FAILED: "), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("could not write the input recording " + cut.string()), std::string::npos)
       << run.err;
   const std::string written = slurp(cut);
