@@ -136,7 +136,7 @@ int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, in
 
   InputRecorder recorder;
   recorder.begin(language, simulation.lives, kBotFrameCount, out);
-  if (!recorder.recording()) return 1;  // the recorder's line says why
+  if (!recorder.recording() || recorder.writeFailed()) return 1;  // the recorder's line says why
 
   BotRandom random(seed);
   BotPlayer player;
@@ -168,6 +168,9 @@ int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, in
 
     simulation.step(pad, kBotFrameCount + i);
     recorder.tick(kind, pad);
+    // A recording that can no longer be written ends the run at once: the recorder's line names
+    // it, and what it holds (up to its last whole line) plays to where it stopped.
+    if (recorder.writeFailed()) break;
     if (!simulation.stopReason.empty()) {
       recorder.end("the game stopped: " + simulation.stopReason);
       std::printf("PARTIAL: tick %lld: %s\n", static_cast<long long>(i),

@@ -1,6 +1,8 @@
 // Input recordings: the reader with its expansion into ticks and its bounds, and the recorder.
 #include "app/recording.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <ctime>
@@ -46,11 +48,6 @@ std::string endReasonOf(std::string_view line) {
   size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
   if (second == std::string_view::npos) return "?";
   return std::string(line.substr(second + 1));
-}
-
-bool writeEndLine(FILE* file, int64_t ticks, const std::string& reason) {
-  const bool written = std::fprintf(file, "end %" PRId64 " %s\n", ticks, reason.c_str()) >= 0;
-  return std::fflush(file) == 0 && written;
 }
 
 }  // namespace
@@ -208,13 +205,15 @@ void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
     logMessage(kLogError, "could not write the input recording %s", name.c_str());
     return;
   }
-  bool written = std::fputs(kCommentLines, file_) >= 0;
-  written =
-      std::fprintf(file_,
-                   "version 1\nlanguage %" PRId64 "\nlives %" PRId64 "\nframe_count %" PRId64 "\n",
-                   language, lives, frameCount) >= 0 &&
-      written;
-  noteWrite(std::fflush(file_) == 0 && written);
+  // Unbuffered, so that each line goes to the file in one piece and a failed one leaves nothing
+  // behind in a buffer to be written later.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  wholeBytes_ = 0;
+  char header[160];
+  std::snprintf(header, sizeof header,
+                "version 1\nlanguage %" PRId64 "\nlives %" PRId64 "\nframe_count %" PRId64 "\n",
+                language, lives, frameCount);
+  writeLine(std::string(kCommentLines) + header);
   tickCount_ = 0;
   lastKind_ = 0;
   lastPad_ = -1;
@@ -225,21 +224,37 @@ void InputRecorder::tick(char kind, uint8_t pad) {
   if (kind == 0 || file_ == nullptr) return;
   ++tickCount_;
   if (kind == lastKind_ && pad == lastPad_) return;
-  const bool written = std::fprintf(file_, "%" PRId64 " %c %02X\n", tickCount_, kind,
-                                    static_cast<unsigned>(pad)) >= 0;
-  noteWrite(std::fflush(file_) == 0 && written);
+  char line[48];
+  std::snprintf(line, sizeof line, "%" PRId64 " %c %02X\n", tickCount_, kind,
+                static_cast<unsigned>(pad));
+  writeLine(line);
   lastKind_ = kind;
   lastPad_ = pad;
 }
 
 void InputRecorder::end(const std::string& reason) {
   if (file_ == nullptr) return;
-  const bool written = writeEndLine(file_, tickCount_, reason);
-  const bool closed = std::fclose(file_) == 0;
+  writeLine("end " + std::to_string(tickCount_) + " " + reason + "\n");
+  noteWrite(std::fclose(file_) == 0);
   file_ = nullptr;
-  noteWrite(written && closed);
   logMessage(kLogInfo, "input recording ended after %" PRId64 " ticks: %s", tickCount_,
              reason.c_str());
+}
+
+void InputRecorder::writeLine(std::string_view text) {
+  // After a failure nothing more is written, so the file never skips a line that a later write
+  // would follow (a missing change line reads back as other pads).
+  if (writeFailed_) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) {
+    wholeBytes_ += static_cast<int64_t>(text.size());
+    return;
+  }
+  // A line cut short ("1234 S 2" of "1234 S 20") would read back as another pad: the file goes
+  // back to its last whole line. The failure is reported either way.
+  if (::ftruncate(::fileno(file_), static_cast<off_t>(wholeBytes_)) != 0) {
+    // A device or a pipe cannot be cut and keeps what it took.
+  }
+  noteWrite(false);
 }
 
 void InputRecorder::noteWrite(bool ok) {

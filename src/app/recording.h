@@ -1,7 +1,10 @@
 // Input recordings: the text files that hold the pad byte of every tick of one game, so the game
 // can be played again exactly. The reader expands a file into one entry per recorded tick; the
-// recorder writes one while a game is played, a line per change of tick kind or pad, flushing
-// every line. The tick kind (S, W, G, or 0 at the front end) is what both attach to every tick.
+// recorder writes one while a game is played, a line per change of tick kind or pad, each line
+// going to the file whole as it is written: a run that ends without its end line (a crash, a stop
+// by a signal) leaves the ticks up to its last change line, and a write that fails leaves the
+// file cut back to its last whole line, which the reader plays to that line. The tick kind (S, W,
+// G, or 0 at the front end) is what both attach to every tick.
 //
 // The format, line by line ('\n' ends lines; a reader also takes "\r\n"):
 //   # comment lines (the recorder writes three)
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/simulation.h"
@@ -91,28 +95,35 @@ class InputRecorder {
   void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
   const std::filesystem::path& folder() const { return folder_; }
 
-  // Ends an open recording with "a new game began", then starts one in file, or when file is
-  // empty in folder/"game_%Y%m%d_%H%M%S.txt" (local time); with neither, none is started.
+  // Ends an open recording with "a new game began", then starts one in file (replacing what it
+  // held), or when file is empty in folder/"game_%Y%m%d_%H%M%S.txt" (local time); with neither,
+  // none is started.
   void begin(int64_t language, int64_t lives, int64_t frameCount,
              const std::filesystem::path& file = {});
   // Counts one tick and writes a change line when its kind or pad differs from the last line's;
   // ticks of kind 0 and ticks while nothing is recorded are ignored.
   void tick(char kind, uint8_t pad);
-  // Writes the end line with the reason and closes the file; nothing when none is open.
+  // Writes the end line with the reason (not after a failed write) and closes the file; nothing
+  // when none is open.
   void end(const std::string& reason);
 
   bool recording() const { return file_ != nullptr; }
   int64_t tickCount() const { return tickCount_; }
   // True once a line or the close of the recording begun last has failed (a full disk, an I/O
-  // error): the file on disk is then not the whole recording. The first failure is logged.
+  // error, the file-size limit): the file on disk then ends at the last whole line written before
+  // it, no later line is written, and the first failure is logged.
   bool writeFailed() const { return writeFailed_; }
 
  private:
   void noteWrite(bool ok);
+  // Writes the text (whole lines) in one piece; a write that fails cuts the file back to its
+  // last whole line and ends the writing of this recording.
+  void writeLine(std::string_view text);
 
   std::filesystem::path folder_;
   std::filesystem::path name_;
   FILE* file_ = nullptr;
+  int64_t wholeBytes_ = 0;  // the file's length up to the end of its last whole line
   bool writeFailed_ = false;
   int64_t tickCount_ = 0;
   char lastKind_ = 0;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/recording.h"
 #include "demodata/demo_rom_fixture.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
@@ -147,6 +150,74 @@ TEST_F(BotRun, RefusedPrefixesAndOutputs) {
     EXPECT_EQ(run(1, 300, "/dev/full"), 1);
     EXPECT_EQ(printed, "");
   }
+}
+
+// The ticks of a recording the bot wrote, read back as `--playback` and `--prefix` read it.
+std::vector<uint16_t> ticksOf(const std::filesystem::path& path) {
+  std::optional<app::InputRecording> recording = app::readRecording(path);
+  return recording ? recording->ticks : std::vector<uint16_t>{};
+}
+
+// A run stopped by Ctrl+C, SIGTERM or SIGHUP leaves the recording it was writing (the old file was
+// replaced when the game began) up to its last change line, whole lines only and no end line;
+// read back, it is the start of what the same run plays. The run plays the watch demo's whole game
+// as its prefix, so that it is still playing when the stop comes (a random game ends within a
+// fraction of a second).
+TEST_F(BotRun, AStoppedRunLeavesItsRecordingUpToItsLastChangeLine) {
+  const std::filesystem::path prefix = OVORO_SOURCE_DIR "/assets/demo/playthrough.txt";
+  const std::vector<uint16_t> prefixTicks = ticksOf(prefix);
+  ASSERT_FALSE(prefixTicks.empty());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::filesystem::path out = folder.write("stopped.txt", "OLD\n");
+    testsupport::StartedProgram program(
+        testsupport::ovoroBinary(),
+        {"--data", OVORO_SOURCE_DIR, "--bot", "7", "--ticks", "100000000", "--prefix",
+         prefix.string(), "--out", out.string()});
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return testsupport::linesOf(slurp(out)).size() > 200; }));
+    program.kill(signal);
+    const testsupport::ProgramRun ran = program.wait();
+    EXPECT_EQ(ran.signal, signal) << ran.err;
+    EXPECT_TRUE(testsupport::partFilesIn(folder.path()).empty());
+
+    const std::string text = slurp(out);
+    ASSERT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find("\nend "), std::string::npos);
+    const std::vector<uint16_t> stopped = ticksOf(out);
+    ASSERT_FALSE(stopped.empty());
+    std::vector<uint16_t> played = prefixTicks;
+    if (stopped.size() > prefixTicks.size()) {
+      const auto more = static_cast<int64_t>(stopped.size() - prefixTicks.size());
+      ASSERT_EQ(run(7, more, folder / "whole.txt", prefix), 0) << printed;
+      played = ticksOf(folder / "whole.txt");
+    }
+    played.resize(stopped.size());
+    EXPECT_EQ(stopped, played);
+  }
+}
+
+// Past the file-size limit the run ends at once with the recorder's line and status 1, no summary,
+// and the recording cut back to its last whole line: the start of the same seed's game.
+TEST_F(BotRun, AWritePastTheFileSizeLimitLeavesWholeLines) {
+  const std::filesystem::path out = folder / "limited.txt";
+  const testsupport::ProgramRun ran = testsupport::runUnderFileLimit(
+      testsupport::ovoroBinary(),
+      {"--data", OVORO_SOURCE_DIR, "--bot", "7", "--ticks", "5000000", "--out", out.string()}, 1);
+  EXPECT_EQ(ran.status, 1) << ran.signal << " " << ran.err;
+  EXPECT_EQ(ran.out, "");
+  EXPECT_NE(ran.err.find("could not write the input recording " + out.string()), std::string::npos)
+      << ran.err;
+
+  const std::string text = slurp(out);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const std::vector<uint16_t> cut = ticksOf(out);
+  ASSERT_FALSE(cut.empty());
+  ASSERT_EQ(run(7, static_cast<int64_t>(cut.size()), folder / "whole.txt"), 0) << printed;
+  const std::string whole = slurp(folder / "whole.txt");
+  EXPECT_EQ(whole.substr(0, text.size()), text);
+  EXPECT_EQ(ticksOf(folder / "whole.txt"), cut);
 }
 
 TEST(BotProgram, ALanguageNoRecordingCanHoldIsRefused) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/log_capture.h"
@@ -239,6 +243,41 @@ TEST(InputRecorder, ReportsAWriteThatFailed) {
   recorder.tick('S', 0);
   recorder.end("done");
   EXPECT_FALSE(recorder.writeFailed());
+}
+
+// Past the file-size limit a line goes to the file cut short: "41 S 2" of "41 S 20" would read
+// back as pad 02. The recorder cuts the file back to its last whole line, writes nothing after it
+// (no end line), says so once, and the file plays to its last change line.
+TEST(InputRecorder, AWriteThatFailsLeavesTheFileAtItsLastWholeLine) {
+  TempDir dir;
+  const auto record = [](const std::filesystem::path& file) {
+    InputRecorder recorder;
+    recorder.begin(0, 2, 1000, file);
+    for (int i = 0; i < 200; ++i) recorder.tick('S', i % 2 == 0 ? 0x20 : 0x00);
+    recorder.end("done");
+    return recorder.writeFailed();
+  };
+  ASSERT_FALSE(record(dir / "whole.txt"));
+  const std::string whole = slurp(dir / "whole.txt");
+  const size_t line = whole.find("\n41 S 20\n");
+  ASSERT_NE(line, std::string::npos);
+  const size_t limit = line + 1 + std::string("41 S 2").size();
+
+  const auto recordPastTheLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{};
+    size.rlim_cur = size.rlim_max = limit;
+    setrlimit(RLIMIT_FSIZE, &size);
+    std::exit(record(dir / "cut.txt") ? 1 : 0);
+  };
+  EXPECT_EXIT(recordPastTheLimit(), testing::ExitedWithCode(1),
+              "could not write the input recording " + (dir / "cut.txt").string());
+  EXPECT_EQ(slurp(dir / "cut.txt"), whole.substr(0, line + 1));
+  auto recording = app::readRecording(dir / "cut.txt");
+  ASSERT_TRUE(recording);
+  EXPECT_EQ(recording->ticks.size(), 40u);
+  EXPECT_EQ(ticksText(*recording).substr(ticksText(*recording).size() - 7), "S20,S00");
+  EXPECT_EQ(recording->endReason, "");
 }
 
 TEST(InputRecorder, WhatItWritesReadsBackAsTheSameTicks) {

@@ -109,11 +109,10 @@ TEST(SoundToolsProgram, AWritePastTheFileSizeLimitFailsWithALine) {
       {{"--z80-trace", trace, (dir / "out").string()}, "out/z80_in.txt"},
   };
   for (const Case& c : kCases) {
-    // At most 20 blocks of 512 or 1024 bytes, whichever the shell counts in.
-    std::vector<std::string> args{"-c", "ulimit -f 20 && exec \"$0\" \"$@\"",
-                                  testsupport::ovoroBinary().string(), "--data", kData};
+    std::vector<std::string> args{"--data", kData};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const testsupport::ProgramRun run = testsupport::runProgram("/bin/sh", args);
+    const testsupport::ProgramRun run =
+        testsupport::runUnderFileLimit(testsupport::ovoroBinary(), args, 20);
     EXPECT_EQ(run.status, 1) << c.named << " " << run.signal;
     std::vector<std::string> errors;
     for (const std::string& line : testsupport::linesOf(run.err)) {

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace testsupport {
 
 StartedProgram::StartedProgram(const std::filesystem::path& program,
@@ -63,6 +65,23 @@ ProgramRun StartedProgram::wait() {
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& workingFolder) {
   return StartedProgram(program, args, workingFolder).wait();
+}
+
+ProgramRun runUnderFileLimit(const std::filesystem::path& program,
+                             const std::vector<std::string>& args, int blocks) {
+  std::vector<std::string> words{
+      "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"", program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  return runProgram("/bin/sh", words);
+}
+
+bool waitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= until) return ready();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::filesystem::path ovoroBinary() {

@@ -1,10 +1,13 @@
 // Runs the built program as a child process and keeps what it printed and how it ended, either
-// to its end at once or started and left running while a test watches it.
+// to its end at once (also under a file-size limit) or started and left running while a test
+// watches it until a chosen moment.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,16 @@ class StartedProgram {
 // Runs the program to its end (see StartedProgram).
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& workingFolder = {});
+
+// Runs the program to its end under a file-size limit of `blocks` blocks (`ulimit -f`, 512 or
+// 1024 bytes each, whichever the shell counts in), through /bin/sh.
+ProgramRun runUnderFileLimit(const std::filesystem::path& program,
+                             const std::vector<std::string>& args, int blocks);
+
+// Asks `ready` every few milliseconds until it says true or the time is up; what it said last.
+// For a test that stops a started program once it has reached a chosen moment.
+bool waitUntil(const std::function<bool()>& ready,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The built game executable, ${OVORO_BINARY_DIR}/ovoro.
 std::filesystem::path ovoroBinary();

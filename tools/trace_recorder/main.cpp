@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Stopped by Ctrl+C, SIGTERM or SIGHUP, the run removes the trace files it was writing (the
+  // old ones stay), and a write past the file-size limit fails as "cannot write FILE".
+  removeTemporaryFilesOnStop();
+
   std::error_code code;
   std::filesystem::path programFolder = std::filesystem::absolute(argv[0], code).parent_path();
   std::optional<std::filesystem::path> root = findDataRoot(dataOption, programFolder);

@@ -1,8 +1,10 @@
 // The trace recorder: one simulation stepped in the game runner's tick order (runGameTick), its
 // own sound driver fed with each tick's sound commands, and the trace files written as the ticks
 // go. Every file is written through a file writer and takes its place when the recording ends, so
-// a trace folder never holds a half-written file. The recorder owns the simulation, the
-// driver, the input recorder and the files for one run.
+// a trace folder never holds a half-written file: a run stopped by a signal leaves the old files,
+// and a write that fails ends the run with all of them dropped. The input recording alone is
+// written straight into its file. The recorder owns the simulation, the driver, the input
+// recorder and the files for one run.
 #include "tools/trace/trace_recorder.h"
 
 #include <algorithm>
@@ -116,7 +118,12 @@ class Recorder {
 
  private:
   bool openFiles();
+  // Puts the trace files in their places; false after "cannot write %s" for each one that
+  // failed (or when the input recording failed), the others then dropped too, so the folder
+  // keeps its old files.
   bool finishFiles();
+  // True once a write to a trace file or to the input recording has failed.
+  bool writeFailed() const;
   uint8_t padFor(int64_t front, char kind);
   uint8_t answer(int64_t front, char kind, uint8_t fallback);
   void beforeTick();
@@ -220,11 +227,32 @@ bool Recorder::openFiles() {
 }
 
 bool Recorder::finishFiles() {
-  bool ok = state_->finish();
-  ok = calls_->finish() && ok;
-  ok = z80_->finish() && ok;
-  if (sprites_) ok = sprites_->finish() && ok;
+  std::vector<FileWriter*> files = {&*state_, &*calls_, &*z80_};
+  if (sprites_) files.push_back(&*sprites_);
+  // Every file is flushed before any takes its place, so that none of a failed run's does (nor
+  // of a run cut short by its input recording's failure).
+  bool failed = inputs_.writeFailed();
+  for (FileWriter* file : files) failed = !file->flush() || failed;
+  if (failed) {
+    for (FileWriter* file : files) {
+      if (file->failed()) file->finish();
+    }
+    state_.reset();
+    calls_.reset();
+    z80_.reset();
+    sprites_.reset();
+    return false;
+  }
+  bool ok = true;
+  for (FileWriter* file : files) ok = file->finish() && ok;
   return ok;
+}
+
+bool Recorder::writeFailed() const {
+  for (const std::optional<FileWriter>* file : {&state_, &calls_, &z80_, &sprites_}) {
+    if (*file && (*file)->failed()) return true;
+  }
+  return inputs_.writeFailed();
 }
 
 void Recorder::beginInputs() {
@@ -716,8 +744,14 @@ int Recorder::run() {
     }
     afterTick(lastTick_);
     ++vblank_;
+    // A file that can no longer be written ends the run at once instead of playing the rest of
+    // the ticks into a file already lost.
+    if (writeFailed()) break;
   }
-  inputs_.end(status_ == 0 ? "the trace's end" : failLine_);
+  const bool filesFailed = writeFailed();
+  inputs_.end(status_ != 0  ? failLine_
+              : filesFailed ? "a trace file could not be written"
+                            : "the trace's end");
   // A recording that could not be opened or written has said so itself; it fails the run below.
   const bool inputsWritten = !inputsBegun_ || (inputsOpened_ && !inputs_.writeFailed());
   if (!setup_.inputs.empty() && !inputsBegun_) {
