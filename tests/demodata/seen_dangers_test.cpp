@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -220,8 +221,9 @@ Look lookOf(const render::Frame& bare, const render::Frame& with) {
   const auto word = [](const render::Frame& f, size_t n) {
     return static_cast<uint16_t>(f.cram[f.pixels[n] % kCramWords] & 0x0EEE);
   };
-  std::vector<double> light(bare.pixels.size());
-  for (size_t n = 0; n < light.size(); ++n) light[n] = luminance(word(bare, n));
+  std::array<double, kCramWords> shade{};
+  for (size_t k = 0; k < kCramWords; ++k) shade[k] = luminance(bare.cram[k] & 0x0EEE);
+  const auto light = [&](size_t n) { return shade[bare.pixels[n] % kCramWords]; };
   double behindSum = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -230,7 +232,7 @@ Look lookOf(const render::Frame& bare, const render::Frame& with) {
       int count = 0;
       for (int v = std::max(y - kAround, 0); v <= std::min(y + kAround, h - 1); ++v) {
         for (int u = std::max(x - kAround, 0); u <= std::min(x + kAround, w - 1); ++u) {
-          sum += light[at(u, v)];
+          sum += light(at(u, v));
           ++count;
         }
       }
