@@ -34,6 +34,87 @@ namespace {
 constexpr int kHeroSize = 24;
 constexpr int kThornBushSize = 16;
 
+// ---- Standing out at every time of day ----
+//
+// A pixel of a danger stands out when its lightness differs clearly from that of what lies behind
+// it: lightness, not hue, since the eye finds a small shape in a dim picture by its lightness
+// alone (red on near-black night ground, or dark red on red-brown soil, is lost there). The
+// measure is the contrast ratio of relative luminances, (lighter + 0.05) / (darker + 0.05), of the
+// pixel against the mean luminance of the picture without the danger in the 5 x 5 pixels round it
+// (so that a speckled ground counts as the shade it reads as); 3 is the ratio the usual guidance
+// for graphics asks of a shape that must be made out, what a grey of middle lightness has against
+// black. A danger stands out when a third of its pixels do: its outline, its rim or its body, any
+// of them, then reads as a shape.
+constexpr double kContrast = 3.0;
+constexpr int kAround = 2;      // the pixels each side of a pixel that make up what is behind it
+constexpr int kShownShare = 3;  // a third of the danger's pixels stand out
+
+// Where the creatures' bodies (not their threads or anchors) and the hurting items are drawn.
+const std::map<int32_t, const char*>& dangerTags() {
+  static const std::map<int32_t, const char*> tags = {
+      {0x00AA9A, "hanging spider"}, {0x00AB9C, "bobber"},  {0x00AC5E, "rester"},
+      {0x00AD1A, "dropper"},        {0x00AEB4, "flier"},   {0x00B0F0, "drifter"},
+      {0x00B24E, "crawler"},        {0x00B382, "pacer"},   {0x00BD10, "small pacer"},
+      {0x00B47C, "buzzer"},         {0x00B73A, "charger"}, {0x00B892, "hopper"},
+      {0x00BA16, "drip"},           {0x00BB32, "flare"},   {0x00BC04, "leaper"},
+      {0x003806, "hazard"}};
+  return tags;
+}
+
+// A colour word's relative luminance as a screen shows it: its levels made linear and weighed
+// as the eye weighs red, green and blue.
+double luminance(uint16_t word) {
+  const Rgb c = cramToRgb(word);
+  const auto linear = [](uint8_t level) {
+    const double v = level / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// What is seen of one sprite: the picture without it against the picture with it.
+struct Look {
+  int drawn = 0;               // its pixels seen in the picture
+  int shown = 0;               // those that stand out from what is behind them
+  std::set<uint16_t> colours;  // its colours
+  double behind = 0;           // the mean luminance behind it
+};
+
+Look lookOf(const render::Frame& bare, const render::Frame& with) {
+  Look look;
+  const int w = bare.width, h = bare.height;
+  const auto at = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + x; };
+  const auto word = [](const render::Frame& f, size_t n) {
+    return static_cast<uint16_t>(f.cram[f.pixels[n] % kCramWords] & 0x0EEE);
+  };
+  std::array<double, kCramWords> shade{};
+  for (size_t k = 0; k < kCramWords; ++k) shade[k] = luminance(bare.cram[k] & 0x0EEE);
+  const auto light = [&](size_t n) { return shade[bare.pixels[n] % kCramWords]; };
+  double behindSum = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (with.pixels[at(x, y)] == bare.pixels[at(x, y)]) continue;
+      double sum = 0;
+      int count = 0;
+      for (int v = std::max(y - kAround, 0); v <= std::min(y + kAround, h - 1); ++v) {
+        for (int u = std::max(x - kAround, 0); u <= std::min(x + kAround, w - 1); ++u) {
+          sum += light(at(u, v));
+          ++count;
+        }
+      }
+      const uint16_t colour = word(with, at(x, y));
+      const double own = luminance(colour), behind = sum / count;
+      const double ratio = (std::max(own, behind) + 0.05) / (std::min(own, behind) + 0.05);
+      ++look.drawn;
+      look.shown += ratio >= kContrast ? 1 : 0;
+      look.colours.insert(colour);
+      behindSum += behind;
+    }
+  }
+  if (look.drawn > 0) look.behind = behindSum / look.drawn;
+  return look;
+}
+
 class DemoSeenDangers : public DemoRomTest {
  protected:
   // Each frame's size in pixels, in the order the area's sprite bank list cuts them (a selection
@@ -50,6 +131,30 @@ class DemoSeenDangers : public DemoRomTest {
     }
     return sizes;
   }
+
+  static Data& data() {
+    static std::optional<Data> demo = testsupport::demoData();
+    return *demo;
+  }
+
+  // The look of one sprite call drawn alone over the game's picture under palette variant `time`.
+  static Look lookAt(const sim::GameState& game, int time,
+                     const sim::Simulation::SpriteCall& call) {
+    sim::GameState state = game;
+    state.palette_variant = time;
+    state.palette_fading = 0;
+    const std::optional<render::Frame> bare = render::renderGameFrame(data(), state, {});
+    const std::optional<render::Frame> with = render::renderGameFrame(data(), state, {call});
+    if (!bare || !with) {
+      ADD_FAILURE() << "no picture of area " << game.area;
+      return {};
+    }
+    return lookOf(*bare, *with);
+  }
+
+  // The palette variants an area shows: the four times of day outdoors, one light within.
+  static int timesOf(const world::Area& area) { return area.variants.lines.empty() ? 1 : 4; }
+  static inline const char* const kTimes[] = {"day", "dusk", "night", "dawn"};
 };
 
 TEST_F(DemoSeenDangers, EachDeadlyRectangleLiesWithinItsThornBush) {
@@ -163,100 +268,30 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
       }
       EXPECT_TRUE(over) << "the hero met it at (" << game.heroX() << ", " << hy
                         << ") with nothing drawn over him";
+      // ... and what is drawn over him stands out at every time of day of the area.
+      for (const auto& call : game.spriteCalls) {
+        if (call.frame <= 0 || static_cast<size_t>(call.frame) >= sizes.size()) continue;
+        const auto [w, h] = sizes[static_cast<size_t>(call.frame)];
+        const int64_t sx = call.x - 128;
+        const int64_t sy = call.y - 128;
+        if (!(sx < hx + kHeroSize && hx < sx + w && sy < hy + kHeroSize && hy < sy + h)) continue;
+        for (int time = 0; time < timesOf(*world->area(c.area)); ++time) {
+          const Look look = lookAt(game, time, call);
+          EXPECT_GE(look.shown * kShownShare, look.drawn)
+              << kTimes[time] << ": frame " << call.frame << " at (" << sx + game.camera_x << ", "
+              << sy << "), " << look.shown << " of " << look.drawn << " pixels stand out";
+        }
+      }
     }
     EXPECT_TRUE(met) << "the hero never met it";
   }
-}
-
-// ---- Standing out at every time of day ----
-//
-// A pixel of a danger stands out when its lightness differs clearly from that of what lies behind
-// it: lightness, not hue, since the eye finds a small shape in a dim picture by its lightness
-// alone (red on near-black night ground, or dark red on red-brown soil, is lost there). The
-// measure is the contrast ratio of relative luminances, (lighter + 0.05) / (darker + 0.05), of the
-// pixel against the mean luminance of the picture without the danger in the 5 x 5 pixels round it
-// (so that a speckled ground counts as the shade it reads as); 3 is the ratio the usual guidance
-// for graphics asks of a shape that must be made out, what a grey of middle lightness has against
-// black. A danger stands out when a third of its pixels do: its outline, its rim or its body, any
-// of them, then reads as a shape.
-constexpr double kContrast = 3.0;
-constexpr int kAround = 2;      // the pixels each side of a pixel that make up what is behind it
-constexpr int kShownShare = 3;  // a third of the danger's pixels stand out
-
-// Where the creatures' bodies (not their threads or anchors) and the hurting items are drawn.
-const std::map<int32_t, const char*>& dangerTags() {
-  static const std::map<int32_t, const char*> tags = {
-      {0x00AA9A, "hanging spider"}, {0x00AB9C, "bobber"},  {0x00AC5E, "rester"},
-      {0x00AD1A, "dropper"},        {0x00AEB4, "flier"},   {0x00B0F0, "drifter"},
-      {0x00B24E, "crawler"},        {0x00B382, "pacer"},   {0x00BD10, "small pacer"},
-      {0x00B47C, "buzzer"},         {0x00B73A, "charger"}, {0x00B892, "hopper"},
-      {0x00BA16, "drip"},           {0x00BB32, "flare"},   {0x00BC04, "leaper"},
-      {0x003806, "hazard"}};
-  return tags;
-}
-
-// A colour word's relative luminance as a screen shows it: its levels made linear and weighed
-// as the eye weighs red, green and blue.
-double luminance(uint16_t word) {
-  const Rgb c = cramToRgb(word);
-  const auto linear = [](uint8_t level) {
-    const double v = level / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
-
-// What is seen of one sprite: the picture without it against the picture with it.
-struct Look {
-  int drawn = 0;               // its pixels seen in the picture
-  int shown = 0;               // those that stand out from what is behind them
-  std::set<uint16_t> colours;  // its colours
-  double behind = 0;           // the mean luminance behind it
-};
-
-Look lookOf(const render::Frame& bare, const render::Frame& with) {
-  Look look;
-  const int w = bare.width, h = bare.height;
-  const auto at = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + x; };
-  const auto word = [](const render::Frame& f, size_t n) {
-    return static_cast<uint16_t>(f.cram[f.pixels[n] % kCramWords] & 0x0EEE);
-  };
-  std::array<double, kCramWords> shade{};
-  for (size_t k = 0; k < kCramWords; ++k) shade[k] = luminance(bare.cram[k] & 0x0EEE);
-  const auto light = [&](size_t n) { return shade[bare.pixels[n] % kCramWords]; };
-  double behindSum = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (with.pixels[at(x, y)] == bare.pixels[at(x, y)]) continue;
-      double sum = 0;
-      int count = 0;
-      for (int v = std::max(y - kAround, 0); v <= std::min(y + kAround, h - 1); ++v) {
-        for (int u = std::max(x - kAround, 0); u <= std::min(x + kAround, w - 1); ++u) {
-          sum += light(at(u, v));
-          ++count;
-        }
-      }
-      const uint16_t colour = word(with, at(x, y));
-      const double own = luminance(colour), behind = sum / count;
-      const double ratio = (std::max(own, behind) + 0.05) / (std::min(own, behind) + 0.05);
-      ++look.drawn;
-      look.shown += ratio >= kContrast ? 1 : 0;
-      look.colours.insert(colour);
-      behindSum += behind;
-    }
-  }
-  if (look.drawn > 0) look.behind = behindSum / look.drawn;
-  return look;
 }
 
 // Each creature of the areas' tables and each hazard lying about, wherever it goes in a few
 // seconds, in the picture of each time of day its area has (day, dusk, night and dawn outdoors;
 // one light within), drawn alone over the area: a third of its pixels stand out.
 TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay) {
-  static const char* const kTimes[] = {"day", "dusk", "night", "dawn"};
   constexpr int kScreenWidth = 320, kScreenHeight = 224;
-  std::optional<Data> data = testsupport::demoData();
-  ASSERT_TRUE(data.has_value());
   // The worst look of each danger in each area at each time, by a line naming them.
   std::map<std::string, std::pair<double, std::string>> faults;
   int seen = 0;
@@ -267,7 +302,7 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
       if (item.type == 0) spots.push_back(item.x);
     }
     if (spots.empty()) continue;
-    const int times = area.variants.lines.empty() ? 1 : 4;
+    const int times = timesOf(area);
     const std::vector<std::pair<int, int>> sizes = frameSizes(area.id);
     for (const int64_t spot : spots) {
       sim::Simulation game(*world, *rom);
@@ -280,11 +315,6 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
         ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
         if (tick % 12 != 0 || game.dying != 0) continue;
         for (int time = 0; time < times; ++time) {
-          sim::GameState state = game;
-          state.palette_variant = time;
-          state.palette_fading = 0;
-          const std::optional<render::Frame> bare = render::renderGameFrame(*data, state, {});
-          ASSERT_TRUE(bare.has_value());
           for (const sim::Simulation::SpriteCall& call : game.spriteCalls) {
             const auto tag = dangerTags().find(call.tag);
             if (tag == dangerTags().end()) continue;
@@ -293,9 +323,7 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
             const auto [w, h] = sizes[static_cast<size_t>(call.frame)];
             const int sx = call.x - 128, sy = call.y - 128;
             if (sx < 0 || sy < 0 || sx + w > kScreenWidth || sy + h > kScreenHeight) continue;
-            const std::optional<render::Frame> with = render::renderGameFrame(*data, state, {call});
-            ASSERT_TRUE(with.has_value());
-            const Look look = lookOf(*bare, *with);
+            const Look look = lookAt(game, time, call);
             if (look.drawn == 0) continue;
             ++seen;
             if (look.shown * kShownShare >= look.drawn) continue;

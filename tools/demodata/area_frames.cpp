@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "art.h"
+#include "creatures.h"
 
 namespace demodata {
 
@@ -224,13 +225,13 @@ Bitmap bird(int phase) {
 // it 41 pixels down and holds the hero back at its foot, so the trunk reaches the ground.
 Bitmap perchedBird(int phase, int height) {
   Bitmap b(32, height);
-  b.fill(12, 12, 9, height - 12, 1);
-  b.fill(13, 12, 7, height - 12, 3);
+  b.fill(12, 12, 9, height - 12, 1);  // the trunk, bleached pale
+  b.fill(13, 12, 7, height - 12, 14);
   for (int y = 20; y < height - 4; y += 11) b.fill(15 + y % 3, y, 1, 5, 2);
   b.fill(4, 30, 9, 3, 1);  // a bare branch each side
-  b.fill(5, 31, 8, 1, 3);
+  b.fill(5, 31, 8, 1, 14);
   b.fill(20, 52, 8, 3, 1);
-  b.fill(20, 53, 7, 1, 3);
+  b.fill(20, 53, 7, 1, 14);
   b.fill(8, height - 4, 17, 4, 1);  // the roots
   b.fill(9, height - 3, 15, 2, 2);
   const Bitmap top = bird(phase);
@@ -280,7 +281,7 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
 
   // Area 9: the rock, then the prowler.
   for (int k = 0; k <= 8; ++k) put(9, k, 2, 2, rock(k < 3 ? k : 3));
-  for (int k = 0; k < 5; ++k) put(9, 9 + k, 6, 9, prowler(k));
+  for (int k = 0; k < 5; ++k) put(9, 9 + k, 6, 9, standingOut(prowler(k)));
 
   // Area 10: the raft, what is thrown at the well, the shaft and the guard.
   put(10, 0, 4, 1, slab(32, 8, 4, 1));
@@ -329,9 +330,9 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   for (int k = 0; k < 4; ++k) put(18, 16 + k, 2, 2, fire(k));
 
   // Area 20: the bird on its perch at the end of the meadow (drawn from y 41 down to the ground
-  // at 176), then flying off.
-  for (int k = 0; k < 3; ++k) put(20, 15 + k, 4, 17, perchedBird(k, 136));
-  for (int k = 3; k < 6; ++k) put(20, 15 + k, 4, 2, bird(k));
+  // at 176), then flying off; outlined, like the prowler, to show at every time of day.
+  for (int k = 0; k < 3; ++k) put(20, 15 + k, 4, 17, outlined(perchedBird(k, 136)));
+  for (int k = 3; k < 6; ++k) put(20, 15 + k, 4, 2, outlined(bird(k)));
   return byArea;
 }
 

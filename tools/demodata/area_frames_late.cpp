@@ -14,6 +14,7 @@
 #include "area_frames.h"
 
 #include "art.h"
+#include "creatures.h"
 
 namespace demodata {
 
@@ -129,8 +130,8 @@ Bitmap troll(int phase) {
   b.fill(1, arm + 1, 2, 18, 9);
   b.fill(28, arm, 4, 20, 1);
   b.fill(29, arm + 1, 2, 18, 9);
-  b.ellipse(16, 16, 11, 12, 1);  // head
-  b.ellipse(16, 16, 10, 11, 9);
+  b.ellipse(16, 16, 11, 12, 1);  // head, pale, so that it shows in the dark of night too
+  b.ellipse(16, 16, 10, 11, 10);
   b.ellipse(12, 13, 2.5, 2.5, 15);
   b.ellipse(21, 13, 2.5, 2.5, 15);
   b.set(12, 13, 1);
@@ -200,7 +201,7 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   for (int area = 34; area <= 40; ++area) {
     for (int k = 0; k <= 2; ++k) put(area, k, 2, 4, light(k));
   }
-  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, troll(k));
+  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, outlined(troll(k)));
 
   // Area 42: the gate and its post.
   put(42, 0, 2, 4, block(16, 32, 6, 1));

@@ -270,18 +270,11 @@ Bitmap fly(int frame) {
 
 }  // namespace
 
-Bitmap standingOut(const Bitmap& art) {
-  // The sprite line's colours made light: browns to gold, the reds to pink, the blues to light
-  // blue, dark green to green; black, gold, pink, light blue, green, yellow, grey and white stay.
-  static const uint8_t kLight[16] = {0, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10, 12, 12, 13, 14, 15};
-  Bitmap out(art.width, art.height);
+Bitmap outlined(const Bitmap& art) {
+  Bitmap out = art;
   for (int y = 0; y < art.height; ++y) {
     for (int x = 0; x < art.width; ++x) {
-      const uint8_t c = art.at(x, y);
-      if (c != 0) {
-        out.set(x, y, kLight[c & 15]);
-        continue;
-      }
+      if (art.at(x, y) != 0) continue;
       bool edge = false;
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) edge = edge || art.at(x + dx, y + dy) != 0;
@@ -290,6 +283,15 @@ Bitmap standingOut(const Bitmap& art) {
     }
   }
   return out;
+}
+
+Bitmap standingOut(const Bitmap& art) {
+  // The sprite line's colours made light: browns to gold, the reds to pink, the blues to light
+  // blue, dark green to green; black, gold, pink, light blue, green, yellow, grey and white stay.
+  static const uint8_t kLight[16] = {0, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10, 12, 12, 13, 14, 15};
+  Bitmap light = art;
+  for (uint8_t& p : light.pixels) p = p == 0 ? 0 : kLight[p & 15];
+  return outlined(light);
 }
 
 void placeCreatures(std::vector<AreaDef>& areas) {

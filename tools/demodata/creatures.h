@@ -23,5 +23,7 @@ std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things);
 // outline round it where the frame has room, for light ground and a bright sky, and its body in
 // the light colours of the sprite line, for the dark ground of night and of the caves.
 Bitmap standingOut(const Bitmap& art);
+// The black outline alone, for a danger whose own colours show on dark ground already.
+Bitmap outlined(const Bitmap& art);
 
 }  // namespace demodata
