@@ -4,9 +4,9 @@
 // ground lands clear of its bush, and walking along the ground into the area routines' killers and
 // guards (area 9's wasp takes the hero before he reaches its thorn bush, its prowler reaches him
 // from the left), at the tick he is killed or thrown back something other than the hero is drawn
-// over him (the sprite's frame as the area's sprite bank list cuts it). And every creature and
-// hazard stands out from the ground and backdrop behind it at each time of day its area has, in
-// the pictures the game draws.
+// over him (the sprite's frame as the area's sprite bank list cuts it), and it stands out from
+// what lies behind it at each time of day of the area. So does every creature of the areas' tables
+// and every hazard lying about, wherever it goes: measured in the pictures the game draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
