@@ -155,6 +155,12 @@ class DemoSeenDangers : public DemoRomTest {
   // The palette variants an area shows: the four times of day outdoors, one light within.
   static int timesOf(const world::Area& area) { return area.variants.lines.empty() ? 1 : 4; }
   static inline const char* const kTimes[] = {"day", "dusk", "night", "dawn"};
+
+  template <class Name>
+  static int measureTick(const sim::Simulation& game, const world::Area& area,
+                         const std::vector<std::pair<int, int>>& sizes, Name name,
+                         std::map<std::string, std::pair<double, std::string>>& faults,
+                         std::set<std::string>* measured = nullptr);
 };
 
 TEST_F(DemoSeenDangers, EachDeadlyRectangleLiesWithinItsThornBush) {
@@ -287,14 +293,57 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
   }
 }
 
+// The worst look of each danger in each area at each time of day, by a line naming them.
+using Faults = std::map<std::string, std::pair<double, std::string>>;
+
+// The dangers `name` picks among the sprite calls of one tick of `game`, each drawn alone over
+// the area's picture of each time of day it has, wholly in the picture: those of which fewer
+// than a third of the pixels stand out go into `faults`, and each one measured into `measured`
+// ("area 16's shot"). Returns how many looks were measured.
+template <class Name>
+int DemoSeenDangers::measureTick(const sim::Simulation& game, const world::Area& area,
+                                 const std::vector<std::pair<int, int>>& sizes, Name name,
+                                 Faults& faults, std::set<std::string>* measured) {
+  constexpr int kScreenWidth = 320, kScreenHeight = 224;
+  int seen = 0;
+  for (int time = 0; time < timesOf(area); ++time) {
+    for (const sim::Simulation::SpriteCall& call : game.spriteCalls) {
+      const char* what = name(call);
+      if (what == nullptr) continue;
+      if (call.frame < 0 || static_cast<size_t>(call.frame) >= sizes.size()) continue;
+      const auto [w, h] = sizes[static_cast<size_t>(call.frame)];
+      const int sx = call.x - 128, sy = call.y - 128;
+      if (sx < 0 || sy < 0 || sx + w > kScreenWidth || sy + h > kScreenHeight) continue;
+      const Look look = lookAt(game, time, call);
+      if (look.drawn == 0) continue;
+      ++seen;
+      if (measured != nullptr) measured->insert("area " + std::to_string(area.id) + "'s " + what);
+      if (look.shown * kShownShare >= look.drawn) continue;
+      std::ostringstream key, line;
+      key << "area " << area.id << ", " << kTimes[time] << ": the " << what;
+      line << " (frame " << call.frame << " at x " << sx + game.camera_x << " y " << sy << ": "
+           << look.shown << " of " << look.drawn << " pixels stand out; its colours" << std::hex
+           << std::uppercase;
+      for (const uint16_t c : look.colours) line << " " << c;
+      line << std::dec << ", luminance behind it " << look.behind << ")";
+      const double share = static_cast<double>(look.shown) / look.drawn;
+      auto& worst = faults[key.str()];
+      if (worst.second.empty() || share < worst.first) worst = {share, line.str()};
+    }
+  }
+  return seen;
+}
+
 // Each creature of the areas' tables and each hazard lying about, wherever it goes in a few
 // seconds, in the picture of each time of day its area has (day, dusk, night and dawn outdoors;
 // one light within), drawn alone over the area: a third of its pixels stand out.
 TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay) {
-  constexpr int kScreenWidth = 320, kScreenHeight = 224;
-  // The worst look of each danger in each area at each time, by a line naming them.
-  std::map<std::string, std::pair<double, std::string>> faults;
+  Faults faults;
   int seen = 0;
+  const auto tagged = [](const sim::Simulation::SpriteCall& call) -> const char* {
+    const auto tag = dangerTags().find(call.tag);
+    return tag == dangerTags().end() ? nullptr : tag->second;
+  };
   for (const world::Area& area : world->areas) {
     std::vector<int64_t> spots;
     for (const world::Actor& a : area.actors) spots.push_back(a[4] << 8 | a[5]);
@@ -302,7 +351,6 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
       if (item.type == 0) spots.push_back(item.x);
     }
     if (spots.empty()) continue;
-    const int times = timesOf(area);
     const std::vector<std::pair<int, int>> sizes = frameSizes(area.id);
     for (const int64_t spot : spots) {
       sim::Simulation game(*world, *rom);
@@ -314,37 +362,71 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
         game.step(0, tick);
         ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
         if (tick % 12 != 0 || game.dying != 0) continue;
-        for (int time = 0; time < times; ++time) {
-          for (const sim::Simulation::SpriteCall& call : game.spriteCalls) {
-            const auto tag = dangerTags().find(call.tag);
-            if (tag == dangerTags().end()) continue;
-            if (call.frame < 0 || static_cast<size_t>(call.frame) >= sizes.size()) continue;
-            // Only a sprite wholly in the picture is measured.
-            const auto [w, h] = sizes[static_cast<size_t>(call.frame)];
-            const int sx = call.x - 128, sy = call.y - 128;
-            if (sx < 0 || sy < 0 || sx + w > kScreenWidth || sy + h > kScreenHeight) continue;
-            const Look look = lookAt(game, time, call);
-            if (look.drawn == 0) continue;
-            ++seen;
-            if (look.shown * kShownShare >= look.drawn) continue;
-            std::ostringstream key, what;
-            key << "area " << area.id << ", " << kTimes[time] << ": the " << tag->second;
-            what << std::hex << std::uppercase << " (frame " << std::dec << call.frame << " at x "
-                 << call.x - 128 + game.camera_x << " y " << sy << ": " << look.shown << " of "
-                 << look.drawn << " pixels stand out; its colours" << std::hex;
-            for (const uint16_t c : look.colours) what << " " << c;
-            what << std::dec << ", luminance behind it " << look.behind << ")";
-            const double share = static_cast<double>(look.shown) / look.drawn;
-            auto& worst = faults[key.str()];
-            if (worst.second.empty() || share < worst.first) worst = {share, what.str()};
-          }
-        }
+        seen += measureTick(game, area, sizes, tagged, faults);
       }
     }
   }
   for (const auto& [key, worst] : faults)
     ADD_FAILURE() << key << " does not stand out" << worst.second;
   EXPECT_GT(seen, 100);
+}
+
+// So does each danger the area routines draw themselves, from where the hero comes to meet it
+// (a few seconds of the routine, the hero standing or walking on towards it): what kills (area
+// 1's lamp lowered over the deadly dark, area 16's swinger and its shots, area 18's fire, area
+// 47's machine and area 48's flames), what throws the hero back or away (area 9's prowler, area
+// 10's and area 49's guards, area 20's bird on its tree, area 34's troll).
+TEST_F(DemoSeenDangers, EachDangerOfTheAreaRoutinesStandsOutAtEveryTimeOfDay) {
+  struct Danger {
+    int area;
+    int32_t tag;  // where the routine draws it
+    const char* what;
+  };
+  const Danger dangers[] = {
+      {1, 0x005F82, "lamp"},          {9, 0x006C2C, "prowler"},         {10, 0x006ED6, "guard"},
+      {16, 0x007798, "swinger"},      {16, 0x007A8C, "swinger's shot"}, {18, 0x008064, "fire"},
+      {20, 0x00816E, "perched bird"}, {34, 0x0090F6, "troll"},          {47, 0x009614, "machine"},
+      {48, 0x009782, "flames"},       {49, 0x0098AC, "guard"}};
+  struct Visit {
+    int area;
+    int x;
+    uint8_t pad;  // held after the first second: 0, 4 left, 8 right
+    int side;     // area 34's troll: 0 on the left, FFh on the right
+  };
+  const Visit visits[] = {{1, 1150, 8, 0},  {9, 1120, 0, 0},  {10, 1560, 4, 0},   {10, 1300, 8, 0},
+                          {16, 1500, 8, 0}, {16, 1620, 0, 0}, {18, 860, 0, 0},    {18, 700, 8, 0},
+                          {20, 2660, 8, 0}, {34, 200, 4, 0},  {34, 120, 8, 0xFF}, {47, 700, 8, 0},
+                          {48, 150, 8, 0},  {49, 1100, 8, 0}};
+  Faults faults;
+  std::set<std::string> met;
+  for (const Visit& v : visits) {
+    const world::Area* area = world->area(v.area);
+    ASSERT_NE(area, nullptr);
+    const std::vector<std::pair<int, int>> sizes = frameSizes(v.area);
+    const auto named = [&v, &dangers](const sim::Simulation::SpriteCall& call) -> const char* {
+      for (const Danger& d : dangers) {
+        if (d.area == v.area && d.tag == call.tag) return d.what;
+      }
+      return nullptr;
+    };
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    game.cheats = sim::kCheatInfiniteLives | sim::kCheatInfiniteEnergy;
+    ASSERT_TRUE(game.newGame(0));
+    ASSERT_TRUE(game.teleport(v.area, v.x, 120)) << game.stopReason;
+    game.side_82c9 = static_cast<uint8_t>(v.side);
+    for (int64_t tick = 1; tick <= 300 && game.area == v.area; ++tick) {
+      game.step(tick <= 50 ? 0 : v.pad, tick);
+      ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
+      if (tick % 10 == 0) measureTick(game, *area, sizes, named, faults, &met);
+    }
+  }
+  for (const Danger& d : dangers) {
+    EXPECT_TRUE(met.count("area " + std::to_string(d.area) + "'s " + d.what))
+        << "area " << d.area << "'s " << d.what << " was never drawn wholly in the picture";
+  }
+  for (const auto& [key, worst] : faults)
+    ADD_FAILURE() << key << " does not stand out" << worst.second;
 }
 
 }  // namespace
