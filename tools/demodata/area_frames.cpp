@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "art.h"
+#include "creatures.h"
 
 namespace demodata {
 
@@ -56,9 +57,10 @@ Bitmap watcher(int look, bool blink, int colour) {
   return b;
 }
 
-// A lamp on its frame: swung by `swing` pixels, lit or dark. Dark, it is a spiked iron ball with
-// red eyes, lowered on its chain as the hero nears the passage where the dark kills: it reads as a
-// danger until the lamp is lit.
+// A lamp on its frame: swung by `swing` pixels, lit or dark. Dark, it is a spiked ball with black
+// eyes, lowered on its chain as the hero nears the passage where the dark kills: it reads as a
+// danger until the lamp is lit. Its ball is yellow and its spikes white, so that it shows in that
+// dark passage at night, and outlined where it is placed, for the daylight.
 Bitmap lamp(int swing, bool lit) {
   Bitmap b(16, 16);
   const int cx = 8 + swing;
@@ -68,15 +70,15 @@ Bitmap lamp(int swing, bool lit) {
     b.ellipse(cx, 10, 4, 4, 14);
     return b;
   }
-  // the spikes: red points round the ball, then the ball over them
+  // the spikes: white points round the ball, then the ball over them
   static const int spikes[][2] = {{-6, 0}, {6, 0}, {0, 6}, {-4, -4}, {4, -4}, {-4, 4}, {4, 4}};
   for (const auto& s : spikes) {
-    b.fill(cx + s[0] - (s[0] < 0 ? 1 : 0), 10 + s[1] - (s[1] < 0 ? 1 : 0), 2, 2, 6);
+    b.fill(cx + s[0] - (s[0] < 0 ? 1 : 0), 10 + s[1] - (s[1] < 0 ? 1 : 0), 2, 2, 15);
   }
-  b.ellipse(cx, 10, 4.5, 4.5, 1);
-  b.ellipse(cx, 10, 3.5, 3.5, 5);
-  b.set(cx - 2, 9, 6);
-  b.set(cx + 1, 9, 6);
+  b.ellipse(cx, 10, 5, 5, 1);
+  b.ellipse(cx, 10, 4.2, 4.2, 13);
+  b.set(cx - 2, 9, 1);
+  b.set(cx + 1, 9, 1);
   b.fill(cx - 2, 12, 4, 1, 1);
   return b;
 }
@@ -109,16 +111,16 @@ Bitmap prowler(int phase) {
     }
     b.fill(foot - 2, 69, 6, 2, 1);
   }
-  b.ellipse(12, 14, 11, 9, 1);  // body
-  b.ellipse(12, 14, 10, 8, 6);
-  b.ellipse(10, 17, 6, 4, 5);
+  b.ellipse(12, 14, 11, 9, 1);  // body, white: it shows on a dim sky at dusk as at night
+  b.ellipse(12, 14, 10, 8, 15);
+  b.ellipse(10, 17, 6, 4, 13);
   for (int y = 10; y < 38; ++y) {  // the neck, stooping to the hero's height
     const int x = 20 + (y - 10) * 14 / 28;
     b.fill(x - 1, y, 4, 1, 1);
-    b.fill(x, y, 2, 1, 6);
+    b.fill(x, y, 2, 1, 15);
   }
   b.ellipse(37, 40, 5, 4, 1);  // head
-  b.ellipse(37, 40, 4, 3, 6);
+  b.ellipse(37, 40, 4, 3, 15);
   b.set(38, 39, 15);
   b.fill(41, 41, 7, 2, 1);  // beak
   b.fill(41, 41, 6, 1, 13);
@@ -199,13 +201,15 @@ Bitmap lever(int tilt) {
   return b;
 }
 
-// A fire at `phase`.
+// A fire at `phase`: a dark-red rim round a yellow heart, outlined, so that it shows on a bright
+// sky by its dark rim and on a dark one by its heart.
 Bitmap fire(int phase) {
   Bitmap b(16, 16);
-  b.ellipse(8, 11, 6 - phase % 2, 5, 6);
-  b.ellipse(8, 10 - phase % 3, 3, 5, 14);
+  b.ellipse(8, 10, 6.5 - phase % 2, 5.5, 5);
+  b.ellipse(8, 10 - phase % 3, 4.5, 5, 13);
+  b.ellipse(8, 11 - phase % 3, 1.5, 2, 15);
   b.fill(3, 14, 10, 2, 1);
-  return b;
+  return outlined(b);
 }
 
 // A bird with its wings at `phase`.
@@ -224,13 +228,13 @@ Bitmap bird(int phase) {
 // it 41 pixels down and holds the hero back at its foot, so the trunk reaches the ground.
 Bitmap perchedBird(int phase, int height) {
   Bitmap b(32, height);
-  b.fill(12, 12, 9, height - 12, 1);
-  b.fill(13, 12, 7, height - 12, 3);
+  b.fill(12, 12, 9, height - 12, 1);  // the trunk, bleached pale
+  b.fill(13, 12, 7, height - 12, 14);
   for (int y = 20; y < height - 4; y += 11) b.fill(15 + y % 3, y, 1, 5, 2);
   b.fill(4, 30, 9, 3, 1);  // a bare branch each side
-  b.fill(5, 31, 8, 1, 3);
+  b.fill(5, 31, 8, 1, 14);
   b.fill(20, 52, 8, 3, 1);
-  b.fill(20, 53, 7, 1, 3);
+  b.fill(20, 53, 7, 1, 14);
   b.fill(8, height - 4, 17, 4, 1);  // the roots
   b.fill(9, height - 3, 15, 2, 2);
   const Bitmap top = bird(phase);
@@ -269,7 +273,7 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   for (int k : {8, 9}) put(0, k, 2, 2, watcher(0, k == 9, 14));
 
   // Area 1: the lamp and its chain, the walker.
-  for (int k : {0, 1, 2}) put(1, k, 2, 2, lamp(k - 1, false));
+  for (int k : {0, 1, 2}) put(1, k, 2, 2, standingOut(lamp(k - 1, false)));
   put(1, 5, 2, 2, lamp(0, true));
   put(1, 3, 1, 1, link(6));
   put(1, 4, 1, 1, slab(8, 8, 6, 1));
@@ -280,7 +284,7 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
 
   // Area 9: the rock, then the prowler.
   for (int k = 0; k <= 8; ++k) put(9, k, 2, 2, rock(k < 3 ? k : 3));
-  for (int k = 0; k < 5; ++k) put(9, 9 + k, 6, 9, prowler(k));
+  for (int k = 0; k < 5; ++k) put(9, 9 + k, 6, 9, standingOut(prowler(k)));
 
   // Area 10: the raft, what is thrown at the well, the shaft and the guard.
   put(10, 0, 4, 1, slab(32, 8, 4, 1));
@@ -289,10 +293,10 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   put(10, 15, 2, 3, slab(16, 24, 6, 1));
   for (int k : {16, 17}) put(10, k, 2, 4, slab(16, 32, k == 16 ? 6 : 4, 1));
   put(10, 18, 2, 4, slab(16, 32, 4, 1));
-  for (int k : {19, 20, 21}) put(10, k, 2, 4, guard(k - 19, 9));
-  put(10, 22, 2, 4, guard(1, 13));
-  put(10, 23, 2, 4, guard(0, 9));
-  for (int k : {24, 25}) put(10, k, 4, 2, lyingGuard(k));
+  for (int k : {19, 20, 21}) put(10, k, 2, 4, standingOut(guard(k - 19, 9)));
+  put(10, 22, 2, 4, standingOut(guard(1, 13)));
+  put(10, 23, 2, 4, standingOut(guard(0, 9)));
+  for (int k : {24, 25}) put(10, k, 4, 2, standingOut(lyingGuard(k)));
 
   // Area 11: the reeds.
   put(11, 0, 1, 2, reed(0));
@@ -312,7 +316,7 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   put(16, 2, 2, 2, watcher(0, false, 13));
   for (int k = 0; k < 3; ++k) put(16, 3 + k, 3, 3, crawler(k, 9, 24, 24));
   put(16, 8, 1, 1, link(9));
-  put(16, 9, 2, 2, ball(5, 14, 15));
+  put(16, 9, 2, 2, ball(5, 15, 6));  // white, to show on the hall's grey as in the dark
 
   // Area 17: the bridge, the gate, the lever and the weight.
   for (int k = 0; k <= 8; ++k) put(17, k, 4, 2, slab(32 - 2 * k, 16, 6, 1));
@@ -329,9 +333,9 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   for (int k = 0; k < 4; ++k) put(18, 16 + k, 2, 2, fire(k));
 
   // Area 20: the bird on its perch at the end of the meadow (drawn from y 41 down to the ground
-  // at 176), then flying off.
-  for (int k = 0; k < 3; ++k) put(20, 15 + k, 4, 17, perchedBird(k, 136));
-  for (int k = 3; k < 6; ++k) put(20, 15 + k, 4, 2, bird(k));
+  // at 176), then flying off; outlined, like the prowler, to show at every time of day.
+  for (int k = 0; k < 3; ++k) put(20, 15 + k, 4, 17, outlined(perchedBird(k, 136)));
+  for (int k = 3; k < 6; ++k) put(20, 15 + k, 4, 2, outlined(bird(k)));
   return byArea;
 }
 

@@ -14,6 +14,7 @@
 #include "area_frames.h"
 
 #include "art.h"
+#include "creatures.h"
 
 namespace demodata {
 
@@ -36,14 +37,15 @@ Bitmap blob(int w, int h, double r, int colour, int shine) {
   return b;
 }
 
-// A flame `phase` steps into its flicker.
+// A flame `phase` steps into its flicker: a dark-red rim round a yellow heart, outlined (area
+// 48's flames kill: they show by their rim on a light wall and by their heart in the dark).
 Bitmap flame(int phase) {
   Bitmap b(16, 16);
   const double lean = (phase % 3) - 1;
-  b.ellipse(8, 10, 5, 6, 6);
-  b.ellipse(8 + lean, 8, 3, 5, 14);
+  b.ellipse(8, 9, 5, 6, 5);
+  b.ellipse(8 + lean, 8, 3.5, 4.5, 13);
   b.ellipse(8 + lean, 10, 1.5, 2, 15);
-  return b;
+  return outlined(b);
 }
 
 // Area 47's machine burning, `phase` steps into its flicker: three ragged tongues of fire, round
@@ -52,7 +54,8 @@ Bitmap flame(int phase) {
 // tongue keeps within them.
 Bitmap machineFire(int piece, int phase) {
   Bitmap canvas(24, 40);
-  // Hotter colours win where tongues overlap: dark red, red, gold, yellow, white.
+  // Hotter colours win where tongues overlap: dark red, gold, yellow, white; a broad dark-red
+  // rim, so that the fire shows on the light hall by day as by its heart in the dark.
   const int heat[] = {0, 5, 6, 4, 13, 15};
   const auto rank = [&heat](int colour) {
     int r = 0;
@@ -73,15 +76,17 @@ Bitmap machineFire(int piece, int phase) {
         const double d = (x + 0.5 - cx) / half;
         const double a = d < 0 ? -d : d;
         if (a > 1) continue;
-        int c = a > 0.75 ? 5 : (a > 0.5 ? 6 : (a > 0.25 || rise > 0.55 ? 4 : 13));
+        const double rim = rise < 0.6 ? 0.45 : 0.75;  // the narrow tips mostly light
+        int c = a > rim ? 5 : (a > 0.3 || rise > 0.55 ? 4 : 13);
         if (c == 13 && rise < 0.25 && (x + y + phase) % 5 == 0) c = 15;
         if (rank(c) > rank(canvas.at(x, y))) canvas.set(x, y, c);
       }
     }
   }
-  // A spark or two above the tongues.
+  // A spark or two above the tongues; the whole outlined.
   canvas.set(15 + phase % 3, 2 + 2 * (phase % 2), 13);
   canvas.set(10 + phase, 12 - phase, 4);
+  canvas = outlined(canvas);
   const int left = piece == 2 ? 8 : 0;
   const int top = piece == 0 ? 24 : (piece == 1 ? 8 : 0);
   Bitmap b(16, 16);
@@ -129,8 +134,8 @@ Bitmap troll(int phase) {
   b.fill(1, arm + 1, 2, 18, 9);
   b.fill(28, arm, 4, 20, 1);
   b.fill(29, arm + 1, 2, 18, 9);
-  b.ellipse(16, 16, 11, 12, 1);  // head
-  b.ellipse(16, 16, 10, 11, 9);
+  b.ellipse(16, 16, 11, 12, 1);  // head, pale, so that it shows in the dark of night too
+  b.ellipse(16, 16, 10, 11, 10);
   b.ellipse(12, 13, 2.5, 2.5, 15);
   b.ellipse(21, 13, 2.5, 2.5, 15);
   b.set(12, 13, 1);
@@ -200,7 +205,7 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   for (int area = 34; area <= 40; ++area) {
     for (int k = 0; k <= 2; ++k) put(area, k, 2, 4, light(k));
   }
-  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, troll(k));
+  for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, outlined(troll(k)));
 
   // Area 42: the gate and its post.
   put(42, 0, 2, 4, block(16, 32, 6, 1));

@@ -207,14 +207,14 @@ Bitmap anchorKnob() {
 }
 Bitmap hairySpider() {
   Bitmap b(16, 16);
-  b.ellipse(8, 9, 5, 4, 1);
-  b.ellipse(8, 9, 4, 3, 5);
+  b.ellipse(8, 9, 5, 4, 7);
   for (int k = 0; k < 3; ++k) {
-    b.fill(0, 6 + 3 * k, 4, 1, 1);
-    b.fill(12, 6 + 3 * k, 4, 1, 1);
+    b.fill(1, 6 + 3 * k, 3, 1, 14);
+    b.fill(12, 6 + 3 * k, 3, 1, 14);
+    b.set(5 + 3 * k, 11 - k % 2, 5);  // its hairs
   }
-  b.set(6, 8, 13);
-  b.set(10, 8, 13);
+  b.set(6, 8, 1);
+  b.set(10, 8, 1);
   return b;
 }
 Bitmap silk() {
@@ -227,7 +227,8 @@ Bitmap silk() {
 Bitmap drop(int frame) {
   Bitmap b(8, 16);
   if (frame <= 3) {
-    b.ellipse(3.5, frame, 1 + frame * 0.5, 1 + frame * 0.7, 10);
+    b.ellipse(3.5, 1 + frame, 1.5 + frame * 0.5, 1.5 + frame * 0.7, 10);
+    b.set(3, frame, 15);
   } else if (frame == 6 || frame == 4 || frame == 5) {
     b.ellipse(3.5, 8, 1.5, 2.5, 9);
     b.set(3, 7, 15);
@@ -269,6 +270,30 @@ Bitmap fly(int frame) {
 
 }  // namespace
 
+Bitmap outlined(const Bitmap& art) {
+  Bitmap out = art;
+  for (int y = 0; y < art.height; ++y) {
+    for (int x = 0; x < art.width; ++x) {
+      if (art.at(x, y) != 0) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) edge = edge || art.at(x + dx, y + dy) != 0;
+      }
+      if (edge) out.set(x, y, 1);
+    }
+  }
+  return out;
+}
+
+Bitmap standingOut(const Bitmap& art) {
+  // The sprite line's colours made light: browns to gold, the reds to pink, the blues to light
+  // blue, dark green to green; black, gold, pink, light blue, green, yellow, grey and white stay.
+  static const uint8_t kLight[16] = {0, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10, 12, 12, 13, 14, 15};
+  Bitmap light = art;
+  for (uint8_t& p : light.pixels) p = p == 0 ? 0 : kLight[p & 15];
+  return outlined(light);
+}
+
 void placeCreatures(std::vector<AreaDef>& areas) {
   auto in = [&areas](int id) -> std::vector<ActorRecord>& {
     for (AreaDef& a : areas) {
@@ -277,7 +302,8 @@ void placeCreatures(std::vector<AreaDef>& areas) {
     return areas.front().actors;
   };
   // The lake halls (12 to 14, all water below y 136): jellyfish, frogs on the surface, a big
-  // fish, fire on the walls.
+  // fish, fire on the walls. No frog in area 13: the frames of its crouch and spring are where
+  // that area's routine keeps its rising raft.
   in(12).push_back(bobber(300, 60, 0));
   in(12).push_back(rester(520, 150, 50));
   in(12).push_back(charger(700, 150));
@@ -285,7 +311,6 @@ void placeCreatures(std::vector<AreaDef>& areas) {
   in(12).push_back(flare(1300, 40, 90));
   in(13).push_back(bobber(400, 70, 1));
   in(13).push_back(charger(900, 160));
-  in(13).push_back(hopper(1200, 120, 1120, 1300));
   in(13).push_back(flare(600, 50, 120));
   in(14).push_back(bobber(500, 50, 1));
   in(14).push_back(rester(800, 150, 80));
@@ -318,10 +343,11 @@ void placeCreatures(std::vector<AreaDef>& areas) {
 }
 
 std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things) {
-  // Each creature's frames once in the picture.
+  // Each creature's frames once in the picture, made to stand out (the anchor and the thread are
+  // not what hurts).
   auto frames = [&things](int count, int w, int h, Bitmap (*art)(int)) {
     std::vector<Selection> list;
-    for (int k = 0; k < count; ++k) list.push_back(things.place(3, w, h, art(k)));
+    for (int k = 0; k < count; ++k) list.push_back(things.place(3, w, h, standingOut(art(k))));
     return list;
   };
   const std::vector<Selection> jellies = frames(3, 2, 3, jelly);
@@ -335,7 +361,7 @@ std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things) {
   const std::vector<Selection> leapers = frames(5, 2, 2, leapingFish);
   const std::vector<Selection> flies = frames(2, 2, 2, fly);
   const Selection knob = things.place(3, 1, 1, anchorKnob());
-  const Selection spider = things.place(3, 2, 2, hairySpider());
+  const Selection spider = things.place(3, 2, 2, standingOut(hairySpider()));
   const Selection thread = things.place(3, 1, 1, silk());
 
   std::map<int, std::map<int, Selection>> byArea;
@@ -352,10 +378,10 @@ std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things) {
     at(area, 26, frogs);
     at(area, 33, fires);
   }
-  // Area 13: words 1 and 2 = b, 8 = b + 7, 9 = b + 13, 10 = b + 20.
+  // Area 13: words 1 and 2 = b, 8 = b + 7, 10 = b + 20 (word 9 = b + 13 would show a frog over
+  // the routine's raft at b + 15 .. b + 17).
   at(13, 0, jellies);
   at(13, 7, fishes);
-  at(13, 13, frogs);
   at(13, 20, fires);
   // Area 15: word 11 = b + 22 (the drip), 5 = b + 36 (the pacer of set 1); area 16: word
   // 11 = b + 10; area 32: word 11 = b + 4 and word 14 = b.

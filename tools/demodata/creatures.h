@@ -19,4 +19,11 @@ void placeCreatures(std::vector<AreaDef>& areas);
 // frames of their own, the entries k of its own sprite list (frame b + k) that show them.
 std::map<int, std::map<int, Selection>> creatureFrames(PictureBuilder& things);
 
+// A danger's frame (a creature, a hazard) made to show on any ground at any time of day: a black
+// outline round it where the frame has room, for light ground and a bright sky, and its body in
+// the light colours of the sprite line, for the dark ground of night and of the caves.
+Bitmap standingOut(const Bitmap& art);
+// The black outline alone, for a danger whose own colours show on dark ground already.
+Bitmap outlined(const Bitmap& art);
+
 }  // namespace demodata

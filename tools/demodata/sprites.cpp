@@ -196,16 +196,16 @@ Bitmap hazard(int phase) {
   return b;
 }
 
-// A stinging weed, the hazard that only drains the hero (area 0): a clump of purple leaves with
-// pink stings, the drops it draws off rising from it; unlike the green thorn bush that kills.
+// A stinging weed, the hazard that only drains the hero (area 0): a clump of pink leaves with
+// white stings, the drops it draws off rising from it; unlike the green thorn bush that kills.
 Bitmap drainingWeed(int phase) {
   Bitmap b(16, 16);
   for (int k = 0; k < 5; ++k) {
     const int x = 2 + 3 * k;
     const int h = 5 + (k * 3 + 1) % 4;
     b.fill(x, 16 - h, 2, h, 5);
-    b.set(x, 15 - h, 7);
-    b.set(x + 1, 16 - h + 2, 7);
+    b.set(x, 15 - h, 15);
+    b.set(x + 1, 16 - h + 2, 15);
   }
   b.ellipse(8, 14, 6, 2, 5);
   b.fill(3, 14, 10, 2, 1);
@@ -392,19 +392,20 @@ Bitmap bird(int frame) {
   return b;
 }
 
+// A pale cave spider with a red mark on its back, its legs stepping (frame 0 or 1).
 Bitmap spider(int frame) {
   Bitmap b(16, 16);
-  b.ellipse(8, 8, 4, 4, 1);
+  b.ellipse(8, 8, 4, 4, 14);
   b.ellipse(8, 7, 2, 2, 5);
   for (int k = 0; k < 4; ++k) {
     int y = 5 + 2 * k + (frame ? (k % 2) : 0);
-    b.set(3, y, 1);
-    b.set(2, y + 1, 1);
-    b.set(12, y, 1);
-    b.set(13, y + 1, 1);
+    b.set(3, y, 14);
+    b.set(2, y + 1, 14);
+    b.set(12, y, 14);
+    b.set(13, y + 1, 14);
   }
-  b.set(7, 9, 15);
-  b.set(9, 9, 15);
+  b.set(7, 10, 1);
+  b.set(9, 10, 1);
   return b;
 }
 
@@ -449,9 +450,9 @@ std::vector<Selection> areaThingSelections(PictureBuilder& things) {
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 3, 3, critter(k)));
   list.push_back(things.place(3, 1, 1, dot(15, 1)));
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 2, 2, flame(k)));
-  for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 2, 2, bird(k)));
-  for (int k = 0; k < 2; ++k) list.push_back(things.place(3, 2, 2, spider(k)));
-  for (int k = 0; k < 2; ++k) list.push_back(things.place(3, 2, 2, wasp(k)));
+  for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 2, 2, standingOut(bird(k))));
+  for (int k = 0; k < 2; ++k) list.push_back(things.place(3, 2, 2, standingOut(spider(k))));
+  for (int k = 0; k < 2; ++k) list.push_back(things.place(3, 2, 2, standingOut(wasp(k))));
   while (list.size() < 40) {
     int k = static_cast<int>(list.size());
     list.push_back(things.place(3, 1, 1, dot(4 + k % 10, 1 + k % 3)));
@@ -489,7 +490,7 @@ bool writeSprites(Output& out) {
     commonList[37 + kind] = common.place(3, 1, 1, bubble(kind, true));
   }
   for (int phase = 0; phase < 4; ++phase)
-    commonList[40 + phase] = common.place(3, 2, 2, hazard(phase));
+    commonList[40 + phase] = common.place(3, 2, 2, standingOut(hazard(phase)));
   commonList[51] = common.place(2, 4, 4, panelBox());
   for (int phase = 0; phase < 4; ++phase)
     commonList[52 + phase] = common.place(3, 2, 2, star(phase));
@@ -497,7 +498,7 @@ bool writeSprites(Output& out) {
   for (int phase = 0; phase < 3; ++phase)
     commonList[58 + phase] = common.place(3, 2, 2, effect(phase));
   for (int frame = 0; frame < 3; ++frame)
-    commonList[64 + frame] = common.place(3, 2, 1, crawler(frame));
+    commonList[64 + frame] = common.place(3, 2, 1, standingOut(crawler(frame)));
   commonList[71] = common.place(3, 1, 1, thread());
   commonList[72] = common.place(2, 1, 1, panelArrow());
   commonList[73] = common.place(2, 9, 3, barFrame());
@@ -512,7 +513,7 @@ bool writeSprites(Output& out) {
   // list, the same but for the hazards' frames.
   std::vector<Selection> drainingList = commonList;
   for (int phase = 0; phase < 4; ++phase)
-    drainingList[40 + phase] = common.place(3, 2, 2, drainingWeed(phase));
+    drainingList[40 + phase] = common.place(3, 2, 2, standingOut(drainingWeed(phase)));
   if (!common.write(out, spriteLine())) return false;
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);

@@ -506,10 +506,10 @@ std::vector<AreaDef> areaDefs() {
   find(29).actors.push_back(hangingActor(1300, 32, 70));
   find(2).actors.push_back(driftingActor(900, 96, 700, 1200, 80, 120));
   find(9).actors.push_back(driftingActor(700, 100, 500, 1000, 80, 120));
-  find(28).actors.push_back(driftingActor(500, 90, 300, 800, 70, 110));
-  // Birds over the meadows; area 20's keeps clear of the steps up to the clouds, where it would
-  // knock a climbing hero back.
-  find(20).actors.push_back(flyingActor(1100, 56, 950, 1300, 40, 80));
+  // (None in area 28: a drifter draws the frames where that area's routine keeps its flickers,
+  // so it would drift about as a flame.)
+  // Birds over the meadows. None flies in area 20: a flier draws the frames where that area's
+  // routine keeps its bird perched on the dead tree, so it would fly about as the whole tree.
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
