@@ -1,0 +1,109 @@
+// The status bar's damage bar on the demo data, drawn by the game's own renderer: in an area
+// after a hit and as the sea's air meter, every level shows, the bar as long as the damage (its
+// right end at x 128 + level of the screen), so that a player sees it grow before the last life
+// is lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demodata/demo_rom_fixture.h"
+#include "demodata/subgame_play.h"
+#include "render/tick_picture.h"
+#include "sim/simulation.h"
+#include "support/demo_data.h"
+
+namespace {
+
+using sim::Simulation;
+using subgameplay::Play;
+
+// The pieces' rows on the screen (sprite y 338, their colour in rows 1..6) and the columns round
+// the bar's window (x 128..191).
+constexpr int kPieceTop = 211;
+constexpr int kPieceBottom = 216;
+constexpr int kBandLeft = 112;
+constexpr int kBandRight = 200;
+constexpr int kLevels[] = {0, 1, 8, 9, 16, 32, 47, 48, 63};
+
+class StatusBar : public DemoRomTest {
+ protected:
+  // The bar's band in the picture a few ticks after `game`, with the damage at `level` and the
+  // bar shown (its blinking frames running, as after a hit).
+  static std::vector<uint8_t> barBand(Simulation game, int level) {
+    game.damage = int64_t{level} << 16;
+    game.damage_show = 120;
+    for (int64_t tick = 1; tick <= 3; ++tick) game.step(0, (int64_t{1} << 20) + tick);
+    EXPECT_TRUE(game.stopReason.empty()) << game.stopReason;
+    static std::optional<Data> data = testsupport::demoData();
+    EXPECT_TRUE(data);
+    std::vector<uint8_t> band;
+    if (!data) return band;
+    std::optional<render::Frame> frame = render::renderTickFrame(*data, game);
+    EXPECT_TRUE(frame);
+    if (!frame) return band;
+    for (int y = kPieceTop; y <= kPieceBottom; ++y) {
+      for (int x = kBandLeft; x < kBandRight; ++x)
+        band.push_back(frame->pixels[static_cast<size_t>(frame->width * y + x)]);
+    }
+    return band;
+  }
+
+  // How many columns of the band differ from the empty bar's.
+  static int shownLength(const std::vector<uint8_t>& band, const std::vector<uint8_t>& empty) {
+    const int width = kBandRight - kBandLeft;
+    int length = 0;
+    for (int x = 0; x < width; ++x) {
+      bool differs = false;
+      for (size_t k = static_cast<size_t>(x); k < band.size(); k += static_cast<size_t>(width))
+        differs = differs || band[k] != empty[k];
+      length += differs ? 1 : 0;
+    }
+    return length;
+  }
+
+  // Every level's bar differs from the lower ones and is as long as the level.
+  static void expectEveryLevelShows(const Simulation& game, const std::string& where) {
+    const std::vector<uint8_t> empty = barBand(game, 0);
+    ASSERT_FALSE(empty.empty()) << where;
+    int previous = -1;
+    for (int level : kLevels) {
+      const int length = shownLength(barBand(game, level), empty);
+      EXPECT_LE(std::abs(length - level), 1)
+          << where << ": level " << level << " shows " << length << " columns of the bar";
+      EXPECT_GT(length, previous) << where << ": level " << level;
+      previous = length;
+    }
+  }
+};
+
+TEST_F(StatusBar, TheDamageBarShowsEveryLevelInAnArea) {
+  for (int64_t area : {21, 20, 2}) {
+    Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0));
+    ASSERT_TRUE(game.teleport(area, 160, 120));
+    for (int64_t tick = 1; tick <= 20; ++tick) game.step(0, tick);
+    ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
+    ASSERT_EQ(game.area, area);
+    expectEveryLevelShows(game, "area " + std::to_string(area));
+  }
+}
+
+TEST_F(StatusBar, TheSeasAirMeterShowsEveryLevel) {
+  Play play{Simulation(*world, *rom)};
+  play.pictures = false;
+  ASSERT_TRUE(subgameplay::enterSubgame(play, 3, 31, 1100, 40, sim::kPadRight, nullptr))
+      << play.game.stopReason;
+  ASSERT_EQ(play.game.mode, 2);
+  // Down the plank to the trench's floor, under water.
+  ASSERT_TRUE(play.until(0, 2000, [&] { return play.game.sub_phase == 1; }));
+  ASSERT_TRUE(play.until(0, 20, [] { return false; }));
+  ASSERT_NE(play.game.in_subgame, 0);
+  expectEveryLevelShows(play.game, "the sea");
+}
+
+}  // namespace
