@@ -4,17 +4,22 @@
 // instead of striding over them; the hazard that only drains the hero is not drawn as the thorn
 // bush that kills; the shore of area 11 where the hero is put back is not in the lake, where he
 // runs out of air; the jump a player makes on arriving in the clouds does not drop him through
-// their first way down; area 42's stars lie where the ground holds a walking hero; and no object
-// but the burrow's scroll, which has words, is drawn as a scroll.
+// their first way down; area 42's stars lie where the ground holds a walking hero; no object
+// but the burrow's scroll, which has words, is drawn as a scroll; and no object but the gate keys
+// is drawn or named as one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
 #include "sim/simulation.h"
+#include "support/demo_data.h"
 
 namespace {
 
@@ -89,6 +94,61 @@ TEST_F(HonestLooks, OnlyTheBurrowsScrollLooksLikeAScroll) {
     if (n == kBurrowsScroll) continue;
     EXPECT_NE(object(n).kind % kPictures, kScrollPicture)
         << "object " << n << " in area " << object(n).area << " is drawn as a scroll";
+  }
+}
+
+// A key opens a gate when it is let go there: no other object has a gate key's picture (its
+// outline, in whatever colours) or a gate key's name in the bag, in any language; the pantry key
+// among them, which opens no gate.
+TEST_F(HonestLooks, OnlyTheGateKeysLookAndAreNamedLikeThem) {
+  constexpr uint32_t kItemTable = 0x3E6D4;  // per object: graphic number, text entry
+  constexpr uint32_t kGateKeyRoutines[7] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC,
+                                            0x009D00, 0x009D24, 0x009D48};
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  auto outline = [&](int n) {
+    const auto graphic =
+        static_cast<size_t>(rom->readWord(kItemTable + 4 * static_cast<uint32_t>(n)));
+    std::vector<bool> mask;
+    for (size_t k = 0; k < 256; ++k) {
+      const size_t at = 256 * graphic + k;
+      mask.push_back(at < data->objectPatterns.size() && data->objectPatterns[at] != 0);
+    }
+    return mask;
+  };
+  auto isGateKey = [&](int n) {
+    return std::find(std::begin(kGateKeyRoutines), std::end(kGateKeyRoutines), object(n).routine) !=
+           std::end(kGateKeyRoutines);
+  };
+  std::set<std::vector<bool>> keyOutlines;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (isGateKey(n)) keyOutlines.insert(outline(n));
+  }
+  ASSERT_FALSE(keyOutlines.empty());
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (isGateKey(n)) continue;
+    EXPECT_EQ(keyOutlines.count(outline(n)), 0u)
+        << "object " << n << " in area " << object(n).area << " is drawn as a gate key";
+  }
+  for (const char* language : {"en", "fr", "de", "es", "it"}) {
+    std::optional<JsonDoc> texts =
+        JsonDoc::read(kDemoSource / "assets/text" / (std::string(language) + ".json"));
+    ASSERT_TRUE(texts) << language;
+    auto name = [&](int n) {
+      const int64_t entry = rom->readWord(kItemTable + 4 * static_cast<uint32_t>(n) + 2);
+      const int64_t message = texts->root()["entries"][static_cast<size_t>(entry)].intOr(-1);
+      return texts->root()["messages"][static_cast<size_t>(message)]["pages"][0].stringOr("");
+    };
+    std::set<std::string> keyNames;
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (isGateKey(n)) keyNames.insert(name(n));
+    }
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (isGateKey(n)) continue;
+      EXPECT_EQ(keyNames.count(name(n)), 0u)
+          << language << ": object " << n << " is named " << name(n) << ", as a gate key is";
+    }
   }
 }
 

@@ -20,6 +20,7 @@ namespace demodata {
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
 //   r  a sign: the sea, further on                    v  a sign: the cart, to the left
 //   x  a sign: the archer's target                    y  a sign: the tower
+//   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -524,6 +525,16 @@ std::vector<AreaDef> areaDefs() {
   find(0).items.push_back({0, 3, 760, 160, 1});
   find(15).items.push_back({flag++, 5, 200, 156, 2});
   placeCreatures(areas);
+  // The column at the sandy ruins' east end, by which the archer's feather is laid (its place
+  // reaches from x 1700 to 1779): scenery on the floor beside the steps down, reaching up to y 78.
+  {
+    AreaDef& a = find(18);
+    constexpr size_t kColumn = 55;
+    a.rows[2][kColumn] = 'c';
+    a.rows[3][kColumn] = 'i';
+    a.rows[4][kColumn] = 'i';
+    a.rows[5][kColumn] = 'b';
+  }
   return areas;
 }
 
@@ -751,14 +762,16 @@ std::vector<ObjectDef> objectDefs() {
       {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
       {46, 300, 160, kNothing},     // 61
   };
-  // Their kinds go round the pictures, but for the scroll's: a scroll is read when taken, and only
-  // the burrow's has words, so no other thing looks like one.
+  // Their kinds go round the pictures, but for the scroll's and the key's: a scroll is read when
+  // taken, and only the burrow's has words, and a key opens a gate, so no other thing looks like
+  // one.
   for (const Later& o : later) {
     const int n = static_cast<int>(objects.size());
     int kind = 17 + n % 20;
-    if (kind % 12 == 6) kind += 1;
+    if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
+  objects[47].kind = kPantryKeyKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
   objects[25] = {0, 860, 160, 25, kLiftHandle0};
