@@ -272,12 +272,16 @@ Bitmap ropeLink() {
   return b;
 }
 
+// The panel's boxes, drawn without priority at screen y 192 behind the status bar's window plane;
+// where the plane opens for archery's gauge cells (panel.cpp, rows 17..22 of the boxes) their
+// sides break off, so that the opening shows only the bar's dark.
 Bitmap panelBox() {
   Bitmap b(32, 32);
   b.fill(1, 1, 30, 30, 1);
   for (int i = 1; i < 31; ++i) {
     b.set(i, 1, 4);
     b.set(i, 30, 2);
+    if (i >= 17 && i <= 22) continue;
     b.set(1, i, 4);
     b.set(30, i, 2);
   }
@@ -303,7 +307,8 @@ constexpr int kBarStart = 256;
 constexpr int kBarLevels = 64;
 constexpr int kBarWindowTop = 9;  // the window's rows in the frame (the pieces' y 338 - 329)
 
-Bitmap barFrame() {
+// The frame with its left end (x 3..11, y 7..18) left for a sign.
+Bitmap barFrameWithoutSign() {
   Bitmap b(80, 24);
   const int left = kBarStart - kBarFrameX;  // the window, x 13..76 of the frame
   const int right = left + kBarLevels - 1;
@@ -328,6 +333,11 @@ Bitmap barFrame() {
     b.set(right + 1, y, 12);
   }
   b.fill(left, top, right - left + 1, bottom - top + 1, 0);
+  return b;
+}
+
+Bitmap barFrame() {
+  Bitmap b = barFrameWithoutSign();
   // a small heart in the left end
   b.ellipse(5.5, 11.5, 1.6, 1.6, 10);
   b.ellipse(8.5, 11.5, 1.6, 1.6, 10);
@@ -626,6 +636,15 @@ bool writeSprites(Output& out) {
 Registration reg("sprites", 20, writeSprites);
 
 }  // namespace
+
+Bitmap barFrameLeftEnd() {
+  Bitmap end(kBarFrameCopyWidth, 24);
+  const Bitmap frame = barFrameWithoutSign();
+  for (int y = 0; y < end.height; ++y) {
+    for (int x = 0; x < end.width; ++x) end.set(x, y, frame.at(x, y));
+  }
+  return end;
+}
 
 // The console's three-button pad as the start's hints show it, 96 x 48: the cross on the left,
 // START in the middle and the buttons A, B and C rising to the right, their centres at (64, 39),
