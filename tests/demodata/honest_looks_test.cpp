@@ -5,8 +5,10 @@
 // bush that kills; the shore of area 11 where the hero is put back is not in the lake, where he
 // runs out of air; the jump a player makes on arriving in the clouds does not drop him through
 // their first way down; area 42's stars lie where the ground holds a walking hero; no object
-// but the burrow's scroll, which has words, is drawn as a scroll; and no object but the gate keys
-// is drawn or named as one.
+// but the burrow's scroll, which has words, is drawn as a scroll; no object but the gate keys
+// is drawn or named as one; and the pantry key, carried from where it lies to the kitchen's
+// board, opens the pantry as its screen says, setting down what the pantry held where the hero
+// can take it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
+#include "sim/object_records.h"
 #include "sim/simulation.h"
 #include "support/demo_data.h"
 
@@ -303,6 +306,77 @@ TEST_F(HonestLooks, AreaFortyTwosStarsLieOnItsFirmGround) {
     taken += left - game.stars_left;
   }
   EXPECT_EQ(taken, stars) << "a star of area 42 lies where the walking hero sinks";
+}
+
+// The pantry key: the object whose routine ($00A6F4) opens the pantry when it is let go in the
+// kitchen's place (area 22, ROM rectangle 844Ch), which the place action lets only object 53 be
+// dropped in (with any other object held out the action button reads the board). It shows
+// screen 5 and sets object 52 down at (267, 136).
+TEST_F(HonestLooks, ThePantryKeyCarriedToTheKitchensBoardOpensThePantry) {
+  constexpr uint32_t kPantryRoutine = 0x00A6F4;
+  constexpr int64_t kPantryKey = 53;
+  constexpr int64_t kKitchen = 22;
+  constexpr uint32_t kKitchenPlace = 0x844C;
+  constexpr int64_t kOpenedScreen = 5;
+  constexpr int64_t kPantryThing = 52;
+  constexpr int64_t kThingX = 267;
+  constexpr int64_t kThingY = 136;
+  int holders = 0;
+  for (int n = 0; n < kObjectEntries; ++n) holders += object(n).routine == kPantryRoutine ? 1 : 0;
+  EXPECT_EQ(holders, 1);
+  const ObjectRecord key = object(kPantryKey);
+  ASSERT_EQ(key.routine, kPantryRoutine) << "only object 53 can be let go at the kitchen's board";
+  ASSERT_NE(world->area(key.area), nullptr);
+
+  sim::Simulation game = newGame();
+  int64_t tick = 1;
+  auto run = [&](sim::Pad pad, int ticks) {
+    for (int k = 0; k < ticks && game.stopReason.empty(); ++k) game.step(pad, tick++);
+  };
+  auto field = [&](int64_t n, size_t f) {
+    return int64_t{game.readWordAt(game.objects, sim::object::at(n, f))};
+  };
+  // Taken where it lies, as a player takes it.
+  ASSERT_TRUE(game.teleport(key.area, key.x - 4, key.y - 8)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  run(0, 100);
+  ASSERT_EQ(game.stopReason, "");
+  ASSERT_EQ(field(kPantryKey, sim::object::kArea), sim::object::kCarried) << "the key is not taken";
+
+  // Let go in the middle of the kitchen's place.
+  const int64_t centre =
+      rom->readSignedWord(kKitchenPlace) + rom->readSignedWord(kKitchenPlace + 4) / 2;
+  ASSERT_TRUE(game.teleport(kKitchen, centre - 10, 152)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) run(0, 1);
+  ASSERT_EQ(game.stopReason, "");
+  EXPECT_EQ(game.screen_kind, 1);
+  EXPECT_EQ(game.screen_event, kOpenedScreen);
+  EXPECT_EQ(field(kPantryKey, sim::object::kArea), sim::object::kUsedUp);
+  EXPECT_EQ(field(kPantryThing, sim::object::kArea), kKitchen);
+  EXPECT_EQ(field(kPantryThing, sim::object::kX), kThingX);
+  EXPECT_EQ(field(kPantryThing, sim::object::kY), kThingY);
+  for (int k = 0; k < 1000 && game.screen_kind != 0 && game.stopReason.empty(); ++k)
+    run(k % 2 == 0 ? sim::kPadB : 0, 1);
+  ASSERT_EQ(game.screen_kind, 0);
+
+  // What the pantry held lies on the ground, not in it, and the hero takes it there.
+  const world::Area* kitchen = world->area(kKitchen);
+  ASSERT_NE(kitchen, nullptr);
+  for (int dx : {0, 8, 15}) {
+    for (int dy : {0, 8, 15})
+      EXPECT_FALSE(solidCell(*kitchen, kThingX + dx, kThingY + dy)) << dx << ", " << dy;
+    EXPECT_TRUE(solidCell(*kitchen, kThingX + dx, kThingY + 16)) << "it floats at x + " << dx;
+  }
+  ASSERT_TRUE(game.teleport(kKitchen, kThingX - 4, kThingY - 16)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  run(0, 100);
+  ASSERT_EQ(game.stopReason, "");
+  EXPECT_EQ(field(kPantryThing, sim::object::kArea), sim::object::kCarried)
+      << "the hero cannot take what the pantry held";
 }
 
 }  // namespace
