@@ -4,17 +4,25 @@
 // instead of striding over them; the hazard that only drains the hero is not drawn as the thorn
 // bush that kills; the shore of area 11 where the hero is put back is not in the lake, where he
 // runs out of air; the jump a player makes on arriving in the clouds does not drop him through
-// their first way down; area 42's stars lie where the ground holds a walking hero; and no object
-// but the burrow's scroll, which has words, is drawn as a scroll.
+// their first way down; area 42's stars lie where the ground holds a walking hero; no object
+// but the burrow's scroll, which has words, is drawn as a scroll; no object but the gate keys
+// is drawn or named as one; and the pantry key, carried from where it lies to the kitchen's
+// board, opens the pantry as its screen says, setting down what the pantry held where the hero
+// can take it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
+#include "sim/object_records.h"
 #include "sim/simulation.h"
+#include "support/demo_data.h"
 
 namespace {
 
@@ -89,6 +97,61 @@ TEST_F(HonestLooks, OnlyTheBurrowsScrollLooksLikeAScroll) {
     if (n == kBurrowsScroll) continue;
     EXPECT_NE(object(n).kind % kPictures, kScrollPicture)
         << "object " << n << " in area " << object(n).area << " is drawn as a scroll";
+  }
+}
+
+// A key opens a gate when it is let go there: no other object has a gate key's picture (its
+// outline, in whatever colours) or a gate key's name in the bag, in any language; the pantry key
+// among them, which opens no gate.
+TEST_F(HonestLooks, OnlyTheGateKeysLookAndAreNamedLikeThem) {
+  constexpr uint32_t kItemTable = 0x3E6D4;  // per object: graphic number, text entry
+  constexpr uint32_t kGateKeyRoutines[7] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC,
+                                            0x009D00, 0x009D24, 0x009D48};
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  auto outline = [&](int n) {
+    const auto graphic =
+        static_cast<size_t>(rom->readWord(kItemTable + 4 * static_cast<uint32_t>(n)));
+    std::vector<bool> mask;
+    for (size_t k = 0; k < 256; ++k) {
+      const size_t at = 256 * graphic + k;
+      mask.push_back(at < data->objectPatterns.size() && data->objectPatterns[at] != 0);
+    }
+    return mask;
+  };
+  auto isGateKey = [&](int n) {
+    return std::find(std::begin(kGateKeyRoutines), std::end(kGateKeyRoutines), object(n).routine) !=
+           std::end(kGateKeyRoutines);
+  };
+  std::set<std::vector<bool>> keyOutlines;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (isGateKey(n)) keyOutlines.insert(outline(n));
+  }
+  ASSERT_FALSE(keyOutlines.empty());
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (isGateKey(n)) continue;
+    EXPECT_EQ(keyOutlines.count(outline(n)), 0u)
+        << "object " << n << " in area " << object(n).area << " is drawn as a gate key";
+  }
+  for (const char* language : {"en", "fr", "de", "es", "it"}) {
+    std::optional<JsonDoc> texts =
+        JsonDoc::read(kDemoSource / "assets/text" / (std::string(language) + ".json"));
+    ASSERT_TRUE(texts) << language;
+    auto name = [&](int n) {
+      const int64_t entry = rom->readWord(kItemTable + 4 * static_cast<uint32_t>(n) + 2);
+      const int64_t message = texts->root()["entries"][static_cast<size_t>(entry)].intOr(-1);
+      return texts->root()["messages"][static_cast<size_t>(message)]["pages"][0].stringOr("");
+    };
+    std::set<std::string> keyNames;
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (isGateKey(n)) keyNames.insert(name(n));
+    }
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (isGateKey(n)) continue;
+      EXPECT_EQ(keyNames.count(name(n)), 0u)
+          << language << ": object " << n << " is named " << name(n) << ", as a gate key is";
+    }
   }
 }
 
@@ -243,6 +306,77 @@ TEST_F(HonestLooks, AreaFortyTwosStarsLieOnItsFirmGround) {
     taken += left - game.stars_left;
   }
   EXPECT_EQ(taken, stars) << "a star of area 42 lies where the walking hero sinks";
+}
+
+// The pantry key: the object whose routine ($00A6F4) opens the pantry when it is let go in the
+// kitchen's place (area 22, ROM rectangle 844Ch), which the place action lets only object 53 be
+// dropped in (with any other object held out the action button reads the board). It shows
+// screen 5 and sets object 52 down at (267, 136).
+TEST_F(HonestLooks, ThePantryKeyCarriedToTheKitchensBoardOpensThePantry) {
+  constexpr uint32_t kPantryRoutine = 0x00A6F4;
+  constexpr int64_t kPantryKey = 53;
+  constexpr int64_t kKitchen = 22;
+  constexpr uint32_t kKitchenPlace = 0x844C;
+  constexpr int64_t kOpenedScreen = 5;
+  constexpr int64_t kPantryThing = 52;
+  constexpr int64_t kThingX = 267;
+  constexpr int64_t kThingY = 136;
+  int holders = 0;
+  for (int n = 0; n < kObjectEntries; ++n) holders += object(n).routine == kPantryRoutine ? 1 : 0;
+  EXPECT_EQ(holders, 1);
+  const ObjectRecord key = object(kPantryKey);
+  ASSERT_EQ(key.routine, kPantryRoutine) << "only object 53 can be let go at the kitchen's board";
+  ASSERT_NE(world->area(key.area), nullptr);
+
+  sim::Simulation game = newGame();
+  int64_t tick = 1;
+  auto run = [&](sim::Pad pad, int ticks) {
+    for (int k = 0; k < ticks && game.stopReason.empty(); ++k) game.step(pad, tick++);
+  };
+  auto field = [&](int64_t n, size_t f) {
+    return int64_t{game.readWordAt(game.objects, sim::object::at(n, f))};
+  };
+  // Taken where it lies, as a player takes it.
+  ASSERT_TRUE(game.teleport(key.area, key.x - 4, key.y - 8)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  run(0, 100);
+  ASSERT_EQ(game.stopReason, "");
+  ASSERT_EQ(field(kPantryKey, sim::object::kArea), sim::object::kCarried) << "the key is not taken";
+
+  // Let go in the middle of the kitchen's place.
+  const int64_t centre =
+      rom->readSignedWord(kKitchenPlace) + rom->readSignedWord(kKitchenPlace + 4) / 2;
+  ASSERT_TRUE(game.teleport(kKitchen, centre - 10, 152)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) run(0, 1);
+  ASSERT_EQ(game.stopReason, "");
+  EXPECT_EQ(game.screen_kind, 1);
+  EXPECT_EQ(game.screen_event, kOpenedScreen);
+  EXPECT_EQ(field(kPantryKey, sim::object::kArea), sim::object::kUsedUp);
+  EXPECT_EQ(field(kPantryThing, sim::object::kArea), kKitchen);
+  EXPECT_EQ(field(kPantryThing, sim::object::kX), kThingX);
+  EXPECT_EQ(field(kPantryThing, sim::object::kY), kThingY);
+  for (int k = 0; k < 1000 && game.screen_kind != 0 && game.stopReason.empty(); ++k)
+    run(k % 2 == 0 ? sim::kPadB : 0, 1);
+  ASSERT_EQ(game.screen_kind, 0);
+
+  // What the pantry held lies on the ground, not in it, and the hero takes it there.
+  const world::Area* kitchen = world->area(kKitchen);
+  ASSERT_NE(kitchen, nullptr);
+  for (int dx : {0, 8, 15}) {
+    for (int dy : {0, 8, 15})
+      EXPECT_FALSE(solidCell(*kitchen, kThingX + dx, kThingY + dy)) << dx << ", " << dy;
+    EXPECT_TRUE(solidCell(*kitchen, kThingX + dx, kThingY + 16)) << "it floats at x + " << dx;
+  }
+  ASSERT_TRUE(game.teleport(kKitchen, kThingX - 4, kThingY - 16)) << game.stopReason;
+  run(0, 40);
+  run(sim::kPadB, 1);
+  run(0, 100);
+  ASSERT_EQ(game.stopReason, "");
+  EXPECT_EQ(field(kPantryThing, sim::object::kArea), sim::object::kCarried)
+      << "the hero cannot take what the pantry held";
 }
 
 }  // namespace

@@ -215,10 +215,13 @@ bool writeArchery(Output& out) {
   at(149) = pic.place(3, 1, 1, cell(true));
   at(150) = pic.place(3, 1, 1, cell(false));
   at(151) = pic.place(3, 2, 2, birdSprite(true));
-  Bitmap label(72, 24);
-  label.fill(2, 6, 68, 14, 1);
-  label.ellipse(8, 4, 3, 3, 13);
-  std::vector<Selection> panel = {pic.place(3, 9, 3, label)};
+  // The gauge's frame: the damage bar's frame with a target in its left end (sprites.h), in the
+  // status bar's colours (line 2) that the frame is drawn with.
+  Bitmap label = barFrameLeftEnd();
+  label.ellipse(7, 12.5, 3.6, 3.6, 10);
+  label.ellipse(7, 12.5, 2.5, 2.5, 15);
+  label.ellipse(7, 12.5, 1.2, 1.2, 10);
+  std::vector<Selection> panel = {pic.place(3, kBarFrameCopyWidth / 8, 3, label)};
   if (!pic.write(out, castleLine())) return false;
 
   Bytes data;
@@ -241,7 +244,7 @@ bool writeArchery(Output& out) {
   entry.longWord(kArcheryPicture).longWord(sel).longWord(0xFFFFFFFF);
   panelEntry.longWord(kArcheryPicture).longWord(panelSel).longWord(0xFFFFFFFF);
   Rom::get().addRun("archery_bank", kArcheryEntry, "archery", entry);
-  Rom::get().addRun("archery_panel", kArcheryPanelEntry, "archery's gauge label", panelEntry);
+  Rom::get().addRun("archery_panel", kArcheryPanelEntry, "archery's gauge frame", panelEntry);
 
   // The wobble of the aim (32 signed bytes), the archer's frame by gauge, the arrows' lists.
   std::vector<uint8_t> wobble;

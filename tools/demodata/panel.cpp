@@ -189,6 +189,14 @@ Sheet commonSheet(std::vector<uint16_t>& table) {
   Bitmap vine = fill;
   for (int x = 0; x < 8; ++x) vine.set(x, 4 + (x % 4 == 1 ? -1 : (x % 4 == 3 ? 1 : 0)), 11);
   int vi = add(vine);
+  // Behind the damage bar's window: archery draws its gauge's eight cells there without priority
+  // (7 x 6 pixels each, from sprite x 257 + 8k and y 337), so the window plane is open where they
+  // lie but for their last column (the gaps between the panel's boxes, which the screens show
+  // over another plane B), over the dark cell that the scene puts in plane B under the bar, and
+  // hides whatever else passes below the playfield.
+  Bitmap open = fill;
+  open.fill(1, 1, 6, 6, 0);
+  int opening = add(open);
 
   table.assign(160, static_cast<uint16_t>(dark));
   for (int c = 0; c < 40; ++c) {
@@ -207,6 +215,7 @@ Sheet commonSheet(std::vector<uint16_t>& table) {
   table[80 + 28] = static_cast<uint16_t>(li);
   for (int c = 11; c < 13; ++c) table[40 + c] = table[80 + c] = static_cast<uint16_t>(vi);
   for (int c = 26; c < 28; ++c) table[40 + c] = static_cast<uint16_t>(vi);
+  for (int c = 16; c < 24; ++c) table[80 + c] = static_cast<uint16_t>(opening);
   return sheet;
 }
 

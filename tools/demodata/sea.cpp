@@ -363,7 +363,7 @@ bool writeSea(Output& out) {
 
   // ---- Frames after the common 78 (list 6808Ch): 78..93 the bubbles (four sizes: three
   // frames and a burst each), 109..111 the float, 112..115 the splash, 116..119 the plank;
-  // list 68098h gives the air gauge's label; 680A4h and 680B0h one frame each.
+  // list 68098h gives the air meter's left end; 680A4h and 680B0h one frame each.
   PictureBuilder pic("sea", kSeaPicture, 32);
   std::vector<Selection> list(42, Selection{3, 0, 0, 0, 0});
   auto bubble = [](int size, int phase, bool burst) {
@@ -419,10 +419,13 @@ bool writeSea(Output& out) {
   Selection still = plankFrame(false), pushed = plankFrame(true);
   list[38] = list[39] = still;
   list[40] = list[41] = pushed;
-  Bitmap gauge(72, 24);
-  gauge.fill(2, 6, 68, 14, 1);
-  gauge.ellipse(8, 4, 3, 3, 15);
-  std::vector<Selection> gaugeList = {pic.place(3, 9, 3, gauge)};
+  // The air meter: the damage bar's frame with an air bubble in its left end (sprites.h), in
+  // the status bar's colours (line 2) that the frame is drawn with.
+  Bitmap gauge = barFrameLeftEnd();
+  gauge.draw(3, 7,
+             {".....ff..", "....f..f.", "....f..f.", ".....ff..", ".........", "..fff....",
+              ".f...f...", "f.e...f..", "f.....f..", "f.....f..", ".f...f...", "..fff...."});
+  std::vector<Selection> gaugeList = {pic.place(3, kBarFrameCopyWidth / 8, 3, gauge)};
   std::vector<Selection> oneFrame = {pic.place(3, 1, 1, bubble(0, 0, false))};
   if (!pic.write(out, seaLine())) return false;
 

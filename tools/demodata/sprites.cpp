@@ -13,6 +13,7 @@
 #include "hero_art.h"
 #include "picture.h"
 #include "rom.h"
+#include "world_content.h"
 
 namespace demodata {
 
@@ -127,6 +128,14 @@ const Rows kPuzzleStone = {
     ".1eccccc144444e1", ".1eccbcc144444e1", ".1ecbbbc144d44e1", ".1eccccc144444e1",
     ".1eccccc144444e1", ".1eeeeeeeeeeeee1", ".111111111111111", "................"};
 
+// The pantry key (kPantryKeyKind): a small silver key lying on its side, its square bow tied to
+// a blue tag, unlike the gate keys, which stand upright with a round bow.
+const Rows kPantryKey = {
+    "................", "................", "..11............", ".1991...........",
+    ".19a91..........", "..1991..........", "...11.1111......", ".....1effe1.....",
+    ".....1e11e111111", ".....1e11efffff1", ".....1eeeeeeeee1", "......1111e1e111",
+    ".........1e1e1..", ".........111e1..", "...........111..", "................"};
+
 // The objects' colour variants: colour swaps applied to the art (from -> to).
 Bitmap recolour(const Bitmap& in, int variant) {
   static const int swaps[4][16] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
@@ -141,6 +150,7 @@ Bitmap recolour(const Bitmap& in, int variant) {
 // A kind's graphic: the art of the kinds goes round, each round in other colours.
 Bitmap objectGraphic(int kind) {
   if (kind == kPuzzleStoneKind) return textSprite(kPuzzleStone);
+  if (kind == kPantryKeyKind) return textSprite(kPantryKey);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }
@@ -262,12 +272,16 @@ Bitmap ropeLink() {
   return b;
 }
 
+// The panel's boxes, drawn without priority at screen y 192 behind the status bar's window plane;
+// where the plane opens for archery's gauge cells (panel.cpp, rows 17..22 of the boxes) their
+// sides break off, so that the opening shows only the bar's dark.
 Bitmap panelBox() {
   Bitmap b(32, 32);
   b.fill(1, 1, 30, 30, 1);
   for (int i = 1; i < 31; ++i) {
     b.set(i, 1, 4);
     b.set(i, 30, 2);
+    if (i >= 17 && i <= 22) continue;
     b.set(1, i, 4);
     b.set(30, i, 2);
   }
@@ -280,26 +294,68 @@ Bitmap thread() {
   return b;
 }
 
-// The damage bar (line 2's colours): a frame of 72 x 24 pixels, its dark inside and 8-pixel
-// pieces of the bar (74..76 blink when the damage is high).
-Bitmap barFrame() {
-  Bitmap b(72, 24);
-  b.fill(2, 6, 68, 14, 1);
-  for (int x = 2; x < 70; ++x) {
+// The damage bar (line 2's colours). The game draws the frame first, then the back, then the
+// 8-pixel pieces from x 248 + (damage AND 7) up to a right end at 256 + damage, and the first
+// opaque pixel wins: so the frame is opaque only round the bar's window (x 256..319, the 64
+// levels, y 338..345), and its left end, over x 243..255, hides the first piece's part left of
+// 256, so that the bar shown is exactly as long as the damage. The back only marks the scale
+// above and below the pieces' rows (1..6), and the dark of the status bar shows in the empty
+// part of the window.
+constexpr int kBarFrameX = 243;  // where the game draws the frame, the back and the pieces
+constexpr int kBarBackX = 248;
+constexpr int kBarStart = 256;
+constexpr int kBarLevels = 64;
+constexpr int kBarWindowTop = 9;  // the window's rows in the frame (the pieces' y 338 - 329)
+
+// The frame with its left end (x 3..11, y 7..18) left for a sign.
+Bitmap barFrameWithoutSign() {
+  Bitmap b(80, 24);
+  const int left = kBarStart - kBarFrameX;  // the window, x 13..76 of the frame
+  const int right = left + kBarLevels - 1;
+  const int top = kBarWindowTop, bottom = kBarWindowTop + 7;
+  // the outer box, lit from the top left
+  b.fill(2, 6, 78, 14, 1);
+  for (int x = 2; x < 80; ++x) {
     b.set(x, 6, 12);
     b.set(x, 19, 11);
   }
   for (int y = 6; y < 20; ++y) {
     b.set(2, y, 12);
-    b.set(69, y, 11);
+    b.set(79, y, 11);
   }
-  b.ellipse(8, 4, 3, 3, 10);
+  // the window, sunk into the box: its rim shaded the other way, its inside left open
+  for (int x = left - 1; x <= right + 1; ++x) {
+    b.set(x, top - 1, 11);
+    b.set(x, bottom + 1, 12);
+  }
+  for (int y = top - 1; y <= bottom + 1; ++y) {
+    b.set(left - 1, y, 11);
+    b.set(right + 1, y, 12);
+  }
+  b.fill(left, top, right - left + 1, bottom - top + 1, 0);
   return b;
 }
 
+Bitmap barFrame() {
+  Bitmap b = barFrameWithoutSign();
+  // a small heart in the left end
+  b.ellipse(5.5, 11.5, 1.6, 1.6, 10);
+  b.ellipse(8.5, 11.5, 1.6, 1.6, 10);
+  for (int k = 0; k < 4; ++k) b.fill(4 + k, 12 + k, 6 - 2 * k, 1, 10);
+  b.set(5, 11, 15);
+  return b;
+}
+
+// The scale: a notch above and below the pieces every 8 levels, a longer one every 16.
 Bitmap barBack() {
   Bitmap b(64, 8);
-  b.fill(0, 1, 64, 6, 8);
+  for (int level = 8; level < kBarLevels; level += 8) {
+    const int x = kBarStart - kBarBackX + level;
+    if (x >= 64) break;
+    const int colour = level % 16 == 0 ? 12 : 11;
+    b.set(x, 0, colour);
+    b.set(x, 7, colour);
+  }
   return b;
 }
 
@@ -501,7 +557,7 @@ bool writeSprites(Output& out) {
     commonList[64 + frame] = common.place(3, 2, 1, standingOut(crawler(frame)));
   commonList[71] = common.place(3, 1, 1, thread());
   commonList[72] = common.place(2, 1, 1, panelArrow());
-  commonList[73] = common.place(2, 9, 3, barFrame());
+  commonList[73] = common.place(2, 10, 3, barFrame());
   for (int k = 0; k < 3; ++k) commonList[74 + k] = common.place(2, 1, 1, barFill(k));
   commonList[77] = common.place(2, 8, 1, barBack());
   commonList[78] = common.place(3, 1, 1, raindrop());
@@ -581,6 +637,15 @@ bool writeSprites(Output& out) {
 Registration reg("sprites", 20, writeSprites);
 
 }  // namespace
+
+Bitmap barFrameLeftEnd() {
+  Bitmap end(kBarFrameCopyWidth, 24);
+  const Bitmap frame = barFrameWithoutSign();
+  for (int y = 0; y < end.height; ++y) {
+    for (int x = 0; x < end.width; ++x) end.set(x, y, frame.at(x, y));
+  }
+  return end;
+}
 
 // The console's three-button pad as the start's hints show it, 96 x 48: the cross on the left,
 // START in the middle and the buttons A, B and C rising to the right, their centres at (64, 39),

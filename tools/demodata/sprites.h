@@ -26,6 +26,13 @@ uint32_t commonSelectionList();
 // (84, 31)) and a pointing hand (24 x 24, the fingertip at (11, 3)): the pad hints' own frames.
 Bitmap threeButtonPad();
 Bitmap pointingHand();
+// The sea and archery draw the damage bar's frame (common frame 73, 10 x 3 cells in line 2's
+// colours) with its first 11 patterns, column by column its first three columns and the top two
+// cells of the fourth, replaced by those of a frame of their own: that frame is the bar frame's
+// left four columns, as this gives them (32 x 24, the box's left end, x 3..11 and y 7..18, left
+// empty for a sign, and the bar's window from x 13 on open), with a sign of its own drawn in.
+inline constexpr int kBarFrameCopyWidth = 32;
+Bitmap barFrameLeftEnd();
 // The objects' 48 graphics, 16 x 16 each, one under the other.
 Bitmap objectGraphicsBitmap();
 

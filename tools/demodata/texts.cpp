@@ -12,6 +12,7 @@
 #include "generator.h"
 #include "json_text.h"
 #include "texts.h"
+#include "world_content.h"
 
 namespace demodata {
 
@@ -86,12 +87,12 @@ const Message kMessages[] = {
       "con START",
       "Cammina con la croce, salta con C\nPrendi, posa o usa con B\nGuarda la borsa con "
       "A\nPausa con START"}},
-    // 5: a door opens
+    // 5: the pantry key opens the kitchen's pantry
     {4,
      36,
      10,
-     {"Click! The gate swings open.", "Clic! La grille s'ouvre.", "Klick! Das Tor geht auf.",
-      "¡Clic! La verja se abre.", "Clic! Il cancello si apre."}},
+     {"Click! The pantry opens.", "Clic! La réserve s'ouvre.", "Klick! Die Kammer geht auf.",
+      "¡Clic! La despensa se abre.", "Clic! La dispensa si apre."}},
     // 6: all the stars are found, and the last hall's guard lets the hero by
     {3,
      37,
@@ -286,6 +287,9 @@ const std::array<const char*, 5> kObjectNames[] = {
     // kind 20 alone: the feather that wakes the sandy ruins' target
     {"an archer's feather", "une plume d'archer", "eine Pfeilfeder", "una pluma de arquero",
      "una piuma d'arciere"},
+    // the pantry key alone (kPantryKeyKind): it opens the kitchen's pantry, not a gate
+    {"a pantry key", "une clé de réserve", "ein Vorratsschlüssel", "una llave de despensa",
+     "una chiave da dispensa"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -297,13 +301,17 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather; a name that
-// tells a colour holds only for the first round, drawn in the picture's own colours.
+// The kinds' names go round the first twelve names, but for the archer's feather and the pantry
+// key; a name that tells a colour holds only for the first round, drawn in the picture's own
+// colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
-constexpr int kNames = kSharedNames + 1;
+constexpr int kArcherFeatherName = kSharedNames;
+constexpr int kPantryKeyName = kSharedNames + 1;
+constexpr int kNames = kSharedNames + 2;
 int nameOfKind(int kind) {
-  if (kind == kArcherFeatherKind) return kSharedNames;
+  if (kind == kArcherFeatherKind) return kArcherFeatherName;
+  if (kind == kPantryKeyKind) return kPantryKeyName;
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {
@@ -429,10 +437,11 @@ namespace {
 
 // The message each numbered screen shows (see kMessages). The game shows 1 and 3 at the old
 // stones' board (before and after its figure wakes), 2 and 16 when a figure wakes, 4 and 6 at the
-// kitchen's board, 5 when a gate opens there, 7 and 9 at the dark room's board, 8 when its pot is
-// given what it wants, 10 and 12 at the board by the old machine's door, 11 when the machine
-// opens it, 13 when the last hall's guard sends the hero back, 14 when every star is found, 15
-// when the first scroll is picked up, 21 after a long rest; 17 to 29 are the front end's pages.
+// kitchen's board, 5 when the pantry key opens the pantry there, 7 and 9 at the dark room's board,
+// 8 when its pot is given what it wants, 10 and 12 at the board by the old machine's door, 11 when
+// the machine opens it, 13 when the last hall's guard sends the hero back, 14 when every star is
+// found, 15 when the first scroll is picked up, 21 after a long rest; 17 to 29 are the front end's
+// pages.
 int screenMessage(int number) {
   switch (number) {
     case 17:

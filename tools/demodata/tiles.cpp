@@ -450,6 +450,55 @@ void drawTowerSign(Bitmap& b, bool, Noise&) {
                 "...1..11..1.....", "...1.1..1.1.....", "...1.1..1.1.....", ".111111111111..."});
 }
 
+// A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
+// (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
+// on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
+// solid.
+void drawColumnShaft(Bitmap& b, int y0, int y1) {
+  static const int flutes[14] = {1, 14, 10, 9, 8, 10, 9, 8, 10, 9, 8, 9, 8, 1};
+  for (int y = y0; y < y1; ++y) {
+    for (int k = 0; k < 14; ++k) b.set(9 + k, y, flutes[k]);
+  }
+}
+
+void drawColumnCapital(Bitmap& b, bool, Noise&) {
+  b.fill(2, 14, 28, 1, 1);  // the slab
+  b.fill(2, 15, 28, 3, 10);
+  b.fill(2, 15, 28, 1, 14);
+  b.fill(2, 18, 28, 1, 8);
+  b.fill(2, 19, 28, 1, 1);
+  for (int y = 20; y < 25; ++y) {  // the flare, narrowing down to the shaft
+    const int inset = 4 + (y - 20);
+    b.fill(inset, y, 32 - 2 * inset, 1, y % 2 ? 9 : 10);
+    b.set(inset, y, 1);
+    b.set(31 - inset, y, 1);
+  }
+  b.fill(8, 25, 16, 2, 8);  // the necking
+  b.set(8, 25, 1);
+  b.set(23, 25, 1);
+  b.set(8, 26, 1);
+  b.set(23, 26, 1);
+  drawColumnShaft(b, 27, 32);
+}
+
+void drawColumnMiddle(Bitmap& b, bool, Noise&) {
+  drawColumnShaft(b, 0, 32);
+}
+
+void drawColumnBase(Bitmap& b, bool outdoors, Noise& n) {
+  drawFloor(b, outdoors, n);
+  drawColumnShaft(b, 0, 8);
+  b.fill(7, 8, 18, 3, 10);  // a round moulding, then a square plinth on the ground
+  b.fill(7, 8, 18, 1, 14);
+  b.set(7, 9, 1);
+  b.set(24, 9, 1);
+  b.fill(4, 11, 24, 5, 9);
+  b.fill(4, 11, 24, 1, 14);
+  b.fill(4, 15, 24, 1, 8);
+  b.fill(3, 11, 1, 5, 1);
+  b.fill(28, 11, 1, 5, 1);
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
@@ -467,12 +516,13 @@ const BlockKind kBlocks[] = {
     {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
-// The signs' blocks follow them, drawn only in the areas whose maps hold them (elsewhere they
-// are left empty and add no patterns).
+// The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
+// (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},  {'k', 0x0, drawNoticeBoard}, {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign}, {'v', 0x0, drawCartSign},    {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},
+    {'j', 0xC, drawSignFoot},   {'k', 0x0, drawNoticeBoard},   {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign},  {'v', 0x0, drawCartSign},      {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},  {'c', 0x0, drawColumnCapital}, {'i', 0x0, drawColumnMiddle},
+    {'b', 0xC, drawColumnBase},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

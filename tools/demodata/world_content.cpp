@@ -20,6 +20,7 @@ namespace demodata {
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
 //   r  a sign: the sea, further on                    v  a sign: the cart, to the left
 //   x  a sign: the archer's target                    y  a sign: the tower
+//   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -282,7 +283,7 @@ std::vector<AreaDef> areaDefs() {
       {18, Theme::kRuins, true, "W1 F8 T4 F8 L8 F8 U4 F8 S6 F2 W1"},
       {19, Theme::kRuins, true, "W1 F6 T4 F8 L6 F4 W1"},
       {20, Theme::kMeadow, true, "W1 F8 T6 F8 L8 F8 U4 F8 S6 F8 T4 F8 H6 F8 L8 F4 W1"},
-      {22, Theme::kBurrow, false, "W1 F6 P4 F8 W1"},
+      {22, Theme::kBurrow, false, "W1 F6 P1 U1 P2 F8 W1"},
       {23, Theme::kBurrow, false, "W1 F8 L6 F6 W1"},
       {24, Theme::kBurrow, false, "W1 F8 P4 F8 W1"},
       {25, Theme::kBurrow, false, "W1 F8 L6 F6 W1"},
@@ -524,6 +525,16 @@ std::vector<AreaDef> areaDefs() {
   find(0).items.push_back({0, 3, 760, 160, 1});
   find(15).items.push_back({flag++, 5, 200, 156, 2});
   placeCreatures(areas);
+  // The column at the sandy ruins' east end, by which the archer's feather is laid (its place
+  // reaches from x 1700 to 1779): scenery on the floor beside the steps down, reaching up to y 78.
+  {
+    AreaDef& a = find(18);
+    constexpr size_t kColumn = 55;
+    a.rows[2][kColumn] = 'c';
+    a.rows[3][kColumn] = 'i';
+    a.rows[4][kColumn] = 'i';
+    a.rows[5][kColumn] = 'b';
+  }
   return areas;
 }
 
@@ -706,7 +717,10 @@ std::vector<ObjectDef> objectDefs() {
   // whose use routine or place action takes it (the routine's area in the comment). The
   // objects of item_flags bytes 3, 4, 6 and 7 (50, 24, 48, 58) give powers and are never used
   // up; 26 and 60 wait below area 0 until its figure's routines put them on the ground, 49
-  // until area 18 gives it back, 55 until area 43 exchanges object 54 for it.
+  // until area 18 gives it back, 55 until area 43 exchanges object 54 for it, 52 in the
+  // kitchen's pantry until the pantry key opens it: the key's routine ($00A6F4, which area 22's
+  // place lets only object 53 be dropped for) sets it down at (267, 136), on the raised step
+  // between the pillars (column 8 of area 22).
   struct Later {
     int area, x, y;
     uint32_t routine;
@@ -735,13 +749,13 @@ std::vector<ObjectDef> objectDefs() {
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 900, 160, 0x00A610},      // 45: area 10's guard
       {26, 700, 160, 0x00A6AC},     // 46: lights area 27
-      {23, 300, 160, 0x00A6F4},     // 47: area 22
+      {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
       {8, 300, 160, kNothing},      // 48: a power (byte 6)
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
       {3, 600, 160, kNothing},      // 50: a power (byte 3)
       {19, 900, 160, 0x00A774},     // 51: thrown to area 20's bird
-      {16, 600, 160, 0x00A832},     // 52: area 16's cart
-      {40, 200, 160, 0x00A85A},     // 53: stops area 47's machine
+      {22, kAsideX, 0, 0x00A832},   // 52: area 16's cart, in the kitchen's pantry
+      {23, 300, 160, 0x00A6F4},     // 53: the pantry key, let go at the kitchen's board
       {42, 300, 160, kNothing},     // 54: exchanged in area 43
       {43, kAsideX, 0, kNothing},   // 55: what area 43 gives for it
       {47, 300, 160, 0x00A88E},     // 56: area 48's bridge
@@ -751,14 +765,18 @@ std::vector<ObjectDef> objectDefs() {
       {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
       {46, 300, 160, kNothing},     // 61
   };
-  // Their kinds go round the pictures, but for the scroll's: a scroll is read when taken, and only
-  // the burrow's has words, so no other thing looks like one.
+  // Their kinds go round the pictures, but for the scroll's and the key's: a scroll is read when
+  // taken, and only the burrow's has words, and a key opens a gate, so no other thing looks like
+  // one.
   for (const Later& o : later) {
     const int n = static_cast<int>(objects.size());
     int kind = 17 + n % 20;
-    if (kind % 12 == 6) kind += 1;
+    if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
+  // The pantry key is object 53; object 47 keeps the picture the 53rd had.
+  objects[47].kind = objects[53].kind;
+  objects[53].kind = kPantryKeyKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
   objects[25] = {0, 860, 160, 25, kLiftHandle0};

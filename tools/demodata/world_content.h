@@ -69,6 +69,11 @@ struct ObjectDef {
   uint32_t useRoutine;
 };
 
+// The kind of the pantry key (object 53, found in the third burrow room and let go at the
+// kitchen's board, where it opens the pantry and sets object 52 down): a key's picture and a
+// name of their own, unlike the gate keys' (kinds 0, 12, 24 and 36).
+inline constexpr int kPantryKeyKind = 40;
+
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it.
 struct SignDef {
