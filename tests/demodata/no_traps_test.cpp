@@ -12,7 +12,9 @@
 // of ground between ways down and walls, and a stretch leads on by the doors on it (a locked one
 // only once its key or stone lies on a stretch reached), the ways down beside it (the hero keeps
 // his x), a top exit where a ledge at y 56 or higher stands on it, the edges it touches, and the
-// sub-games started on it. world_links_test.cpp walks each of those links with the hero.
+// sub-games started on it (the sea at area 31's east end, the cart at area 16's west end,
+// archery at area 18's target). world_links_test.cpp walks the doors, ways down, area 20's top
+// exit and the edges with the hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
