@@ -4,6 +4,7 @@
 //   area 0: 0 the ledge's slab, 1/5/6 the watcher looking ahead/right/left, 7 its blink, 2..4 and
 //           8, 9 the watcher awake;
 //   area 1: 0..2 and 5 the lamp swinging and lit, 3 a chain link, 4 the hook, 6..9 the walker;
+//   areas 2 to 7: 0..3 the gate opening, drawn on its door's arch;
 //   area 8: 0 a chain link;  area 9: 0..2 the rock shaking, 5..8 it falling, 9..13 the prowler;
 //   area 10: 0 the raft, 1..8 the thrown thing settling, 14..18 the shaft, 19..25 the guard;
 //   area 11: 0..2 the reeds;  area 13: 15..17 the rising raft, 23 the wall;
@@ -14,6 +15,7 @@
 //   area 20: 15..17 the bird waiting on its perch, 18..20 it flying.
 #include "area_frames.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "art.h"
@@ -37,6 +39,39 @@ Bitmap link(int colour) {
   Bitmap b(8, 8);
   b.ellipse(4, 4, 3, 3, colour);
   b.ellipse(4, 4, 1.5, 1.5, 0);
+  return b;
+}
+
+// The gates of areas 2 to 7 as their routines draw them: at the x of the door's rectangle less
+// one or two pixels and at a fixed screen y, `top` lines above the door's arch (36 to 68 pixels
+// over the floor, or 13 below the arch's top in areas 5 and 6). Each gate is drawn where its door
+// stands: `drop` transparent lines, then the barred gate down to the floor, 26 pixels wide to fill
+// the arch (x 3..28 of the frame's block), sinking into the ground as it opens (frames 0..3).
+struct GateDraw {
+  int area, y;
+};
+constexpr GateDraw kGateDraws[] = {{2, 117}, {3, 85}, {4, 117}, {5, 149}, {6, 149}, {7, 117}};
+constexpr int kArchTop = 136;  // the arch of a door on the floor at y 176
+constexpr int kArchFloor = 176;
+constexpr int kGateWidth = 26;
+
+Bitmap gateOnArch(int opening, int drawY) {
+  const int drop = std::max(0, kArchTop - drawY);
+  const int height = kArchFloor - std::max(kArchTop, drawY);
+  Bitmap b(32, (drop + height + 7) / 8 * 8);
+  const int top = drop + opening * height / 4;
+  if (top >= drop + height) return b;
+  b.fill(0, top, 3, drop + height - top, 2);
+  b.fill(kGateWidth - 3, top, 3, drop + height - top, 2);
+  b.fill(0, top, kGateWidth, 3, 2);
+  for (int y = top + 3; y < drop + height; ++y) {
+    for (int x = 5; x < kGateWidth - 4; x += 5) {
+      b.fill(x, y, 2, 1, 3);
+      b.set(x, y, 4);
+    }
+    if ((y - top) % 12 == 6) b.fill(3, y, kGateWidth - 6, 2, 2);
+  }
+  b.fill(kGateWidth / 2 - 2, std::min(drop + height - 4, top + height / 2 - 2), 4, 4, 4);
   return b;
 }
 
@@ -278,6 +313,14 @@ std::map<int, std::map<int, Selection>> areaRoutineFrames(PictureBuilder& things
   put(1, 3, 1, 1, link(6));
   put(1, 4, 1, 1, slab(8, 8, 6, 1));
   for (int k = 0; k < 4; ++k) put(1, 6 + k, 3, 3, crawler(k, 10, 24, 24));
+
+  // Areas 2 to 7: their gates, on the doors' arches.
+  for (const GateDraw& g : kGateDraws) {
+    for (int k = 0; k < 4; ++k) {
+      const Bitmap art = gateOnArch(k, g.y);
+      put(g.area, k, 4, art.height / 8, art);
+    }
+  }
 
   // Area 8: the chain's link.
   put(8, 0, 1, 1, link(4));

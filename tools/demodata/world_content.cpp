@@ -362,12 +362,14 @@ std::vector<AreaDef> areaDefs() {
   // The ways down: a gap in the floor of one area over open air (or an opening in the ceiling)
   // of the next, at the same x. Area 46, at the end of the way down from area 41, has one to
   // area 18's meadow, and the lake of area 8 one to area 9's raised ground, so the hero who takes
-  // their stars is not shut in. The hero keeps his x through an exit, so the gap's column is
-  // the place he lands; with two ways down from one area, the first is taken up to its gap's
-  // right end and the second from a little left of its own. A gap lies more than two seconds'
-  // walk from every place the hero is put back at, and from where he lands from the way down
-  // above (area 9's patroller puts him back at x 1300, area 10's routine at 1435, the minecart
-  // at 2021, the sea at 1125 in area 31).
+  // their stars is not shut in. The last hall (area 49) has one to area 18 as well, left of its
+  // guard: the way down from the clouds (area 47) through area 48 leads only there, and the guard
+  // sends a hero who has not found every star back into area 48. The hero keeps his x through an
+  // exit, so the gap's column is the place he lands; with two ways down from one area, the first is
+  // taken up to its gap's right end and the second from a little left of its own. A gap lies more
+  // than two seconds' walk from every place the hero is put back at, and from where he lands from
+  // the way down above (area 9's patroller puts him back at x 1300, area 10's routine at 1435, the
+  // minecart at 2021, the sea at 1125 in area 31).
   struct Fall {
     int from, column, to;
   };
@@ -376,7 +378,7 @@ std::vector<AreaDef> areaDefs() {
                                {27, 22, 28}, {28, 14, 9},  {9, 47, 10},  {10, 54, 17}, {17, 26, 41},
                                {42, 10, 43}, {43, 20, 45}, {45, 10, 46}, {31, 13, 20}, {31, 22, 32},
                                {32, 15, 33}, {33, 3, 34},  {33, 8, 35},  {47, 28, 48}, {48, 34, 49},
-                               {46, 16, 18}, {8, 36, 9}};
+                               {46, 16, 18}, {8, 36, 9},   {49, 14, 18}};
   // The gorges' ways down (areas 2 and 4 to 6) are two blocks wide: over a single block a
   // walking hero's far foot finds the other side before he has dropped, and he strides over it.
   const auto wide = [](int area) { return area == 2 || (area >= 4 && area <= 6); };
@@ -688,14 +690,17 @@ std::vector<ObjectDef> objectDefs() {
   constexpr int kAsideX = 0xFFF0;  // put aside (with y 0): out of play until a routine places it
   constexpr int kBelow = 400;      // below the area, out of reach, until a routine sets y 160
   std::vector<ObjectDef> objects;
-  // 0..6: the keys of the gates of areas 21, 2, 3, 4, 5, 6 and 7, each found one area before.
+  // 0..6: the keys of the gates of areas 21, 2, 3, 4, 5, 6 and 7, each found one area before,
+  // but for area 7's (below).
   objects.push_back({21, 132, 40, 0, kGateKeys[0]});  // on the burrow's shelf, over the hint
   objects.push_back({0, 900, 160, 12, kGateKeys[1]});
   objects.push_back({2, 600, 160, 24, kGateKeys[2]});
   objects.push_back({3, 448, 160, 36, kGateKeys[3]});  // beside the way down, not over it
   objects.push_back({4, 300, 160, 0, kGateKeys[4]});
   objects.push_back({5, 500, 160, 12, kGateKeys[5]});
-  objects.push_back({6, 200, 160, 24, kGateKeys[6]});
+  // The key of area 7's gate lies in area 7 itself: the keep is entered by falling in from area 6
+  // or through its gate from the hall of area 16, and the gate is its only way out.
+  objects.push_back({7, 200, 160, 24, kGateKeys[6]});
   // 7: the scroll that explains the keys (picking up kind 6 shows screen 15).
   objects.push_back({21, 100, 160, 6, kNothing});
   // 8: the rope (carried, it lets the hero swing on the ropes of areas 2, 3, 5, 30 and 48);
