@@ -606,6 +606,25 @@ TEST_F(RouteRun, AnOutputThatIsTheRouteOrItsCacheIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(cache));
 }
 
+// Two outputs naming one file (the log or the states table taking the recording's place, or the
+// other way round) are refused as well, with a line naming it, status 2 and nothing written.
+TEST_F(RouteRun, TwoOutputsNamingOneFileAreRefused) {
+  const std::filesystem::path route = folder.write("route.txt", "press A 3\n");
+  const std::filesystem::path out = folder / "rec.txt";
+  struct Case {
+    std::filesystem::path log, states;
+  };
+  const Case cases[] = {{out, ""}, {"", out}, {folder / "t.txt", folder / "." / "t.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log.string() + " " + c.states.string());
+    const RunResult result = runPaths(route, out, c.log, c.states);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("is named for two outputs"), std::string::npos) << result.err;
+    EXPECT_EQ(testsupport::filesIn(folder.path()), std::vector<std::filesystem::path>{route})
+        << result.out;
+  }
+}
+
 // A run stopped by a termination request removes the log and the states table it was writing.
 TEST_F(RouteRun, AStoppedRunLeavesNoTemporaryFile) {
   std::string text;

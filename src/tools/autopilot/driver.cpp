@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -1007,14 +1008,24 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
                  const std::filesystem::path& log, const std::filesystem::path& states) {
   std::optional<std::vector<RouteCommand>> commands = readRoute(route, rom);
   if (!commands) return 2;
-  // No output may take the place of the route or its cache: nothing is written then.
+  // No output may take the place of the route or its cache, nor of another output (the one that
+  // took its place last would leave the other lost under status 0): nothing is written then.
   const std::filesystem::path cachePath = cachePathOf(route);
-  for (const std::filesystem::path* output : {&out, &log, &states}) {
-    if (output->empty()) continue;
-    if (sameFile(*output, route) || sameFile(*output, cachePath)) {
+  const std::filesystem::path* outputs[] = {&out, &log, &states};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    const std::filesystem::path& output = *outputs[i];
+    if (output.empty()) continue;
+    if (sameFile(output, route) || sameFile(output, cachePath)) {
       logMessage(kLogError, "%s is the route or its cache: an output must be another file",
-                 output->c_str());
+                 output.c_str());
       return 2;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (!outputs[j]->empty() && sameFile(output, *outputs[j])) {
+        logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
+                   output.c_str());
+        return 2;
+      }
     }
   }
 
