@@ -237,6 +237,12 @@ void InputRecorder::end(const std::string& reason) {
   writeLine("end " + std::to_string(tickCount_) + " " + reason + "\n");
   noteWrite(std::fclose(file_) == 0);
   file_ = nullptr;
+  if (writeFailed_) {
+    // The end line was never written: say what the file holds instead of how it would have ended.
+    logMessage(kLogInfo, "input recording %s kept up to its last whole line (a write failed)",
+               name_.c_str());
+    return;
+  }
   logMessage(kLogInfo, "input recording ended after %" PRId64 " ticks: %s", tickCount_,
              reason.c_str());
 }

@@ -247,7 +247,8 @@ TEST(InputRecorder, ReportsAWriteThatFailed) {
 
 // Past the file-size limit a line goes to the file cut short: "41 S 2" of "41 S 20" would read
 // back as pad 02. The recorder cuts the file back to its last whole line, writes nothing after it
-// (no end line), says so once, and the file plays to its last change line.
+// (no end line), says so once and says what the file keeps, and the file plays to its last change
+// line.
 TEST(InputRecorder, AWriteThatFailsLeavesTheFileAtItsLastWholeLine) {
   TempDir dir;
   const auto record = [](const std::filesystem::path& file) {
@@ -271,7 +272,8 @@ TEST(InputRecorder, AWriteThatFailsLeavesTheFileAtItsLastWholeLine) {
     std::exit(record(dir / "cut.txt") ? 1 : 0);
   };
   EXPECT_EXIT(recordPastTheLimit(), testing::ExitedWithCode(1),
-              "could not write the input recording " + (dir / "cut.txt").string());
+              "could not write the input recording " + (dir / "cut.txt").string() +
+                  ".*input recording .*cut.txt kept up to its last whole line");
   EXPECT_EQ(slurp(dir / "cut.txt"), whole.substr(0, line + 1));
   auto recording = app::readRecording(dir / "cut.txt");
   ASSERT_TRUE(recording);
