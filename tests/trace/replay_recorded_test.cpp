@@ -949,8 +949,8 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
   std::string out;
   EXPECT_EQ(run(recording, out), 0) << out;
   const std::string pass =
-      "PASS: " + std::to_string(setup.maxTicks - 40 - 810) +
-      " steps, 810 subgame and 40 screen frames match the original's (the recording: " +
+      "PASS: " + std::to_string(setup.maxTicks - 40 - 902) +
+      " steps, 902 subgame and 40 screen frames match the original's (the recording: " +
       std::to_string(setup.maxTicks) + " ticks, ";
   EXPECT_NE(out.find(pass), std::string::npos) << out;
 
@@ -961,8 +961,8 @@ TEST_F(WholeRun, ARecordingIntoArcheryAndBack) {
     std::string divergence;
   } kChanged[] = {
       {"\n118 S 28\n", "\n118 S 08\n", "DIVERGENCE before tick 119 (a game step) at frame "},
-      {"\n3080 G 09\n", "\n3080 G 00\n",
-       "DIVERGENCE before tick 3081 (archery) at frame 3081:\n   sub_ram "},
+      {"\n3112 G 08\n", "\n3112 G 00\n",
+       "DIVERGENCE before tick 3113 (archery) at frame 3113:\n   sub_ram "},
   };
   for (const auto& c : kChanged) {
     SCOPED_TRACE(c.line);
