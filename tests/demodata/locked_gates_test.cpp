@@ -1,8 +1,9 @@
 // A locked door looks shut from the side it is locked on: the gates that open by animation (the
-// start burrow's door 1 and doors 3 to 8 of areas 2 to 7) are drawn on their doors' arches. A
-// player arriving through the partner door sees, in the picture the game draws, the gate filling
-// the arch from the floor up past the hero's height, within a few pixels of the arch's sides; the
-// gate's pixels are those that differ from the same game with the gate's record open.
+// start burrow's door 1, doors 3 to 8 of areas 2 to 7 and door 31, whose gate area 42's routine
+// raises) are drawn on their doors' arches. A player arriving through the partner door sees, in
+// the picture the game draws, the gate filling the arch from the floor up past the hero's height,
+// within a few pixels of the arch's sides; the gate's pixels are those that differ from the same
+// game with the gate's record open, or for area 42's gate, from the picture without it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "demodata/demo_rom_fixture.h"
 #include "support/tick_pictures.h"
@@ -25,17 +27,19 @@ constexpr size_t kGateRecordBytes = 8;
 constexpr uint8_t kGateOpen = 2;  // the record's state word: open, no longer drawn
 constexpr int64_t kSettle = 10;   // V-blanks after the hero is put down
 
-// The locked doors whose gate opens by animation, and their records in `door_states`.
+// The locked doors whose gate opens by animation, and their records in `door_states`; area 42's
+// gate has none: its routine draws it as the first frame of the area's own list (b + 0) until it
+// has risen away.
 struct Gate {
   size_t door;
-  size_t record;
+  std::optional<size_t> record;
 };
-constexpr Gate kGates[] = {{1, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}};
+const Gate kGates[] = {{1, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {31, std::nullopt}};
 
 class DemoLockedGates : public DemoRomTest {
  protected:
   // A new game with the hero where the partner door puts him, `open` with the gate's record
-  // open; the picture after a few V-blanks standing.
+  // open (or without area 42's gate drawn); the picture after a few V-blanks standing.
   std::optional<render::Frame> picture(size_t door, const Gate& gate, bool open, int64_t& camera) {
     const world::Door& arrival = world->doors[partnerOf(door)];
     auto game = std::make_unique<sim::Simulation>(*world, *rom);
@@ -44,9 +48,13 @@ class DemoLockedGates : public DemoRomTest {
       ADD_FAILURE() << "door " << door << ": " << game->stopReason;
       return std::nullopt;
     }
-    if (open) game->door_states[gate.record * kGateRecordBytes + 1] = kGateOpen;
+    if (open && gate.record) game->door_states[*gate.record * kGateRecordBytes + 1] = kGateOpen;
     for (int64_t tick = 1; tick <= kSettle; ++tick) game->step(0, tick);
     camera = game->camera_x;
+    if (open && !gate.record) {
+      std::erase_if(game->spriteCalls,
+                    [&game](const auto& call) { return call.frame == game->areaItemCount; });
+    }
     return testsupport::expectTickPicture(*game, kSettle);
   }
 

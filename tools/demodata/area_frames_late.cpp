@@ -8,7 +8,8 @@
 //   area 29: 0 the bridge, 0..4 the trap, 6 the lamps;
 //   area 30: 0..2 the drip, 3..8 the figure;  area 31: 4..6 the carrier's wings;
 //   area 32: 14..17 the gate;  area 34: 0..2 the light, 3..8 the troll;
-//   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post;
+//   areas 35 to 40: 0..2 the light;  area 42: 0 the gate, 1 its post (the beam it rises
+//            behind), both on door 31's arch;
 //   areas 46 to 49: 4..7 the figure on the wall;  area 47: 8..19 the machine's fire,
 //   20..24 the lever;  area 48: 8..10 the flames, 11 the bridge;  area 49: 8..13 the guard.
 #include "area_frames.h"
@@ -92,6 +93,50 @@ Bitmap machineFire(int piece, int phase) {
   Bitmap b(16, 16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) b.set(x, y, canvas.at(left + x, top + y));
+  }
+  return b;
+}
+
+// Area 42's gate as its routine draws it: at x 111 and, shut, at y 148 (the post at y 128), rising
+// 23 pixels once opened. Door 31's arch is the block at x 128 (its opening x 131..156, y
+// 136..175), so both frames hold their art 20 pixels right of the drawing point. The gate fills
+// the opening from y 151 to the floor; the post, drawn before the gate and so in front of it, is
+// the beam over the arch down to y 150 that the gate rises behind: shut, the arch is closed from
+// its top to the floor, and raised, the gate hangs only its last few lines below the beam.
+constexpr int kA42ArchLeft = 20;  // the opening's left edge in the frames
+constexpr int kA42GateWidth = 26;
+constexpr int kA42GateTop = 3;      // lines under the gate's drawing point, to y 151
+constexpr int kA42GateBottom = 28;  // y 176, the floor
+constexpr int kA42BeamBottom = 23;  // lines under the post's drawing point, to y 150
+
+Bitmap a42Gate() {
+  Bitmap b(48, 32);
+  const int l = kA42ArchLeft;
+  const int w = kA42GateWidth;
+  const int h = kA42GateBottom - kA42GateTop;
+  b.fill(l, kA42GateTop, 3, h, 2);
+  b.fill(l + w - 3, kA42GateTop, 3, h, 2);
+  for (int y = kA42GateTop; y < kA42GateBottom; ++y) {
+    for (int x = l + 5; x < l + w - 4; x += 5) {
+      b.fill(x, y, 2, 1, 3);
+      b.set(x, y, 4);
+    }
+    if ((y - kA42GateTop) % 12 == 2) b.fill(l + 3, y, w - 6, 2, 2);
+  }
+  b.fill(l + w / 2 - 2, kA42GateTop + h / 2 - 2, 4, 4, 4);
+  return b;
+}
+
+Bitmap a42Post() {
+  Bitmap b(48, 24);
+  const int l = kA42ArchLeft - 2;
+  const int w = kA42GateWidth + 4;
+  b.fill(l, 0, w, kA42BeamBottom, 1);
+  b.fill(l + 1, 1, w - 2, kA42BeamBottom - 2, 2);
+  b.fill(l + 1, kA42BeamBottom - 5, w - 2, 2, 1);  // the slot the gate rises through
+  for (int x = l + 3; x < l + w - 2; x += 6) {
+    b.set(x, 3, 4);
+    b.set(x, kA42BeamBottom - 8, 4);
   }
   return b;
 }
@@ -208,8 +253,8 @@ void lateAreaRoutineFrames(PictureBuilder& things,
   for (int k = 0; k <= 5; ++k) put(34, 3 + k, 4, 12, outlined(troll(k)));
 
   // Area 42: the gate and its post.
-  put(42, 0, 2, 4, block(16, 32, 6, 1));
-  put(42, 1, 2, 2, block(16, 16, 4, 1));
+  put(42, 0, 6, 4, a42Gate());
+  put(42, 1, 6, 3, a42Post());
 
   // Areas 46 to 49: the figure on the wall; area 47's machine and lever; area 48's flames and
   // bridge; area 49's guard.

@@ -468,9 +468,11 @@ std::vector<AreaDef> areaDefs() {
     }
   }
   // Area 42's routine lets the hero sink everywhere right of its firm ground (x 0..399): a star
-  // the columns put there lies instead on that ground, between the first ones.
+  // the columns put there lies instead on that ground, between the first ones. The hero arriving
+  // through door 30 stands over the fourth column, so its star lies a column further left.
   for (ItemDef& it : find(42).items) {
     if (it.type == 2 && it.x >= 400) it.x = 7 * 32 + 8;
+    if (it.type == 2 && it.x == 3 * 32 + 8) it.x = 2 * 32 + 8;
   }
   // Every door stands in a wooden frame on the floor under its rectangle (a floor block's top
   // half: y 176 in the last row, 144 on a raised floor), unless something solid is in the way.
@@ -632,10 +634,13 @@ constexpr int kArrivalLeft = -24;  // rectangle 4 pixels apart, so a held UP tak
 std::vector<DoorDef> doorDefs() {
   // Door i leads from places[i] to the place of its partner; partners are listed in pairs.
   // The doors that open by animation keep the numbers their areas' routines use: door 1 in
-  // area 21 and doors 3 to 8 in areas 2 to 7, and the x their gates are drawn at; every other
-  // door stands on a block column. The frame is drawn on the block column nearest the door's x
-  // and the rectangle lies on its arch. The hero arriving through a door stands on the floor
-  // beside the other door's frame, out of its rectangle: going back takes a step into the arch.
+  // area 21 and doors 3 to 8 in areas 2 to 7, and the x their gates are drawn at; door 31 in
+  // area 42 stands on the block column after its gate's x (111), whose frame holds the gate 20
+  // pixels right of that x, and the hero arrives left of it, away from the way down to area 43.
+  // Every other door stands on a block column. The frame is drawn on the
+  // block column nearest the door's x and the rectangle lies on its arch. The hero arriving through
+  // a door stands on the floor beside the other door's frame, out of its rectangle: going back
+  // takes a step into the arch.
   static const DoorPlace places[32] = {
       {21, 544, 176, -1}, {21, 415, 176, 1}, {20, 320, 176, -1}, {2, 1893, 176, 1},
       {3, 1253, 176, 1},  {4, 453, 176, -1}, {5, 901, 176, 1},   {6, 357, 176, 1},
@@ -644,7 +649,7 @@ std::vector<DoorDef> doorDefs() {
       {20, 2400, 176, 1}, {19, 96, 176, 1},  {19, 704, 176, 1},  {18, 96, 176, 1},
       {22, 512, 176, 1},  {23, 128, 176, 1}, {23, 512, 176, 1},  {24, 128, 176, 1},
       {24, 608, 176, 1},  {25, 128, 176, 1}, {0, 96, 176, 1},    {1, 96, 176, 1},
-      {1, 1696, 176, 1},  {2, 96, 176, 1},   {41, 96, 176, 1},   {42, 96, 176, 1}};
+      {1, 1696, 176, 1},  {2, 96, 176, 1},   {41, 96, 176, 1},   {42, 128, 176, -1}};
   static const int partner[32] = {2,  9,  0,  10, 11, 12, 13, 14, 15, 1,  3,  4,  5,  6,  7,  8,
                                   17, 16, 19, 18, 21, 20, 23, 22, 25, 24, 27, 26, 29, 28, 31, 30};
   auto frameLeft = [](const DoorPlace& p) {
