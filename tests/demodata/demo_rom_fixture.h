@@ -49,6 +49,14 @@ class DemoRomTest : public testing::Test {
             static_cast<uint32_t>(rom->readLong(at + 12))};
   }
 
+  // Whether door `door` is locked at the start: bit 31 - door of the world's door-lock long.
+  bool locked(size_t door) const {
+    const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |
+                           static_cast<uint32_t>(world->door_locks[1]) << 16 |
+                           static_cast<uint32_t>(world->door_locks[2]) << 8 | world->door_locks[3];
+    return (locks >> (31 - door) & 1) != 0;
+  }
+
   // The pause menu's teleport places (assets/menu/teleports.json): area, place and English label;
   // none when the file cannot be read.
   struct TeleportPlace {

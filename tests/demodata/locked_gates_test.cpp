@@ -68,13 +68,6 @@ class DemoLockedGates : public DemoRomTest {
     ADD_FAILURE() << "no door arrives beside door " << door;
     return door;
   }
-
-  bool locked(size_t door) const {
-    const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |
-                           static_cast<uint32_t>(world->door_locks[1]) << 16 |
-                           static_cast<uint32_t>(world->door_locks[2]) << 8 | world->door_locks[3];
-    return (locks >> (31 - door) & 1) != 0;
-  }
 };
 
 TEST_F(DemoLockedGates, EachLockedGateIsDrawnShutOnItsArch) {

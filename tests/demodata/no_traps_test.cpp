@@ -104,13 +104,6 @@ class DemoNoTraps : public DemoRomTest {
     return best;
   }
 
-  bool locked(size_t door) const {
-    const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |
-                           static_cast<uint32_t>(world->door_locks[1]) << 16 |
-                           static_cast<uint32_t>(world->door_locks[2]) << 8 | world->door_locks[3];
-    return (locks >> (31 - door) & 1) != 0;
-  }
-
   // Where the hero comes out when he leaves an area at x by one of a pair of exits: the first
   // up to its threshold, the second from its threshold on, none between or to the same area.
   void exitAt(int area, const std::array<world::Exit, 2>& exits, int64_t x, int64_t arrivalX,

@@ -117,13 +117,6 @@ class DemoWorldCheck : public DemoRomTest {
     return table;
   }
 
-  bool locked(size_t door) const {
-    const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |
-                           static_cast<uint32_t>(world->door_locks[1]) << 16 |
-                           static_cast<uint32_t>(world->door_locks[2]) << 8 | world->door_locks[3];
-    return (locks >> (31 - door) & 1) != 0;
-  }
-
   // The areas reachable from the start, opening each locked door once the object that opens
   // it lies in a reachable area.
   std::set<int> reachable() const {
