@@ -13,8 +13,12 @@
 // only once its key or stone lies on a stretch reached), the ways down beside it (the hero keeps
 // his x), a top exit where a ledge at y 56 or higher stands on it, the edges it touches, and the
 // sub-games started on it (the sea at area 31's east end, the cart at area 16's west end,
-// archery at area 18's target). world_links_test.cpp walks the doors, ways down, area 20's top
-// exit and the edges with the hero.
+// archery at area 18's target). A keeper that holds the hero back until an object is used splits
+// the ground it stands on, and the hero passes it only once that object lies on a stretch
+// reached: area 1's gap in the dark (the lamp lights it), area 34's troll (something thrown to
+// him) and area 47's machine (the lantern stops it). Area 29's trap floor opens by itself.
+// world_links_test.cpp walks the doors, ways down, area 20's top exit and the edges with the
+// hero, every keeper gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +45,17 @@ constexpr int kArea29ExitLeft = 1169, kArea29ExitRight = 1243;
 const std::map<size_t, uint32_t> kOpeners = {{1, 0x009C70}, {3, 0x009C94}, {4, 0x009CB8},
                                              {5, 0x009CDC}, {6, 0x009D00}, {7, 0x009D24},
                                              {8, 0x009D48}, {31, 0x00A7F6}};
+
+// The keepers that hold the hero back until an object is used: the first block column beyond
+// each, and the use routine of the object that lets him by. Area 1's gap in the dark throws him
+// back from x 1281 to 1307 until the lamp lights it; area 34's troll keeps him from x 113 to 172
+// on the side he came from until something is thrown to him; area 47's machine holds him at x
+// 826 until the lantern stops it.
+struct Keeper {
+  int area, column;
+  uint32_t opener;
+};
+const Keeper kKeepers[] = {{1, 41, 0x00A188}, {34, 5, 0x009E8A}, {47, 26, 0x00A85A}};
 
 // The sub-games, by the place that starts them, and the `from` names of their returns among the
 // routines' places.
@@ -78,13 +93,19 @@ class DemoNoTraps : public DemoRomTest {
       std::vector<Stretch>& list = stretches[a.id];
       for (int c = 0; c < a.width; ++c) {
         if (column(a, c) != Column::kGround) continue;
-        if (!list.empty() && list.back().last == c - 1) {
+        if (!list.empty() && list.back().last == c - 1 && !keeperAt(a.id, c)) {
           list.back().last = c;
         } else {
           list.push_back({a.id, c, c});
         }
       }
     }
+  }
+
+  // Whether a keeper stands at the left of block column c of an area.
+  static bool keeperAt(int area, int c) {
+    return std::any_of(std::begin(kKeepers), std::end(kKeepers),
+                       [&](const Keeper& k) { return k.area == area && k.column == c; });
   }
 
   // The stretch the hero stands on at x in an area (the nearest one where he lands in a wall).
@@ -164,6 +185,12 @@ class DemoNoTraps : public DemoRomTest {
       if (beyond >= 0 && beyond < a.width && column(a, beyond) == Column::kGround) {
         out.push_back(at(s.area, beyond * 32));
       }
+    }
+    // The stretch beyond a keeper, once what lets the hero by is held.
+    for (const Keeper& k : kKeepers) {
+      if (k.area != s.area || held.count(k.opener) == 0) continue;
+      if (s.last == k.column - 1) out.push_back(at(s.area, k.column * 32));
+      if (s.first == k.column) out.push_back(at(s.area, (k.column - 1) * 32));
     }
     if (s.area == kSinkingArea) exitAt(s.area, a.exits_bottom, left, left, out);
     for (int k = 0; k < 2; ++k) {
