@@ -279,7 +279,10 @@ TEST_F(DemoNoTraps, EveryArrivalHasAWayBackToTheStart) {
     std::set<int> areas;
     for (const Stretch& s : reached) areas.insert(s.area);
     std::string within;
-    for (const int id : areas) within += (within.empty() ? "" : " ") + std::to_string(id);
+    for (const int id : areas) {
+      if (!within.empty()) within += ' ';
+      within += std::to_string(id);
+    }
     traps[static_cast<int>(p.area)].insert("x " + std::to_string(p.x) + " from " + p.from +
                                            " (reaches only areas " + within + ")");
   }
