@@ -450,6 +450,20 @@ void drawTowerSign(Bitmap& b, bool, Noise&) {
                 "...1..11..1.....", "...1.1..1.1.....", "...1.1..1.1.....", ".111111111111..."});
 }
 
+// The lantern set down before the fire: a lantern with an arrow down onto it, standing on the
+// ground left of a flame (the burning machine of the clouds, which a lantern let go there stops).
+// The picture is wider than the others and fills the board's face.
+void drawLanternSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {});
+  b.draw(4, 5,
+         {"....11..................", "....11..................", "..111111.........1......",
+          "...1111.........1d1.....", "....11..........1d1.....", "...............1ddd1....",
+          "....11.........1dfd1....", "...1..1.......1ddfdd1...", "..111111......1dfffd1...",
+          ".1bbbbbb1....1ddfffdd1..", ".1d1dd1d1....1dfffffd1..", ".1d1ff1d1....1dfffffd1..",
+          ".1d1dd1d1....1ddfffdd1..", ".1bbbbbb1.....1ddddd1...", "..111111.......11111....",
+          "111111111111111111111111"});
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -519,10 +533,10 @@ const BlockKind kBlocks[] = {
 // The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
 // (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},   {'k', 0x0, drawNoticeBoard},   {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign},  {'v', 0x0, drawCartSign},      {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},  {'c', 0x0, drawColumnCapital}, {'i', 0x0, drawColumnMiddle},
-    {'b', 0xC, drawColumnBase},
+    {'j', 0xC, drawSignFoot},     {'k', 0x0, drawNoticeBoard}, {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign},    {'v', 0x0, drawCartSign},    {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},    {'l', 0x0, drawLanternSign}, {'c', 0x0, drawColumnCapital},
+    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
