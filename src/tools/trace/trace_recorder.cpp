@@ -124,6 +124,8 @@ class Recorder {
   bool finishFiles();
   // True once a write to a trace file or to the input recording has failed.
   bool writeFailed() const;
+  // The trace files open now (the sprite log only when it was asked for).
+  std::vector<FileWriter*> traceFiles();
   uint8_t padFor(int64_t front, char kind);
   uint8_t answer(int64_t front, char kind, uint8_t fallback);
   void beforeTick();
@@ -155,6 +157,9 @@ class Recorder {
   std::optional<FileWriter> calls_;
   std::optional<FileWriter> z80_;
   std::optional<FileWriter> sprites_;
+  // Every trace file the recorder may write, for the questions asked of them all.
+  static constexpr std::optional<FileWriter> Recorder::*kTraceFiles[] = {
+      &Recorder::state_, &Recorder::calls_, &Recorder::z80_, &Recorder::sprites_};
 
   int64_t vblank_ = 0;  // the V-blank of the tick being run, from 1
   int64_t tickNumber_ = 0;
@@ -227,8 +232,7 @@ bool Recorder::openFiles() {
 }
 
 bool Recorder::finishFiles() {
-  std::vector<FileWriter*> files = {&*state_, &*calls_, &*z80_};
-  if (sprites_) files.push_back(&*sprites_);
+  const std::vector<FileWriter*> files = traceFiles();
   // Every file is flushed before any takes its place, so that none of a failed run's does (nor
   // of a run cut short by its input recording's failure).
   bool failed = inputs_.writeFailed();
@@ -237,10 +241,7 @@ bool Recorder::finishFiles() {
     for (FileWriter* file : files) {
       if (file->failed()) file->finish();
     }
-    state_.reset();
-    calls_.reset();
-    z80_.reset();
-    sprites_.reset();
+    for (std::optional<FileWriter> Recorder::*file : kTraceFiles) (this->*file).reset();
     return false;
   }
   bool ok = true;
@@ -249,10 +250,18 @@ bool Recorder::finishFiles() {
 }
 
 bool Recorder::writeFailed() const {
-  for (const std::optional<FileWriter>* file : {&state_, &calls_, &z80_, &sprites_}) {
-    if (*file && (*file)->failed()) return true;
+  for (std::optional<FileWriter> Recorder::*file : kTraceFiles) {
+    if ((this->*file) && (this->*file)->failed()) return true;
   }
   return inputs_.writeFailed();
+}
+
+std::vector<FileWriter*> Recorder::traceFiles() {
+  std::vector<FileWriter*> files;
+  for (std::optional<FileWriter> Recorder::*file : kTraceFiles) {
+    if (this->*file) files.push_back(&*(this->*file));
+  }
+  return files;
 }
 
 void Recorder::beginInputs() {
