@@ -365,7 +365,8 @@ void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
   if (userFolder.empty()) return;
   files.writesInto(userFolder, [](std::string_view name) {
     // The quick save's and the settings' temporary files share their names' beginnings.
-    for (std::string_view file : {"quicksave.json", "settings.json", "errors.log", "ovoro.log"}) {
+    for (std::string_view file :
+         {"quicksave.json", "settings.json", "errors.log", "ovoro.log", "ovoro.prev.log"}) {
       if (name.starts_with(file)) return true;
     }
     return false;

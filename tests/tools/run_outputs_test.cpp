@@ -118,6 +118,12 @@ std::vector<ModeCase> modeCases() {
              "--data",      kSource.string(), "--user",       (dir / "user").string(), "--playback",
              file.string(), "--out",          again.string(), "--quit-after-frames",   "1"};
        }},
+      {"the game's picture and its quick save", ovoro, "user/quicksave.json", "old\n", kTwoOutputs,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{
+             "--data",       kSource.string(),      "--user", (dir / "user").string(), "--out",
+             again.string(), "--quit-after-frames", "1"};
+       }},
       {"the game's picture and its video table", ovoro, "video/frames.tsv", "old\n", kTwoOutputs,
        [](const fs::path& dir, const fs::path&, const fs::path& again) {
          return Args{"--data",
