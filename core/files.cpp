@@ -314,15 +314,29 @@ void removeTemporaryFilesOnStop() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+std::filesystem::path resolvedPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path current = std::filesystem::absolute(path, ec);
+  if (ec) current = path;
+  // As many links as the system itself follows in one path.
+  for (int hop = 0; hop < 40; ++hop) {
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(current, ec);
+    if (ec) break;
+    // Every link that leads somewhere is followed by now; a last one that leads nowhere is not.
+    if (!std::filesystem::is_symlink(canonical, ec)) return canonical;
+    const std::filesystem::path target = std::filesystem::read_symlink(canonical, ec);
+    if (ec) return canonical;
+    current = target.is_absolute() ? target : canonical.parent_path() / target;
+  }
+  return current.lexically_normal();
+}
+
 FileWriter::FileWriter(std::filesystem::path path) : path_(std::move(path)) {
   std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  // A link is followed, so the file it names is replaced and the link stays a link.
-  target_ = path_;
-  if (std::filesystem::is_symlink(path_, ec)) {
-    auto resolved = std::filesystem::weakly_canonical(path_, ec);
-    if (!ec) target_ = resolved;
-  }
+  // A link is followed, so the file it names is replaced (or made, when it leads nowhere) and the
+  // link stays a link.
+  target_ = std::filesystem::is_symlink(path_, ec) ? resolvedPath(path_) : path_;
+  if (target_.has_parent_path()) std::filesystem::create_directories(target_.parent_path(), ec);
   auto status = std::filesystem::status(target_, ec);
   if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
     temporary_ = target_;
@@ -378,13 +392,20 @@ bool FileWriter::cutBack(int64_t size) {
   return ::ftruncate(::fileno(file_), size) == 0 && std::fseek(file_, size, SEEK_SET) == 0;
 }
 
-bool FileWriter::finish() {
+bool FileWriter::close() {
   if (file_ == nullptr) return false;
   // An error may show only when the buffered bytes are flushed or the file is closed.
   bool ok = !failed_ && std::ferror(file_) == 0;
   ok = std::fflush(file_) == 0 && ok;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool FileWriter::finish() {
+  if (file_ == nullptr) return false;
+  bool ok = close();
   std::error_code ec;
   if (ok && !temporary_.empty()) {
     std::filesystem::rename(temporary_, target_, ec);
@@ -394,6 +415,76 @@ bool FileWriter::finish() {
   dropTemporary();
   if (!ok) logMessage(kLogError, "cannot write %s", path_.c_str());
   return ok;
+}
+
+bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
+  std::vector<FileWriter*> open;
+  for (FileWriter* writer : writers) {
+    if (writer != nullptr && writer->file_ != nullptr) open.push_back(writer);
+  }
+  bool ok = true;
+  for (FileWriter* writer : open) {
+    if (writer->close()) continue;
+    logMessage(kLogError, "cannot write %s", writer->path_.c_str());
+    ok = false;
+  }
+  if (!ok) {
+    for (FileWriter* writer : open) writer->dropTemporary();
+    return false;
+  }
+
+  // A stop waits until the files are all in place (or all put back): its handler then finds no
+  // temporary file left to remove, and the program ends by it as it would have.
+  sigset_t stops;
+  sigset_t before;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+
+  // Each old file is kept under a second name (a hard link) until every new one is in place, so
+  // that a failed move puts the earlier ones back. A file system without hard links keeps no
+  // second name: a path that had no file gets none back, one that had a file keeps the new one.
+  struct Placed {
+    FileWriter* writer;
+    std::filesystem::path kept;  // the old file's second name; empty when none was made
+    bool held;                   // the path held a file before
+  };
+  std::vector<Placed> placed;
+  const FileWriter* refused = nullptr;
+  std::error_code ec;
+  for (FileWriter* writer : open) {
+    if (writer->temporary_.empty()) continue;  // written in place
+    std::filesystem::path kept = writer->target_;
+    kept += ".kept" + std::to_string(::getpid());
+    ::unlink(kept.c_str());
+    const bool held = std::filesystem::exists(writer->target_, ec);
+    if (!held || ::link(writer->target_.c_str(), kept.c_str()) != 0) kept.clear();
+    std::filesystem::rename(writer->temporary_, writer->target_, ec);
+    if (ec) {
+      if (!kept.empty()) ::unlink(kept.c_str());
+      refused = writer;
+      break;
+    }
+    writer->temporary_.clear();  // it is the target now
+    placed.push_back({writer, kept, held});
+  }
+  if (refused != nullptr) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+      if (!it->kept.empty()) {
+        std::filesystem::rename(it->kept, it->writer->target_, ec);
+      } else if (!it->held) {
+        std::filesystem::remove(it->writer->target_, ec);
+      }
+    }
+    logMessage(kLogError, "cannot write %s", refused->path_.c_str());
+  } else {
+    for (const Placed& done : placed) {
+      if (!done.kept.empty()) ::unlink(done.kept.c_str());
+    }
+  }
+  for (FileWriter* writer : open) writer->dropTemporary();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return refused == nullptr;
 }
 
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {

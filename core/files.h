@@ -102,8 +102,14 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool writeFile(const std::filesystem::path& path, std::string_view text);
 
+// The file a path names, as an absolute path without "." or ".." parts and with every link
+// followed, also a last link that leads nowhere (whose target is where a write through it goes).
+// A path whose links cannot be followed (a loop) is given made absolute and normalised.
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
+
 // A file written a piece at a time under the rules of `writeFile`: missing parent folders are
-// made, a link is followed, a device or a pipe is written in place, and a regular file's bytes go
+// made, a link is followed (also one that leads nowhere: the file is made where it points, and the
+// link stays), a device or a pipe is written in place, and a regular file's bytes go
 // to a temporary file beside it that takes the path's place only when `finish` succeeds. A writer
 // dropped unfinished, or whose write failed, removes its temporary file and leaves the path as it
 // was. It owns its open file and the temporary file.
@@ -133,7 +139,16 @@ class FileWriter {
   // when anything failed (the path is then left as it was).
   bool finish();
 
+  // Finishes the writers as one: every file takes its place, or none does and every path is left
+  // as it was (a file already put in place is put back). Each writer that failed is named with
+  // "cannot write %s"; a stop by a signal waits until the files are all in place. Writers not
+  // open are left out.
+  static bool finishTogether(const std::vector<FileWriter*>& writers);
+
  private:
+  // Flushes and closes the file, leaving its bytes under the temporary name; false when any
+  // write, the flush or the close failed (nothing is said).
+  bool close();
   // Removes the temporary file, if any, and forgets it.
   void dropTemporary();
 

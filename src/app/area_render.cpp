@@ -7,6 +7,7 @@
 #include "app/data.h"
 #include "core/cells.h"
 #include "core/palette_png.h"
+#include "core/run_files.h"
 #include "render/area_scene.h"
 
 namespace app {
@@ -18,6 +19,10 @@ int renderAreaToFile(Data& data, int area, int camera, const std::string& out) {
     std::fprintf(stderr, "--render-area needs --camera X and --out FILE\n");
     return 2;
   }
+  RunFiles files;
+  files.readsData(data.root);
+  files.writes(out);
+  if (!files.check()) return 2;
   std::optional<render::Frame> frame = renderArea(data, area, camera, {});
   if (!frame) return 1;
   std::vector<uint8_t> top = areaRows(*frame);

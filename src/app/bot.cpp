@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/recording.h"
+#include "core/run_files.h"
 #include "sim/simulation.h"
 
 namespace app {
@@ -116,6 +117,12 @@ uint8_t BotPlayer::choosePad(char kind, BotRandom& random) {
 int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, int64_t ticks,
            int64_t language, const std::filesystem::path& out,
            const std::filesystem::path& prefix) {
+  // The recording may not take the place of the prefix it plays first.
+  RunFiles files;
+  files.reads(prefix, "the --prefix recording");
+  files.writes(out);
+  if (!files.check()) return 2;
+
   std::vector<uint16_t> prefixTicks;
   int64_t lives = 2;
   if (!prefix.empty()) {

@@ -9,8 +9,26 @@
 
 namespace app {
 
+namespace {
+
+constexpr std::string_view kTableFile = "frames.tsv";
+constexpr std::string_view kSoundFile = "sound.wav";
+// A frame's picture: the prefix, six digits of its number (more past a million), the extension.
+constexpr std::string_view kFramePrefix = "frame_";
+constexpr std::string_view kFrameExtension = ".png";
+
+}  // namespace
+
+bool VideoCapture::writesFile(std::string_view name) {
+  if (name == kTableFile || name == kSoundFile) return true;
+  if (!name.starts_with(kFramePrefix) || !name.ends_with(kFrameExtension)) return false;
+  const std::string_view digits =
+      name.substr(kFramePrefix.size(), name.size() - kFramePrefix.size() - kFrameExtension.size());
+  return digits.size() >= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 VideoCapture::VideoCapture(std::filesystem::path folder)
-    : folder_(std::move(folder)), tablePath_(folder_ / "frames.tsv") {
+    : folder_(std::move(folder)), tablePath_(folder_ / kTableFile) {
   std::error_code ignored;  // a folder that cannot be made shows in the writes below
   std::filesystem::create_directories(folder_, ignored);
   table_ = std::fopen(tablePath_.c_str(), "w");
@@ -56,7 +74,7 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 
 bool VideoCapture::finish() {
   closeTable();
-  if (!writeWav(folder_ / "sound.wav", samples_, kSampleRate)) failed_ = true;
+  if (!writeWav(folder_ / kSoundFile, samples_, kSampleRate)) failed_ = true;
   const double seconds = static_cast<double>(samples_.size() / 2) / kSampleRate;
   if (failed_) {
     // The files are not all there: say so instead of reporting them as written.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "audio/sound.h"
@@ -40,6 +41,9 @@ class VideoCapture {
   // any write of the capture failed, an error line saying the folder is incomplete. True when
   // every write of the capture succeeded.
   bool finish();
+
+  // Whether a capture writes a file of that name in its folder (the table, a frame, the sound).
+  static bool writesFile(std::string_view name);
 
   bool failed() const { return failed_; }
   int64_t frameCount() const { return frame_; }

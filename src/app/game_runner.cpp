@@ -564,6 +564,13 @@ void GameRunner::present() {
   if (window_ != nullptr) window_->present(image);
 }
 
+std::filesystem::path GameRunner::crtPicturePath(const std::filesystem::path& out) {
+  std::filesystem::path crt = out;
+  crt.replace_extension();
+  crt += "_crt.png";
+  return crt;
+}
+
 int GameRunner::finish(const std::string& out) {
   if (setup_.quitAfterFrames >= 1 && exitStatus_ == 0) {
     const std::string menu = menuOpen() ? pauseFlow_->menu().screenName() : "closed";
@@ -585,10 +592,7 @@ int GameRunner::finish(const std::string& out) {
       crt.height = kCrtHeight;
       crt.pixels.assign(static_cast<size_t>(kCrtWidth) * kCrtHeight, 0xFF000000u);
       std::copy_n(pixels.begin(), std::min(pixels.size(), crt.pixels.size()), crt.pixels.begin());
-      std::filesystem::path crtPath(out);
-      crtPath.replace_extension();
-      crtPath += "_crt.png";
-      if (!saveArgbPng(crtPath, crt)) exitStatus_ = 1;
+      if (!saveArgbPng(crtPicturePath(out), crt)) exitStatus_ = 1;
     }
   }
 

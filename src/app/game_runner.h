@@ -221,6 +221,9 @@ class GameRunner {
   // recording with "the program closed"), the recovery copy and the pictures are destroyed. The
   // exit status after it.
   int finish(const std::string& out);
+  // The "--out" picture drawn through the CRT program: the "--out" path with "_crt.png" in place
+  // of its extension.
+  static std::filesystem::path crtPicturePath(const std::filesystem::path& out);
 
   bool running() const { return running_; }
   int exitStatus() const { return exitStatus_; }

@@ -153,9 +153,12 @@ int runMode(Data& data, const app::Options& options) {
       return app::soundWav(data.root, options.soundWav, options.tune, options.effects,
                            options.seconds);
     case app::Mode::kAutopilot:
+      if (options.out.empty()) {
+        std::fprintf(stderr, "--autopilot needs --out FILE: the input recording to write\n");
+        return 2;
+      }
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
-      if (options.out.empty()) return 2;  // without a message
       return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
                                options.log, options.states);
     case app::Mode::kBot:
@@ -166,9 +169,12 @@ int runMode(Data& data, const app::Options& options) {
                      "[--prefix RECORDING]\n");
         return 2;
       }
+      if (options.out.empty()) {
+        std::fprintf(stderr, "--bot needs --out FILE: the input recording to write\n");
+        return 2;
+      }
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
-      if (options.out.empty()) return 2;  // without a message
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
                          options.ticks, options.language, options.out, options.prefix);
     case app::Mode::kReplay:

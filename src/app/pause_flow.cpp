@@ -13,6 +13,7 @@
 #include "app/controls.h"
 #include "app/save_file.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "ui/draw.h"
 #include "ui/texts.h"
 
@@ -358,6 +359,21 @@ void PauseFlow::drawNotice(ArgbImage& picture) const {
   const int x = std::max(0, kNoticeRight - (8 * cells + 32));
   const ui::Rect inner = art_.drawBox(picture, x, kNoticeTop, cells + 4, 6);
   art_.drawSmallText(picture, inner.x + (inner.width - 8 * n) / 2, inner.y + 4, notice_, false);
+}
+
+void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
+  if (userFolder.empty()) return;
+  files.writesInto(userFolder, [](std::string_view name) {
+    // The quick save's and the settings' temporary files share their names' beginnings.
+    for (std::string_view file :
+         {"quicksave.json", "settings.json", "errors.log", "ovoro.log", "ovoro.prev.log"}) {
+      if (name.starts_with(file)) return true;
+    }
+    return false;
+  });
+  for (const char* folder : {"saves", "screenshots", "recordings"}) {
+    files.writesInto(userFolder / folder, {});
+  }
 }
 
 }  // namespace app

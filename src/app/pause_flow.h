@@ -17,6 +17,8 @@
 #include "ui/pause_menu.h"
 #include "ui/place.h"
 
+class RunFiles;
+
 namespace app {
 
 // How many presented frames a notice shows.
@@ -32,6 +34,10 @@ class PauseFlow {
   // The slot's save file: folder/"quicksave.json" for slot 0, folder/"saves"/"slot_N.json" for
   // slots 1 to 8; empty without a per-user folder.
   std::filesystem::path slotPath(int slot) const;
+  // Names the files a game writes in the per-user folder as the run's outputs (its settings,
+  // saves, screenshots, errors.log, the log and the input recordings), so that no file the command
+  // line names takes their place.
+  static void claimUserFiles(RunFiles& files, const std::filesystem::path& userFolder);
   // F11 or Alt+Enter toggled the window: the setting is kept and written when it changed.
   void setFullscreen(bool on);
   // The window was started otherwise than the settings say ("--windowed"): the settings in force

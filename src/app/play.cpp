@@ -22,6 +22,7 @@
 #include "app/options.h"
 #include "app/pad_hints.h"
 #include "app/pad_map.h"
+#include "app/pause_flow.h"
 #include "app/recording.h"
 #include "app/scripted_keys.h"
 #include "app/sound_driver_file.h"
@@ -30,6 +31,7 @@
 #include "audio/sound.h"
 #include "core/argb.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "render/presenter/presenter.h"
 #include "sim/rom_view.h"
 #include "ui/menu_art.h"
@@ -103,6 +105,16 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
          const std::string& pads, int64_t codeMenuVBlank, const std::string& keys,
          const std::string& user, bool intro) {
   const std::filesystem::path root(data.root);
+  // The files the run names up front: none may take the place of another or of one it reads.
+  RunFiles files;
+  files.reads(playbackPath, "the --playback recording");
+  files.readsData(root);
+  files.writes(out);
+  if (!out.empty()) files.writes(GameRunner::crtPicturePath(out));
+  files.writesInto(videoFolder, VideoCapture::writesFile);
+  PauseFlow::claimUserFiles(files, userDataFolder(user));
+  if (!files.check()) return 2;
+
   RunSetup setup;
   setup.windowed = windowed;
   setup.quitAfterFrames = quitAfterFrames;

@@ -23,6 +23,7 @@
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
 #include "tools/trace/replay_options.h"
 #include "tools/trace/replay_run.h"
@@ -370,6 +371,76 @@ TEST_F(Recorder, AStopEndsTheTraceWithItsReason) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("stopped at frame"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(dir / "trace/state.jsonl"));
+}
+
+// The trace files of a folder with their contents, for "the old trace is kept".
+std::map<std::string, std::string> traceFilesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::filesystem::path& file : testsupport::filesIn(folder)) {
+    files[file.filename().string()] = testsupport::slurp(file);
+  }
+  return files;
+}
+
+// A run that ends where its trace could not be whole leaves the folder's old trace as it was:
+// a golden that cannot be written (its name taken by a folder), a waiting screen open longer than
+// a row can say ("screen_panels" and "screen_phases" hold at most 65535 V-blanks), each with its
+// line and status 1.
+TEST_F(Recorder, ARunThatCannotEndWholeKeepsTheOldTrace) {
+  testsupport::TempDir dir;
+  app::TraceRecording first;
+  first.out = dir / "T";
+  first.newGame = true;
+  first.maxTicks = 30;
+  first.pads = [](int64_t, int64_t, char) -> uint8_t { return 0x08; };
+  int status = -1;
+  std::string out = stdoutOf([&] { status = app::recordTrace(*data_, first); });
+  ASSERT_EQ(status, 0) << out;
+  const std::map<std::string, std::string> old = traceFilesIn(dir / "T");
+  ASSERT_EQ(old.size(), 3u);
+
+  struct Case {
+    const char* what;
+    std::string poke;
+    int64_t ticks;
+    bool frames;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a golden that cannot be written", "", 30, true, "cannot write the golden of frame "},
+      {"an event screen open too long", "3:FF829E:0001", 66000, false,
+       "event or inventory screen is open longer than 65535 V-blanks, the most a trace row's "
+       "\"screen_panels\" holds: the trace is not written"},
+      {"a lives screen open too long", "3:FF8138:00400000", 66000, false,
+       "lives screen is open longer than 65535 V-blanks, the most a trace row's "
+       "\"screen_phases\" holds: the trace is not written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::TraceRecording run;
+    run.out = dir / "T";
+    run.newGame = true;
+    run.maxTicks = c.ticks;
+    run.poke = c.poke;
+    run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
+    if (c.frames) {
+      run.frames = dir / "F";
+      for (int frame = 1; frame <= 40; ++frame) {
+        std::filesystem::create_directories(run.frames /
+                                            (app::numberedName("row_", frame) + ".png"));
+      }
+    }
+    std::string err;
+    err = testsupport::stderrOf(
+        [&] { out = stdoutOf([&] { status = app::recordTrace(*data_, run); }); });
+    EXPECT_EQ(status, 1) << out << err;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    if (c.frames) {
+      EXPECT_NE(err.find("cannot write " + (run.frames / "row_").string()), std::string::npos)
+          << err;
+    }
+    EXPECT_EQ(traceFilesIn(dir / "T"), old);
+  }
 }
 
 // A copy of the game fixture's first rows with one line changed.

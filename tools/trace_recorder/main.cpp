@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   if (!data.romView) return 2;
 
   if (!playback.empty()) {
+    setup.played = playback;
     setup.recording = app::readRecording(playback);
     if (!setup.recording) return 2;
   } else {

@@ -17,6 +17,7 @@
 #include "app/recording.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "tools/autopilot/autopilot.h"
 #include "tools/autopilot/live_play.h"
 #include "tools/autopilot/pilot.h"
@@ -971,34 +972,20 @@ bool runLine(Run& run, const RouteCommand& command) {
 }
 
 // Whether the recording's file can be written, checked before anything is played: an existing
-// file is opened for appending (so left as it is), a new one is made and removed again.
+// file is opened for appending (so left as it is), a new one is made and removed again. A link is
+// followed to the file it names (also one that leads nowhere, where the recording will be made),
+// and the link stays.
 bool recordingWritable(const std::filesystem::path& out) {
+  const std::filesystem::path target = resolvedPath(out);
   std::error_code error;
-  if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), error);
-  const bool existed = std::filesystem::exists(out, error);
-  if (std::filesystem::is_directory(out, error)) return false;
-  FILE* file = std::fopen(out.c_str(), "a");
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+  const bool existed = std::filesystem::exists(target, error);
+  if (std::filesystem::is_directory(target, error)) return false;
+  FILE* file = std::fopen(target.c_str(), "a");
   if (file == nullptr) return false;
   std::fclose(file);
-  if (!existed) std::filesystem::remove(out, error);
+  if (!existed) std::filesystem::remove(target, error);
   return true;
-}
-
-// Whether two paths name the same file: by the filesystem's identity when both exist (a link or
-// another spelling of the path counts), else by their absolute paths with "." and ".." taken out
-// and every link of the part that exists followed.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
-    return std::filesystem::equivalent(a, b, error);
-  }
-  // Made absolute first: a relative path none of whose parts exists stays relative otherwise.
-  const std::filesystem::path left =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
-  if (error) return false;
-  const std::filesystem::path right =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
-  return !error && left == right;
 }
 
 }  // namespace
@@ -1010,24 +997,14 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   if (!commands) return 2;
   // No output may take the place of the route or its cache, nor of another output (the one that
   // took its place last would leave the other lost under status 0): nothing is written then.
+  RunFiles files;
+  files.reads(route, "the route or its cache");
+  files.reads(cachePathOf(route), "the route or its cache");
+  files.writes(out);
+  files.writes(log);
+  files.writes(states);
+  if (!files.check()) return 2;
   const std::filesystem::path cachePath = cachePathOf(route);
-  const std::filesystem::path* outputs[] = {&out, &log, &states};
-  for (size_t i = 0; i < std::size(outputs); ++i) {
-    const std::filesystem::path& output = *outputs[i];
-    if (output.empty()) continue;
-    if (sameFile(output, route) || sameFile(output, cachePath)) {
-      logMessage(kLogError, "%s is the route or its cache: an output must be another file",
-                 output.c_str());
-      return 2;
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (!outputs[j]->empty() && sameFile(output, *outputs[j])) {
-        logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
-                   output.c_str());
-        return 2;
-      }
-    }
-  }
 
   Pilot pilot(world, rom);
   sim::Simulation& simulation = pilot.simulation();

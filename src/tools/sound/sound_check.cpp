@@ -15,6 +15,7 @@
 #include "audio/z80_program.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "tools/sound/sound_tools.h"
 #include "tools/sound/trace_files.h"
 
@@ -201,6 +202,12 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
     logMessage(kLogError, "--z80-trace: expected a trace folder and an output folder");
     return 2;
   }
+  RunFiles files;
+  files.reads(folder / kCallsFile, "the trace's calls");
+  files.readsData(root);
+  files.writes(output / kZ80InFile);
+  files.writes(output / kYmPortFile);
+  if (!files.check()) return 2;
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
   const std::optional<std::vector<DriverCall>> calls = readDriverCalls(folder / kCallsFile);
   if (!image || !calls) return 2;
@@ -261,14 +268,13 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
   runTo(c);
   std::snprintf(text, sizeof text, "%lld E\n", static_cast<long long>(c));
   failed = !in.write(text) || failed;
-  // Both files are flushed before either takes its place; a file that failed says so, and the
-  // other is dropped with it.
-  if (failed || !in.flush() || !ym.flush()) {
+  // Both files take their places together or neither does; a file that failed says so.
+  if (failed) {
     if (in.failed()) in.finish();
     if (ym.failed()) ym.finish();
     return 1;
   }
-  if (!in.finish() || !ym.finish()) return 1;
+  if (!FileWriter::finishTogether({&in, &ym})) return 1;
   std::printf("%s: %d V-blanks, %d calls, %lld T-states; %lld YM writes -> %s\n", folder.c_str(),
               counts.vblanks, counts.calls, static_cast<long long>(c), ymWrites, output.c_str());
   return 0;

@@ -10,6 +10,7 @@
 #include "app/wav.h"
 #include "audio/sound.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "tools/sound/sound_tools.h"
 
 namespace app {
@@ -34,6 +35,10 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
                std::floor(static_cast<double>(kMostWavFrames) / kSoundWavRate));
     return 2;
   }
+  RunFiles files;
+  files.readsData(root);
+  files.writes(output);
+  if (!files.check()) return 2;
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);
   if (!image) return 2;
   audio::Sound sound(kSoundWavRate);

@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "sim/core_values.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
@@ -103,6 +105,16 @@ struct FrontEndLog {
   std::vector<Segment> segments;
 };
 
+// Whether the recorder writes a file of that name in the golden folder: the pictures with their
+// JSON ("row_", "screen_", "sub_", "gameover_", "front_"), gameover.json and front.json.
+bool isRecordedGolden(std::string_view name) {
+  if (!name.ends_with(".png") && !name.ends_with(".json")) return false;
+  for (std::string_view prefix : {"row_", "screen_", "sub_", "gameover", "front"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
 const char* segmentScreen(int64_t front) {
   if (front == kFrontCodeMenu) return "code";
   if (front == kFrontAttract) return "attract";
@@ -137,12 +149,21 @@ class Recorder {
   void drawGoldens(int64_t frame);
   void writeSpriteRow();
   void addSpriteCalls();
+  // Ends the run with the status and its line; the trace written so far takes its place.
   void fail(int status, std::string line) {
     if (status_ == 0) {
       status_ = status;
       failLine_ = std::move(line);
     }
   }
+  // Ends the run with the status and its line, the trace files dropped so that the folder keeps
+  // its old ones: a golden that could not be written, a screen too long for a row.
+  void failDropping(int status, std::string line) {
+    if (status_ == 0) dropTrace_ = true;
+    fail(status, std::move(line));
+  }
+  // Names every file the run writes and the recording it plays; false after the refusal's line.
+  bool checkOutputs() const;
 
   Data& data_;
   const TraceRecording& setup_;
@@ -166,6 +187,7 @@ class Recorder {
   int64_t ticksRun_ = 0;
   int status_ = 0;
   std::string failLine_;
+  bool dropTrace_ = false;
 
   std::vector<Fixture> pokes_;
   bool firstStepWritten_ = false;
@@ -231,11 +253,25 @@ bool Recorder::openFiles() {
   return ok;
 }
 
+bool Recorder::checkOutputs() const {
+  RunFiles files;
+  files.reads(setup_.played, "the --playback recording");
+  files.readsData(data_.root);
+  for (const char* name : {"state.jsonl", "calls.jsonl", "z80.jsonl"}) {
+    files.writes(setup_.out / name);
+  }
+  files.writes(setup_.sprites);
+  files.writes(setup_.inputs);
+  files.writesInto(setup_.frames, isRecordedGolden);
+  return files.check();
+}
+
 bool Recorder::finishFiles() {
   const std::vector<FileWriter*> files = traceFiles();
-  // Every file is flushed before any takes its place, so that none of a failed run's does (nor
-  // of a run cut short by its input recording's failure).
-  bool failed = inputs_.writeFailed();
+  // None of a failed run's files takes its place (nor of a run cut short by its input
+  // recording's failure, or ended where its trace could not be whole); a file that failed is
+  // named.
+  bool failed = inputs_.writeFailed() || dropTrace_;
   for (FileWriter* file : files) failed = !file->flush() || failed;
   if (failed) {
     for (FileWriter* file : files) {
@@ -244,9 +280,7 @@ bool Recorder::finishFiles() {
     for (std::optional<FileWriter> Recorder::*file : kTraceFiles) (this->*file).reset();
     return false;
   }
-  bool ok = true;
-  for (FileWriter* file : files) ok = file->finish() && ok;
-  return ok;
+  return FileWriter::finishTogether(files);
 }
 
 bool Recorder::writeFailed() const {
@@ -372,7 +406,7 @@ void Recorder::drawGoldens(int64_t frame) {
     if (std::optional<render::Frame> picture =
             renderers_.gameRenderer(game_.state(), game_.spriteCalls)) {
       if (!writeGolden(setup_.frames, numberedName("row_", frame), *picture, {})) {
-        fail(1, "cannot write the golden of frame " + std::to_string(frame));
+        failDropping(1, "cannot write the golden of frame " + std::to_string(frame));
       }
     }
   }
@@ -392,7 +426,7 @@ void Recorder::drawGoldens(int64_t frame) {
     if (lives) json["kind"] = "lives";
     const std::string base = numberedName("screen_", frame) + (lives ? "_lives" : "_screen");
     if (!writeGolden(setup_.frames, base, *picture, json)) {
-      fail(1, "cannot write the golden " + base);
+      failDropping(1, "cannot write the golden " + base);
     }
   }
 }
@@ -470,10 +504,17 @@ void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subg
     gameOverSamples_.push_back(GameOverSample::of(game_.state()));
   }
   if (tick.kind == 'W') {
-    if (tick.screenBefore == kLivesScreen) {
-      if (phases_ >= 0) ++phases_;
-    } else if (tick.screenBefore != kGameOverScreen) {
-      if (panels_ >= 0) ++panels_;
+    const bool lives = tick.screenBefore == kLivesScreen;
+    int64_t& length = lives ? phases_ : panels_;
+    if (tick.screenBefore != kGameOverScreen && length >= 0 && ++length > kMaxScreenLength) {
+      // A row could not say how long the screen waited, and every replay would refuse the trace.
+      failDropping(1, "stopped at frame " + std::to_string(vblank_) + ": the " +
+                          (lives ? "lives screen" : "event or inventory screen") +
+                          " is open longer than " + std::to_string(kMaxScreenLength) +
+                          " V-blanks, the most a trace row's \"" +
+                          (lives ? "screen_phases" : "screen_panels") +
+                          "\" holds: the trace is not written");
+      return;
     }
   }
   size_t first = screensBefore;
@@ -558,7 +599,7 @@ void Recorder::afterTick(const GameTick& tick) {
               renderers_.subgameRenderer(shown, beforeSubgameTick_->spriteCalls)) {
         const std::string base = numberedName("sub_", vblank_ + 1);
         if (!writeGolden(setup_.frames, base, *picture, {})) {
-          fail(1, "cannot write the golden " + base);
+          failDropping(1, "cannot write the golden " + base);
         }
       }
     }
@@ -606,7 +647,7 @@ void Recorder::afterTick(const GameTick& tick) {
 void Recorder::writeGameOver() {
   nlohmann::json json = {{"pads", gameOverPads_}};
   if (!writeFile(setup_.frames / "gameover.json", json.dump() + "\n")) {
-    fail(1, "cannot write gameover.json");
+    failDropping(1, "cannot write gameover.json");
     return;
   }
   // One V-blank of the screen in the middle of its run, as its check takes it: the fields after
@@ -629,7 +670,7 @@ void Recorder::writeGameOver() {
   if (!picture) return;
   const std::string base = numberedName("gameover_", static_cast<int64_t>(panels));
   if (!writeGolden(setup_.frames, base, *picture, {{"panels", panels}, {"state", state}})) {
-    fail(1, "cannot write the golden " + base);
+    failDropping(1, "cannot write the golden " + base);
   }
 }
 
@@ -653,7 +694,7 @@ void Recorder::writeFrontGoldens() {
       if (!picture) break;
       const std::string base = std::string("front_") + page.screen;
       if (!writeGolden(setup_.frames, base, *picture, {{"screen", page.screen}, {"tick", tick}})) {
-        fail(1, "cannot write the golden " + base);
+        failDropping(1, "cannot write the golden " + base);
       }
       break;
     }
@@ -665,6 +706,7 @@ int Recorder::run() {
     std::printf("the recorder needs the ROM view\n");
     return 2;
   }
+  if (!checkOutputs()) return 2;
   std::string pokeError;
   std::vector<std::string> skipped;
   pokes_ = parsePokes(setup_.poke, pokeError, &skipped);
@@ -780,7 +822,7 @@ int Recorder::run() {
                            {"language", front_.language},
                            {"segments", segments}};
     if (!writeFile(setup_.frames / "front.json", json.dump() + "\n")) {
-      fail(1, "cannot write front.json");
+      failDropping(1, "cannot write front.json");
     }
   }
   if (sprites_) writeSpriteRow();

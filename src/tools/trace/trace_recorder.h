@@ -30,6 +30,7 @@ struct TraceRecording {
   // run (from 1), `front` and the tick kind. The run begins at the language menu; with `newGame`
   // at a new game (the recording's language and lives, or `language` and `lives` for `pads`).
   std::optional<InputRecording> recording;
+  std::filesystem::path played;  // the recording's file, which no output may take the place of
   bool newGame = false;
   std::function<uint8_t(int64_t tick, int64_t front, char kind)> pads;
   int64_t language = 0;
@@ -49,8 +50,11 @@ struct TraceRecording {
   std::function<void(const sim::GameState&)> rowWritten;
 };
 
-// Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed) or a
-// file could not be written, 2 a usage error (a bad poke, a step needing two screen lengths).
+// Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed), a
+// file could not be written or a screen stayed open longer than a trace row can say, 2 a usage
+// error (outputs naming one file or the recording played, a bad poke, a step needing two screen
+// lengths). The trace files take their places together, also after a stop of the simulation; a
+// file that could not be written, or a screen too long, leaves the old ones instead.
 int recordTrace(Data& data, const TraceRecording& setup);
 
 }  // namespace app

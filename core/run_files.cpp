@@ -1,0 +1,96 @@
+#include "core/run_files.h"
+
+#include <system_error>
+#include <utility>
+
+#include "core/files.h"
+#include "core/log.h"
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  // The file system's identity when both are there: hard links and every spelling included.
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  return resolvedPath(a) == resolvedPath(b);
+}
+
+bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path file = resolvedPath(path);
+  const std::filesystem::path base = resolvedPath(folder);
+  auto part = file.begin();
+  for (const std::filesystem::path& step : base) {
+    if (step.empty()) continue;  // a trailing separator
+    if (part == file.end() || *part != step) return false;
+    ++part;
+  }
+  return part != file.end();
+}
+
+bool RunFiles::inFolder(const std::filesystem::path& output, const Folder& folder) {
+  auto ours = [&](const std::filesystem::path& name) {
+    return !folder.ours || folder.ours(name.native());
+  };
+  const std::filesystem::path file = resolvedPath(output);
+  if (ours(file.filename()) && sameFile(file.parent_path(), folder.folder)) return true;
+  // Another name for one of its files (a hard link elsewhere) is found by the file's identity.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  std::filesystem::directory_iterator entry(folder.folder, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code unlike;  // an entry that cannot be compared is another file
+    if (ours(entry->path().filename()) &&
+        std::filesystem::equivalent(entry->path(), file, unlike)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RunFiles::writes(const std::filesystem::path& path) {
+  if (!path.empty()) outputs_.push_back(path);
+}
+
+void RunFiles::writesInto(const std::filesystem::path& folder, NameTest ours) {
+  if (!folder.empty()) folders_.push_back({folder, std::move(ours)});
+}
+
+void RunFiles::reads(const std::filesystem::path& path, std::string what) {
+  if (!path.empty()) reads_.push_back({path, std::move(what), false});
+}
+
+void RunFiles::readsInside(const std::filesystem::path& folder, std::string where) {
+  if (!folder.empty()) reads_.push_back({folder, std::move(where), true});
+}
+
+void RunFiles::readsData(const std::filesystem::path& root) {
+  if (root.empty() || isEmbeddedPath(root.native()) || root == kEmbeddedRoot) return;
+  readsInside(root / "assets", "inside the data folder");
+  readsInside(root / "world", "inside the data folder");
+}
+
+bool RunFiles::check() const {
+  for (size_t i = 0; i < outputs_.size(); ++i) {
+    const std::filesystem::path& output = outputs_[i];
+    for (const Read& read : reads_) {
+      if (read.inside ? insideFolder(output, read.path) : sameFile(output, read.path)) {
+        logMessage(kLogError, "%s is %s: an output must be another file", output.c_str(),
+                   read.what.c_str());
+        return false;
+      }
+    }
+    bool twice = false;
+    for (size_t j = 0; j < i && !twice; ++j) twice = sameFile(output, outputs_[j]);
+    // A file the run also makes in one of its folders.
+    for (const Folder& folder : folders_) {
+      if (twice) break;
+      twice = inFolder(output, folder);
+    }
+    if (twice) {
+      logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
+                 output.c_str());
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,63 @@
+// The files one run writes and reads, named before anything is written, so that every mode that
+// writes files asks one question before its first write: does an output take the place of another
+// output, or of a file the run reads? Two paths name one file when the file system says they are
+// one (a hard link, a link, another spelling of an existing path), or, for a file not there yet,
+// when their absolute paths agree with "." and ".." taken out and every link followed (a link
+// that leads nowhere stands for the file it would make). A list owns nothing but the paths.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whether two paths name one file, by the rule above.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Whether the path lies inside the folder (at any depth), links followed.
+bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+class RunFiles {
+ public:
+  // The files a run writes into a folder whose names it chooses as it goes (goldens, video
+  // frames, saves): `ours` says which names are the run's.
+  using NameTest = std::function<bool(std::string_view name)>;
+
+  // A file the run writes; an empty path is none.
+  void writes(const std::filesystem::path& path);
+  // Files the run writes directly inside the folder, those whose names `ours` takes (every name
+  // when it is empty); an empty folder is none.
+  void writesInto(const std::filesystem::path& folder, NameTest ours);
+  // A file the run reads, and the words that name it in the refusal ("the route or its cache").
+  void reads(const std::filesystem::path& path, std::string what);
+  // The files inside a folder that the run reads (the data folder's files), and the words that
+  // say where an output lies then ("inside the data folder").
+  void readsInside(const std::filesystem::path& folder, std::string where);
+  // The data root's folders of data (assets/ and world/), which every mode that loads the world
+  // reads; nothing for the compiled-in data.
+  void readsData(const std::filesystem::path& root);
+
+  // True when no output takes the place of another output or of a file the run reads; otherwise
+  // false after one error line naming the output as it was given: "%s is named for two outputs:
+  // each output must be its own file", or "%s is %s: an output must be another file" with the
+  // words given for what it would replace. Nothing is written either way.
+  bool check() const;
+
+ private:
+  struct Folder {
+    std::filesystem::path folder;
+    NameTest ours;
+  };
+  struct Read {
+    std::filesystem::path path;
+    std::string what;
+    bool inside = false;  // a folder whose files are read
+  };
+  // Whether the output is one of the files the run makes in the folder.
+  static bool inFolder(const std::filesystem::path& output, const Folder& folder);
+
+  std::vector<std::filesystem::path> outputs_;
+  std::vector<Folder> folders_;
+  std::vector<Read> reads_;
+};

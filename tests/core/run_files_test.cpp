@@ -1,0 +1,173 @@
+#include "core/run_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/files.h"
+#include "support/log_capture.h"
+#include "support/path_spellings.h"
+#include "support/temp_dir.h"
+
+using testsupport::slurp;
+using testsupport::Spelling;
+using testsupport::stderrOf;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The check's result and its line.
+struct Checked {
+  bool ok;
+  std::string err;
+};
+
+Checked check(const RunFiles& files) {
+  bool ok = false;
+  std::string err = stderrOf([&] { ok = files.check(); });
+  return {ok, err};
+}
+
+// Two outputs, or an output and an input, naming one file are refused however the second is
+// spelled, with one line naming the output as given; the file is left as it was.
+TEST(RunFiles, OneFileNamedTwiceIsRefusedHoweverItIsSpelled) {
+  for (Spelling how : testsupport::kAllSpellings) {
+    SCOPED_TRACE(testsupport::spellingName(how));
+    TempDir dir;
+    const fs::path file = dir.write("a.txt", "old\n");
+    const fs::path again = testsupport::spellAgain(file, how);
+
+    RunFiles outputs;
+    outputs.writes(file);
+    outputs.writes(again);
+    Checked result = check(outputs);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.err, "[error] " + again.string() +
+                              " is named for two outputs: each output must be its own file\n");
+
+    RunFiles reading;
+    reading.reads(file, "the recording played");
+    reading.writes(dir / "other.txt");
+    reading.writes(again);
+    result = check(reading);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.err, "[error] " + again.string() +
+                              " is the recording played: an output must be another file\n");
+    EXPECT_EQ(slurp(file), "old\n");
+  }
+}
+
+// Files not there yet are compared by their normalised absolute paths, a link that leads nowhere
+// by the file it would make; different files and empty paths pass.
+TEST(RunFiles, FilesNotThereYetAreComparedByWhereTheyWouldBe) {
+  TempDir dir;
+  fs::create_directories(dir / "sub");
+  fs::create_symlink(dir / "target.txt", dir / "dangling");
+  struct Case {
+    fs::path a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {dir / "new.txt", dir / "." / "new.txt", true},
+      {dir / "new.txt", dir / "sub" / ".." / "new.txt", true},
+      {dir / "gone" / ".." / "new.txt", dir / "new.txt", true},
+      {dir / "dangling", dir / "target.txt", true},
+      {dir / "new.txt", dir / "sub" / "new.txt", false},
+      {dir / "new.txt", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a.string() + " and " + c.b.string());
+    EXPECT_EQ(sameFile(c.a, c.b) && !c.b.empty(), c.same);
+    RunFiles files;
+    files.writes(c.a);
+    files.writes(c.b);
+    EXPECT_EQ(check(files).ok, !c.same);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+  EXPECT_FALSE(fs::exists(dir / "target.txt"));
+}
+
+// A folder the run writes files of its own into takes those names only; the data folder's files
+// are all read.
+TEST(RunFiles, FoldersClaimTheirOwnNames) {
+  TempDir dir;
+  fs::create_directories(dir / "frames");
+  fs::create_directories(dir / "root" / "assets" / "audio");
+  fs::create_directories(dir / "root" / "world");
+  auto ours = [](std::string_view name) { return name.starts_with("frame_"); };
+  struct Case {
+    fs::path output;
+    const char* line;  // empty: accepted
+  };
+  const Case cases[] = {
+      {dir / "frames" / "frame_000001.png", "is named for two outputs"},
+      {dir / "frames" / "." / "frame_000001.png", "is named for two outputs"},
+      {dir / "frames" / "picture.png", ""},
+      {dir / "root" / "assets" / "audio" / "driver.bin",
+       "is inside the data folder: an output must be another file"},
+      {dir / "root" / "world" / "sub" / ".." / "world.json", "is inside the data folder"},
+      {dir / "root" / "picture.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.string());
+    RunFiles files;
+    files.readsData(dir / "root");
+    files.writesInto(dir / "frames", ours);
+    files.writes(c.output);
+    const Checked result = check(files);
+    EXPECT_EQ(result.ok, std::string_view(c.line).empty());
+    EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+  }
+  // The compiled-in data has no files on disk to protect.
+  RunFiles embedded;
+  embedded.readsData(std::string(kEmbeddedRoot));
+  embedded.writes(dir / "assets" / "x.png");
+  EXPECT_TRUE(check(embedded).ok);
+}
+
+// A link that leads nowhere is written through: the file is made where it points, the link stays.
+TEST(RunFiles, AWriterFollowsALinkThatLeadsNowhere) {
+  TempDir dir;
+  fs::create_symlink(dir / "made" / "target.txt", dir / "link.txt");
+  ASSERT_TRUE(writeFile(dir / "link.txt", std::string_view("new\n")));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(slurp(dir / "made" / "target.txt"), "new\n");
+  EXPECT_TRUE(testsupport::partFilesIn(dir.path()).empty());
+}
+
+// Files finished together all take their places, or none does: one that cannot be put in place
+// brings the ones before it back to their old files.
+TEST(RunFiles, FilesFinishedTogetherTakeTheirPlacesOrNone) {
+  TempDir dir;
+  const fs::path first = dir.write("first.txt", "old first\n");
+  const fs::path second = dir / "second.txt";
+  {
+    FileWriter a(first);
+    FileWriter b(second);
+    a.write("new first\n");
+    b.write("new second\n");
+    // The second's place is taken by a folder with a file in it: the move onto it fails.
+    dir.write("second.txt/inside", "x");
+    bool ok = true;
+    const std::string err = stderrOf([&] { ok = FileWriter::finishTogether({&a, &b}); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, "[error] cannot write " + second.string() + "\n");
+  }
+  EXPECT_EQ(slurp(first), "old first\n");
+  EXPECT_TRUE(fs::is_directory(second));
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
+
+  fs::remove_all(second);
+  FileWriter a(first);
+  FileWriter b(second);
+  a.write("new first\n");
+  b.write("new second\n");
+  EXPECT_TRUE(FileWriter::finishTogether({&a, &b}));
+  EXPECT_EQ(slurp(first), "new first\n");
+  EXPECT_EQ(slurp(second), "new second\n");
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Every mode that writes files asks the one check before it writes: two of its outputs naming one
+// file, or an output naming a file it reads (the route or its cache, a recording it plays, the
+// trace's calls, the data folder's files), are refused with one line and status 2, and nothing is
+// written. The table runs each collision spelled every way against each mode, through the built
+// programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/path_spellings.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::Spelling;
+
+namespace {
+
+const fs::path kSource = OVORO_SOURCE_DIR;
+const fs::path kRecorder = fs::path(OVORO_BINARY_DIR) / "ovoro_trace_recorder";
+const std::string kRecording =
+    "version 1\nlanguage 0\nlives 2\nframe_count 1000\n1 S 00\nend 5 the test\n";
+constexpr const char* kTwoOutputs = "is named for two outputs: each output must be its own file";
+constexpr const char* kAnInput = ": an output must be another file";
+
+// Every path below the folder with its content, for "nothing was written".
+std::set<std::string> listing(const fs::path& folder) {
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    std::string item = entry.path().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      item += " " + std::to_string(std::hash<std::string>()(testsupport::slurp(entry)));
+    }
+    entries.insert(item);
+  }
+  return entries;
+}
+
+// A copy of the demo data's folders, for the modes whose outputs must stay out of them.
+fs::path copyData(const fs::path& dir) {
+  const fs::path root = dir / "root";
+  for (const char* folder : {"world", "assets"}) {
+    fs::create_directories(root / folder);
+    fs::copy(kSource / folder, root / folder, fs::copy_options::recursive);
+  }
+  return root;
+}
+
+struct ModeCase {
+  const char* what;
+  fs::path program;
+  const char* file;     // the file named twice, relative to the run's folder
+  std::string content;  // what it holds before the run
+  const char* line;     // the refusal's words
+  // The run's arguments, with the file named once as `file` and once as `again`.
+  std::function<std::vector<std::string>(const fs::path& dir, const fs::path& file,
+                                         const fs::path& again)>
+      args;
+};
+
+std::vector<ModeCase> modeCases() {
+  using Args = std::vector<std::string>;
+  const fs::path ovoro = testsupport::ovoroBinary();
+  return {
+      {"the autopilot's recording and log", ovoro, "rec.txt", "old\n", kTwoOutputs,
+       [](const fs::path& dir, const fs::path& file, const fs::path& again) {
+         return Args{"--autopilot", (dir / "route.txt").string(), "--out", file.string(), "--log",
+                     again.string()};
+       }},
+      {"the autopilot's states table and its route", ovoro, "route.txt", "press A 3\n", kAnInput,
+       [](const fs::path& dir, const fs::path& file, const fs::path& again) {
+         return Args{"--autopilot", file.string(), "--out", (dir / "rec.txt").string(),
+                     "--states",    again.string()};
+       }},
+      {"the bot's recording and its prefix", ovoro, "prefix.txt", kRecording, kAnInput,
+       [](const fs::path&, const fs::path& file, const fs::path& again) {
+         return Args{"--bot",    "1",           "--ticks", "5",
+                     "--prefix", file.string(), "--out",   again.string()};
+       }},
+      {"the recorder's sprite log and input recording", kRecorder, "log.jsonl", "old\n",
+       kTwoOutputs,
+       [](const fs::path& dir, const fs::path& file, const fs::path& again) {
+         return Args{"--data",      kSource.string(), "--out",       (dir / "T").string(),
+                     "--new-game",  "--script",       "1:08",        "--ticks",
+                     "5",           "--sprites",      file.string(), "--inputs",
+                     again.string()};
+       }},
+      {"the recorder's sprite log and a trace file", kRecorder, "T/calls.jsonl", "old\n",
+       kTwoOutputs,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data",     kSource.string(), "--out",       (dir / "T").string(),
+                     "--new-game", "--script",       "1:08",        "--ticks",
+                     "5",          "--sprites",      again.string()};
+       }},
+      {"the recorder's input recording and its playback", kRecorder, "pb.txt", kRecording, kAnInput,
+       [](const fs::path& dir, const fs::path& file, const fs::path& again) {
+         return Args{"--data",     kSource.string(), "--out",    (dir / "T").string(),
+                     "--playback", file.string(),    "--inputs", again.string()};
+       }},
+      {"the WAV render and the data", ovoro, "root/assets/audio/driver.bin", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--sound-wav", again.string(), "--seconds",
+                     "0.1"};
+       }},
+      {"the area render and the data", ovoro, "root/world/world.json", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--render-area", "21", "--camera", "0",
+                     "--out",  again.string()};
+       }},
+      {"the game's picture and its playback", ovoro, "pb.txt", kRecording, kAnInput,
+       [](const fs::path& dir, const fs::path& file, const fs::path& again) {
+         return Args{
+             "--data",      kSource.string(), "--user",       (dir / "user").string(), "--playback",
+             file.string(), "--out",          again.string(), "--quit-after-frames",   "1"};
+       }},
+      {"the game's picture and its quick save", ovoro, "user/quicksave.json", "old\n", kTwoOutputs,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{
+             "--data",       kSource.string(),      "--user", (dir / "user").string(), "--out",
+             again.string(), "--quit-after-frames", "1"};
+       }},
+      {"the game's picture and its video table", ovoro, "video/frames.tsv", "old\n", kTwoOutputs,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data",
+                     kSource.string(),
+                     "--user",
+                     (dir / "user").string(),
+                     "--video",
+                     (dir / "video").string(),
+                     "--out",
+                     again.string(),
+                     "--quit-after-frames",
+                     "1"};
+       }},
+  };
+}
+
+TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
+  for (const ModeCase& mode : modeCases()) {
+    for (Spelling how : testsupport::kAllSpellings) {
+      SCOPED_TRACE(std::string(mode.what) + ", " + testsupport::spellingName(how));
+      testsupport::TempDir dir;
+      fs::create_directories(dir / "user");
+      dir.write("route.txt", "press A 3\n");
+      if (std::string(mode.file).starts_with("root/")) {
+        copyData(dir.path());
+      }
+      const fs::path file = dir / mode.file;
+      if (!mode.content.empty() || !fs::exists(file)) dir.write(mode.file, mode.content);
+      const std::string before = testsupport::slurp(file);
+      const fs::path again = testsupport::spellAgain(file, how);
+      const std::set<std::string> entries = listing(dir.path());
+
+      const testsupport::ProgramRun run =
+          testsupport::runProgram(mode.program, mode.args(dir.path(), file, again));
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_NE(run.err.find(mode.line), std::string::npos) << run.err;
+      // One line, naming the path as it was given.
+      const size_t at = run.err.find(mode.line);
+      if (at != std::string::npos) {
+        EXPECT_EQ(run.err.find(mode.line, at + 1), std::string::npos) << run.err;
+        const size_t start = run.err.rfind('\n', at) + 1;
+        EXPECT_NE(run.err.substr(start, at - start).find(again.string()), std::string::npos)
+            << run.err;
+      }
+      EXPECT_EQ(testsupport::slurp(file), before);
+      std::set<std::string> after = listing(dir.path());
+      // The game opens its log in the user folder before its mode runs.
+      std::erase_if(after, [&](const std::string& entry) {
+        return entry.starts_with((dir / "user").string());
+      });
+      std::set<std::string> expected = entries;
+      std::erase_if(expected, [&](const std::string& entry) {
+        return entry.starts_with((dir / "user").string());
+      });
+      EXPECT_EQ(after, expected);
+    }
+  }
+}
+
+// The Z80 trace writes two files of fixed names into its folder: a link there to the trace's
+// calls, or to the other output, is refused before either is written.
+TEST(RunOutputs, TheZ80TraceRefusesLinksToWhatItReadsOrWrites) {
+  for (bool hard : {false, true}) {
+    for (bool toCalls : {true, false}) {
+      SCOPED_TRACE(std::string(hard ? "a hard" : "a symbolic") + " link to " +
+                   (toCalls ? "calls.jsonl" : "z80_in.txt"));
+      testsupport::TempDir dir;
+      const fs::path calls = dir.write("trace/calls.jsonl", "{\"frame\":1,\"addr\":\"739AC\"}\n");
+      const fs::path in = dir.write("out/z80_in.txt", "old\n");
+      const fs::path target = toCalls ? calls : in;
+      const fs::path link = dir / "out" / "ym_port.txt";
+      if (hard) {
+        fs::create_hard_link(target, link);
+      } else {
+        fs::create_symlink(target, link);
+      }
+      const testsupport::ProgramRun run = testsupport::runProgram(
+          testsupport::ovoroBinary(), {"--data", kSource.string(), "--z80-trace",
+                                       (dir / "trace").string(), (dir / "out").string()});
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_NE(run.err.find(toCalls ? "is the trace's calls: an output must be another file"
+                                     : kTwoOutputs),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(testsupport::slurp(calls), "{\"frame\":1,\"addr\":\"739AC\"}\n");
+      EXPECT_EQ(testsupport::slurp(in), "old\n");
+    }
+  }
+}
+
+// A link that leads nowhere, given as an output, is written through: the file is made where the
+// link points, and the link stays a link.
+TEST(RunOutputs, TheAutopilotWritesThroughALinkThatLeadsNowhere) {
+  testsupport::TempDir dir;
+  const fs::path route = dir.write("route.txt", "press A 3\n");
+  const char* names[] = {"rec", "log", "states"};
+  for (const char* name : names) {
+    fs::create_symlink(dir / "made" / (std::string(name) + ".txt"), dir / name);
+  }
+  fs::create_directories(dir / "made");
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      testsupport::ovoroBinary(),
+      {"--autopilot", route.string(), "--out", (dir / "rec").string(), "--log",
+       (dir / "log").string(), "--states", (dir / "states").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_symlink(dir / name));
+    EXPECT_FALSE(testsupport::slurp(dir / "made" / (std::string(name) + ".txt")).empty());
+  }
+  EXPECT_TRUE(testsupport::slurp(dir / "made" / "rec.txt").starts_with("# Ovoro Quest input"));
+  EXPECT_TRUE(testsupport::partFilesIn(dir / "made").empty());
+}
+
+// A mode whose one output is missing says which, with status 2.
+TEST(RunOutputs, AMissingOutIsNamed) {
+  testsupport::TempDir dir;
+  const fs::path route = dir.write("route.txt", "press A 3\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--bot", "1"}, "--bot needs --out FILE: the input recording to write\n"},
+      {{"--autopilot", route.string()},
+       "--autopilot needs --out FILE: the input recording to write\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const testsupport::ProgramRun run = testsupport::runProgram(testsupport::ovoroBinary(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
