@@ -464,6 +464,20 @@ void drawLanternSign(Bitmap& b, bool, Noise&) {
           "111111111111111111111111"});
 }
 
+// The lift's handle set down in its cage: the handle (the green pot lying in the meadow) on the
+// floor of a cage hanging from its rope, an arrow down onto it, and beside the cage an arrow up
+// (the cage stays still until the handle is let go in it, then rises). As wide as the lantern's.
+void drawLiftHandleSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {});
+  b.draw(4, 5,
+         {"........bb..............", "........bb..............", "..11111111111111....1...",
+          "..1bbbbbbbbbbbb1...111..", "..1b....11....b1..11111.", "..1b....11....b1....1...",
+          "..1b..111111..b1....1...", "..1b...1111...b1....1...", "..1b..........b1....1...",
+          "..1b..111111..b1....1...", "..1b.17776661.b1....1...", "..1b.16666651.b1....1...",
+          "..1b..155551..b1....1...", "..11111111111111....1...", "..1bbbbbbbbbbbb1....1...",
+          "..11111111111111........"});
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -533,10 +547,10 @@ const BlockKind kBlocks[] = {
 // The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
 // (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},     {'k', 0x0, drawNoticeBoard}, {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign},    {'v', 0x0, drawCartSign},    {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},    {'l', 0x0, drawLanternSign}, {'c', 0x0, drawColumnCapital},
-    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
+    {'j', 0xC, drawSignFoot},      {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign},     {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},     {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
+    {'c', 0x0, drawColumnCapital}, {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
