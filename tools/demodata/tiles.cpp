@@ -371,14 +371,29 @@ void drawDeep(Bitmap& b, bool outdoors, Noise& n) {
 
 void drawAir(Bitmap&, bool, Noise&) {}
 
-// A way down: the dark mouth of a shaft where the floor would be, its earth lip on both sides,
-// so that a gap the hero falls through does not read as a dip in the ground. Not solid.
+// A way down: the dark mouth of a shaft where the floor would be, with a stone rim and earth sides,
+// and a ladder that goes down into it and stands 14 pixels out of it, so that a gap the hero
+// falls through reads as a way down and not as a dip in the ground: the mouth alone is a notch
+// at the bottom of the screen, over the status bar's dark, and on a dark ground (the castle's)
+// its lip shows nothing. The ladder's rails and rungs are light with a black outline, in the
+// tiles' own colours (never the ground's, which darken with the sky), so that they show on a
+// bright sky and at night. Not solid.
 void drawShaft(Bitmap& b, bool outdoors, Noise& n) {
   solidFill(b, 16, 16, outdoors, n);
   b.fill(3, 16, 26, 16, 1);
-  b.fill(3, 16, 26, 2, 2);
+  b.fill(2, 16, 28, 2, 10);
   b.fill(2, 18, 1, 14, 2);
   b.fill(29, 18, 1, 14, 2);
+  // The ladder: two rails (x 8..10 and 21..23) from y 2 down through the mouth, and rungs.
+  for (const int rail : {8, 21}) {
+    b.fill(rail - 1, 1, 5, 31, 1);
+    b.fill(rail, 2, 3, 30, 14);
+    b.fill(rail + 2, 3, 1, 29, 12);
+  }
+  for (int y = 6; y < 32; y += 7) {
+    b.fill(11, y - 1, 10, 4, 1);
+    b.fill(11, y, 10, 2, 14);
+  }
 }
 
 // A sign: a board on a wooden post, the board in the block over a floor block and the post's

@@ -15,7 +15,7 @@ namespace demodata {
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
 //   n  a low rise: ground 24 pixels down the block, a step up from a floor
-//   u  a shaft's mouth: a way down, open, drawn dark where the floor would be
+//   u  a shaft's mouth: a way down, open, drawn dark where the floor would be, a ladder in it
 //   j  a sign's foot: a floor with its post           k  a notice board (the action button
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
 //   r  a sign: the sea, further on                    v  a sign: the cart, to the left
