@@ -20,6 +20,7 @@
 
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/game_pictures.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
 #include "support/demo_data.h"
@@ -179,6 +180,79 @@ TEST_F(HonestLooks, AWalkingHeroFallsIntoTheGorgesWaysDown) {
           << left << ".." << right << ") from x " << start << ": at x " << game.heroX();
     }
   }
+}
+
+// Every way down of every area (the gap in the floor its bottom exit drops the hero through;
+// area 41's ground, which sinks, has none) looks like one in the game's picture at each time of
+// day its area has: over the gap, in the 16 pixels above the floor's top, where a mere dip in the
+// ground shows the backdrop, something stands out from the backdrop over the floor beside it (an
+// eighth of those pixels at a contrast of 3 against its mean: the ladder standing out of the
+// shaft). A gap one block wide is crossed by a walking hero without a drop, so only its look tells
+// a player it is there.
+TEST_F(HonestLooks, EveryWayDownLooksLikeOneAtEveryTimeOfDay) {
+  constexpr int kSinkingArea = 41;
+  constexpr int kFloorTop = 176;
+  constexpr int kMarkTop = kFloorTop - 16;
+  constexpr int kScreenWidth = 320;
+  constexpr int kShownShare = 8;
+  const auto openAt = [](const world::Area& a, int px) {
+    if (px < 0 || px >= a.width * 32) return false;
+    for (int py = 168; py < 192; py += 8) {
+      if (solidCell(a, px, py)) return false;
+    }
+    return true;
+  };
+  int ways = 0;
+  for (const world::Area& a : world->areas) {
+    if (a.id == kSinkingArea || a.map.empty()) continue;
+    for (const world::Exit& down : a.exits_bottom) {
+      if (down.area == a.id) continue;
+      // The gap: the open floor at the exit's threshold (the right end of the first way down's
+      // gap, a little left of the second's).
+      int left = -1;
+      for (int px = down.threshold / 8 * 8 - 8; px <= down.threshold + 24 && left < 0; px += 8) {
+        if (openAt(a, px)) left = px;
+      }
+      ASSERT_GE(left, 0) << "area " << a.id << "'s way down at x " << down.threshold
+                         << " has no gap";
+      while (openAt(a, left - 8)) left -= 8;
+      int right = left;
+      while (openAt(a, right + 8)) right += 8;
+      right += 7;
+      ++ways;
+      // The backdrop beside it: over the floor column left of the gap, or right of it at the wall.
+      const int beside = left >= 64 ? left - 32 : right + 1;
+      sim::Simulation game = newGame();
+      ASSERT_TRUE(game.teleport(a.id, beside, 152)) << game.stopReason;
+      game.step(0, 1);
+      const int64_t camera = std::clamp<int64_t>((left + right) / 2 - kScreenWidth / 2, 0,
+                                                 int64_t{a.width} * 32 - kScreenWidth);
+      for (int time = 0; time < demopictures::timesOf(a); ++time) {
+        const std::optional<render::Frame> picture = demopictures::areaPicture(game, camera, time);
+        ASSERT_TRUE(picture.has_value()) << "no picture of area " << a.id;
+        double backdrop = 0;
+        for (int y = kMarkTop; y < kFloorTop; ++y) {
+          for (int x = beside; x < beside + 32; ++x) {
+            backdrop += demopictures::lightAt(*picture, static_cast<int>(x - camera), y);
+          }
+        }
+        backdrop /= 32 * (kFloorTop - kMarkTop);
+        int pixels = 0, shown = 0;
+        for (int y = kMarkTop; y < kFloorTop; ++y) {
+          for (int x = left; x <= right; ++x) {
+            const double own = demopictures::lightAt(*picture, static_cast<int>(x - camera), y);
+            ++pixels;
+            shown += demopictures::contrast(own, backdrop) >= 3.0 ? 1 : 0;
+          }
+        }
+        EXPECT_GE(shown * kShownShare, pixels)
+            << "area " << a.id << "'s way down (x " << left << ".." << right << ") to area "
+            << down.area << " looks like the ground beside it at " << demopictures::kTimes[time]
+            << ": " << shown << " of " << pixels << " pixels over it stand out";
+      }
+    }
+  }
+  EXPECT_GT(ways, 0);
 }
 
 // Type 0 hazards all show the same frames in an area: an area holds either hazards that lie on

@@ -1,9 +1,10 @@
 // How the demo world tells the player where to go: the boards that the action button reads
 // stand where it reads them and say something in every language, no text but the help screen's
-// names a button of the console's pad, and the count of stars left, shown when a star is taken,
-// can be read while it rests.
+// names a button of the console's pad, every sign reads at every time of day, and the count of
+// stars left, shown when a star is taken, can be read while it rests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/game_pictures.h"
 #include "sim/simulation.h"
 
 namespace {
@@ -158,6 +160,54 @@ TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEv
     }
   }
   EXPECT_EQ(boards.size(), 1u) << "the reading places show different boards";
+}
+
+// Every sign reads at each time of day its area has: in the game's picture its board's face stays
+// light and its picture's lines dark against it (a board is drawn in the tiles' own colours, which
+// the times of day leave alone), so it reads on a bright sky and at night alike.
+TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
+  constexpr uint8_t kSignFoot = 20;
+  constexpr int kScreenWidth = 320;
+  constexpr double kLightFace = 0.5;
+  constexpr double kLinesContrast = 7.0;
+  int signs = 0;
+  for (const world::Area& a : world->areas) {
+    for (size_t column = 0; column < a.map.size(); ++column) {
+      for (size_t row = 1; row < a.map[column].size(); ++row) {
+        if (a.map[column][row] != kSignFoot) continue;
+        ++signs;
+        const int left = static_cast<int>(column) * 32;
+        const int top = static_cast<int>(row - 1) * 32;
+        sim::Simulation game(*world, *rom);
+        game.refresh_hz = 50;
+        ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+        ASSERT_TRUE(game.teleport(a.id, left + 6, top + 24)) << game.stopReason;
+        game.step(0, 1);
+        const int64_t camera = std::clamp<int64_t>(left + 16 - kScreenWidth / 2, 0,
+                                                   int64_t{a.width} * 32 - kScreenWidth);
+        for (int time = 0; time < demopictures::timesOf(a); ++time) {
+          const std::optional<render::Frame> picture =
+              demopictures::areaPicture(game, camera, time);
+          ASSERT_TRUE(picture.has_value()) << "no picture of area " << a.id;
+          // The face: x 3..28 and y 4..21 of the board's block.
+          double lightest = 0, darkest = 1;
+          for (int y = top + 4; y < top + 22; ++y) {
+            for (int x = left + 3; x < left + 29; ++x) {
+              const double l = demopictures::lightAt(*picture, static_cast<int>(x - camera), y);
+              lightest = std::max(lightest, l);
+              darkest = std::min(darkest, l);
+            }
+          }
+          EXPECT_GE(lightest, kLightFace) << "area " << a.id << "'s sign at x " << left
+                                          << " is dim at " << demopictures::kTimes[time];
+          EXPECT_GE(demopictures::contrast(lightest, darkest), kLinesContrast)
+              << "area " << a.id << "'s sign at x " << left << " has faint lines at "
+              << demopictures::kTimes[time];
+        }
+      }
+    }
+  }
+  EXPECT_GT(signs, 0);
 }
 
 // The count of stars left: the points of its digits (ROM 3D5Eh: 5 rows of 12 columns of x, y

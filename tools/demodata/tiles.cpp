@@ -371,14 +371,29 @@ void drawDeep(Bitmap& b, bool outdoors, Noise& n) {
 
 void drawAir(Bitmap&, bool, Noise&) {}
 
-// A way down: the dark mouth of a shaft where the floor would be, its earth lip on both sides,
-// so that a gap the hero falls through does not read as a dip in the ground. Not solid.
+// A way down: the dark mouth of a shaft where the floor would be, with a stone rim and earth sides,
+// and a ladder that goes down into it and stands 14 pixels out of it, so that a gap the hero
+// falls through reads as a way down and not as a dip in the ground: the mouth alone is a notch
+// at the bottom of the screen, over the status bar's dark, and on a dark ground (the castle's)
+// its lip shows nothing. The ladder's rails and rungs are light with a black outline, in the
+// tiles' own colours (never the ground's, which darken with the sky), so that they show on a
+// bright sky and at night. Not solid.
 void drawShaft(Bitmap& b, bool outdoors, Noise& n) {
   solidFill(b, 16, 16, outdoors, n);
   b.fill(3, 16, 26, 16, 1);
-  b.fill(3, 16, 26, 2, 2);
+  b.fill(2, 16, 28, 2, 10);
   b.fill(2, 18, 1, 14, 2);
   b.fill(29, 18, 1, 14, 2);
+  // The ladder: two rails (x 8..10 and 21..23) from y 2 down through the mouth, and rungs.
+  for (const int rail : {8, 21}) {
+    b.fill(rail - 1, 1, 5, 31, 1);
+    b.fill(rail, 2, 3, 30, 14);
+    b.fill(rail + 2, 3, 1, 29, 12);
+  }
+  for (int y = 6; y < 32; y += 7) {
+    b.fill(11, y - 1, 10, 4, 1);
+    b.fill(11, y, 10, 2, 14);
+  }
 }
 
 // A sign: a board on a wooden post, the board in the block over a floor block and the post's
@@ -464,6 +479,20 @@ void drawLanternSign(Bitmap& b, bool, Noise&) {
           "111111111111111111111111"});
 }
 
+// The lift's handle set down in its cage: the handle (the green pot lying in the meadow) on the
+// floor of a cage hanging from its rope, an arrow down onto it, and beside the cage an arrow up
+// (the cage stays still until the handle is let go in it, then rises). As wide as the lantern's.
+void drawLiftHandleSign(Bitmap& b, bool, Noise&) {
+  drawBoard(b, {});
+  b.draw(4, 5,
+         {"........bb..............", "........bb..............", "..11111111111111....1...",
+          "..1bbbbbbbbbbbb1...111..", "..1b....11....b1..11111.", "..1b....11....b1....1...",
+          "..1b..111111..b1....1...", "..1b...1111...b1....1...", "..1b..........b1....1...",
+          "..1b..111111..b1....1...", "..1b.17776661.b1....1...", "..1b.16666651.b1....1...",
+          "..1b..155551..b1....1...", "..11111111111111....1...", "..1bbbbbbbbbbbb1....1...",
+          "..11111111111111........"});
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -533,10 +562,10 @@ const BlockKind kBlocks[] = {
 // The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
 // (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},     {'k', 0x0, drawNoticeBoard}, {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign},    {'v', 0x0, drawCartSign},    {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},    {'l', 0x0, drawLanternSign}, {'c', 0x0, drawColumnCapital},
-    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
+    {'j', 0xC, drawSignFoot},      {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign},     {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},     {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
+    {'c', 0x0, drawColumnCapital}, {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

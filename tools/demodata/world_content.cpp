@@ -15,12 +15,13 @@ namespace demodata {
 //   |  pillar in front of the backdrop                p  plant or crystal standing on a floor
 //   ~  water surface (open)                           o  deep water (open)
 //   n  a low rise: ground 24 pixels down the block, a step up from a floor
-//   u  a shaft's mouth: a way down, open, drawn dark where the floor would be
+//   u  a shaft's mouth: a way down, open, drawn dark where the floor would be, a ladder in it
 //   j  a sign's foot: a floor with its post           k  a notice board (the action button
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
 //   r  a sign: the sea, further on                    v  a sign: the cart, to the left
 //   x  a sign: the archer's target                    y  a sign: the tower
 //   l  a sign: a lantern set down before the fire (area 47's machine)
+//   h  a sign: the lift's handle let go in its cage (area 0's lift)
 //   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
@@ -814,8 +815,11 @@ std::vector<SignDef> signDefs() {
   // target where the action button starts the game in the sandy ruins, and the tower before the
   // last hall's guard. In the clouds (area 47) a lantern set down before a flame stands on the
   // floor left of the raised ground where a lantern let go stops the burning machine (x 700..779).
-  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'}, {20, 19, 'q'},
-          {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}, {47, 19, 'l'}};
+  // In area 0's meadow, whose lift stays still until its handle is let go in the cage, the handle
+  // in the cage stands just left of where the handle lies (x 860), a few steps before the cage
+  // (x 1000).
+  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},  {20, 19, 'q'},
+          {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}, {47, 19, 'l'}, {0, 25, 'h'}};
 }
 
 std::array<uint8_t, 8> doorLocks() {
