@@ -298,9 +298,11 @@ void onStop(int signal) {
 
 void removeTemporaryFilesOnStop() {
   for (int signal : kStopSignals) {
-    // A signal the program was started ignoring (a run under nohup) stays ignored.
+    // A signal the program was started ignoring (a run under nohup) stays ignored, and one
+    // already handled (SDL's quit event) keeps its handler.
     struct sigaction was {};
-    if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &was) != 0) continue;
+    if ((was.sa_flags & SA_SIGINFO) != 0 || was.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = onStop;
     sigemptyset(&action.sa_mask);

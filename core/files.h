@@ -162,8 +162,10 @@ class FileWriter {
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writers still open before
 // the program ends by that signal (as it would have without this), and makes a write past the
-// file-size limit fail as a write (EFBIG, SIGXFSZ ignored) instead of ending the program. For the
-// headless modes that write files; a run with a window leaves these signals to SDL. Up to 8
+// file-size limit fail as a write (EFBIG, SIGXFSZ ignored) instead of ending the program. For
+// every mode that writes files. A stop signal that already has a handler keeps it: the game calls
+// this once SDL has made SIGINT and SIGTERM its quit event, which ends the run in order (every
+// writer finishing or dropping its temporary file), so only SIGHUP is taken there. Up to 8
 // writers open at once are found.
 void removeTemporaryFilesOnStop();
 

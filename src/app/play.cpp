@@ -30,6 +30,7 @@
 #include "audio/device/audio_device.h"
 #include "audio/sound.h"
 #include "core/argb.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
 #include "render/presenter/presenter.h"
@@ -159,6 +160,10 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
     logMessage(kLogError, "SDL_Init: %s", SDL_GetError());
     return 1;
   }
+  // After SDL has made SIGINT and SIGTERM its quit event: a save, a screenshot or a capture past
+  // the file-size limit fails as on a full disk and the game plays on, and SIGHUP removes the
+  // temporary files of the writers open (the capture's sound) before it ends the program.
+  removeTemporaryFilesOnStop();
   auto controls = std::make_unique<Controls>();
   auto presenter = std::make_unique<render::Presenter>();
   if (!presenter->create(kWindowTitle, kWindowWidth, kWindowHeight, false)) {

@@ -91,8 +91,10 @@ void Simulation::drawSprite(int64_t spriteX, int64_t spriteY, int64_t frame, int
   tickSpriteCalls.push_back(call);
   // The console builds one sprite list a V-blank, so the calls counted are those since the later
   // of the tick's start and the current list's start: a screen played whole inside one tick, a
-  // V-blank list after another, is no runaway however long it stays open.
-  if (std::min(spriteCalls.size(), tickSpriteCalls.size()) > kMostSpriteCallsInAVblank) {
+  // V-blank list after another, is no runaway however long it stays open. The list's own count
+  // is asked first, so that a call in a short list costs one comparison.
+  if (spriteCalls.size() > kMostSpriteCallsInAVblank &&
+      tickSpriteCalls.size() > kMostSpriteCallsInAVblank) {
     stopWith("a runaway drawing loop at $" + hexAddress(call.tag));
   }
 }

@@ -1,7 +1,8 @@
 // Headless runs of the built game under SDL's dummy video and audio drivers, each with a
 // temporary per-user folder: the playback of the demo recording, scripted pads and keys into a
-// game, the video capture, the ways a run ends (the pause menu's Quit, Ctrl+C, files that cannot
-// be written or read, no video driver) and the crash test.
+// game, the video capture, saves past the file-size limit, the ways a run ends (the pause menu's
+// Quit, Ctrl+C and other stops, files that cannot be written or read, no video driver) and the
+// crash test.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -56,11 +57,16 @@ class PlayRun : public testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  // The game on the checkout's data with the per-user folder, then the arguments.
+  // The game's words: the checkout's data, the per-user folder, then the arguments.
+  static std::vector<std::string> words(const fs::path& folder,
+                                        const std::vector<std::string>& args) {
+    std::vector<std::string> result{"--data", OVORO_SOURCE_DIR, "--user", folder.string()};
+    result.insert(result.end(), args.begin(), args.end());
+    return result;
+  }
+
   ProgramRun game(const std::vector<std::string>& args) {
-    std::vector<std::string> words{"--data", OVORO_SOURCE_DIR, "--user", user.path().string()};
-    words.insert(words.end(), args.begin(), args.end());
-    return testsupport::runProgram(testsupport::ovoroBinary(), words);
+    return testsupport::runProgram(testsupport::ovoroBinary(), words(user.path(), args));
   }
 
   testsupport::TempDir user;
@@ -124,6 +130,76 @@ TEST_F(PlayRun, ScriptedPadsAndKeysSaveTakeAScreenshotAndOpenTheMenu) {
   EXPECT_EQ(thumbnail->width, 17);
   EXPECT_EQ(thumbnail->height, 10);
   EXPECT_EQ(filesIn(user / "screenshots").size(), 1u);
+}
+
+// Past the file-size limit a save fails as it does on a full disk (its ".tmp" a link to /dev/full):
+// the line names the file, the old save stays whole, no temporary file is left and the game plays
+// on to the end of the run, instead of dying of SIGXFSZ.
+TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
+  struct Case {
+    const char* what;
+    const char* keys;  // in the game, after its first fade
+    const char* file;  // under the per-user folder; the line names its ".tmp"
+    const char* menu;  // open when the run ends
+    int blocks;        // the file-size limit (a save takes some 29 KB), or 0 for a full disk
+  };
+  const Case cases[] = {
+      {"quick save", "250:F5", "quicksave.json", "closed", 16},
+      {"quick save on a full disk", "250:F5", "quicksave.json", "closed", 0},
+      // The main menu's Save, slot 1, and Yes to overwriting it.
+      {"slot save", "250:Escape,260:Down,270:Return,280:Return,290:Left,300:Return",
+       "saves/slot_1.json", "message", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir folder;
+    const fs::path file = folder / c.file;
+    const std::string named = file.string() + ".tmp";
+    folder.write(c.file, "the old save");
+    if (c.blocks == 0) fs::create_symlink("/dev/full", named);
+    const std::vector<std::string> args = words(
+        folder.path(), {"--pads", kIntoTheGame, "--keys", c.keys, "--quit-after-frames", "320"});
+    const ProgramRun run =
+        c.blocks == 0 ? testsupport::runProgram(testsupport::ovoroBinary(), args)
+                      : testsupport::runUnderFileLimit(testsupport::ovoroBinary(), args, c.blocks);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] cannot write " + named)) << run.err;
+    EXPECT_TRUE(std::regex_search(
+        run.err, std::regex(std::string("presented 320 frames, [0-9]+ game ticks; the menu: ") +
+                            c.menu + "\n")))
+        << run.err;
+    EXPECT_FALSE(contains(run.err, "the game stopped")) << run.err;
+    EXPECT_TRUE(testsupport::partFilesIn(file.parent_path()).empty());
+    EXPECT_EQ(slurp(file), "the old save");
+    EXPECT_EQ(fs::is_symlink(named), c.blocks == 0);
+  }
+}
+
+// Ctrl+C and a termination request stay SDL's quit event, which ends the run in order with the
+// capture's sound whole; a hang-up ends the program by that signal, the capture's temporary sound
+// file removed and the old one kept. None leaves a temporary file.
+TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    testsupport::TempDir folder;
+    const fs::path video = folder / "video";
+    folder.write("video/sound.wav", "the old sound");
+    testsupport::StartedProgram program(
+        testsupport::ovoroBinary(),
+        words(folder.path(), {"--video", video.string(), "--quit-after-frames", "100000"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fs::exists(video / "frame_000020.png"); }));
+    program.kill(signal);
+    const ProgramRun run = program.wait();
+    EXPECT_TRUE(testsupport::partFilesIn(video).empty());
+    if (signal == SIGHUP) {
+      EXPECT_EQ(run.signal, SIGHUP) << run.err;
+      EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(contains(run.err, " of sound in " + video.string())) << run.err;
+      EXPECT_GT(fs::file_size(video / "sound.wav"), 44u);
+    }
+  }
 }
 
 TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
