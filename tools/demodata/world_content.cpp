@@ -420,7 +420,8 @@ std::vector<AreaDef> areaDefs() {
   for (int c : {23, 24}) find(32).rows[2][static_cast<size_t>(c)] = '#';
   // The minecart's exit 3 puts the hero at area 19's top-left corner (2, 8): the left wall
   // starts a block lower there, so he lands on top of it, and above it a post 8 pixels wide at
-  // the map's edge keeps him from walking off past x 0.
+  // the map's edge, under a lintel along the block's top, keeps him from walking or jumping off
+  // past x 0.
   find(19).rows[0][0] = 'e';
   // A run and a jump from area 47's low rise clear the machine's fire (x 800..825), and the
   // machine holds the hero at x 826 beyond it: there he stands on a low rise of his own (block
