@@ -19,11 +19,18 @@
 // him) and area 47's machine (the lantern stops it). Area 29's trap floor opens by itself.
 // world_links_test.cpp walks the doors, ways down, area 20's top exit and the edges with the
 // hero, every keeper gone.
+//
+// What that model leaves out is played with the hero in the simulation: the map's edges (he
+// leaves an area's width only through an edge exit), the ground the area routines let him sink
+// through (it lies over a way down), the places a jump takes him past a keeper (none is left only
+// by a death), and the objects he lets go where a door or a place action may later take the
+// action button (each can be taken again).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,6 +39,8 @@
 
 #include "demodata/arrival_places.h"
 #include "demodata/demo_rom_fixture.h"
+#include "sim/object_records.h"
+#include "sim/simulation.h"
 
 namespace {
 
@@ -89,6 +98,9 @@ class DemoNoTraps : public DemoRomTest {
 
   void SetUp() override {
     DemoRomTest::SetUp();
+    fresh.emplace(*world, *rom);
+    fresh->refresh_hz = 50;
+    ASSERT_TRUE(fresh->newGame(0)) << fresh->stopReason;
     for (const world::Area& a : world->areas) {
       std::vector<Stretch>& list = stretches[a.id];
       for (int c = 0; c < a.width; ++c) {
@@ -262,6 +274,74 @@ class DemoNoTraps : public DemoRomTest {
     return places;
   }
 
+  // ---- The places played in the simulation ----
+
+  // A new game with the hero put at (x, y) in an area; with `open`, every lock and every
+  // puzzle's way open (area 29's trap floor, area 47's machine stopped, area 34's troll gone).
+  sim::Simulation placed(int area, int64_t x, int64_t y, bool open) const {
+    sim::Simulation game = *fresh;
+    if (open) openEverything(game);
+    EXPECT_TRUE(game.teleport(area, x, y)) << game.stopReason;
+    return game;
+  }
+
+  static void openEverything(sim::Simulation& game) {
+    game.door_locks = 0;
+    game.flag_82d9 = 0xFF;
+    game.flag_82f8 = 0xFF;
+    game.troll_x = 200;
+  }
+
+  // The tops of block column c where the hero can stand: a solid cell under 24 open pixels.
+  static std::vector<int> tops(const world::Area& a, int c) {
+    std::vector<int> out;
+    const int px = c * 32 + 16;
+    for (int py = 24; py < 192; py += 8) {
+      if (solidCell(a, px, py) && !solidCell(a, px, py - 8) && !solidCell(a, px, py - 16) &&
+          !solidCell(a, px, py - 24)) {
+        out.push_back(py);
+      }
+    }
+    return out;
+  }
+
+  // Whether the hero's box at (x, y) is clear of the area's solid cells at the points his head
+  // and feet probe (the walk's probes, 5 and 19 pixels in, may stand in a wall beside him).
+  static bool boxFree(const world::Area& a, int64_t x, int64_t y) {
+    for (const int64_t dx : {6, 14, 18}) {
+      for (const int64_t dy : {0, 10, 20}) {
+        if (solidCell(a, static_cast<int>(x + dx), static_cast<int>(y + dy))) return false;
+      }
+    }
+    return true;
+  }
+
+  // Plays `ticks` V-blanks with one pad; stops early when the area changes or the game stops.
+  static void play(sim::Simulation& game, uint8_t pad, int ticks, int64_t& tick) {
+    const int64_t area = game.area;
+    for (int k = 0; k < ticks && game.area == area && game.stopReason.empty(); ++k) {
+      game.step(pad, ++tick);
+    }
+  }
+
+  // A jump with `toward` held from the start (after a walk of `runUp` V-blanks that way), until
+  // he stands again; then he stands still for half a second.
+  static void jump(sim::Simulation& game, uint8_t toward, int runUp, int64_t& tick) {
+    play(game, toward, runUp, tick);
+    const int64_t area = game.area;
+    for (int k = 0; k < 120 && game.area == area && game.stopReason.empty(); ++k) {
+      game.step(static_cast<uint8_t>(toward | sim::kPadC), ++tick);
+      if (k > 4 && game.jump == 0 && game.air == 0) break;
+    }
+    play(game, 0, 25, tick);
+  }
+
+  static bool dead(const sim::Simulation& game, int64_t lives) {
+    return game.dying != 0 || game.lives != lives || !game.stopReason.empty();
+  }
+
+  std::optional<sim::Simulation> fresh;  // a new game
+
   std::map<int, std::vector<Stretch>> stretches;
 };
 
@@ -292,6 +372,265 @@ TEST_F(DemoNoTraps, EveryArrivalHasAWayBackToTheStart) {
     ADD_FAILURE() << "area " << area << " is a trap: no way back to the start from" << list;
   }
   EXPECT_FALSE(rom->readFailed());
+}
+
+// The hero leaves an area's width only through an edge exit. Put at each edge of every area at
+// every height his box fits in (where he then stands or lands), walking and then jumping towards
+// the edge keeps him inside the area's pixel width on every side that no edge record leads off.
+TEST_F(DemoNoTraps, TheHeroLeavesAnAreasWidthOnlyThroughAnEdgeExit) {
+  int sides = 0;
+  for (const world::Area& a : world->areas) {
+    const int64_t width = int64_t{a.width} * 32;
+    const world::Edge* edge = nullptr;
+    for (const world::Edge& e : world->edges) {
+      if (e.area == a.id && edge == nullptr) edge = &e;
+    }
+    for (const bool left : {true, false}) {
+      if (edge != nullptr &&
+          (left ? edge->left.threshold > 0 : edge->right.threshold < width - 20)) {
+        continue;  // the edge record takes him on
+      }
+      ++sides;
+      const int64_t x = left ? 2 : width - 22;
+      const uint8_t toward = left ? sim::kPadLeft : sim::kPadRight;
+      std::set<std::pair<int64_t, int64_t>> stood;
+      for (int64_t y = 0; y <= 168; y += 8) {
+        if (!boxFree(a, x, y)) continue;
+        sim::Simulation game = placed(a.id, x, y, false);
+        int64_t tick = 0;
+        play(game, 0, 40, tick);
+        if (game.area != a.id || !stood.insert({game.heroX(), game.heroY()}).second) continue;
+        const int64_t from = game.heroY();
+        bool out = false;
+        for (int k = 0; k < 160 && game.area == a.id && game.stopReason.empty() && !out; ++k) {
+          game.step(k < 80 ? toward : static_cast<uint8_t>(toward | sim::kPadC), ++tick);
+          out = game.area == a.id && (game.heroX() < 0 || game.heroX() > width - 20);
+        }
+        if (out) {
+          ADD_FAILURE() << "area " << a.id << ": the hero standing at x " << x << ", y " << from
+                        << " walks off the map's " << (left ? "left" : "right")
+                        << " edge, where no edge exit leads";
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(sides, 60);
+}
+
+// Ground that sinks the hero lies over a way down within the area. Which ground sinks is found
+// by standing on every top of every area's block columns, the area routines running: where one
+// keeps him sinking, he goes on through the floor and out of the area within a minute.
+TEST_F(DemoNoTraps, GroundThatSinksTheHeroLiesOverAWayDown) {
+  int sinking = 0;
+  for (const world::Area& a : world->areas) {
+    std::string over;
+    for (int c = 0; c < a.width; ++c) {
+      for (const int top : tops(a, c)) {
+        sim::Simulation game = placed(a.id, c * 32 + 6, top - 24, false);
+        int64_t tick = 0;
+        play(game, 0, 4, tick);
+        if (game.sinking == 0 || game.area != a.id) continue;
+        ++sinking;
+        play(game, 0, 3000, tick);
+        if (game.area == a.id) {
+          over += " x " + std::to_string(c * 32) + ".." + std::to_string(c * 32 + 31) + " (y " +
+                  std::to_string(top) + ")";
+        }
+      }
+    }
+    if (!over.empty()) {
+      ADD_FAILURE() << "area " << a.id << ": ground that sinks the hero lies over no way down at"
+                    << over;
+    }
+  }
+  EXPECT_GT(sinking, 10);
+}
+
+// No place a jump reaches past a keeper (before what lets the hero by is used) is left only by
+// a death. From every place he stands within six blocks of a keeper, jumps towards it with run-ups
+// of several lengths find where he lands beyond it alive; from each such place, walks and jumps
+// either way (with run-ups), place after place, must bring him alive back to the near side, out
+// of the area, or a block clear of the keeper on the far side, whose ground the search of the
+// stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has a door).
+TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
+  constexpr int kReach = 6;       // block columns either side of a keeper the jumps start from
+  constexpr size_t kPlaces = 60;  // places searched from each landing
+  for (const Keeper& k : kKeepers) {
+    const world::Area& a = *world->area(k.area);
+    const int64_t edge = int64_t{k.column} * 32;
+    for (const bool fromLeft : {true, false}) {
+      // The near side: the hero's box a block clear of the keeper's column edge; beyond: his
+      // middle past it.
+      const auto nearSide = [&](int64_t hx) {
+        return fromLeft ? hx + 20 <= edge - 32 : hx >= edge + 32;
+      };
+      const auto clear = [&](int64_t hx) {
+        return fromLeft ? hx + 10 >= edge + 32 : hx + 10 < edge - 32;
+      };
+      const auto beyond = [&](int64_t hx) {
+        return fromLeft ? hx + 10 >= edge - 8 : hx + 10 < edge + 8;
+      };
+      const uint8_t toward = fromLeft ? sim::kPadRight : sim::kPadLeft;
+      std::map<std::pair<int64_t, int64_t>, std::pair<sim::Simulation, int64_t>> landings;
+      for (int d = 1; d <= kReach; ++d) {
+        const int c = fromLeft ? k.column - 1 - d : k.column + d;
+        if (c < 0 || c >= a.width) continue;
+        for (const int top : tops(a, c)) {
+          for (const int runUp : {0, 8, 16, 32}) {
+            sim::Simulation game = placed(a.id, c * 32 + 6, top - 24, false);
+            int64_t tick = 0;
+            play(game, 0, 20, tick);
+            const int64_t lives = game.lives;
+            if (game.area != a.id || !nearSide(game.heroX()) || dead(game, lives)) continue;
+            const int64_t from = game.heroX();
+            jump(game, toward, runUp, tick);
+            if (game.area == a.id && !dead(game, lives) && beyond(game.heroX())) {
+              landings.emplace(std::make_pair(game.heroX(), game.heroY()),
+                               std::make_pair(game, from));
+            }
+          }
+        }
+      }
+      for (const auto& [place, landing] : landings) {
+        std::vector<sim::Simulation> queue = {landing.first};
+        std::set<std::pair<int64_t, int64_t>> seen = {place};
+        bool out = false;
+        for (size_t i = 0; i < queue.size() && !out && seen.size() <= kPlaces; ++i) {
+          for (const uint8_t pad : {sim::kPadLeft, sim::kPadRight, uint8_t{0}}) {
+            for (const int runUp : {-1, 0, 8, 16}) {
+              if (out || (pad == 0 && runUp != 0)) continue;
+              sim::Simulation game = queue[i];
+              const int64_t lives = game.lives;
+              int64_t tick = 0;
+              if (runUp < 0) {
+                play(game, pad, 16, tick);
+                play(game, 0, 25, tick);
+              } else {
+                jump(game, pad, runUp, tick);
+              }
+              if (dead(game, lives)) continue;
+              if (game.area != a.id || nearSide(game.heroX()) || clear(game.heroX())) {
+                out = true;
+              } else if (seen.insert({game.heroX(), game.heroY()}).second) {
+                queue.push_back(game);
+              }
+            }
+          }
+        }
+        if (!out) {
+          ADD_FAILURE() << "area " << a.id << ": a jump from x " << landing.second
+                        << " lands the hero at x " << place.first << ", y " << place.second
+                        << " past the keeper at x " << edge
+                        << ", from where every move but a death keeps him there (" << seen.size()
+                        << " places tried)";
+        }
+      }
+    }
+  }
+}
+
+// No object comes to lie where it cannot be taken again. The action button lets go of the front
+// object only where no lift, door or place action takes the press first; but a locked door opens
+// and a place action may start later, and then the press there takes the door or the action
+// instead of the object. So wherever an object can be let go with the locks and the puzzles as at
+// the start or all open, it is picked up again with everything open, from where it was let go or
+// from beside it on the same ground (within the pick-up's reach, 13 pixels either side): played
+// at every place the hero touches a door from, and every 8 pixels of every area's ground.
+TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
+  constexpr uint32_t kLiesWherePut = 0x009C06;  // the use routine of an object that does nothing
+  constexpr int64_t kReach = 13;
+  int64_t carried = -1;
+  for (int n = 0; n < kObjectEntries && carried < 0; ++n) {
+    if (object(n).routine == kLiesWherePut) carried = n;
+  }
+  ASSERT_GE(carried, 0);
+  const size_t at = static_cast<size_t>(carried) * sim::object::kRecordBytes;
+  // Lets go of the object at a place; its x and y when it then lies in the area.
+  const auto letGo = [&](int area, int64_t x, int64_t y, bool open,
+                         sim::Simulation& game) -> std::optional<std::pair<int64_t, int64_t>> {
+    game = placed(area, x, y, open);
+    int64_t tick = 0;
+    play(game, 0, 20, tick);
+    if (game.area != area || game.air != 0 || game.heroX() != x || game.heroY() != y) {
+      return std::nullopt;  // not a place he stands at
+    }
+    game.giveObject(carried);
+    play(game, sim::kPadB, 2, tick);
+    play(game, 0, 40, tick);
+    if (game.area != area || game.readSignedWordAt(game.objects, at) != area) return std::nullopt;
+    return std::make_pair(game.readSignedWordAt(game.objects, at + sim::object::kX),
+                          game.readSignedWordAt(game.objects, at + sim::object::kY));
+  };
+  // Whether the hero, everything open, picks the object up again from some place within reach
+  // of where he let it go: false when the press went to something else (a door, a place action)
+  // wherever he stood, none when a creature or a danger got at him each time.
+  const auto takenAgain = [&](sim::Simulation game, int area, int64_t x,
+                              int64_t y) -> std::optional<bool> {
+    openEverything(game);
+    std::optional<bool> taken;
+    for (int64_t step = 0; step <= 2 * kReach; ++step) {
+      const int64_t d = step % 2 == 0 ? step / 2 : -(step + 1) / 2;
+      sim::Simulation again = game;
+      if (!again.teleport(area, x + d, y)) continue;
+      int64_t tick = 0;
+      play(again, 0, 20, tick);
+      play(again, sim::kPadB, 2, tick);
+      play(again, 0, 40, tick);
+      if (again.area == area && again.readSignedWordAt(again.objects, at) == -1) return true;
+      const bool hurt = again.stun != 0 || again.dying != 0 || again.lives != game.lives;
+      if (again.area != area || (!hurt && again.heroX() == x + d && again.heroY() == y)) {
+        taken = false;
+      }
+    }
+    return taken;
+  };
+  struct Spot {
+    int area;
+    int64_t x, y;
+    std::string what;
+  };
+  std::vector<Spot> spots;
+  for (size_t i = 0; i < world->doors.size(); ++i) {
+    const world::Door& d = world->doors[i];
+    if (world->area(d.area) == nullptr) continue;
+    for (int64_t x = d.rect[0] - 19; x < d.rect[0] + d.rect[2]; ++x) {
+      spots.push_back({d.area, x, d.rect[1] + d.rect[3] - 24, "door " + std::to_string(i)});
+    }
+  }
+  for (const world::Area& a : world->areas) {
+    for (int c = 0; c < a.width; ++c) {
+      for (const int top : tops(a, c)) {
+        for (const int dx : {0, 8, 16, 24})
+          spots.push_back({a.id, c * 32 + dx, top - 24, "ground"});
+      }
+    }
+  }
+  int64_t letGoes = 0;
+  std::map<std::pair<int, std::string>, std::vector<int64_t>> lost;
+  for (const Spot& spot : spots) {
+    for (const bool open : {false, true}) {
+      sim::Simulation game = *fresh;
+      const auto lying = letGo(spot.area, spot.x, spot.y, open, game);
+      if (!lying) continue;
+      ++letGoes;
+      if (takenAgain(game, spot.area, lying->first - 2, lying->second - 8) == false) {
+        lost[{spot.area, spot.what + (open ? "" : ", everything as at the start")}].push_back(
+            lying->first - 2);
+      }
+    }
+  }
+  EXPECT_GT(letGoes, 1000);
+  for (const auto& [where, xs] : lost) {
+    std::string list;
+    for (const int64_t x : xs) {
+      list += ' ';
+      list += std::to_string(x);
+    }
+    ADD_FAILURE() << "area " << where.first << " (" << where.second
+                  << "): an object let go by the hero at x" << list
+                  << " cannot be taken again once everything is open";
+  }
 }
 
 }  // namespace

@@ -299,8 +299,8 @@ TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
 TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
   // The frame: the door top over the door bottom, the bottom a floor block whose solid half is
   // the floor the rectangle stands on (y 176 in the last row, 144 on a raised floor), its arch
-  // spanning x 3..28 of the block; the rectangle lies within a few pixels of the arch. The lake
-  // halls' doors lie under water, where no frame stands.
+  // spanning x 3..28 of the block; the rectangle lies within a few pixels of the arch (a locked
+  // gate's in its middle). The lake halls' doors lie under water, where no frame stands.
   constexpr uint8_t kDoorTop = 8;
   constexpr uint8_t kDoorBottom = 9;
   constexpr uint8_t kDeepWater = 14;
@@ -323,6 +323,15 @@ TEST_F(DemoWorldCheck, EachDoorsRectangleLiesOnItsArch) {
         << "door " << i << " (area " << d.area << ") has no frame at x " << column * 32
         << " on the floor at y " << floor;
     const int arch = static_cast<int>(column) * 32;
+    if (locked(i)) {
+      // A locked gate's rectangle, where its key is used, is a narrow one inside the arch: what
+      // the hero lets go while touching it is taken again from beside the gateway
+      // (no_traps_test.cpp).
+      EXPECT_TRUE(left >= arch + kArchLeft && right <= arch + kArchRight && right - left <= 7)
+          << "gate " << i << " (area " << d.area << "): rectangle " << left << ".." << right
+          << ", arch " << arch + kArchLeft << ".." << arch + kArchRight;
+      continue;
+    }
     EXPECT_LE(std::abs(left - (arch + kArchLeft)), kSlack)
         << "door " << i << " (area " << d.area << "): rectangle " << left << ".." << right
         << ", arch " << arch + kArchLeft << ".." << arch + kArchRight;

@@ -105,7 +105,7 @@ void addPlaces() {
   rect("a18_place", 0x7F46, 1100, 120, 64, 56);
   rect("a22_place", 0x844C, 360, 120, 80, 70);  // the kitchen's board, clear of object 12
   rect("a27_place", 0x8830, 300, 120, 80, 70);
-  rect("a42_firm_ground", 0x93A0, 0, 0, 400, 192);
+  rect("a42_firm_ground", 0x93A0, 0, 0, 640, 192);  // the whole hall: no way down under its right
   rect("a43_left", 0x951C, 200, 120, 64, 56);
   rect("a43_right", 0x9524, 700, 120, 64, 56);
   rect("a47_fire", 0x96D8, 800, 150, 26, 30);  // in front of the machine, which holds him at 826

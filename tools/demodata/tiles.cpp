@@ -542,10 +542,28 @@ void drawColumnBase(Bitmap& b, bool outdoors, Noise& n) {
   b.fill(28, 11, 1, 5, 1);
 }
 
+// The map's edge above a wall that a routine puts the hero on top of: a post of rock 8 pixels wide
+// at the block's left side under a lintel 8 pixels deep along its top, the rest open, so that he
+// can neither walk off past x 0 nor jump over the post. Its speckles come from a noise of its
+// own, so that the rest of the area's art stays as it was.
+void drawEdgePost(Bitmap& b, bool outdoors, Noise&) {
+  Noise own(0xED6E5057u);
+  Bitmap rock(32, 32);
+  solidFill(rock, 0, 32, outdoors, own);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (x < 7 || y < 7) b.set(x, y, rock.at(x, y));
+    }
+  }
+  b.fill(7, 7, 1, 25, 1);  // the dark faces under the lintel and right of the post
+  b.fill(7, 7, 25, 1, 1);
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
   Draw draw;
+  uint16_t solidCells = 0;  // when not 0: bit 4 r + k set when cell k of cell row r is solid
 };
 
 // The block set in block-number order (the map bytes are these numbers).
@@ -562,10 +580,11 @@ const BlockKind kBlocks[] = {
 // The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
 // (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},      {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign},     {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},     {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
-    {'c', 0x0, drawColumnCapital}, {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
+    {'j', 0xC, drawSignFoot},         {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
+    {'r', 0x0, drawSeaOnSign},        {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
+    {'y', 0x0, drawTowerSign},        {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
+    {'c', 0x0, drawColumnCapital},    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
+    {'e', 0x1, drawEdgePost, 0x111F},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
@@ -751,6 +770,11 @@ AreaArt buildAreaArt(const AreaDef& area) {
     art.blockNumbers[kind.symbol] = static_cast<int>(art.blocks.size());
     art.blocks.push_back(words);
     art.solidRows.push_back(kind.solidRows);
+    uint16_t cells = kind.solidCells;
+    for (int r = 0; r < 4 && kind.solidCells == 0; ++r) {
+      if (kind.solidRows & (1u << r)) cells = static_cast<uint16_t>(cells | 0xFu << (4 * r));
+    }
+    art.solidCells.push_back(cells);
   };
   for (const BlockKind& kind : kBlocks) addBlock(kind, true);
   for (const BlockKind& kind : kSignBlocks) addBlock(kind, mapHolds(area, kind.symbol));
@@ -793,11 +817,11 @@ std::vector<uint8_t> collisionOf(const AreaDef& area, const AreaArt& art) {
   std::vector<uint8_t> bytes(static_cast<size_t>(width) * 12, 0);
   for (int c = 0; c < width; ++c) {
     for (int r = 0; r < 6; ++r) {
-      uint16_t rows = art.solidRows[art.blockOf(area.rows[r][c])];
+      const uint16_t cells = art.solidCells[art.blockOf(area.rows[r][c])];
       for (int j = 0; j < 4; ++j) {
-        if (!(rows & (1u << j))) continue;
-        int cellRow = 4 * r + j;
+        const int cellRow = 4 * r + j;
         for (int k = 0; k < 4; ++k) {
+          if (!(cells & (1u << (4 * j + k)))) continue;
           bytes[(c * 4 + k) * 3 + cellRow / 8] |= static_cast<uint8_t>(1u << (cellRow % 8));
         }
       }

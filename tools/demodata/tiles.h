@@ -22,6 +22,8 @@ struct BlockAnimation {
 struct AreaArt {
   std::vector<std::array<uint16_t, 16>> blocks;  // cell words, column by column
   std::vector<uint16_t> solidRows;               // per block: bit r set when cell row r is solid
+  std::vector<uint16_t> solidCells;              // per block: bit 4 r + k set when cell k of
+                                                 // cell row r is solid
   std::map<char, int> blockNumbers;
   std::vector<std::array<uint16_t, 32>> backdrop;  // 24 rows
   int areaPatterns = 0;

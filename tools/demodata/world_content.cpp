@@ -1,5 +1,7 @@
 #include "world_content.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "creatures.h"
@@ -418,8 +420,22 @@ std::vector<AreaDef> areaDefs() {
   for (int r : {3, 4}) find(28).rows[static_cast<size_t>(r)][7] = '#';
   for (int c : {23, 24}) find(32).rows[2][static_cast<size_t>(c)] = '#';
   // The minecart's exit 3 puts the hero at area 19's top-left corner (2, 8): the left wall
-  // starts a block lower there, so he lands on top of it.
-  find(19).rows[0][0] = '.';
+  // starts a block lower there, so he lands on top of it, and above it a post 8 pixels wide at
+  // the map's edge, under a lintel along the block's top, keeps him from walking or jumping off
+  // past x 0.
+  find(19).rows[0][0] = 'e';
+  // A run and a jump from area 47's low rise clear the machine's fire (x 800..825), and the
+  // machine holds the hero at x 826 beyond it: there he stands on a low rise of his own (block
+  // column 26), from where a standing jump takes him back over the fire onto the first one. The
+  // star over that column floats a rise higher.
+  {
+    AreaDef& a = find(47);
+    a.rows[4][26] = 'n';
+    a.rows[5][26] = '#';
+    for (ItemDef& it : a.items) {
+      if (it.type == 2 && it.x / 32 == 26) it.y -= 24;
+    }
+  }
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
   // above the long areas' floors (or their raised ground).
@@ -469,9 +485,11 @@ std::vector<AreaDef> areaDefs() {
       }
     }
   }
-  // Area 42's routine lets the hero sink everywhere right of its firm ground (x 0..399): a star
-  // the columns put there lies instead on that ground, between the first ones. The hero arriving
-  // through door 30 stands over the fourth column, so its star lies a column further left.
+  // Area 42's stars lie left of x 400, between the door's arrival and the way down to area 43
+  // (its routine lets the hero sink outside its firm ground, which covers the whole hall, so that
+  // no floor gives way over nothing): a star the columns put further right lies instead between
+  // the first ones. The hero arriving through door 30 stands over the fourth column, so its star
+  // lies a column further left.
   for (ItemDef& it : find(42).items) {
     if (it.type == 2 && it.x >= 400) it.x = 7 * 32 + 8;
     if (it.type == 2 && it.x == 3 * 32 + 8) it.x = 2 * 32 + 8;
@@ -629,6 +647,24 @@ struct DoorPlace {
 constexpr int kDoorFrameWidth = 32;  // the frame's block: the arch spans its x 3..28
 constexpr int kDoorInset = 4;        // the rectangle's left edge inside the block
 constexpr int kDoorWidth = 24;
+// A locked gate's rectangle, where its key is used too, is a narrow one inside the arch: whatever
+// the hero lets go while touching it (with the key not at the front of his bag) is picked up
+// again from beside the gateway once the gate is open, when the action button in the gateway
+// goes through the door. The pick-up reaches 13 pixels either side of where the object was let
+// go, so a gateway up to 7 pixels wide leaves a place out of it within reach, on the floor on
+// either side: it lies 20 pixels or more right of where the floor on its left ends (area 21's
+// mound), and 26 or more left of where the floor on its right ends (area 4's raised ground).
+constexpr int kGateWidth = 6;
+int gateInset(int door) {
+  return door == 1 ? 18 : door == 5 ? 4 : 13;
+}
+// The doors locked at the start: door 1 (area 21), doors 3 to 8 (areas 2 to 7) and door 31
+// (area 42).
+constexpr int kLockedDoors[] = {1, 3, 4, 5, 6, 7, 8, 31};
+bool lockedAtStart(int door) {
+  return std::find(std::begin(kLockedDoors), std::end(kLockedDoors), door) !=
+         std::end(kLockedDoors);
+}
 constexpr int kArrivalRight = 32;  // the hero's x beside the frame: his 20-pixel box and the
 constexpr int kArrivalLeft = -24;  // rectangle 4 pixels apart, so a held UP takes him no further
 }  // namespace
@@ -666,7 +702,10 @@ std::vector<DoorDef> doorDefs() {
     d.target = to.area;
     d.x = frameLeft(to) + (to.side > 0 ? kArrivalRight : kArrivalLeft);
     d.y = to.floor - 24;
-    d.rect = {frameLeft(from) + kDoorInset, from.floor - 40, kDoorWidth, 40};
+    d.rect =
+        lockedAtStart(i)
+            ? std::array<int, 4>{frameLeft(from) + gateInset(i), from.floor - 40, kGateWidth, 40}
+            : std::array<int, 4>{frameLeft(from) + kDoorInset, from.floor - 40, kDoorWidth, 40};
     doors.push_back(d);
   }
   return doors;
@@ -823,9 +862,8 @@ std::vector<SignDef> signDefs() {
 }
 
 std::array<uint8_t, 8> doorLocks() {
-  // Locked at the start: door 1 (area 21), doors 3 to 8 (areas 2 to 7) and door 31 (area 42).
   uint32_t locks = 0;
-  for (int door : {1, 3, 4, 5, 6, 7, 8, 31}) locks |= 1u << (31 - door);
+  for (int door : kLockedDoors) locks |= 1u << (31 - door);
   return {static_cast<uint8_t>(locks >> 24),
           static_cast<uint8_t>(locks >> 16),
           static_cast<uint8_t>(locks >> 8),
