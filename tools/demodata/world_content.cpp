@@ -359,6 +359,9 @@ std::vector<AreaDef> areaDefs() {
     // inside it.
     if (id == 20) stairs(a, 11, {160, 144, 128, 112, 112, 96, 80, 64, 48});
     scatterStars(a, flag, 7, 3 + id % 3);
+    // The star that scatterStars would put on the floor right of area 0's pit stands on the rise
+    // that closes the pit there instead (scatterStars puts none over a solid column).
+    if (id == 0) a.items.push_back({flag++, 2, 45 * 32 + 8, 132, 0});
     areas.push_back(std::move(a));
   }
 
