@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "core/cells.h"
 #include "core/json.h"
+#include "core/palette_png.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
+#include "render/sprites.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
 #include "support/demo_data.h"
@@ -304,6 +307,134 @@ TEST_F(HonestLooks, DrainingHazardsAreNotDrawnAsTheThornBush) {
     draining += drainers;
   }
   EXPECT_GT(draining, 0);
+}
+
+// What the maps stand on the ground the hero walks through (the meadows' round bushes, the caves'
+// mushrooms, door frames, sign posts, the ruins' column): the top half of every floor block of
+// the bottom row, over the floor's own grass, as 32 x 14 pixels of colour words (none: 0).
+using Drawing = std::vector<std::vector<uint16_t>>;
+
+std::vector<Drawing> decorations(Data& data, const world::Area& a) {
+  std::vector<Drawing> found;
+  const PatternSheet* sheet = data.areaPatterns(a);
+  if (sheet == nullptr) return found;
+  std::set<size_t> blocks;
+  for (size_t column = 0; column < a.map.size(); ++column) {
+    const int px = static_cast<int>(column) * 32;
+    // A floor block: solid from y 176 down, open above; not the floor of area 0's pit, where its
+    // routine kills (x 1342..1437), whose spikes are a danger.
+    if (a.id == 0 && px + 32 > 1342 && px < 1438) continue;
+    if (solidCell(a, px, 176) && !solidCell(a, px, 168) && !solidCell(a, px, 160))
+      blocks.insert(a.map[column][5]);
+  }
+  for (const size_t block : blocks) {
+    if (block >= a.blocks.size()) continue;
+    Drawing d(14, std::vector<uint16_t>(32, 0));
+    bool drawn = false;
+    for (int y = 0; y < 14; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const uint16_t word = a.blocks[block][static_cast<size_t>(x / 8 * 4 + y / 8)];
+        int u = x % 8, v = y % 8;
+        if ((word >> 11 & 1) != 0) u = 7 - u;
+        if ((word >> 12 & 1) != 0) v = 7 - v;
+        const size_t at = static_cast<size_t>(word & 0x7FF) * kPatternBytes + v * 8 + u;
+        const int colour = at < sheet->size() ? (*sheet)[at] : 0;
+        if (colour == 0) continue;
+        const int line = word >> 13 & 3;
+        const world::ColourLine& colours = line == 1 && a.line1 ? *a.line1 : a.line0;
+        d[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+            static_cast<uint16_t>(0x1000 | (colours[static_cast<size_t>(colour)] & 0x0EEE));
+        drawn = true;
+      }
+    }
+    if (drawn) found.push_back(d);
+  }
+  return found;
+}
+
+// Black, the outline the dangers are drawn with, is not part of a drawing's body.
+bool body(uint16_t word) {
+  return word != 0 && (word & 0x0EEE) != 0;
+}
+
+// The points of a drawing: pixels of its body with a single neighbour in it, the tips of thin
+// thorns or stems.
+int points(const Drawing& d) {
+  int tips = 0;
+  const auto at = [&d](int x, int y) {
+    return y >= 0 && x >= 0 && y < static_cast<int>(d.size()) &&
+           x < static_cast<int>(d[0].size()) &&
+           body(d[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+  };
+  for (int y = 0; y < static_cast<int>(d.size()); ++y) {
+    for (int x = 0; x < static_cast<int>(d[0].size()); ++x) {
+      if (!at(x, y)) continue;
+      int near = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) near += (dx != 0 || dy != 0) && at(x + dx, y + dy) ? 1 : 0;
+      }
+      tips += near == 1 ? 1 : 0;
+    }
+  }
+  return tips;
+}
+
+bool green(uint16_t word) {
+  const int r = word & 0xE, g = word >> 4 & 0xE, b = word >> 8 & 0xE;
+  return g > r && g > b;
+}
+
+// The thorn bush that kills at a touch looks like what it is: spiky (at least five thorn points
+// in each of its frames), where nothing the maps stand on the ground the hero walks through has
+// more than one; in none of the green of the meadows' round bushes, which the hero walks
+// through unhurt; and still, its outline the same in every frame, where a creature moves.
+TEST_F(HonestLooks, TheThornBushIsSpikyAndUnlikeTheDecorations) {
+  constexpr int kThornBushArea = 20;
+  constexpr int kSpikyPoints = 5;
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  sim::Simulation game = newGame();
+  ASSERT_TRUE(game.teleport(kThornBushArea, 200, 120)) << game.stopReason;
+  game.step(0, 1);
+  sim::GameState state = game;
+  state.palette_variant = 0;
+  state.palette_fading = 0;
+  const std::optional<render::Frame> bare = render::renderGameFrame(*data, state, {});
+  ASSERT_TRUE(bare);
+  std::set<std::vector<bool>> outlines;
+  for (int phase = 0; phase < 4; ++phase) {
+    const sim::Simulation::SpriteCall call{128 + 160, 128 + 24, 40 + phase, 0, 0x003806};
+    const std::optional<render::Frame> with = render::renderGameFrame(*data, state, {call});
+    ASSERT_TRUE(with);
+    Drawing bush(16, std::vector<uint16_t>(16, 0));
+    std::vector<bool> outline;
+    int greens = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const size_t at = static_cast<size_t>(24 + y) * static_cast<size_t>(with->width) + 160 + x;
+        const bool drawn = with->pixels[at] != bare->pixels[at];
+        outline.push_back(drawn);
+        if (drawn) {
+          bush[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+              static_cast<uint16_t>(0x1000 | (with->cram[with->pixels[at] % kCramWords] & 0x0EEE));
+        }
+        greens += drawn && green(bush[static_cast<size_t>(y)][static_cast<size_t>(x)]) ? 1 : 0;
+      }
+    }
+    outlines.insert(outline);
+    EXPECT_EQ(greens, 0) << "frame " << 40 + phase << " has green pixels";
+    EXPECT_GE(points(bush), kSpikyPoints) << "frame " << 40 + phase << " is not spiky";
+  }
+  EXPECT_EQ(outlines.size(), 1u) << "the thorn bush's outline moves";
+  int seen = 0;
+  for (const world::Area& a : world->areas) {
+    for (const Drawing& d : decorations(*data, a)) {
+      ++seen;
+      EXPECT_LE(points(d), 1) << "a decoration of area " << a.id << " is spiky";
+    }
+  }
+  EXPECT_GT(seen, 0);
 }
 
 // Area 11's routine counts a hero lower than y 139 as in the lake, out of air: where the sea and

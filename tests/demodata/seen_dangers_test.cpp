@@ -1,12 +1,15 @@
 // What hurts or holds back the hero in the demo world is drawn where it acts: each deadly rectangle
-// lies within the thorn bush drawn on it (no wider, and no higher than its top, so a jump that
-// clears the bush clears the rectangle), the hero stepping or jumping down from area 20's raised
-// ground lands clear of its bush, and walking along the ground into the area routines' killers and
-// guards (area 9's wasp takes the hero before he reaches its thorn bush, its prowler reaches him
-// from the left), at the tick he is killed or thrown back something other than the hero is drawn
-// over him (the sprite's frame as the area's sprite bank list cuts it), and it stands out from
-// what lies behind it at each time of day of the area. So does every creature of the areas' tables
-// and every hazard lying about, wherever it goes: measured in the pictures the game draws.
+// the hero can touch lies within the thorn bush drawn on it (no wider, and no higher than its top,
+// so a jump that clears the bush clears the rectangle), and clear of where a step, a standing jump
+// and a running jump off any ledge near it come down; walking the hero over every area's ground,
+// wherever damage or a death starts something is drawn over him or the ground under his feet is
+// drawn unlike the ground he walks on unhurt; and walking along the ground into the area routines'
+// killers and guards (area 9's wasp takes the hero before he reaches its thorn bush, its prowler
+// reaches him from the left), at the tick he is killed or thrown back something other than the
+// hero is drawn over him (the sprite's frame as the area's sprite bank list cuts it), and it
+// stands out from what lies behind it at each time of day of the area. So does every creature of
+// the areas' tables and every hazard lying about, wherever it goes: measured in the pictures the
+// game draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +118,142 @@ Look lookOf(const render::Frame& bare, const render::Frame& with) {
   return look;
 }
 
+// The deadly rectangles the area routines check (seven words each: the rectangle, then the
+// restart area and point).
+constexpr uint32_t kDeadlyPlaces[] = {0x3636, 0x3644, 0x364E, 0x365C};
+
+// Whether the hero can touch a rectangle of an area: some cell of it is open (his box never
+// reaches into the ground he stands on).
+bool touchable(const world::Area& a, int x, int y, int w, int h) {
+  for (int py = y; py < y + h; ++py) {
+    for (int px = x; px < x + w; ++px) {
+      if (!solidCell(a, px, py)) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Moves off a ledge ----
+
+constexpr int kWalkableStep = 13;  // a walk climbs steps up to this high
+constexpr int kNearLedge = 256;    // well beyond a running jump and the walk on after it
+constexpr int kClearance = 8;      // pixels to spare beside where the hero comes down
+constexpr int kReaction = 10;      // V-blanks a player holds the pad on after landing
+constexpr int64_t kNoJump = -1;
+
+// Every top of a solid cell in a column where the hero stands with room above him (not the
+// water's bed at y 184).
+std::vector<int> standingTops(const world::Area& a, int px) {
+  std::vector<int> tops;
+  for (int py = kHeroSize; py < 184; py += 8) {
+    if (!solidCell(a, px, py) || solidCell(a, px, py - 8)) continue;
+    bool room = true;
+    for (int above = py - kHeroSize; above < py; above += 8)
+      room = room && !solidCell(a, px, above);
+    if (room) tops.push_back(py);
+  }
+  return tops;
+}
+
+// The end of a stretch of ground where a walk on steps down (or off) rather than on: `edge` is
+// the first pixel column past the ground, `start` the other end of the stretch it ends.
+struct Ledge {
+  int edge = 0;
+  int top = 0;
+  bool right = true;  // the drop lies to the right
+  int start = 0;
+};
+
+// The places (x of an 8-pixel column, top) the hero gets to: the lowest of each column, where a
+// fall ends, and from there on by walking (steps up to kWalkableStep) and by jumps onto places up
+// to kJumpStep higher within kJumpAcross pixels; a ledge high over the ground is out of reach.
+constexpr int kJumpStep = 28;
+constexpr int kJumpAcross = 48;
+
+std::set<std::pair<int, int>> reachablePlaces(const world::Area& a) {
+  std::set<std::pair<int, int>> reached;
+  std::vector<std::pair<int, int>> todo;
+  for (int px = 0; px < a.width * 32; px += 8) {
+    const std::vector<int> tops = standingTops(a, px);
+    if (!tops.empty()) todo.emplace_back(px, tops.back());
+  }
+  while (!todo.empty()) {
+    const auto [px, top] = todo.back();
+    todo.pop_back();
+    if (!reached.insert({px, top}).second) continue;
+    for (int qx = std::max(px - kJumpAcross, 0); qx <= std::min(px + kJumpAcross, a.width * 32 - 8);
+         qx += 8) {
+      for (const int t : standingTops(a, qx)) {
+        const bool walk = std::abs(qx - px) == 8 && std::abs(t - top) <= kWalkableStep;
+        if ((walk || (t < top && t >= top - kJumpStep)) && reached.count({qx, t}) == 0)
+          todo.emplace_back(qx, t);
+      }
+    }
+  }
+  return reached;
+}
+
+std::vector<Ledge> ledgesNear(const world::Area& a, int from, int to) {
+  std::vector<Ledge> ledges;
+  const std::set<std::pair<int, int>> reached = reachablePlaces(a);
+  const auto onward = [&a](int px, int top) {
+    for (const int t : standingTops(a, px)) {
+      if (t >= top - kWalkableStep && t <= top + kWalkableStep) return true;
+    }
+    return false;
+  };
+  for (int px = std::max(from / 8 * 8, 8); px < std::min(to, a.width * 32 - 8); px += 8) {
+    for (const int top : standingTops(a, px)) {
+      if (reached.count({px, top}) == 0) continue;
+      for (const bool right : {true, false}) {
+        const int step = right ? 8 : -8;
+        if (onward(px + step, top)) continue;
+        // A wall beside the ground is not a drop.
+        bool wall = false;
+        for (int py = top - kHeroSize; py < top; py += 8)
+          wall = wall || solidCell(a, px + step, py);
+        if (wall) continue;
+        int start = px;
+        const auto level = [&a, top](int at) {
+          const std::vector<int> tops = standingTops(a, at);
+          return std::find(tops.begin(), tops.end(), top) != tops.end();
+        };
+        while (start - step >= 8 && start - step < a.width * 32 - 8 && level(start - step) &&
+               std::abs(start - px) < 160)
+          start -= step;
+        ledges.push_back({right ? px + 8 : px, top, right, start});
+      }
+    }
+  }
+  return ledges;
+}
+
+// A move off a ledge: walking on from `start`, a jump pressed once the hero has come to `press`
+// (kNoJump: a walk off).
+struct Move {
+  std::string what;
+  int64_t start = 0;
+  int64_t press = kNoJump;
+};
+
+std::vector<Move> movesOff(const Ledge& l) {
+  // The hero stands on the ledge while his left foot (hx + 6) is on it, going right, or his right
+  // foot (hx + 18) going left.
+  const int dir = l.right ? 1 : -1;
+  const int64_t last = l.right ? l.edge - 7 : l.edge + 8 - 18;
+  const int64_t far = l.right ? l.start - 6 : l.start + 8 - 18;
+  std::vector<Move> moves;
+  moves.push_back({"a step", last - dir * 40, kNoJump});
+  for (const int back : {0, 4, 8, 16}) {
+    moves.push_back({"a standing jump", last - dir * back, last - dir * back});
+  }
+  for (int back = 0; back <= 24; back += 4) {
+    if (std::abs(far - last) < 40 + back) break;
+    moves.push_back({"a running jump", far, last - dir * back});
+  }
+  return moves;
+}
+
 class DemoSeenDangers : public DemoRomTest {
  protected:
   // Each frame's size in pixels, in the order the area's sprite bank list cuts them (a selection
@@ -165,12 +304,14 @@ class DemoSeenDangers : public DemoRomTest {
 
 TEST_F(DemoSeenDangers, EachDeadlyRectangleLiesWithinItsThornBush) {
   // The deadly rectangles the area routines check, with their areas.
-  const std::pair<uint32_t, int> rectangles[] = {
-      {0x3636, 18}, {0x3644, 10}, {0x364E, 20}, {0x365C, 9}};
-  for (const auto& [address, id] : rectangles) {
+  for (const uint32_t address : kDeadlyPlaces) {
     const int x = static_cast<int>(rom->readSignedWord(address));
     const int y = static_cast<int>(rom->readSignedWord(address + 2));
     const int w = static_cast<int>(rom->readSignedWord(address + 4));
+    const int h = static_cast<int>(rom->readSignedWord(address + 6));
+    const int id = static_cast<int>(rom->readSignedWord(address + 8));
+    ASSERT_NE(world->area(id), nullptr);
+    if (!touchable(*world->area(id), x, y, w, h)) continue;
     bool drawn = false;
     for (const world::Area& area : world->areas) {
       if (area.id != id) continue;
@@ -184,41 +325,62 @@ TEST_F(DemoSeenDangers, EachDeadlyRectangleLiesWithinItsThornBush) {
   }
 }
 
-TEST_F(DemoSeenDangers, StepsAndJumpsOffAreaTwentysRaisedGroundLandClearOfItsBush) {
-  // The raised ground (y 128 on it, 152 on the floor) with the thorn bush on the floor to its
-  // right: walking off either end, or jumping off with a run or from a stand, the hero comes down
-  // and stands on the floor unhurt.
-  struct Case {
-    const char* what;
-    int x;
-    uint8_t pad;   // 4 left, 8 right
-    int runTicks;  // walking before the jump is pressed (0: no jump)
-  };
-  const Case cases[] = {
-      {"walking off to the right", 1340, 8, 0},    {"a running jump to the right", 1300, 8, 14},
-      {"a jump from the right edge", 1352, 8, 1},  {"walking off to the left", 1280, 4, 0},
-      {"a running jump to the left", 1320, 4, 14},
-  };
-  constexpr uint8_t kJump = 32;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    sim::Simulation game(*world, *rom);
-    game.refresh_hz = 50;
-    ASSERT_TRUE(game.newGame(0));
-    ASSERT_TRUE(game.teleport(20, c.x, 128));
-    bool left = false;
-    int64_t landed = 0;
-    for (int64_t tick = 1; tick <= 300 && landed < 20; ++tick) {
-      const bool jumping = c.runTicks > 0 && tick > 20 + c.runTicks && tick <= 36 + c.runTicks;
-      const uint8_t pad = tick <= 20 || landed > 0 ? 0 : (jumping ? c.pad | kJump : c.pad);
-      game.step(pad, tick);
-      ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
-      ASSERT_EQ(game.dying, 0) << "killed at (" << game.heroX() << ", " << game.heroY() << ")";
-      left = left || game.heroY() != 128;
-      if (left && game.heroY() == 152) ++landed;
+// The hero's moves off a ledge towards a deadly rectangle: he comes down and stands clear of it
+// (with a few pixels to spare, so that a player who lets go on landing is not carried into it).
+TEST_F(DemoSeenDangers, DeadlyRectanglesLieClearOfWhereMovesOffTheLedgesNearThemComeDown) {
+  int moves = 0;
+  for (const uint32_t record : kDeadlyPlaces) {
+    const int x = static_cast<int>(rom->readSignedWord(record));
+    const int y = static_cast<int>(rom->readSignedWord(record + 2));
+    const int w = static_cast<int>(rom->readSignedWord(record + 4));
+    const int h = static_cast<int>(rom->readSignedWord(record + 6));
+    const int id = static_cast<int>(rom->readSignedWord(record + 8));
+    const world::Area* area = world->area(id);
+    ASSERT_NE(area, nullptr);
+    if (!touchable(*area, x, y, w, h)) continue;
+    for (const Ledge& ledge : ledgesNear(*area, x - kNearLedge, x + w + kNearLedge)) {
+      // Only the ledges whose drop faces the rectangle.
+      if (ledge.right ? ledge.edge > x + w : ledge.edge < x) continue;
+      for (const Move& move : movesOff(ledge)) {
+        SCOPED_TRACE(testing::Message()
+                     << "area " << id << ", " << move.what << " off the ledge at x " << ledge.edge
+                     << " (y " << ledge.top << ")");
+        ++moves;
+        sim::Simulation game(*world, *rom);
+        game.refresh_hz = 50;
+        ASSERT_TRUE(game.newGame(0));
+        ASSERT_TRUE(game.teleport(id, move.start, ledge.top - kHeroSize)) << game.stopReason;
+        const uint8_t way = ledge.right ? sim::kPadRight : sim::kPadLeft;
+        int64_t tick = 1;
+        for (; tick <= 30; ++tick) game.step(0, tick);
+        const int64_t standing = game.heroY();
+        bool off = false;
+        int64_t landed = -1, still = 0, pressed = 0;
+        for (int64_t k = 0; k < 600 && still < 40; ++k, ++tick) {
+          const int64_t hx = game.heroX();
+          const bool ahead = ledge.right ? hx >= move.press : hx <= move.press;
+          if (move.press != kNoJump && ahead && !off && pressed == 0) pressed = 1;
+          uint8_t pad = landed < 0 || k < landed + kReaction ? way : 0;
+          if (pressed > 0 && pressed <= 4) pad |= sim::kPadC;
+          if (pressed > 0) ++pressed;
+          game.step(pad, tick);
+          ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
+          off = off || game.heroY() != standing;
+          if (off && landed < 0 && game.settled != 0 && game.jump == 0) landed = k;
+          still = landed >= 0 && game.settled != 0 && game.heroX() == hx ? still + 1 : 0;
+          const int64_t gx = game.heroX(), gy = game.heroY();
+          if (gx + 20 > x - kClearance && x + w + kClearance > gx && gy + 20 > y && y + h > gy) {
+            ADD_FAILURE() << "the hero comes down at (" << gx << ", " << gy << "), within "
+                          << kClearance << " pixels of the deadly rectangle (" << x << ", " << y
+                          << ", " << w << ", " << h << ")";
+            break;
+          }
+        }
+        EXPECT_TRUE(off) << "the hero never left the ledge";
+      }
     }
-    EXPECT_EQ(landed, 20) << "the hero never came down on the floor";
   }
+  EXPECT_GT(moves, 0);
 }
 
 TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
@@ -230,9 +392,8 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
     int side;     // area 34's troll: 0 on the left, FFh on the right
   };
   const Case cases[] = {
-      {"area 18's deadly rectangle", 18, 1420, 8, 0},
       {"area 10's deadly rectangle", 10, 440, 8, 0},
-      {"area 20's deadly rectangle, from the right", 20, 1560, 4, 0},
+      {"area 20's deadly rectangle, from the right", 20, 2100, 4, 0},
       {"area 20's bird at the meadow's end", 20, 2700, 8, 0},
       {"area 9's prowler, coming from the left", 9, 1100, 4, 0},
       {"area 34's troll, on the right", 34, 120, 8, 0xFF},
@@ -291,6 +452,108 @@ TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
     }
     EXPECT_TRUE(met) << "the hero never met it";
   }
+}
+
+// ---- Where the ground hurts ----
+
+// The name-table word of the map cell at (px, py) of an area (0 outside its map).
+uint16_t cellWord(const world::Area& a, int px, int py) {
+  if (px < 0 || py < 0 || py >= 192) return 0;
+  const auto column = static_cast<size_t>(px / 32);
+  if (column >= a.map.size()) return 0;
+  const size_t block = a.map[column][static_cast<size_t>(py / 32)];
+  if (block >= a.blocks.size()) return 0;
+  return a.blocks[block][static_cast<size_t>((px % 32) / 8 * 4 + (py % 32) / 8)];
+}
+
+// The cells the hero's feet stand in, or fall through, at (hx, hy).
+std::set<uint16_t> feetCells(const world::Area& a, int64_t hx, int64_t hy) {
+  std::set<uint16_t> cells;
+  for (const int64_t fx : {hx + 6, hx + 12, hx + 18})
+    cells.insert(cellWord(a, static_cast<int>(fx), static_cast<int>(hy + kHeroSize - 1)));
+  return cells;
+}
+
+// What the items draw that does not hurt: the stars, the healing items and fruit, the sparkles
+// and rising effects, the rope.
+bool harmlessTag(int32_t tag) {
+  static const std::set<int32_t> tags = {0x0039A8, 0x003A1E, 0x003920, 0x003AA4,
+                                         0x004CF2, 0x004C1A, 0x008E72};
+  return tags.count(tag) != 0;
+}
+
+// What is drawn at most this far beside the hero's picture touches him to the eye.
+constexpr int kBeside = 2;
+
+// A place where the hero walking on the ground is first hurt or killed, and what is drawn there.
+struct Hurt {
+  int area = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  bool killed = false;
+  bool drawnOver = false;  // a sprite other than the hero is drawn over him
+  std::set<uint16_t> feet;
+};
+
+// Each area's ground walked in the game: from every place the hero stands on (every 8 pixels
+// along each stretch), a few steps each way, noting where damage or a death starts and the
+// cells under the feet of a hero who walked there unhurt.
+struct GroundWalk {
+  std::vector<Hurt> hurts;
+  std::map<int, std::set<uint16_t>> harmless;  // by area
+};
+
+using FrameSizes = std::map<int, std::vector<std::pair<int, int>>>;  // by area
+
+GroundWalk walkTheGround(const world::World& world, const sim::RomView& rom,
+                         const FrameSizes& frameSizes) {
+  GroundWalk walk;
+  for (const world::Area& area : world.areas) {
+    std::vector<std::pair<int, int>> places;
+    for (int px = 40; px < area.width * 32 - 40; px += 8) {
+      for (const int top : standingTops(area, px)) places.emplace_back(px, top);
+    }
+    if (places.empty()) continue;
+    sim::Simulation fresh(world, rom);
+    fresh.refresh_hz = 50;
+    if (!fresh.newGame(0)) continue;
+    const std::vector<std::pair<int, int>>& sizes = frameSizes.at(area.id);
+    for (const auto& [px, top] : places) {
+      for (const uint8_t pad : {sim::kPadRight, sim::kPadLeft}) {
+        sim::Simulation game = fresh;
+        if (!game.teleport(area.id, px - 12, top - kHeroSize)) continue;
+        int64_t damage = game.damage;
+        bool hurt = false;
+        for (int64_t tick = 1; tick <= 36 && !hurt && game.area == area.id; ++tick) {
+          game.step(tick > 6 && tick <= 22 ? pad : 0, tick);
+          if (!game.stopReason.empty()) break;
+          hurt = game.dying != 0 || game.damage > damage;
+          damage = game.damage;
+          if (!hurt) continue;
+          // A creature that throws the hero back comes to him (the test above walks into each):
+          // where it reaches a hero set down in its way is no place of the ground.
+          if (game.dying == 0 && game.vy < 0) break;
+          Hurt h{area.id,         game.heroX(), game.heroY(),
+                 game.dying != 0, false,        feetCells(area, game.heroX(), game.heroY())};
+          const int64_t hx = game.heroX() - game.camera_x, hy = game.heroY();
+          for (const auto& call : game.tickSpriteCalls) {
+            if (call.frame <= 0 || static_cast<size_t>(call.frame) >= sizes.size()) continue;
+            if (harmlessTag(call.tag)) continue;
+            const auto [w, hgt] = sizes[static_cast<size_t>(call.frame)];
+            const int64_t sx = call.x - 128, sy = call.y - 128;
+            h.drawnOver = h.drawnOver || (sx < hx + kHeroSize + kBeside && hx < sx + w + kBeside &&
+                                          sy < hy + kHeroSize + kBeside && hy < sy + hgt + kBeside);
+          }
+          walk.hurts.push_back(h);
+        }
+        if (!hurt && game.area == area.id && game.settled != 0) {
+          const std::set<uint16_t> cells = feetCells(area, px - 12, top - kHeroSize);
+          walk.harmless[area.id].insert(cells.begin(), cells.end());
+        }
+      }
+    }
+  }
+  return walk;
 }
 
 // The worst look of each danger in each area at each time of day, by a line naming them.
@@ -369,6 +632,42 @@ TEST_F(DemoSeenDangers, EachDangerStandsOutFromWhatLiesBehindItAtEveryTimeOfDay)
   for (const auto& [key, worst] : faults)
     ADD_FAILURE() << key << " does not stand out" << worst.second;
   EXPECT_GT(seen, 100);
+}
+
+// Every place where a table or a routine hurts or kills the hero on the ground, found by walking
+// him over every area's ground, is drawn as a danger where it acts: something other than the
+// hero is drawn over him there, or the ground under his feet is drawn unlike any ground of the
+// area he walks on unhurt (a pit's spikes, not plain grass).
+TEST_F(DemoSeenDangers, EveryPlaceWhereTheGroundHurtsTheHeroIsDrawnAsADanger) {
+  FrameSizes sizes;
+  for (const world::Area& area : world->areas) sizes[area.id] = frameSizes(area.id);
+  const GroundWalk walk = walkTheGround(*world, *rom, sizes);
+  std::set<int> areas;
+  std::set<std::pair<int, int64_t>> told;  // one line a place
+  for (const Hurt& h : walk.hurts) {
+    areas.insert(h.area);
+    if (h.drawnOver || !told.insert({h.area, h.x / 32}).second) continue;
+    const std::set<uint16_t>& safe =
+        walk.harmless.count(h.area) != 0 ? walk.harmless.at(h.area) : std::set<uint16_t>{};
+    bool unlike = false;
+    for (const uint16_t cell : h.feet) unlike = unlike || (cell != 0 && safe.count(cell) == 0);
+    EXPECT_TRUE(unlike) << "area " << h.area << ": the hero is " << (h.killed ? "killed" : "hurt")
+                        << " at (" << h.x << ", " << h.y
+                        << ") with nothing drawn over him, on ground drawn as where he walks "
+                           "unhurt";
+  }
+  // The walk meets the thorn bushes of the deadly rectangles the hero can touch, and area 0's pit.
+  for (const uint32_t record : kDeadlyPlaces) {
+    const int id = static_cast<int>(rom->readSignedWord(record + 8));
+    ASSERT_NE(world->area(id), nullptr);
+    if (!touchable(*world->area(id), static_cast<int>(rom->readSignedWord(record)),
+                   static_cast<int>(rom->readSignedWord(record + 2)),
+                   static_cast<int>(rom->readSignedWord(record + 4)),
+                   static_cast<int>(rom->readSignedWord(record + 6))))
+      continue;
+    EXPECT_EQ(areas.count(id), 1u) << "area " << id;
+  }
+  EXPECT_EQ(areas.count(0), 1u);
 }
 
 // So does each danger the area routines draw themselves, from where the hero comes to meet it

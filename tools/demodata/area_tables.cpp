@@ -66,17 +66,21 @@ void addHazards() {
   // point after a death there). Each rectangle covers the thorn bush drawn on it (a 16-pixel
   // sprite at the item's place, its branches from 2 to 14 across and from 4 down to the
   // ground), so the hero is hurt where he meets what is drawn and a jump that clears the bush
-  // clears the rectangle. Area 20's lies on the floor right of the raised ground, beyond where
-  // the hero lands stepping or jumping off it and short of the star he jumps on to. Those of
-  // areas 18, 10 and 9 are 16 wide and 20 high, which a running jump from the floor clears. Each
-  // restart point lies more than two seconds' walk from its rectangle, and area 10's rectangle
-  // as far from the points its routine restarts at (x 772, 940 and 1435) and from the place the
-  // teleport menu puts the hero at (x 160); area 18's lies beyond x 960, where the hero sinking
-  // through area 41 comes down.
+  // clears the rectangle. A bush kills at a touch, so each lies clear of where a step, a standing
+  // jump or a running jump off a ledge near it comes down, and of the few steps a player walks on
+  // after landing: area 20's on the long flat floor right of the steps down from the summit (x
+  // 1824..2463). Area 18 has no such place: the hero sinking through area 41 comes down anywhere
+  // left of its way down (x 960), and jumps over that way down, off its raised ground and off its
+  // steps come down over all the floor between them, so its rectangle lies inside the solid floor
+  // under the steps, where the hero never reaches, and no bush is drawn for it. Those of areas 10
+  // and 9 are 16 wide and 20 high, which a running jump from the floor clears. Each restart point
+  // lies more than two seconds' walk from its rectangle, and area 10's rectangle as far from the
+  // points its routine restarts at (x 772, 940 and 1435) and from the place the teleport menu
+  // puts the hero at (x 160).
   Bytes run;
-  run.words({1500, 160, 16, 20, 18, 1250, 128});  // 3636h: area 18
+  run.words({1400, 184, 16, 8, 18, 1250, 128});   // 3636h: area 18
   run.words({520, 160, 16, 20, 10});              // 3644h: area 10 ...
-  run.words({1482, 164, 12, 16, 20, 1100, 152});  // ... restart (1482, 164); 364Eh: area 20
+  run.words({2016, 164, 12, 16, 20, 1100, 152});  // ... restart (2016, 164); 364Eh: area 20
   run.words({600, 160, 16, 20, 9, 300, 152});     // 365Ch: area 9
   Rom::get().addRun("deadly_places", 0x3636, "checkHazardRect", run);
 }

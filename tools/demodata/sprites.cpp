@@ -192,16 +192,28 @@ Bitmap star(int phase) {
   return b;
 }
 
+// The thorn bush that kills at a touch: a low tangle of bare stems with long thorns standing
+// out all round, their pale tips glinting in turn. Nothing in it moves (its outline is the same
+// in every phase) and nothing is round or green, so it reads neither as a creature nor as the
+// meadows' round green bushes.
 Bitmap hazard(int phase) {
   Bitmap b(16, 16);
-  // a thorny bramble whose thorns turn
-  b.ellipse(8, 10, 6, 5, 11);
-  b.ellipse(8, 10, 4, 3, 12);
-  for (int k = 0; k < 6; ++k) {
-    int x = 2 + (k * 11 + phase * 3) % 13;
-    int y = 5 + (k * 7 + phase * 5) % 10;
-    b.set(x, y, 15);
-    b.set(x, y - 1, 6);
+  b.ellipse(7.5, 14, 5, 2, 2);
+  // thorns from the tangle's heart (7.5, 12) out to their tips
+  static const int kTips[][2] = {{7, 0},  {2, 2},  {13, 2},  {0, 6}, {15, 6}, {4, 4},
+                                 {11, 4}, {0, 11}, {15, 11}, {9, 1}, {5, 1}};
+  int k = 0;
+  for (const auto& tip : kTips) {
+    const double x0 = 7.5, y0 = 12;
+    const double dx = tip[0] - x0, dy = tip[1] - y0;
+    const int steps = static_cast<int>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy));
+    for (int s = 0; s <= steps; ++s) {
+      const int x = static_cast<int>(x0 + dx * s / steps + 0.5);
+      const int y = static_cast<int>(y0 + dy * s / steps + 0.5);
+      const bool point = s >= steps - 1;
+      b.set(x, y, point ? ((k + phase) % 4 == 0 ? 13 : 15) : 3);
+    }
+    ++k;
   }
   return b;
 }

@@ -559,6 +559,35 @@ void drawEdgePost(Bitmap& b, bool outdoors, Noise&) {
   b.fill(7, 7, 25, 1, 1);
 }
 
+// A pit's floor: the ground of a floor with pale spikes standing on it, outlined in black, so
+// that a trench between two rises reads as a pit that kills (area 0's routine kills there).
+void drawSpikePit(Bitmap& b, bool outdoors, Noise& n) {
+  drawFloor(b, outdoors, n);
+  for (int k = 0; k < 5; ++k) {
+    const int mid = 3 + 6 * k;
+    const int tip = 4 + (k % 2) * 3;
+    for (int y = tip; y < 16; ++y) {
+      const int half = (y - tip) * 3 / (16 - tip);
+      for (int x = mid - half; x <= mid + half; ++x) b.set(x, y, x <= mid ? 15 : 14);
+    }
+  }
+  Bitmap spikes = b;
+  for (int y = 4; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int c = spikes.at(x, y);
+      if (c == 14 || c == 15) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int d = spikes.at(x + dx, y + dy);
+          edge = edge || (y + dy < 16 && (d == 14 || d == 15));
+        }
+      }
+      if (edge) b.set(x, y, 1);
+    }
+  }
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
@@ -577,14 +606,14 @@ const BlockKind kBlocks[] = {
     {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
-// The signs' blocks and the ruins' column follow them, drawn only in the areas whose maps hold them
-// (elsewhere they are left empty and add no patterns).
+// The signs' blocks, the ruins' column and the pit's spikes follow them, drawn only in the areas
+// whose maps hold them (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
     {'j', 0xC, drawSignFoot},         {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
     {'r', 0x0, drawSeaOnSign},        {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
     {'y', 0x0, drawTowerSign},        {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
     {'c', 0x0, drawColumnCapital},    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
-    {'e', 0x1, drawEdgePost, 0x111F},
+    {'e', 0x1, drawEdgePost, 0x111F}, {'z', 0xC, drawSpikePit},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

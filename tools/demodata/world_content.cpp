@@ -25,6 +25,7 @@ namespace demodata {
 //   l  a sign: a lantern set down before the fire (area 47's machine)
 //   h  a sign: the lift's handle let go in its cage (area 0's lift)
 //   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
+//   z  a pit's floor with spikes standing on it (area 0's pit, where its routine kills)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -39,6 +40,7 @@ namespace {
 //   Sn  a staircase of n steps up (16 pixels each) ... then down again
 //   Vn  n water columns (surface at y 136, floor at the bottom)
 //   Cn  n floor columns under a ceiling (indoors)      Dn  a door frame on the floor
+//   Kn  n columns of a pit's spiked floor (between raised ground), under a ledge at y 96
 struct Grid {
   std::array<std::string, 6> rows;
   void column(const char* c) {
@@ -105,6 +107,10 @@ std::array<std::string, 6> terrain(const std::string& recipe, bool ceiling) {
           break;
         case 'C':
           c[1] = '#';
+          break;
+        case 'K':
+          c[3] = '=';
+          c[5] = 'z';
           break;
         case 'N':
           c[1] = 'w';
@@ -259,6 +265,9 @@ std::vector<AreaDef> areaDefs() {
   // back among them). Area 31's floor is flat
   // right of where the hero comes up from area 20 (x 616), so that its way down to area 32 shows
   // as a hole in plain view rather than where a jump up onto a rise would land.
+  // Area 0's pit (x 1344..1439) is a trench between two rises whose floor is spiked, so that the
+  // hero meets its routine's deadly box only down in it, not on ground drawn as plain; the ledge
+  // the routine lays closes it at y 144.
   struct Recipe {
     int id;
     Theme theme;
@@ -266,7 +275,7 @@ std::vector<AreaDef> areaDefs() {
     const char* terrain;
   };
   static const Recipe recipes[] = {
-      {0, Theme::kMeadow, true, "W1 F6 T4 F8 U3 F6 S6 F6 L1 U1 L6 F4 W1"},
+      {0, Theme::kMeadow, true, "W1 F6 T4 F8 U3 F6 S6 F6 L1 U1 K3 U1 L2 F4 W1"},
       {1, Theme::kMeadow, true, "W1 F8 L8 F6 T4 F6 U4 F2 U1 F3 H6 F6 T3 F4 W1"},
       {2, Theme::kForest, true, "W1 F6 T6 F6 L8 F6 U4 F6 S6 F8 T4 F6 W1"},
       {3, Theme::kForest, true, "W1 F6 L8 T4 F8 U3 F6 F4 W1"},
@@ -353,6 +362,9 @@ std::vector<AreaDef> areaDefs() {
     // inside it.
     if (id == 20) stairs(a, 11, {160, 144, 128, 112, 112, 96, 80, 64, 48});
     scatterStars(a, flag, 7, 3 + id % 3);
+    // The star that scatterStars would put on the floor right of area 0's pit stands on the rise
+    // that closes the pit there instead (scatterStars puts none over a solid column).
+    if (id == 0) a.items.push_back({flag++, 2, 45 * 32 + 8, 132, 0});
     areas.push_back(std::move(a));
   }
 
@@ -538,12 +550,11 @@ std::vector<AreaDef> areaDefs() {
   find(0).actors.push_back(flyingActor(500, 48, 300, 1100, 30, 70));
   find(1).actors.push_back(flyingActor(900, 40, 600, 1500, 24, 64));
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
-  // deadly rectangle of areas 9, 10, 18 and 20 (area_tables.cpp), which kills where it is drawn.
-  find(20).items.push_back({0, 0, 1480, 160, 0});
+  // deadly rectangle of areas 9, 10 and 20 (area_tables.cpp), which kills where it is drawn.
+  find(20).items.push_back({0, 0, 2014, 160, 0});
   find(0).items.push_back({0, 0, 700, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
-  find(18).items.push_back({0, 0, 1500, 160, 2});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
   // fruit in the cave of area 15, whose routine gives the fruit frames their base.
   find(0).items.push_back({0, 3, 760, 160, 1});
