@@ -1,5 +1,6 @@
 // Whole route runs on the demo world: an empty route, a solved route run again from its cache
-// with the same recording, a stale or damaged cache entry solved again, cache lines claiming long
+// with the same recording, a stale or damaged cache entry solved again, stored entries held to
+// the pads and the end of their command's search, cache lines claiming long
 // recordings, a route or cache that cannot be read (a folder, a pipe, a device, a huge file), a
 // recording that cannot be written, a bad route and a failed "expect"; and the program's
 // "--autopilot".
@@ -301,6 +302,68 @@ TEST_F(RouteRun, AStoredEntryPlaysNoMoreThanItsCommandWould) {
   }
 }
 
+// A stored search path holds only the pads its search tries, which are never B, A or Start: the
+// ticks of "pick 0" up to where the object is carried, stored for "reach carry=0", are refused at
+// the press of B, and the command solved again finds no way; stored for "pick 0", they fit.
+TEST_F(RouteRun, AStoredSearchPathHoldsOnlyThePadsItsSearchTries) {
+  RunResult picked = run("pick 0\n");
+  ASSERT_EQ(picked.status, 0) << picked.out;
+  const app::RouteCache solved =
+      app::readCache(folder / "route.txt.cache").value_or(app::RouteCache{});
+  ASSERT_EQ(solved.size(), 1u);
+  std::vector<uint8_t> pads;
+  for (const app::PadRun& r : solved.begin()->second) pads.insert(pads.end(), r.length, r.pad);
+  app::Pilot pilot(demo()->world, demo()->rom);
+  ASSERT_TRUE(pilot.simulation().newGame(0));
+  app::PadRuns carried;
+  for (size_t i = 0; i < pads.size() && !app::objectCarried(pilot.simulation().state(), 0); ++i) {
+    ASSERT_TRUE(pilot.step(pads[i]));
+    app::appendPads(carried, pads[i], 1);
+  }
+  ASSERT_TRUE(app::objectCarried(pilot.simulation().state(), 0));
+  ASSERT_TRUE(std::any_of(carried.begin(), carried.end(),
+                          [](const app::PadRun& r) { return r.pad == sim::kPadB; }));
+
+  const app::CacheKey reach{solved.begin()->first.fingerprint, "reach carry=0 nodes=2000"};
+  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{reach, carried}}));
+  RunResult result = run(reach.text + "\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("'reach carry=0 nodes=2000' failed (found no way) at tick 0"),
+            std::string::npos)
+      << result.out;
+
+  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", solved));
+  RunResult again = run("pick 0\n");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("(1 commands reused)"), std::string::npos) << again.out;
+}
+
+// A stored "collect try" ends where its search would end, with no star left that the search
+// could take there: an empty entry, or one that takes the burrow's first star alone, is refused,
+// and the command solved again takes both of the burrow's stars.
+TEST_F(RouteRun, AStoredCollectTryEndsWhereItsSearchFindsNoStar) {
+  RunResult first = run("reach taken stand\n");
+  ASSERT_EQ(first.status, 0) << first.out;
+  const std::string cached = cacheText();
+  const size_t at = cached.find("\treach taken stand\t");
+  ASSERT_NE(at, std::string::npos) << cached;
+  const size_t from = at + std::string("\treach taken stand\t").size();
+  const std::string firstStar = cached.substr(from, cached.find('\n', from) - from);
+  for (const std::string& runs : {std::string(), firstStar}) {
+    SCOPED_TRACE(runs);
+    cacheFirstCommand("collect try", runs);
+    RunResult result = run("collect try\nexpect starsleft=248\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("(0 commands reused)"), std::string::npos) << result.out;
+  }
+}
+
 // A stored "sub" entry that never comes to its sub-game stops where the command would have given
 // up waiting for it, and the command, solved again, fails as it does without the cache. The
 // states table, a pipe, keeps the rows of both: the replay's 3,000 ticks and the solve's.
@@ -546,6 +609,15 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
                      std::to_string(star->flag) + "@360,-48) at tick "),
             std::string::npos)
       << out;
+
+  // Stored, "collect try" fits where it ended: its search, run there, takes no star either.
+  const std::string again = testsupport::stdoutOf([&] {
+    testsupport::stderrOf(
+        [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(again.find("no longer fit"), std::string::npos) << again;
+  EXPECT_NE(again.find("(1 commands reused)"), std::string::npos) << again;
 }
 
 TEST_F(RouteRun, TheProgramRunsARoute) {

@@ -2,7 +2,8 @@
 // search rides there; the beam keeps the first of equal candidates and reports its failures; the
 // sea's player takes the trench's stars and leaves; the tower's player wins the tower, and its
 // climb, blind to the barrels, reaches the top well short of death; the trench's star list ends
-// where the ROM view recorded a missing byte.
+// where the ROM view recorded a missing byte; a stored "sub" entry plays only what its player
+// could play and ends where the player would end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "sim/simulation.h"
 #include "support/log_capture.h"
 #include "support/pad_letters.h"
+#include "tools/autopilot/live_play.h"
 #include "tools/autopilot/node_store.h"
+#include "tools/autopilot/route.h"
 #include "tools/autopilot/subgame_search.h"
 
 namespace {
@@ -358,6 +361,122 @@ TEST(TrenchStars, TheListEndsAtItsMarkOrAtAMissingByte) {
   EXPECT_EQ(two[1].y, 70);
   EXPECT_TRUE(rom->readFailed());
   EXPECT_EQ(rom->firstMissing, kList + 20);
+}
+
+// ---- Stored "sub" entries -----------------------------------------------------------------------
+
+app::RouteCommand commandOf(const std::string& line) {
+  const app::RouteReading reading = app::parseRoute(line + "\n", demo()->rom);
+  EXPECT_EQ(reading.badLine, 0) << reading.error;
+  return reading.commands.empty() ? app::RouteCommand{} : reading.commands.front();
+}
+
+app::PadRuns runsOf(const std::vector<uint8_t>& pads) {
+  app::PadRuns runs;
+  for (const uint8_t pad : pads) app::appendPads(runs, pad, 1);
+  return runs;
+}
+
+// The pads with `length` pads `pad` put in before the one numbered `at`.
+app::PadRuns runsWith(const std::vector<uint8_t>& pads, size_t at, uint8_t pad, uint32_t length) {
+  app::PadRuns runs = runsOf({pads.begin(), pads.begin() + static_cast<std::ptrdiff_t>(at)});
+  app::appendPads(runs, pad, length);
+  for (size_t i = at; i < pads.size(); ++i) app::appendPads(runs, pads[i], 1);
+  return runs;
+}
+
+// Whether the entry fits the command on a fresh fixture, the ticks it played, and whether the live
+// game was put back as it was when it did not.
+struct Replayed {
+  bool fits = false;
+  int64_t played = 0;
+  bool putBack = false;
+};
+Replayed replayOn(const std::function<std::unique_ptr<app::Pilot>()>& fixture,
+                  const app::RouteCommand& command, const app::PadRuns& runs) {
+  Replayed result;
+  std::unique_ptr<app::Pilot> pilot = fixture();
+  EXPECT_NE(pilot, nullptr);
+  if (pilot == nullptr) return result;
+  const size_t ticks = pilot->tickCount();
+  const uint64_t before = app::stateFingerprint(pilot->simulation());
+  testsupport::stdoutOf(
+      [&] { result.fits = app::replayStoredEntry(*pilot, command, runs, &result.played); });
+  result.putBack =
+      pilot->tickCount() == ticks && app::stateFingerprint(pilot->simulation()) == before;
+  return result;
+}
+
+// A stored "sub" entry is held to what its sub-game's player plays. The player's own ticks,
+// played on a fixture, fit as they are. A pad the player never tries (A) among them is refused
+// at that tick; a standstill of four million ticks put among them is refused within what the
+// player could play there (the tower's climb within a few moves, the sea's once the oxygen, at
+// most 8,192 ticks of it, has run out, the minecart's when the ride is over). The sea's player
+// leaves the trench only once every star of it is taken: its ticks, played where the topmost star
+// is still there, leave it behind and are refused. In every case the live game is put back as it
+// was.
+TEST(StoredSubEntry, PlaysOnlyTheMovesAndTheStretchesItsPlayerPlays) {
+  struct Case {
+    const char* command;
+    std::function<std::unique_ptr<app::Pilot>()> fixture;
+    int64_t standstill;  // the most ticks played past the standstill's start before the refusal
+    // A fixture from which the player would not end where its ticks end (none: every fixture).
+    std::function<std::unique_ptr<app::Pilot>()> unfinished;
+  };
+  const Case cases[] = {
+      {"sub tower", [] { return enterTower(false); }, 600, {}},
+      {"sub sea", [] { return seaClimbed(240, -1); }, 8400,
+       [] { return seaClimbed(240, kTopStar); }},
+      {"sub cart 0", enterCart, 12008, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const app::RouteCommand command = commandOf(c.command);
+    std::unique_ptr<app::Pilot> solver = c.fixture();
+    ASSERT_NE(solver, nullptr);
+    const size_t from = solver->tickCount();
+    bool won = false;
+    testsupport::stdoutOf([&] { won = app::playSubgameCommand(*solver, command.args); });
+    ASSERT_TRUE(won) << solver->error();
+    std::vector<uint8_t> pads;
+    for (size_t i = from; i < solver->tickCount(); ++i) {
+      pads.push_back(app::InputRecording::padOf(solver->ticks()[i]));
+    }
+    // Inside the player's search: past its tenth pressed pad.
+    size_t at = 0;
+    for (int pressed = 0; at < pads.size() && pressed < 10; ++at) pressed += pads[at] != 0;
+    ASSERT_LT(at, pads.size());
+
+    const Replayed whole = replayOn(c.fixture, command, runsOf(pads));
+    EXPECT_TRUE(whole.fits);
+    EXPECT_EQ(whole.played, static_cast<int64_t>(pads.size()));
+
+    const Replayed pressed = replayOn(c.fixture, command, runsWith(pads, at, sim::kPadA, 1));
+    EXPECT_FALSE(pressed.fits);
+    EXPECT_EQ(pressed.played, static_cast<int64_t>(at));
+    EXPECT_TRUE(pressed.putBack);
+
+    const Replayed idle = replayOn(c.fixture, command, runsWith(pads, at, 0x00, 4000000));
+    EXPECT_FALSE(idle.fits);
+    EXPECT_LE(idle.played, static_cast<int64_t>(at) + c.standstill);
+    EXPECT_TRUE(idle.putBack);
+
+    if (c.unfinished) {
+      const Replayed behind = replayOn(c.unfinished, command, runsOf(pads));
+      EXPECT_FALSE(behind.fits);
+      EXPECT_TRUE(behind.putBack);
+    }
+  }
+}
+
+// The tower's whole entry a standstill: refused once the approach is over and the climb has kept
+// to one state for a few moves, not after sixteen million ticks.
+TEST(StoredSubEntry, ATowerEntryThatStandsStillIsRefusedEarly) {
+  const Replayed idle =
+      replayOn([] { return enterTower(false); }, commandOf("sub tower"), {{0x00, 16000000}});
+  EXPECT_FALSE(idle.fits);
+  EXPECT_LE(idle.played, 8000 + 600);
+  EXPECT_TRUE(idle.putBack);
 }
 
 }  // namespace

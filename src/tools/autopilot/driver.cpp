@@ -410,6 +410,7 @@ LivePhase searchPhase(const std::vector<Condition>& goal, const Baseline& baseli
     return !s.endText.empty() || prunedState(s, settings, lives, energyLimit, allowed);
   };
   phase.playable = [](const sim::Simulation& s) { return tickKind(s) == 'S'; };
+  phase.moves = movePads();
   // The most detailed key: equal keys under it are equal under whichever the search used.
   phase.key = [](const sim::Simulation& s) { return searchStateKey(s.state(), true, true); };
   phase.longestMove = longestMoveTicks();
@@ -425,7 +426,7 @@ LivePhase searchPhase(const std::vector<Condition>& goal, const Baseline& baseli
 // in, as the command chooses.
 class LivePlay {
  public:
-  LivePlay(const Pilot& pilot, const RouteCommand& command, const Baseline& baseline)
+  LivePlay(Pilot& pilot, const RouteCommand& command, const Baseline& baseline)
       : pilot_(pilot), command_(command), baseline_(baseline) {}
 
   bool goesOn(const sim::Simulation& s, uint8_t pad) {
@@ -438,10 +439,7 @@ class LivePlay {
           if (!leave(s)) return false;
           continue;
         case Verdict::kTick:
-          if (!phase_->pads.empty() &&
-              pad != phase_->pads[static_cast<size_t>(played_) % phase_->pads.size()]) {
-            return stop(false);
-          }
+          if (!plays(*phase_, pad)) return stop(false);
           ++played_;
           return true;
       }
@@ -451,8 +449,8 @@ class LivePlay {
   bool endsHere(const sim::Simulation& s) {
     while (true) {
       if (!enter(s)) return !failed_;
-      if (phase_->kind == LivePhase::Kind::kSearch && played_ == 0 && phase_->mayFindNone) {
-        return true;
+      if (phase_->kind == LivePhase::Kind::kSearch && played_ == 0 && phase_->findsNothing) {
+        return phase_->findsNothing(s);
       }
       switch (judge(s)) {
         case Verdict::kFail:
@@ -476,6 +474,12 @@ class LivePlay {
     failed_ = !ok;
     phase_.reset();
     return false;
+  }
+
+  // Whether the phase plays the pad on its next tick.
+  bool plays(const LivePhase& p, uint8_t pad) const {
+    if (p.pads.empty()) return p.moves.test(pad);
+    return pad == p.pads[static_cast<size_t>(played_) % p.pads.size()];
   }
 
   // Makes sure a phase is under way; false once the command has ended.
@@ -517,7 +521,7 @@ class LivePlay {
     const uint64_t key = p.key(s);
     keys_.insert(key);
     const auto distinct = static_cast<int64_t>(keys_.size());
-    if (played_ >= p.most || played_ > p.searches * distinct * p.longestMove + p.slack) {
+    if (played_ >= p.most || played_ > p.searches * distinct * p.longestMove) {
       return Verdict::kFail;
     }
     // Every longestMove states in a row hold a node of the path, so the last kWindowMoves times
@@ -531,8 +535,7 @@ class LivePlay {
       if (--oldest->second == 0) inWindow_.erase(oldest);
       recent_.pop_front();
     }
-    if (p.slack == 0 && recent_.size() == window &&
-        inWindow_.size() < static_cast<size_t>(kWindowMoves)) {
+    if (recent_.size() == window && inWindow_.size() < static_cast<size_t>(kWindowMoves)) {
       return Verdict::kFail;
     }
     if (p.playable && !p.playable(s)) return Verdict::kFail;
@@ -547,7 +550,7 @@ class LivePlay {
     return std::nullopt;
   }
 
-  const Pilot& pilot_;
+  Pilot& pilot_;
   const RouteCommand& command_;
   const Baseline& baseline_;
   int step_ = 0;
@@ -732,9 +735,16 @@ std::optional<LivePhase> LivePlay::next(const sim::Simulation& s) {
     if (itemsLeftHere(*area_, pilot_, skippedStars(c)) == 0) return std::nullopt;
     const bool tries = c.args == " try";
     const int64_t limit = tries ? std::min(nodes, kTryNodeLimit) : nodes;
-    LivePhase search =
-        searchPhase(withConditions(c.conditions, "taken stand"), baselineOf(s), c, limit, s);
-    search.mayFindNone = tries;
+    const std::vector<Condition> goal = withConditions(c.conditions, "taken stand");
+    LivePhase search = searchPhase(goal, baselineOf(s), c, limit, s);
+    if (tries) {
+      // "try" ends where its search finds no star left to take: the search is run to know.
+      search.findsNothing = [this, goal, limit](const sim::Simulation& t) {
+        const RoutePath path =
+            searchWithRetry(pilot_, goal, viaAreas(command_), baselineOf(t), limit);
+        return !path && pilot_.error().empty();
+      };
+    }
     return search;
   }
   if (word == "sub") {
@@ -786,6 +796,37 @@ bool hitStillHolds(const Pilot& pilot, const RouteCommand& command, const Baseli
   }
   return true;
 }
+
+}  // namespace
+
+bool replayStoredEntry(Pilot& pilot, const RouteCommand& command, const PadRuns& runs,
+                       int64_t* played) {
+  if (played != nullptr) *played = 0;
+  // An entry longer than its command can play is not played at all.
+  const std::optional<int64_t> most = mostTicksOf(command);
+  if (most && ticksOf(runs) > *most) return false;
+  const sim::Simulation& s = pilot.simulation();
+  const Baseline baseline = baselineOf(s);
+  const int64_t livesBefore = s.lives;
+  const int64_t areaBefore = s.area;
+  const size_t ticksBefore = pilot.tickCount();
+  Pilot::Checkpoint before = pilot.checkpoint();
+  LivePlay live(pilot, command, baseline);
+  // A life lost outside "sub" fails the command, as a stop does.
+  const bool fits =
+      replayRuns(pilot, runs, live) && s.stopReason.empty() &&
+      (s.lives >= livesBefore || command.word == "sub") &&
+      hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore) &&
+      (command.word != "sub" || live.subgameCame());
+  if (played != nullptr) *played = static_cast<int64_t>(pilot.tickCount() - ticksBefore);
+  if (!fits) {
+    pilot.restore(before);
+    pilot.clearError();
+  }
+  return fits;
+}
+
+namespace {
 
 // ---- "show" -------------------------------------------------------------------------------------
 
@@ -877,7 +918,6 @@ bool runLine(Run& run, const RouteCommand& command) {
   const int64_t damageBefore = damageValue(s);
   const Baseline baseline = baselineOf(s);
   const size_t ticksBefore = pilot.tickCount();
-  const int64_t areaBefore = s.area;
 
   if (command.word == "expect") {
     if (testConditions(command.conditions, s, baseline)) return true;
@@ -916,19 +956,7 @@ bool runLine(Run& run, const RouteCommand& command) {
   const CacheKey key{fingerprint, command.text};
   const auto entry = run.cache.find(key);
   if (entry != run.cache.end()) {
-    // An entry longer than its command can play is not played at all.
-    const std::optional<int64_t> most = mostTicksOf(command);
-    if (!most || ticksOf(entry->second) <= *most) {
-      Pilot::Checkpoint before = pilot.checkpoint();
-      LivePlay live(pilot, command, baseline);
-      ok = judged(replayRuns(pilot, entry->second, live)) &&
-           hitStillHolds(pilot, command, baseline, areaBefore, pilot.tickCount() - ticksBefore) &&
-           (command.word != "sub" || live.subgameCame());
-      if (!ok) {
-        pilot.restore(before);
-        pilot.clearError();
-      }
-    }
+    ok = replayStoredEntry(pilot, command, entry->second);
     if (ok) {
       ++run.reused;
     } else {

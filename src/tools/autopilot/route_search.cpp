@@ -218,6 +218,17 @@ int64_t longestMoveTicks() {
   return longest;
 }
 
+PadSet movePads() {
+  PadSet pads;
+  for (const std::vector<MacroMove>* table : {&variantMoves(), &walkingMoves()}) {
+    for (const MacroMove& move : *table) {
+      pads.set(static_cast<uint8_t>(move.pad));
+      if (move.settle != 0) pads.set(static_cast<uint8_t>(move.settlePad));
+    }
+  }
+  return pads;
+}
+
 const std::vector<MacroMove>& variantMoves() {
   static const std::vector<MacroMove> moves = {
       {0x20, 1, 0, 0x00},  {0x28, 1, 0, 0x00},  {0x24, 1, 0, 0x00},  {0x08, 4, 0, 0x00},

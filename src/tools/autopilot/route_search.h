@@ -17,6 +17,7 @@
 
 #include "sim/game_state.h"
 #include "sim/simulation.h"
+#include "tools/autopilot/live_play.h"
 #include "tools/autopilot/pilot.h"
 
 namespace app {
@@ -92,6 +93,8 @@ bool prunedState(const sim::Simulation& work, const SearchSettings& settings, in
 bool goalStaysSafe(const sim::Simulation& simulation, int64_t ticks, std::string* romStop);
 // The most ticks one row of either move table can play, its settle phase included.
 int64_t longestMoveTicks();
+// The pads the rows of either move table play, their settle pads included.
+PadSet movePads();
 
 // What one macro move carries while it plays on the working simulation.
 struct ExpandContext {

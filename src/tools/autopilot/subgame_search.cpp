@@ -592,6 +592,15 @@ int64_t longestOf(const std::vector<SubgameMove>& moves) {
   return longest;
 }
 
+PadSet padsOf(const std::vector<SubgameMove>& moves) {
+  PadSet pads;
+  for (const SubgameMove& move : moves) {
+    pads.set(move.first);
+    if (move.ticks > 1) pads.set(move.later);
+  }
+  return pads;
+}
+
 LivePhase idlePhase(int64_t most, SimulationTest going) {
   LivePhase phase;
   phase.kind = LivePhase::Kind::kWhile;
@@ -609,7 +618,8 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
   const std::string_view kind = words.empty() ? std::string_view() : words[0];
   std::vector<LivePhase> phases;
   if (kind == "sea") {
-    // The plank, then one search a star and one out, none of them through a drowned hero.
+    // The plank, then one search a star and one out, none of them through a drowned hero; the
+    // way out is searched only once every star of the trench is taken.
     phases.push_back(idlePhase(kSeaPlankTicks, [](const sim::Simulation& s) {
       return s.sub_phase == 0 && tickKind(s) == kSubgameTick;
     }));
@@ -622,33 +632,38 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
     searches.barredFirst = true;
     searches.playable = [](const sim::Simulation& s) { return tickKind(s) == kSubgameTick; };
     searches.key = seaKey;
+    searches.moves = padsOf(seaMoves());
     searches.longestMove = longestOf(seaMoves());
-    searches.searches = static_cast<int64_t>(readTrenchStars(rom).size()) + 1;
+    const std::vector<TrenchStar> stars = readTrenchStars(rom);
+    searches.searches = static_cast<int64_t>(stars.size()) + 1;
     searches.most = searches.searches * kSeaNodes * searches.longestMove;
+    searches.holdsAfter = [stars](const sim::Simulation& s) {
+      return starsUntaken(stars, s.state()) == 0;
+    };
     phases.push_back(std::move(searches));
     return phases;
   }
   if (kind == "tower") {
-    // The start, the climbs (each a search that ends once the tower is won or left), the wait
-    // for the win and the ending.
+    // The start, the climbs (each a search that ends at the latest where the victory begins, the
+    // tower is won or left), the wait for the win and the ending.
     phases.push_back(idlePhase(kTowerStartTicks, [](const sim::Simulation& s) {
       return subByte(s, kTowerPhase) <= kTowerStartPhase && tickKind(s) == kSubgameTick;
     }));
     LivePhase climbs;
     climbs.kind = LivePhase::Kind::kSearch;
     climbs.goal = [](const sim::Simulation& s) {
-      return subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick;
+      return subByte(s, kTowerPhase) == kTowerWon || tickKind(s) != kSubgameTick ||
+             towerVictoryBegun(s);
     };
     climbs.barred = [](const sim::Simulation& s) {
       return !s.stopReason.empty() || s.dying != 0 || subWord(s, kTowerFooting) == 0xFFFF;
     };
     climbs.barredFirst = true;
     climbs.key = towerKey;
+    climbs.moves = padsOf(towerMoves());
     climbs.longestMove = longestOf(towerMoves());
     climbs.searches = kTowerClimbs;
-    // The climbs may end on the top ledge before the win: the wait for it is played then.
-    climbs.slack = kTowerWinTicks;
-    climbs.most = kTowerClimbs * kTowerNodes * climbs.longestMove + kTowerWinTicks;
+    climbs.most = kTowerClimbs * kTowerNodes * climbs.longestMove;
     phases.push_back(std::move(climbs));
     LivePhase win = idlePhase(kTowerWinTicks, [](const sim::Simulation& s) {
       return subByte(s, kTowerPhase) != kTowerWon;
@@ -667,6 +682,7 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
   beam.most = choice.plan.frameLimit + choice.plan.ticksPerStep;
   beam.failAtMost = true;
   beam.going = [](const sim::Simulation& s) { return tickKind(s) == kSubgameTick; };
+  for (const uint8_t pad : choice.plan.pads) beam.moves.set(pad);
   beam.holdsAfter = choice.goal;
   phases.push_back(std::move(beam));
   return phases;
