@@ -1,7 +1,8 @@
 // How the demo world tells the player where to go: the boards that the action button reads
 // stand where it reads them and say something in every language, no text but the help screen's
-// names a button of the console's pad, every sign reads at every time of day, and the count of
-// stars left, shown when a star is taken, can be read while it rests.
+// names a button of the console's pad, every sign reads at every time of day, what waits for an
+// object has a sign beside it, and the count of stars left, shown when a star is taken, can be
+// read while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,42 @@ TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
     }
   }
   EXPECT_GT(signs, 0);
+}
+
+// What stays still until an object is used in it, with nothing else to tell the player so, has a
+// picture sign a few steps from where that object lies or is let go: area 0's lift, which moves
+// once its handle (object 25, lying in the same area) is let go in its cage, and area 47's
+// machine, which stops burning once a lantern is let go before it (its place, ROM A886h).
+TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
+  constexpr uint8_t kSignFoot = 20;
+  constexpr int64_t kNear = 160;  // five blocks either side
+  constexpr int kLiftHandle = 25;
+  constexpr uint32_t kLanternPlace = 0xA886;
+  struct Waiting {
+    int area;
+    int64_t x;
+    const char* what;
+  };
+  const Waiting waiting[] = {
+      {0, object(kLiftHandle).x, "the lift's handle"},
+      {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
+       "the lantern's place before the machine"},
+  };
+  for (const Waiting& w : waiting) {
+    const world::Area* a = world->area(w.area);
+    ASSERT_NE(a, nullptr);
+    bool shown = false;
+    for (size_t column = 0; column < a->map.size(); ++column) {
+      for (size_t row = 1; row < a->map[column].size(); ++row) {
+        const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
+        shown = shown || (a->map[column][row] == kSignFoot && middle >= w.x - kNear &&
+                          middle <= w.x + kNear);
+      }
+    }
+    EXPECT_TRUE(shown) << "area " << w.area << ": no sign within " << kNear << " pixels of "
+                       << w.what << " (x " << w.x << ")";
+  }
+  EXPECT_FALSE(rom->readFailed());
 }
 
 // The count of stars left: the points of its digits (ROM 3D5Eh: 5 rows of 12 columns of x, y
