@@ -160,7 +160,7 @@ int runMode(Data& data, const app::Options& options) {
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
-                               options.log, options.states);
+                               options.log, options.states, data.root);
     case app::Mode::kBot:
       // A recording in another language could never be read back, so it is not made.
       if (options.language < 0 || options.language > 4) {
@@ -176,7 +176,7 @@ int runMode(Data& data, const app::Options& options) {
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
-                         options.ticks, options.language, options.out, options.prefix);
+                         options.ticks, options.language, options.out, options.prefix, data.root);
     case app::Mode::kReplay:
       removeTemporaryFilesOnStop();
       return runReplay(data, options);

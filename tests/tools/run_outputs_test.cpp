@@ -102,6 +102,16 @@ std::vector<ModeCase> modeCases() {
          return Args{"--data",     kSource.string(), "--out",    (dir / "T").string(),
                      "--playback", file.string(),    "--inputs", again.string()};
        }},
+      {"the autopilot's recording and the data", ovoro, "root/world/world.json", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--autopilot", (dir / "route.txt").string(),
+                     "--out",  again.string()};
+       }},
+      {"the bot's recording and the data", ovoro, "root/assets/data/tables.json", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--bot", "1", "--ticks", "5",
+                     "--out",  again.string()};
+       }},
       {"the WAV render and the data", ovoro, "root/assets/audio/driver.bin", "", kAnInput,
        [](const fs::path& dir, const fs::path&, const fs::path& again) {
          return Args{"--data", (dir / "root").string(), "--sound-wav", again.string(), "--seconds",
@@ -179,6 +189,59 @@ TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
         return entry.starts_with((dir / "user").string());
       });
       EXPECT_EQ(after, expected);
+    }
+  }
+}
+
+// A folder a run writes files of its own into (the recorder's goldens, the game's video) may not
+// lie inside the data folder, nor hold one of those names as a link to a data file, which the
+// write would follow: refused with one line naming it and status 2, the data left as it was.
+TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
+  struct Case {
+    const char* what;
+    fs::path program;
+    const char* option;
+    const char* ownName;  // a name the run writes into that folder
+    std::vector<std::string> rest;
+  };
+  const Case modes[] = {
+      {"the recorder's goldens",
+       kRecorder,
+       "--frames",
+       "row_00001.png",
+       {"--out", "T", "--new-game", "--script", "1:08", "--ticks", "5"}},
+      {"the game's video",
+       testsupport::ovoroBinary(),
+       "--video",
+       "frame_000001.png",
+       {"--user", "user", "--quit-after-frames", "1"}},
+  };
+  for (const Case& mode : modes) {
+    for (bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(mode.what) + (inside ? ", inside the data" : ", a link to it"));
+      testsupport::TempDir dir;
+      const fs::path root = copyData(dir.path());
+      const fs::path sheet = root / "assets" / "data" / "tables.json";
+      const std::string before = testsupport::slurp(sheet);
+      fs::path folder = root / "world" / "out";
+      fs::path named = folder;
+      if (!inside) {
+        folder = dir / "out";
+        named = folder / mode.ownName;
+        fs::create_directories(folder);
+        fs::create_symlink(sheet, named);
+      }
+      std::vector<std::string> args = {"--data", root.string(), mode.option, folder.string()};
+      for (const std::string& word : mode.rest) {
+        args.push_back(word == "T" || word == "user" ? (dir / word).string() : word);
+      }
+      const testsupport::ProgramRun run = testsupport::runProgram(mode.program, args);
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_NE(run.err.find("[error] " + named.string() + " is inside the data folder" + kAnInput),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(testsupport::slurp(sheet), before);
+      EXPECT_EQ(fs::exists(root / "world" / "out"), false);
     }
   }
 }
