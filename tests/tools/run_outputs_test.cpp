@@ -66,7 +66,7 @@ struct ModeCase {
 std::vector<ModeCase> modeCases() {
   using Args = std::vector<std::string>;
   const fs::path ovoro = testsupport::ovoroBinary();
-  return {
+  std::vector<ModeCase> cases = {
       {"the autopilot's recording and log", ovoro, "rec.txt", "old\n", kTwoOutputs,
        [](const fs::path& dir, const fs::path& file, const fs::path& again) {
          return Args{"--autopilot", (dir / "route.txt").string(), "--out", file.string(), "--log",
@@ -148,6 +148,17 @@ std::vector<ModeCase> modeCases() {
                      "1"};
        }},
   };
+  // The golden makers write a JSON and the PNG beside it, rendered from the data.
+  for (const char* tool : {"ovoro_area_golden", "ovoro_picture_golden", "ovoro_screen_golden"}) {
+    cases.push_back({tool, fs::path(OVORO_BINARY_DIR) / tool, "root/world/world.json", "", kAnInput,
+                     [area = std::string(tool) == "ovoro_area_golden"](
+                         const fs::path& dir, const fs::path&, const fs::path& again) {
+                       Args args{(dir / "root").string(), again.string()};
+                       if (area) args.insert(args.end(), {"21", "0"});  // a new golden's place
+                       return args;
+                     }});
+  }
+  return cases;
 }
 
 TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
