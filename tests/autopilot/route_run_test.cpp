@@ -613,8 +613,9 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
 
   // Stored, "collect try" fits where it ended: its search, run there, takes no star either.
   const std::string again = testsupport::stdoutOf([&] {
-    testsupport::stderrOf(
-        [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+    testsupport::stderrOf([&] {
+      status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", "", {});
+    });
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(again.find("no longer fit"), std::string::npos) << again;
