@@ -102,6 +102,12 @@ int runReplay(Data& data, const app::Options& options) {
     return 2;
   }
   if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
+  const std::filesystem::path trace = options.replay;
+  if (!app::portPicturesAllowed(data.root, options.frames,
+                                {trace / "state.jsonl", trace / "calls.jsonl", trace / "z80.jsonl",
+                                 options.sprites, options.recording})) {
+    return 2;
+  }
   if (!loadRom(data)) return 2;
 
   const std::filesystem::path folder = options.replay;

@@ -204,9 +204,10 @@ TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
   }
 }
 
-// A folder a run writes files of its own into (the recorder's goldens, the game's video) may not
-// lie inside the data folder, nor hold one of those names as a link to a data file, which the
-// write would follow: refused with one line naming it and status 2, the data left as it was.
+// A folder a run writes files of its own into (the recorder's goldens, the game's video, the
+// replay's port pictures beside its goldens) may not lie inside the data folder, nor hold one of
+// those names as a link to a data file, which the write would follow: refused with one line naming
+// it and status 2, the data left as it was.
 TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
   struct Case {
     const char* what;
@@ -214,6 +215,7 @@ TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
     const char* option;
     const char* ownName;  // a name the run writes into that folder
     std::vector<std::string> rest;
+    bool read = false;  // the folder is read too, so it is there before the run
   };
   const Case modes[] = {
       {"the recorder's goldens",
@@ -226,6 +228,12 @@ TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
        "--video",
        "frame_000001.png",
        {"--user", "user", "--quit-after-frames", "1"}},
+      {"the replay's port pictures",
+       testsupport::ovoroBinary(),
+       "--frames",
+       "row_00001.port.png",
+       {"--replay", "T"},
+       true},
   };
   for (const Case& mode : modes) {
     for (bool inside : {true, false}) {
@@ -233,8 +241,9 @@ TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
       testsupport::TempDir dir;
       const fs::path root = copyData(dir.path());
       const fs::path sheet = root / "assets" / "data" / "tables.json";
-      const std::string before = testsupport::slurp(sheet);
       fs::path folder = root / "world" / "out";
+      if (mode.read) fs::create_directories(folder);
+      const std::set<std::string> data = listing(root);
       fs::path named = folder;
       if (!inside) {
         folder = dir / "out";
@@ -251,8 +260,7 @@ TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
       EXPECT_NE(run.err.find("[error] " + named.string() + " is inside the data folder" + kAnInput),
                 std::string::npos)
           << run.err;
-      EXPECT_EQ(testsupport::slurp(sheet), before);
-      EXPECT_EQ(fs::exists(root / "world" / "out"), false);
+      EXPECT_EQ(listing(root), data);
     }
   }
 }
