@@ -15,7 +15,10 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return resolvedPath(a) == resolvedPath(b);
 }
 
-bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+namespace {
+
+// Whether the path lies inside the folder by its resolved path.
+bool pathInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
   const std::filesystem::path file = resolvedPath(path);
   const std::filesystem::path base = resolvedPath(folder);
   auto part = file.begin();
@@ -25,6 +28,36 @@ bool insideFolder(const std::filesystem::path& path, const std::filesystem::path
     ++part;
   }
   return part != file.end();
+}
+
+// Whether a file with more than one name is one of the folder's files under another name: a
+// writer that writes in place (an input recording) would change that file.
+bool hardLinkInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) ||
+      std::filesystem::hard_link_count(path, error) < 2 || error) {
+    return false;
+  }
+  std::filesystem::recursive_directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::recursive_directory_iterator();
+       entry.increment(error)) {
+    std::error_code unlike;
+    if (entry->is_regular_file(unlike) && std::filesystem::equivalent(entry->path(), path, unlike))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  return pathInside(path, folder) || hardLinkInside(path, folder);
+}
+
+RunFiles::RunFiles(const std::filesystem::path& dataRoot) {
+  if (dataRoot.empty() || isEmbeddedPath(dataRoot.native()) || dataRoot == kEmbeddedRoot) return;
+  readsInside(dataRoot / "assets", "inside the data folder");
+  readsInside(dataRoot / "world", "inside the data folder");
 }
 
 bool RunFiles::inFolder(const std::filesystem::path& output, const Folder& folder) {
@@ -63,22 +96,48 @@ void RunFiles::readsInside(const std::filesystem::path& folder, std::string wher
   if (!folder.empty()) reads_.push_back({folder, std::move(where), true});
 }
 
-void RunFiles::readsData(const std::filesystem::path& root) {
-  if (root.empty() || isEmbeddedPath(root.native()) || root == kEmbeddedRoot) return;
-  readsInside(root / "assets", "inside the data folder");
-  readsInside(root / "world", "inside the data folder");
+bool RunFiles::replaces(const std::filesystem::path& output, const Read& read) {
+  if (!read.inside) return sameFile(output, read.path);
+  return sameFile(output, read.path) || insideFolder(output, read.path);
+}
+
+bool RunFiles::checkAgainstReads(const std::filesystem::path& output) const {
+  for (const Read& read : reads_) {
+    if (replaces(output, read)) {
+      logMessage(kLogError, "%s is %s: an output must be another file", output.c_str(),
+                 read.what.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool RunFiles::check() const {
-  for (size_t i = 0; i < outputs_.size(); ++i) {
-    const std::filesystem::path& output = outputs_[i];
+  // A folder written into lies outside what the run reads, no file the run reads is one of its
+  // own names, and none of its own names leads to such a file (a link left in a golden or video
+  // folder, which a write would follow).
+  for (const Folder& folder : folders_) {
+    if (!checkAgainstReads(folder.folder)) return false;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+      if (folder.ours && !folder.ours(entry->path().filename().native())) continue;
+      // A file of one name, not a link, is the folder's own.
+      std::error_code unknown;
+      if (!entry->is_symlink(unknown) && entry->hard_link_count(unknown) < 2) continue;
+      if (!checkAgainstReads(entry->path())) return false;
+    }
     for (const Read& read : reads_) {
-      if (read.inside ? insideFolder(output, read.path) : sameFile(output, read.path)) {
-        logMessage(kLogError, "%s is %s: an output must be another file", output.c_str(),
+      if (!read.inside && inFolder(read.path, folder)) {
+        logMessage(kLogError, "%s is %s: an output must be another file", read.path.c_str(),
                    read.what.c_str());
         return false;
       }
     }
+  }
+  for (size_t i = 0; i < outputs_.size(); ++i) {
+    const std::filesystem::path& output = outputs_[i];
+    if (!checkAgainstReads(output)) return false;
     bool twice = false;
     for (size_t j = 0; j < i && !twice; ++j) twice = sameFile(output, outputs_[j]);
     // A file the run also makes in one of its folders.

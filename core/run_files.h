@@ -3,7 +3,9 @@
 // output, or of a file the run reads? Two paths name one file when the file system says they are
 // one (a hard link, a link, another spelling of an existing path), or, for a file not there yet,
 // when their absolute paths agree with "." and ".." taken out and every link followed (a link
-// that leads nowhere stands for the file it would make). A list owns nothing but the paths.
+// that leads nowhere stands for the file it would make). Every run reads its data root's files,
+// so a list begins with them; a folder the run writes into may not lie among them, nor may one of
+// its own names lead to a file the run reads. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
@@ -15,11 +17,16 @@
 // Whether two paths name one file, by the rule above.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Whether the path lies inside the folder (at any depth), links followed.
+// Whether the path lies inside the folder (at any depth), links followed, or is one of the
+// folder's files under a hard link's name.
 bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 class RunFiles {
  public:
+  // The files of a run that loads its data from the root: its assets/ and world/ folders are
+  // read (nothing for the compiled-in data or an empty root).
+  explicit RunFiles(const std::filesystem::path& dataRoot);
+
   // The files a run writes into a folder whose names it chooses as it goes (goldens, video
   // frames, saves): `ours` says which names are the run's.
   using NameTest = std::function<bool(std::string_view name)>;
@@ -34,9 +41,6 @@ class RunFiles {
   // The files inside a folder that the run reads (the data folder's files), and the words that
   // say where an output lies then ("inside the data folder").
   void readsInside(const std::filesystem::path& folder, std::string where);
-  // The data root's folders of data (assets/ and world/), which every mode that loads the world
-  // reads; nothing for the compiled-in data.
-  void readsData(const std::filesystem::path& root);
 
   // True when no output takes the place of another output or of a file the run reads; otherwise
   // false after one error line naming the output as it was given: "%s is named for two outputs:
@@ -56,6 +60,10 @@ class RunFiles {
   };
   // Whether the output is one of the files the run makes in the folder.
   static bool inFolder(const std::filesystem::path& output, const Folder& folder);
+  // Whether an output (a file, or a folder written into) takes the place of what the run reads.
+  static bool replaces(const std::filesystem::path& output, const Read& read);
+  // True when the output replaces nothing the run reads; otherwise false after the line.
+  bool checkAgainstReads(const std::filesystem::path& output) const;
 
   std::vector<std::filesystem::path> outputs_;
   std::vector<Folder> folders_;

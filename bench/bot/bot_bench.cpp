@@ -24,7 +24,7 @@ void botTicks(benchmark::State& loop) {
   {
     // The summary lines go to /dev/null; the benchmark's own report keeps standard output.
     benchdata::QuietStdout quiet;
-    for (auto _ : loop) status |= app::runBot(*demo->world, *demo->rom, 7, kTicks, 0, out, {});
+    for (auto _ : loop) status |= app::runBot(*demo->world, *demo->rom, 7, kTicks, 0, out, {}, {});
   }
   std::filesystem::remove(out);
   if (status != 0) loop.SkipWithError("the bot's run did not end with status 0");

@@ -19,8 +19,7 @@ int renderAreaToFile(Data& data, int area, int camera, const std::string& out) {
     std::fprintf(stderr, "--render-area needs --camera X and --out FILE\n");
     return 2;
   }
-  RunFiles files;
-  files.readsData(data.root);
+  RunFiles files(data.root);
   files.writes(out);
   if (!files.check()) return 2;
   std::optional<render::Frame> frame = renderArea(data, area, camera, {});

@@ -115,10 +115,10 @@ uint8_t BotPlayer::choosePad(char kind, BotRandom& random) {
 }
 
 int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, int64_t ticks,
-           int64_t language, const std::filesystem::path& out,
-           const std::filesystem::path& prefix) {
-  // The recording may not take the place of the prefix it plays first.
-  RunFiles files;
+           int64_t language, const std::filesystem::path& out, const std::filesystem::path& prefix,
+           const std::filesystem::path& dataRoot) {
+  // The recording may not take the place of the prefix it plays first, nor of the data.
+  RunFiles files(dataRoot);
   files.reads(prefix, "the --prefix recording");
   files.writes(out);
   if (!files.check()) return 2;

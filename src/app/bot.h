@@ -46,8 +46,10 @@ struct BotPlayer {
 // drawn pads, recording to `out`, and prints the summary line. Status 0 when the ticks ran out or
 // the game ended, 1 when the recording cannot be written (the run ends at the first line that
 // fails, the file cut back to its last whole line), 2 for an unreadable prefix or one that
-// does not fit, 3 when the new game fails or the simulation stops.
+// does not fit, 3 when the new game fails or the simulation stops. `dataRoot` is where the world
+// and the ROM tables were read (empty: nowhere on disk); the recording may not lie among them.
 int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, int64_t ticks,
-           int64_t language, const std::filesystem::path& out, const std::filesystem::path& prefix);
+           int64_t language, const std::filesystem::path& out, const std::filesystem::path& prefix,
+           const std::filesystem::path& dataRoot);
 
 }  // namespace app

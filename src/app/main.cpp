@@ -102,6 +102,12 @@ int runReplay(Data& data, const app::Options& options) {
     return 2;
   }
   if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
+  const std::filesystem::path trace = options.replay;
+  if (!app::portPicturesAllowed(data.root, options.frames,
+                                {trace / "state.jsonl", trace / "calls.jsonl", trace / "z80.jsonl",
+                                 options.sprites, options.recording})) {
+    return 2;
+  }
   if (!loadRom(data)) return 2;
 
   const std::filesystem::path folder = options.replay;
@@ -160,7 +166,7 @@ int runMode(Data& data, const app::Options& options) {
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
-                               options.log, options.states);
+                               options.log, options.states, data.root);
     case app::Mode::kBot:
       // A recording in another language could never be read back, so it is not made.
       if (options.language < 0 || options.language > 4) {
@@ -176,7 +182,7 @@ int runMode(Data& data, const app::Options& options) {
       removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
-                         options.ticks, options.language, options.out, options.prefix);
+                         options.ticks, options.language, options.out, options.prefix, data.root);
     case app::Mode::kReplay:
       removeTemporaryFilesOnStop();
       return runReplay(data, options);

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/palette_png.h"
 #include "core/picture_compare.h"
+#include "core/run_files.h"
 #include "render/tick_picture.h"
 #include "sim/simulation.h"
 
@@ -26,6 +27,20 @@ constexpr int64_t kLanguages = 5;
 constexpr int64_t kMostTicks = 1'000'000;
 
 }  // namespace
+
+std::filesystem::path goldenPngOf(const std::filesystem::path& json) {
+  std::filesystem::path png = json;
+  png.replace_extension(".png");
+  return png;
+}
+
+bool goldenOutputsAllowed(const std::filesystem::path& dataRoot,
+                          const std::filesystem::path& json) {
+  RunFiles files(dataRoot);
+  files.writes(json);
+  files.writes(goldenPngOf(json));
+  return files.check();
+}
 
 std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram) {
   JsonRef root = doc.root();

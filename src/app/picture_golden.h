@@ -43,6 +43,13 @@ struct PictureGolden {
 // The golden's values; nothing after one error line naming the file and its first fault. Without
 // `needCram` a golden may lack its colour RAM (the tool makes it).
 std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram);
+
+// The palette PNG beside a golden's JSON (every kind of golden: area, screen, picture).
+std::filesystem::path goldenPngOf(const std::filesystem::path& json);
+
+// Whether a golden maker may write the JSON and the PNG beside it: refused, after one line, when
+// either lies inside the data folder it renders from or the two are one file (a link).
+bool goldenOutputsAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& json);
 // The golden's JSON text with the given colour RAM.
 std::string pictureGoldenText(const PictureGolden& golden, const Cram& cram);
 

@@ -107,9 +107,8 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
          const std::string& user, bool intro) {
   const std::filesystem::path root(data.root);
   // The files the run names up front: none may take the place of another or of one it reads.
-  RunFiles files;
+  RunFiles files(root);
   files.reads(playbackPath, "the --playback recording");
-  files.readsData(root);
   files.writes(out);
   if (!out.empty()) files.writes(GameRunner::crtPicturePath(out));
   files.writesInto(videoFolder, VideoCapture::writesFile);

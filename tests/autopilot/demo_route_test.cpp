@@ -33,7 +33,7 @@ TEST(DemoRoute, ItsCacheReplaysEveryCommandWithoutASearch) {
   const std::string out = testsupport::stdoutOf([&] {
     err = testsupport::stderrOf([&] {
       status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt",
-                                 folder / "rec.txt", "", "");
+                                 folder / "rec.txt", "", "", {});
     });
   });
   ASSERT_EQ(status, 0) << out << err;

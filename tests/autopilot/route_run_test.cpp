@@ -88,7 +88,7 @@ class RouteRun : public testing::Test {
     RunResult result;
     result.out = testsupport::stdoutOf([&] {
       result.err = testsupport::stderrOf([&] {
-        result.status = app::runAutopilot(demo()->world, demo()->rom, route, out, log, states);
+        result.status = app::runAutopilot(demo()->world, demo()->rom, route, out, log, states, {});
       });
     });
     return result;
@@ -600,8 +600,9 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
       folder.write("route.txt", "collect try nodes=50\nexpect starsleft=249\ncollect nodes=50\n");
   int status = -1;
   const std::string out = testsupport::stdoutOf([&] {
-    testsupport::stderrOf(
-        [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+    testsupport::stderrOf([&] {
+      status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", "", {});
+    });
   });
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("  collect: 1 left here\nline    1  ticks      0-"), std::string::npos) << out;
@@ -612,8 +613,9 @@ TEST_F(RouteRun, CollectTryLeavesTheStarsItCannotReach) {
 
   // Stored, "collect try" fits where it ended: its search, run there, takes no star either.
   const std::string again = testsupport::stdoutOf([&] {
-    testsupport::stderrOf(
-        [&] { status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", ""); });
+    testsupport::stderrOf([&] {
+      status = app::runAutopilot(lifted, demo()->rom, path, folder / "rec.txt", "", "", {});
+    });
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(again.find("no longer fit"), std::string::npos) << again;

@@ -119,7 +119,7 @@ const RoutePlay& routePlay() {
     const std::string out = testsupport::stdoutOf([&] {
       err = testsupport::stderrOf([&] {
         status = app::runAutopilot(demo()->world, demo()->rom, folder / "route.txt",
-                                   folder / "rec.txt", "", "");
+                                   folder / "rec.txt", "", "", {});
       });
     });
     std::optional<app::InputRecording> recording = app::readRecording(folder / "rec.txt");

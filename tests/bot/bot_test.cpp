@@ -89,7 +89,7 @@ class BotRun : public DemoRomTest {
           const std::filesystem::path& prefix = {}, int64_t language = 0) {
     int status = 0;
     printed = testsupport::stdoutOf(
-        [&] { status = app::runBot(*world, *rom, seed, ticks, language, out, prefix); });
+        [&] { status = app::runBot(*world, *rom, seed, ticks, language, out, prefix, {}); });
     return status;
   }
   // The recording's lines after its comment lines and header.

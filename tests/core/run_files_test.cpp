@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,7 @@ TEST(RunFiles, OneFileNamedTwiceIsRefusedHoweverItIsSpelled) {
     const fs::path file = dir.write("a.txt", "old\n");
     const fs::path again = testsupport::spellAgain(file, how);
 
-    RunFiles outputs;
+    RunFiles outputs{fs::path()};
     outputs.writes(file);
     outputs.writes(again);
     Checked result = check(outputs);
@@ -47,7 +48,7 @@ TEST(RunFiles, OneFileNamedTwiceIsRefusedHoweverItIsSpelled) {
     EXPECT_EQ(result.err, "[error] " + again.string() +
                               " is named for two outputs: each output must be its own file\n");
 
-    RunFiles reading;
+    RunFiles reading{fs::path()};
     reading.reads(file, "the recording played");
     reading.writes(dir / "other.txt");
     reading.writes(again);
@@ -80,7 +81,7 @@ TEST(RunFiles, FilesNotThereYetAreComparedByWhereTheyWouldBe) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a.string() + " and " + c.b.string());
     EXPECT_EQ(sameFile(c.a, c.b) && !c.b.empty(), c.same);
-    RunFiles files;
+    RunFiles files{fs::path()};
     files.writes(c.a);
     files.writes(c.b);
     EXPECT_EQ(check(files).ok, !c.same);
@@ -90,7 +91,7 @@ TEST(RunFiles, FilesNotThereYetAreComparedByWhereTheyWouldBe) {
 }
 
 // A folder the run writes files of its own into takes those names only; the data folder's files
-// are all read.
+// are all read, and a folder written into may not lead to them.
 TEST(RunFiles, FoldersClaimTheirOwnNames) {
   TempDir dir;
   fs::create_directories(dir / "frames");
@@ -112,17 +113,68 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output.string());
-    RunFiles files;
-    files.readsData(dir / "root");
+    RunFiles files(dir / "root");
     files.writesInto(dir / "frames", ours);
     files.writes(c.output);
     const Checked result = check(files);
     EXPECT_EQ(result.ok, std::string_view(c.line).empty());
     EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
   }
+  // A folder written into lies outside the data, and none of its own names leads into it or to a
+  // file the run reads; another name in it may.
+  const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
+  const fs::path played = dir.write("played.txt", "recording");
+  fs::create_hard_link(sheet, dir / "sheet_hard.png");
+  struct FolderCase {
+    const char* what;
+    fs::path folder;
+    std::function<void(const fs::path& folder)> plant;  // what is left in the folder first
+    std::string line;                                   // empty: accepted
+  };
+  const FolderCase folders[] = {
+      {"a folder inside the data", dir / "root" / "world" / "frames", {}, "is inside the data"},
+      {"the data folder spelled with ./", dir / "root" / "." / "assets", {}, "is inside the data"},
+      {"an own name linked to the data", dir / "frames",
+       [&](const fs::path& f) { fs::create_symlink(sheet, f / "frame_000001.png"); },
+       (dir / "frames" / "frame_000001.png").string() + " is inside the data folder"},
+      {"an own name hard-linked to the data", dir / "frames",
+       [&](const fs::path& f) { fs::create_hard_link(sheet, f / "frame_000002.png"); },
+       "frame_000002.png is inside the data folder"},
+      {"an own name linked to the recording played", dir / "frames",
+       [&](const fs::path& f) { fs::create_symlink(played, f / "frame_000003.png"); },
+       "frame_000003.png is the recording played"},
+      {"the recording played among the own names", dir / "frames",
+       [&](const fs::path&) { fs::copy_file(played, dir / "frames" / "frame_000004.png"); }, ""},
+      {"another name linked to the data", dir / "frames",
+       [&](const fs::path& f) { fs::create_symlink(sheet, f / "picture.png"); }, ""},
+  };
+  for (const FolderCase& c : folders) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "frames");
+    fs::create_directories(dir / "frames");
+    if (c.plant) c.plant(dir / "frames");
+    RunFiles files(dir / "root");
+    files.reads(played, "the recording played");
+    files.writesInto(c.folder, ours);
+    const Checked result = check(files);
+    EXPECT_EQ(result.ok, c.line.empty());
+    EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+  }
+  {
+    // The recording played is one of the folder's own names.
+    RunFiles files(dir / "root");
+    files.reads(dir / "frames" / "." / "frame_000009.png", "the recording played");
+    files.writesInto(dir / "frames", ours);
+    EXPECT_NE(check(files).err.find("is the recording played"), std::string::npos);
+  }
+  // An output elsewhere that is a data file's second name (an input recording is written in place).
+  RunFiles hard(dir / "root");
+  hard.writes(dir / "sheet_hard.png");
+  EXPECT_NE(check(hard).err.find("sheet_hard.png is inside the data folder"), std::string::npos);
+  EXPECT_EQ(slurp(sheet), "sheet");
+
   // The compiled-in data has no files on disk to protect.
-  RunFiles embedded;
-  embedded.readsData(std::string(kEmbeddedRoot));
+  RunFiles embedded{fs::path(kEmbeddedRoot)};
   embedded.writes(dir / "assets" / "x.png");
   EXPECT_TRUE(check(embedded).ok);
 }

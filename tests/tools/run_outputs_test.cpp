@@ -66,7 +66,7 @@ struct ModeCase {
 std::vector<ModeCase> modeCases() {
   using Args = std::vector<std::string>;
   const fs::path ovoro = testsupport::ovoroBinary();
-  return {
+  std::vector<ModeCase> cases = {
       {"the autopilot's recording and log", ovoro, "rec.txt", "old\n", kTwoOutputs,
        [](const fs::path& dir, const fs::path& file, const fs::path& again) {
          return Args{"--autopilot", (dir / "route.txt").string(), "--out", file.string(), "--log",
@@ -101,6 +101,16 @@ std::vector<ModeCase> modeCases() {
        [](const fs::path& dir, const fs::path& file, const fs::path& again) {
          return Args{"--data",     kSource.string(), "--out",    (dir / "T").string(),
                      "--playback", file.string(),    "--inputs", again.string()};
+       }},
+      {"the autopilot's recording and the data", ovoro, "root/world/world.json", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--autopilot", (dir / "route.txt").string(),
+                     "--out",  again.string()};
+       }},
+      {"the bot's recording and the data", ovoro, "root/assets/data/tables.json", "", kAnInput,
+       [](const fs::path& dir, const fs::path&, const fs::path& again) {
+         return Args{"--data", (dir / "root").string(), "--bot", "1", "--ticks", "5",
+                     "--out",  again.string()};
        }},
       {"the WAV render and the data", ovoro, "root/assets/audio/driver.bin", "", kAnInput,
        [](const fs::path& dir, const fs::path&, const fs::path& again) {
@@ -138,6 +148,17 @@ std::vector<ModeCase> modeCases() {
                      "1"};
        }},
   };
+  // The golden makers write a JSON and the PNG beside it, rendered from the data.
+  for (const char* tool : {"ovoro_area_golden", "ovoro_picture_golden", "ovoro_screen_golden"}) {
+    cases.push_back({tool, fs::path(OVORO_BINARY_DIR) / tool, "root/world/world.json", "", kAnInput,
+                     [area = std::string(tool) == "ovoro_area_golden"](
+                         const fs::path& dir, const fs::path&, const fs::path& again) {
+                       Args args{(dir / "root").string(), again.string()};
+                       if (area) args.insert(args.end(), {"21", "0"});  // a new golden's place
+                       return args;
+                     }});
+  }
+  return cases;
 }
 
 TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
@@ -179,6 +200,67 @@ TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
         return entry.starts_with((dir / "user").string());
       });
       EXPECT_EQ(after, expected);
+    }
+  }
+}
+
+// A folder a run writes files of its own into (the recorder's goldens, the game's video, the
+// replay's port pictures beside its goldens) may not lie inside the data folder, nor hold one of
+// those names as a link to a data file, which the write would follow: refused with one line naming
+// it and status 2, the data left as it was.
+TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
+  struct Case {
+    const char* what;
+    fs::path program;
+    const char* option;
+    const char* ownName;  // a name the run writes into that folder
+    std::vector<std::string> rest;
+    bool read = false;  // the folder is read too, so it is there before the run
+  };
+  const Case modes[] = {
+      {"the recorder's goldens",
+       kRecorder,
+       "--frames",
+       "row_00001.png",
+       {"--out", "T", "--new-game", "--script", "1:08", "--ticks", "5"}},
+      {"the game's video",
+       testsupport::ovoroBinary(),
+       "--video",
+       "frame_000001.png",
+       {"--user", "user", "--quit-after-frames", "1"}},
+      {"the replay's port pictures",
+       testsupport::ovoroBinary(),
+       "--frames",
+       "row_00001.port.png",
+       {"--replay", "T"},
+       true},
+  };
+  for (const Case& mode : modes) {
+    for (bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(mode.what) + (inside ? ", inside the data" : ", a link to it"));
+      testsupport::TempDir dir;
+      const fs::path root = copyData(dir.path());
+      const fs::path sheet = root / "assets" / "data" / "tables.json";
+      fs::path folder = root / "world" / "out";
+      if (mode.read) fs::create_directories(folder);
+      const std::set<std::string> data = listing(root);
+      fs::path named = folder;
+      if (!inside) {
+        folder = dir / "out";
+        named = folder / mode.ownName;
+        fs::create_directories(folder);
+        fs::create_symlink(sheet, named);
+      }
+      std::vector<std::string> args = {"--data", root.string(), mode.option, folder.string()};
+      for (const std::string& word : mode.rest) {
+        args.push_back(word == "T" || word == "user" ? (dir / word).string() : word);
+      }
+      const testsupport::ProgramRun run = testsupport::runProgram(mode.program, args);
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_NE(run.err.find("[error] " + named.string() + " is inside the data folder" + kAnInput),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(listing(root), data);
     }
   }
 }

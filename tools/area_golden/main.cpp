@@ -12,6 +12,7 @@
 #include "app/area_render.h"
 #include "app/data.h"
 #include "app/options.h"
+#include "app/picture_golden.h"
 #include "core/cells.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path json = argv[2];
+  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
   std::optional<app::AreaGolden> place;
   if (argc == 3) {
     std::optional<JsonDoc> doc = JsonDoc::read(json);
@@ -42,8 +44,7 @@ int main(int argc, char** argv) {
       app::renderArea(data, place->area, place->cameraX, place->animations);
   if (!frame) return 1;
 
-  std::filesystem::path png = json;
-  png.replace_extension(".png");
+  const std::filesystem::path png = app::goldenPngOf(json);
   nlohmann::ordered_json golden;
   golden["area"] = place->area;
   golden["camera_x"] = place->cameraX;

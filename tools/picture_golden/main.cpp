@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path json = argv[2];
+  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
   std::optional<JsonDoc> doc = JsonDoc::read(json);
   if (!doc) return 1;
   std::optional<app::PictureGolden> golden = app::readPictureGolden(*doc, false);
@@ -33,8 +34,7 @@ int main(int argc, char** argv) {
   std::optional<render::Frame> frame = app::replayPictureGolden(data, *golden);
   if (!frame) return 1;
 
-  std::filesystem::path png = json;
-  png.replace_extension(".png");
+  const std::filesystem::path png = app::goldenPngOf(json);
   if (!writeIndexedPng(png, frame->width, frame->height, frame->pixels,
                        cramToPngPalette(frame->cram)) ||
       !writeFile(json, app::pictureGoldenText(*golden, frame->cram)))

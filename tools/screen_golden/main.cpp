@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/data.h"
+#include "app/picture_golden.h"
 #include "app/screen_goldens.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path json = argv[2];
+  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
   std::optional<JsonDoc> doc = JsonDoc::read(json);
   if (!doc) return 1;
   std::optional<app::ScreenGolden> golden = app::readScreenGolden(*doc);
@@ -36,8 +38,7 @@ int main(int argc, char** argv) {
   std::optional<render::Frame> frame = app::replayScreenGolden(data, *golden);
   if (!frame) return 1;
 
-  std::filesystem::path png = json;
-  png.replace_extension(".png");
+  const std::filesystem::path png = app::goldenPngOf(json);
   nlohmann::ordered_json out;
   out["what"] = golden->what;
   out["start"] = golden->start;

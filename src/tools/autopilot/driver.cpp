@@ -1020,12 +1020,14 @@ bool recordingWritable(const std::filesystem::path& out) {
 
 int runAutopilot(const world::World& world, const sim::RomView& rom,
                  const std::filesystem::path& route, const std::filesystem::path& out,
-                 const std::filesystem::path& log, const std::filesystem::path& states) {
+                 const std::filesystem::path& log, const std::filesystem::path& states,
+                 const std::filesystem::path& dataRoot) {
   std::optional<std::vector<RouteCommand>> commands = readRoute(route, rom);
   if (!commands) return 2;
-  // No output may take the place of the route or its cache, nor of another output (the one that
-  // took its place last would leave the other lost under status 0): nothing is written then.
-  RunFiles files;
+  // No output may take the place of the route or its cache, the data, nor another output (the
+  // one that took its place last would leave the other lost under status 0): nothing is written
+  // then.
+  RunFiles files(dataRoot);
   files.reads(route, "the route or its cache");
   files.reads(cachePathOf(route), "the route or its cache");
   files.writes(out);

@@ -202,9 +202,8 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
     logMessage(kLogError, "--z80-trace: expected a trace folder and an output folder");
     return 2;
   }
-  RunFiles files;
+  RunFiles files(root);
   files.reads(folder / kCallsFile, "the trace's calls");
-  files.readsData(root);
   files.writes(output / kZ80InFile);
   files.writes(output / kYmPortFile);
   if (!files.check()) return 2;

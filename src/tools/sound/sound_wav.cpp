@@ -35,8 +35,7 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
                std::floor(static_cast<double>(kMostWavFrames) / kSoundWavRate));
     return 2;
   }
-  RunFiles files;
-  files.readsData(root);
+  RunFiles files(root);
   files.writes(output);
   if (!files.check()) return 2;
   std::optional<std::vector<uint8_t>> image = loadSoundDriver(root);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -12,11 +13,15 @@
 #include "core/files.h"
 #include "core/palette_png.h"
 #include "core/picture_compare.h"
+#include "core/run_files.h"
 #include "tools/trace/trace_file.h"
 
 namespace app {
 
 namespace {
+
+// How the name of the port's picture of a differing golden ends.
+constexpr const char* kPortPictureEnd = ".port.png";
 
 constexpr size_t kCramWords = 64;
 
@@ -51,6 +56,14 @@ void cannotCompare(const std::string& base) {
 }
 
 }  // namespace
+
+bool portPicturesAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& frames,
+                         const std::vector<std::filesystem::path>& reads) {
+  RunFiles files(dataRoot);
+  for (const std::filesystem::path& path : reads) files.reads(path, "a file the replay reads");
+  files.writesInto(frames, [](std::string_view name) { return name.ends_with(kPortPictureEnd); });
+  return files.check();
+}
 
 nlohmann::json readGoldenJson(const std::filesystem::path& path) {
   std::optional<std::string> text = readText(path);
@@ -118,7 +131,7 @@ GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std
   const PictureDifference difference = countPictureDifference(*golden, *cram, *picture);
   if (difference.none()) return GoldenResult::kEqual;
 
-  const std::filesystem::path port = folder / (base + ".port.png");
+  const std::filesystem::path port = folder / (base + kPortPictureEnd);
   const int32_t width = std::max(0, picture->width);
   const int32_t height = std::max(0, picture->height);
   // A failed write has its own error line; the verdict is the same.

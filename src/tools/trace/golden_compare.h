@@ -19,6 +19,13 @@ namespace app {
 
 enum class GoldenResult { kEqual, kDiffers, kCannotCompare };
 
+// Whether a replay may write its port pictures into the golden folder: refused, after one line,
+// when the folder lies inside the data folder, or when one of the port pictures' names there is a
+// link to the data or to a file the replay reads (the trace folder's files, the sprite log, the
+// recording), which the write would follow.
+bool portPicturesAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& frames,
+                         const std::vector<std::filesystem::path>& reads);
+
 // The comparison with its kind of failure: kCannotCompare (the golden's PNG or JSON cannot be
 // read, the JSON is not an object whose "cram" holds 64 integers, or there is no picture) prints
 // "FRAME %s: cannot read the golden or draw the state"; kDiffers writes the port's picture and

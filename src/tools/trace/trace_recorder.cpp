@@ -254,9 +254,8 @@ bool Recorder::openFiles() {
 }
 
 bool Recorder::checkOutputs() const {
-  RunFiles files;
+  RunFiles files(data_.root);
   files.reads(setup_.played, "the --playback recording");
-  files.readsData(data_.root);
   for (const char* name : {"state.jsonl", "calls.jsonl", "z80.jsonl"}) {
     files.writes(setup_.out / name);
   }
