@@ -34,7 +34,9 @@ std::set<std::string> listing(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
     std::string item = entry.path().string();
     if (entry.is_regular_file() && !entry.is_symlink()) {
-      item += " " + std::to_string(std::hash<std::string>()(testsupport::slurp(entry)));
+      const size_t hash = std::hash<std::string>()(testsupport::slurp(entry));
+      item.push_back(' ');
+      item.append(std::to_string(hash));
     }
     entries.insert(item);
   }
