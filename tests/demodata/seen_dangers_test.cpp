@@ -28,6 +28,7 @@
 #include "core/world.h"
 #include "demodata/bank_selections.h"
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/game_pictures.h"
 #include "render/sprites.h"
 #include "sim/simulation.h"
 #include "support/demo_data.h"
@@ -64,16 +65,8 @@ const std::map<int32_t, const char*>& dangerTags() {
   return tags;
 }
 
-// A colour word's relative luminance as a screen shows it: its levels made linear and weighed
-// as the eye weighs red, green and blue.
-double luminance(uint16_t word) {
-  const Rgb c = cramToRgb(word);
-  const auto linear = [](uint8_t level) {
-    const double v = level / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
+using demopictures::contrast;
+using demopictures::luminance;
 
 // What is seen of one sprite: the picture without it against the picture with it.
 struct Look {
@@ -107,7 +100,7 @@ Look lookOf(const render::Frame& bare, const render::Frame& with) {
       }
       const uint16_t colour = word(with, at(x, y));
       const double own = luminance(colour), behind = sum / count;
-      const double ratio = (std::max(own, behind) + 0.05) / (std::min(own, behind) + 0.05);
+      const double ratio = contrast(own, behind);
       ++look.drawn;
       look.shown += ratio >= kContrast ? 1 : 0;
       look.colours.insert(colour);
