@@ -97,8 +97,7 @@ void RunFiles::readsInside(const std::filesystem::path& folder, std::string wher
 }
 
 bool RunFiles::replaces(const std::filesystem::path& output, const Read& read) {
-  if (!read.inside) return sameFile(output, read.path);
-  return sameFile(output, read.path) || insideFolder(output, read.path);
+  return sameFile(output, read.path) || (read.inside && insideFolder(output, read.path));
 }
 
 bool RunFiles::checkAgainstReads(const std::filesystem::path& output) const {

@@ -104,8 +104,8 @@ int runReplay(Data& data, const app::Options& options) {
   if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
   const std::filesystem::path trace = options.replay;
   if (!app::portPicturesAllowed(data.root, options.frames,
-                                {trace / "state.jsonl", trace / "calls.jsonl", trace / "z80.jsonl",
-                                 options.sprites, options.recording})) {
+                                {trace / app::kTraceStateFile, trace / app::kTraceCallsFile,
+                                 trace / app::kTraceZ80File, options.sprites, options.recording})) {
     return 2;
   }
   if (!loadRom(data)) return 2;

@@ -33,6 +33,13 @@ constexpr int kNoticeMaxCells = 36;
 constexpr int kNoticeRight = 316;
 constexpr int kNoticeTop = 2;
 
+// The per-user files and folders the pause flow writes.
+constexpr const char* kQuickSaveFile = "quicksave.json";
+constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kErrorsFile = "errors.log";
+constexpr const char* kSavesFolder = "saves";
+constexpr const char* kScreenshotsFolder = "screenshots";
+
 // Texts.
 constexpr int kTextGameSaved = 8;
 constexpr int kTextSaveFailed = 9;
@@ -78,21 +85,21 @@ PauseFlow::PauseFlow(const ui::MenuArt& art, fs::path userFolder, std::vector<ui
     : art_(art),
       userFolder_(std::move(userFolder)),
       hooks_(std::move(hooks)),
-      settings_(loadSettings(userFolder_.empty() ? fs::path() : userFolder_ / "settings.json")),
+      settings_(loadSettings(userFolder_.empty() ? fs::path() : userFolder_ / kSettingsFile)),
       menu_(
           art, [this] { return listSlots(); }, places),
       places_(std::move(places)) {}
 
 fs::path PauseFlow::slotPath(int slot) const {
   if (userFolder_.empty()) return {};
-  if (slot == 0) return userFolder_ / "quicksave.json";
-  return userFolder_ / "saves" / ("slot_" + std::to_string(slot) + ".json");
+  if (slot == 0) return userFolder_ / kQuickSaveFile;
+  return userFolder_ / kSavesFolder / ("slot_" + std::to_string(slot) + ".json");
 }
 
 void PauseFlow::setFullscreen(bool on) {
   if (settings_.fullscreen == on) return;
   settings_.fullscreen = on;
-  if (!userFolder_.empty()) saveSettings(userFolder_ / "settings.json", settings_);
+  if (!userFolder_.empty()) saveSettings(userFolder_ / kSettingsFile, settings_);
 }
 
 std::vector<ui::SlotInfo> PauseFlow::listSlots() const {
@@ -199,7 +206,7 @@ void PauseFlow::screenshot(const ArgbImage& picture) {
   if (userFolder_.empty()) return;
   const int language = hooks_.language();
   const std::string stem = localTime("ovoro_%Y%m%d_%H%M%S", 64, std::time(nullptr));
-  const fs::path folder = userFolder_ / "screenshots";
+  const fs::path folder = userFolder_ / kScreenshotsFolder;
   // Two screenshots in one second would share a name: the later one takes "_2", "_3", ...
   fs::path path = folder / (stem + ".png");
   std::error_code error;
@@ -284,7 +291,7 @@ void PauseFlow::runRequests() {
       case ui::PauseMenu::kRequestSettings:
         settings_ = menu_.settings();
         if (!userFolder_.empty()) {
-          const fs::path path = userFolder_ / "settings.json";
+          const fs::path path = userFolder_ / kSettingsFile;
           if (!saveSettings(path, settings_)) {
             logMessage(kLogError, "settings: could not write %s", path.c_str());
           }
@@ -318,7 +325,7 @@ void PauseFlow::gameStopped(const std::string& reason, bool wentBack, const Argb
   if (!userFolder_.empty()) {
     std::error_code error;
     fs::create_directories(userFolder_, error);
-    const fs::path path = userFolder_ / "errors.log";
+    const fs::path path = userFolder_ / kErrorsFile;
     FILE* log = std::fopen(path.c_str(), "a");
     if (log == nullptr) {
       logMessage(kLogError, "could not write %s", path.c_str());
@@ -366,12 +373,12 @@ void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
   files.writesInto(userFolder, [](std::string_view name) {
     // The quick save's and the settings' temporary files share their names' beginnings.
     for (std::string_view file :
-         {"quicksave.json", "settings.json", "errors.log", "ovoro.log", "ovoro.prev.log"}) {
+         {kQuickSaveFile, kSettingsFile, kErrorsFile, "ovoro.log", "ovoro.prev.log"}) {
       if (name.starts_with(file)) return true;
     }
     return false;
   });
-  for (const char* folder : {"saves", "screenshots", "recordings"}) {
+  for (const char* folder : {kSavesFolder, kScreenshotsFolder, "recordings"}) {
     files.writesInto(userFolder / folder, {});
   }
 }

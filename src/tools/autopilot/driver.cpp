@@ -1027,14 +1027,14 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   // No output may take the place of the route or its cache, the data, nor another output (the
   // one that took its place last would leave the other lost under status 0): nothing is written
   // then.
+  const std::filesystem::path cachePath = cachePathOf(route);
   RunFiles files(dataRoot);
   files.reads(route, "the route or its cache");
-  files.reads(cachePathOf(route), "the route or its cache");
+  files.reads(cachePath, "the route or its cache");
   files.writes(out);
   files.writes(log);
   files.writes(states);
   if (!files.check()) return 2;
-  const std::filesystem::path cachePath = cachePathOf(route);
 
   Pilot pilot(world, rom);
   sim::Simulation& simulation = pilot.simulation();

@@ -142,7 +142,7 @@ void compareSpriteCalls(const sim::Simulation& game, SpriteLog& log, int64_t fra
 
 std::optional<std::vector<TraceRow>> readStepRows(const std::filesystem::path& folder,
                                                   const RowChooser& choose) {
-  const std::filesystem::path path = folder / "state.jsonl";
+  const std::filesystem::path path = folder / kTraceStateFile;
   TraceRows read = readTraceRows(path, choose);
   if (!read.opened) {
     std::printf("no %s\n", path.c_str());
@@ -363,7 +363,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
 
   SoundLog sounds;
   {
-    TraceCalls calls = readTraceCalls(folder / "calls.jsonl", LogRows::kReport);
+    TraceCalls calls = readTraceCalls(folder / kTraceCallsFile, LogRows::kReport);
     if (!calls.error.empty()) {
       std::printf("%s\n", calls.error.c_str());
       return 2;

@@ -27,6 +27,11 @@
 
 namespace app {
 
+// The files of a trace folder: its rows, the sound driver's calls, the Z80 RAM writes.
+constexpr const char* kTraceStateFile = "state.jsonl";
+constexpr const char* kTraceCallsFile = "calls.jsonl";
+constexpr const char* kTraceZ80File = "z80.jsonl";
+
 // A field of the game-over comparison and the width the console holds it at.
 struct GameOverField {
   const char* name = "";

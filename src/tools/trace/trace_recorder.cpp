@@ -239,8 +239,8 @@ bool Recorder::openFiles() {
   auto open = [](std::optional<FileWriter>& file, const std::filesystem::path& path) {
     return file.emplace(path).opened();
   };
-  bool ok = open(state_, setup_.out / "state.jsonl") && open(calls_, setup_.out / "calls.jsonl") &&
-            open(z80_, setup_.out / "z80.jsonl");
+  bool ok = open(state_, setup_.out / kTraceStateFile) &&
+            open(calls_, setup_.out / kTraceCallsFile) && open(z80_, setup_.out / kTraceZ80File);
   if (ok && !setup_.sprites.empty()) ok = open(sprites_, setup_.sprites);
   if (ok && !setup_.frames.empty()) {
     std::error_code code;
@@ -256,7 +256,7 @@ bool Recorder::openFiles() {
 bool Recorder::checkOutputs() const {
   RunFiles files(data_.root);
   files.reads(setup_.played, "the --playback recording");
-  for (const char* name : {"state.jsonl", "calls.jsonl", "z80.jsonl"}) {
+  for (const char* name : {kTraceStateFile, kTraceCallsFile, kTraceZ80File}) {
     files.writes(setup_.out / name);
   }
   files.writes(setup_.sprites);
