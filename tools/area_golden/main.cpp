@@ -18,9 +18,10 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "render/area_scene.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3 && argc < 5) {
     std::fprintf(stderr, "usage: %s DATA GOLDEN.json [AREA CAMERA [FRAME ...]]\n", argv[0]);
     return 2;

@@ -16,9 +16,10 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "sim/rom_view.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s DATA GOLDEN.json\n", argv[0]);
     return 2;
