@@ -324,6 +324,24 @@ TEST(RunOutputs, ALinkBetweenTwoNamesOfAFolderOfOutputsIsRefused) {
   }
 }
 
+// A golden maker writes the picture and its JSON together: a JSON that cannot be written (a link
+// to a full device) leaves the old picture beside it, with "cannot write" naming the JSON and
+// status 1.
+TEST(RunOutputs, AGoldenMakerWritesThePictureAndItsJsonOrNeither) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  testsupport::TempDir dir;
+  const fs::path png = dir.write("golden.png", "the old picture");
+  const fs::path json = dir / "golden.json";
+  fs::create_symlink("/dev/full", json);
+  const testsupport::ProgramRun run =
+      testsupport::runProgram(fs::path(OVORO_BINARY_DIR) / "ovoro_area_golden",
+                              {kSource.string(), json.string(), "21", "0"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write " + json.string()), std::string::npos) << run.err;
+  EXPECT_EQ(testsupport::slurp(png), "the old picture");
+  EXPECT_TRUE(testsupport::partFilesIn(dir.path()).empty());
+}
+
 // The Z80 trace writes two files of fixed names into its folder: a link there to the trace's
 // calls, or to the other output, is refused before either is written.
 TEST(RunOutputs, TheZ80TraceRefusesLinksToWhatItReadsOrWrites) {

@@ -51,10 +51,10 @@ int programMain(int argc, char** argv) {
   golden["camera_x"] = place->cameraX;
   golden["animations"] = place->animations;
   golden["cram"] = std::vector<uint16_t>(frame->cram.begin(), frame->cram.end());
-  if (!writeIndexedPng(png, frame->width, app::kAreaPictureHeight, app::areaRows(*frame),
-                       cramToPngPalette(frame->cram)) ||
-      !writeFile(json, golden.dump() + "\n"))
+  if (!writeIndexedPngWithText(png, frame->width, app::kAreaPictureHeight, app::areaRows(*frame),
+                               cramToPngPalette(frame->cram), json, golden.dump() + "\n")) {
     return 1;
+  }
   std::printf("%s: area %d at camera %d\n", json.string().c_str(), place->area, place->cameraX);
   return 0;
 }

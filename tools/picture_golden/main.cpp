@@ -36,10 +36,11 @@ int programMain(int argc, char** argv) {
   if (!frame) return 1;
 
   const std::filesystem::path png = app::goldenPngOf(json);
-  if (!writeIndexedPng(png, frame->width, frame->height, frame->pixels,
-                       cramToPngPalette(frame->cram)) ||
-      !writeFile(json, app::pictureGoldenText(*golden, frame->cram)))
+  if (!writeIndexedPngWithText(png, frame->width, frame->height, frame->pixels,
+                               cramToPngPalette(frame->cram), json,
+                               app::pictureGoldenText(*golden, frame->cram))) {
     return 1;
+  }
   std::printf("%s: tick %lld\n", json.string().c_str(), static_cast<long long>(golden->tick));
   return 0;
 }
