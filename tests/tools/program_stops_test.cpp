@@ -29,16 +29,6 @@ std::set<std::string> builtPrograms() {
   return names;
 }
 
-std::vector<fs::path> partFilesBelow(const fs::path& folder) {
-  std::vector<fs::path> found;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.path().filename().string().find(".part") != std::string::npos) {
-      found.push_back(entry.path());
-    }
-  }
-  return found;
-}
-
 struct ProgramCase {
   const char* program;
   // The arguments of a run that writes more than the limit into the folder, and the file whose
@@ -96,7 +86,7 @@ TEST(ProgramStops, EveryProgramFailsAWritePastTheFileSizeLimitWithALine) {
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_NE(run.err.find("cannot write " + (dir / c.failing).string()), std::string::npos)
         << run.err;
-    EXPECT_TRUE(partFilesBelow(dir.path()).empty());
+    EXPECT_TRUE(testsupport::partFilesBelow(dir.path()).empty());
   }
   // A program added to the build needs its row here.
   EXPECT_EQ(covered, builtPrograms());
