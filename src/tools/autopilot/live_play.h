@@ -48,15 +48,15 @@ struct LivePhase {
   SimulationTest playable;
   // kSearch: the nodes of a path have distinct keys and lie at most `longestMove` ticks apart, so
   // a path plays at most `longestMove` ticks for each distinct key it passes, and the last few
-  // longest moves of a path hold a few distinct keys. Keys are counted a search at a time: a
-  // player that searches again from where its last path ended (the sea's stars, the tower's
-  // climbs) gives `searchEnd`, which, from the state a search sets off from, tells where that
-  // search's path ends at the earliest; the stretch from there to the next such place holds
-  // parts of at most `pathsPerStretch` paths (1 where that place is exactly where every search
-  // ends), and plays at most `longestMove` ticks for each distinct key it passes in each of them,
-  // and one more move for each path it enters in the middle. (Keys that repeat from one search to
-  // the next, as a hero jumping in place repeats them, so never add up over the searches. A key
-  // that holds the tick number, as the tower's does while the villain winds up and throws, tells a
+  // longest moves of a path hold a few distinct keys. The keys are counted one search at a time:
+  // a player that searches again from where its last path ended (the sea's stars, the tower's
+  // climbs) gives `searchEnd`, which, from the state a search sets off from, tells where its path
+  // ends at the earliest. A stretch from one such place to the next holds parts of at most
+  // `pathsPerStretch` paths (1 where that place is exactly where every search ends), so it plays
+  // at most `longestMove` ticks for each distinct key it passes in each of them and one move more
+  // for each it enters in the middle; a hero jumping in place, whose few dozen keys a count shared
+  // by all the searches would take again in every one, is found within one search. (A key that
+  // holds the tick number, as the tower's does while the villain winds up and throws, tells a
   // standstill apart only while the game keeps it there.)
   SimulationKey key;
   int64_t longestMove = 1;

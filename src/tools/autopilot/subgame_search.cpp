@@ -669,10 +669,11 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
     climbs.key = towerKey;
     climbs.moves = padsOf(towerMoves());
     climbs.longestMove = longestOf(towerMoves());
-    // A climb ends at the earliest where its lowest height is reached. A climb that went for a
-    // greater height may go on past that place and end inside the stretch after it, whose own
-    // earliest end the next climb, starting above that stretch's start, then reaches: a stretch
-    // holds parts of two climbs at most.
+    // A climb ends at the earliest where it first stands its lowest height above where it set
+    // off. One that went for a greater height may go on past that place and end inside the next
+    // stretch, but higher than where that stretch began (standing as high there would have ended
+    // it); the climb after it, set off from there, ends that stretch at the latest where it ends
+    // itself. So a stretch holds parts of two climbs at most.
     climbs.searchEnd = [](const sim::Simulation& from) {
       return towerGoal(heroY(from) - kTowerHeights[std::size(kTowerHeights) - 1], from.lives);
     };
