@@ -228,6 +228,9 @@ class GameRunner {
   bool running() const { return running_; }
   int exitStatus() const { return exitStatus_; }
   bool menuOpen() const;
+  // The pace of the pass's time: the demo's speed while the watch demo runs with no menu open,
+  // else 1 (an open menu goes at the player's pace whatever the demo's speed).
+  double passSpeed() const;
 
   // The state, read by the shell, the tests and the benchmarks.
   sim::Simulation& simulation() { return *simulation_; }
