@@ -146,8 +146,9 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
     return false;
   }
 
-  recorder_.setFolder(setup_.userFolder.empty() ? std::filesystem::path()
-                                                : setup_.userFolder / "recordings");
+  recorder_.setFolder(
+      setup_.userFolder.empty() ? std::filesystem::path() : setup_.userFolder / kRecordingsFolder,
+      setup_.files);
 
   demo_ = false;
   leaveRequest_ = false;
@@ -158,7 +159,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   previousDemoPad_ = 0;
 
   pauseFlow_ = std::make_unique<PauseFlow>(art_, setup_.userFolder, loadTeleportPlaces(data_.root),
-                                           makeHooks());
+                                           makeHooks(), setup_.files);
 
   if (introFrame_ >= 0) playSound();
 

@@ -143,6 +143,9 @@ struct RunSetup {
   KeyMap keys;
   std::optional<InputRecording> playback;  // "--playback", already read
   bool intro = true;                       // the opening sequence may play (it still needs to load)
+  // The run's checked files, against which each name it chooses as it goes (a new recording, a
+  // screenshot) is checked; not owned, null: none.
+  const RunFiles* files = nullptr;
 };
 
 class GameRunner {

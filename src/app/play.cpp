@@ -127,6 +127,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   setup.codeMenuVBlank = codeMenuVBlank;
   setup.crashTestFrame = crashTestFrame;
   setup.intro = intro;
+  setup.files = &files;
 
   // The scripted pads and keys.
   std::optional<PadMap> padMap = PadMap::read(pads);
