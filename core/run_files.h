@@ -5,7 +5,9 @@
 // when their absolute paths agree with "." and ".." taken out and every link followed (a link
 // that leads nowhere stands for the file it would make). Every run reads its data root's files,
 // so a list begins with them; a folder the run writes into may not lie among them, nor may one of
-// its own names lead to a file the run reads. A list owns nothing but the paths.
+// its own names lead to a file the run reads. A name the run chooses as it goes (a new input
+// recording, a screenshot) is asked the same question when it is chosen. A list owns nothing but
+// the paths.
 #pragma once
 
 #include <filesystem>
@@ -41,12 +43,20 @@ class RunFiles {
   // The files inside a folder that the run reads (the data folder's files), and the words that
   // say where an output lies then ("inside the data folder").
   void readsInside(const std::filesystem::path& folder, std::string where);
+  // A folder the run writes files into under names it chooses as it goes (input recordings,
+  // screenshots): check() takes the folder alone, so that a start costs the same however many
+  // files it holds, and each name is checked when it is chosen (checkNamed).
+  void namesInto(const std::filesystem::path& folder);
 
   // True when no output takes the place of another output or of a file the run reads; otherwise
   // false after one error line naming the output as it was given: "%s is named for two outputs:
   // each output must be its own file", or "%s is %s: an output must be another file" with the
   // words given for what it would replace. Nothing is written either way.
   bool check() const;
+  // A name the run has chosen in one of the namesInto folders, before it writes there: false,
+  // after the line of check(), when it takes the place of a file the run reads or of an output
+  // named up front.
+  bool checkNamed(const std::filesystem::path& path) const;
 
  private:
   struct Folder {
@@ -64,8 +74,12 @@ class RunFiles {
   static bool replaces(const std::filesystem::path& output, const Read& read);
   // True when the output replaces nothing the run reads; otherwise false after the line.
   bool checkAgainstReads(const std::filesystem::path& output) const;
+  // True when the output replaces nothing the run reads, none of the first `earlier` outputs and
+  // no file the run makes in its folders; otherwise false after the line.
+  bool checkOutput(const std::filesystem::path& output, size_t earlier) const;
 
   std::vector<std::filesystem::path> outputs_;
   std::vector<Folder> folders_;
   std::vector<Read> reads_;
+  std::vector<std::filesystem::path> namedFolders_;
 };
