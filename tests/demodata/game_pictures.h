@@ -1,8 +1,8 @@
 // The game's own picture of a place in the demo world, without sprites, under each time of day its
 // area has, and the lightness measures the looks checks take of it: a colour's relative luminance
 // as a screen shows it, the contrast ratio of two of them, and how much of a thing drawn into a
-// picture stands out from what lies round it. Shared by the checks of what signs, ways down and
-// dangers look like.
+// picture stands out from what lies round it. Shared by the checks of what signs, ways down,
+// dangers and the sea's bubbles look like.
 #pragma once
 
 #include <algorithm>
@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "core/cells.h"
 #include "core/world.h"
 #include "render/sprites.h"
+#include "render/subgame_pictures.h"
 #include "sim/simulation.h"
 #include "support/demo_data.h"
 
@@ -118,6 +120,21 @@ inline std::optional<render::Frame> areaPicture(const sim::Simulation& game, int
   state.palette_variant = static_cast<decltype(state.palette_variant)>(time);
   state.palette_fading = 0;
   return render::renderGameFrame(*demo, state, {});
+}
+
+// The picture of the sea (a game in sub-game 2) with its camera at height `camera` (the trench's
+// y at the top of the screen, 0..1855), under palette variant `time`, drawing `calls` alone.
+inline std::optional<render::Frame> seaPicture(
+    const sim::Simulation& sea, int64_t camera, int time,
+    const std::vector<sim::Simulation::SpriteCall>& calls) {
+  constexpr uint32_t kSeaCamera = 0x9110;
+  static std::optional<Data> demo = testsupport::demoData();
+  if (!demo) return std::nullopt;
+  sim::Simulation state = sea;
+  state.writeSubWord(kSeaCamera, camera);
+  state.palette_variant = static_cast<decltype(state.palette_variant)>(time);
+  state.palette_fading = 0;
+  return render::renderSubgameFrame(*demo, state, calls);
 }
 
 }  // namespace demopictures
