@@ -96,6 +96,10 @@ void RunFiles::readsInside(const std::filesystem::path& folder, std::string wher
   if (!folder.empty()) reads_.push_back({folder, std::move(where), true});
 }
 
+void RunFiles::namesInto(const std::filesystem::path& folder) {
+  if (!folder.empty()) namedFolders_.push_back(folder);
+}
+
 bool RunFiles::replaces(const std::filesystem::path& output, const Read& read) {
   return sameFile(output, read.path) || (read.inside && insideFolder(output, read.path));
 }
@@ -146,7 +150,31 @@ bool RunFiles::checkAgainstReads(const std::filesystem::path& output) const {
   return true;
 }
 
+bool RunFiles::checkOutput(const std::filesystem::path& output, size_t earlier) const {
+  if (!checkAgainstReads(output)) return false;
+  bool twice = false;
+  for (size_t j = 0; j < earlier && !twice; ++j) twice = sameFile(output, outputs_[j]);
+  // A file the run also makes in one of its folders.
+  for (const Folder& folder : folders_) {
+    if (twice) break;
+    twice = inFolder(output, folder);
+  }
+  if (twice) {
+    logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
+               output.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool RunFiles::checkNamed(const std::filesystem::path& path) const {
+  return checkOutput(path, outputs_.size());
+}
+
 bool RunFiles::check() const {
+  for (const std::filesystem::path& folder : namedFolders_) {
+    if (!checkAgainstReads(folder)) return false;
+  }
   // A folder written into lies outside what the run reads, no file the run reads is one of its
   // own names, and none of its own names leads to such a file or to another output (a link left
   // in a golden or video folder, which a write would follow). Only its names that are links are
@@ -177,20 +205,7 @@ bool RunFiles::check() const {
     }
   }
   for (size_t i = 0; i < outputs_.size(); ++i) {
-    const std::filesystem::path& output = outputs_[i];
-    if (!checkAgainstReads(output)) return false;
-    bool twice = false;
-    for (size_t j = 0; j < i && !twice; ++j) twice = sameFile(output, outputs_[j]);
-    // A file the run also makes in one of its folders.
-    for (const Folder& folder : folders_) {
-      if (twice) break;
-      twice = inFolder(output, folder);
-    }
-    if (twice) {
-      logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
-                 output.c_str());
-      return false;
-    }
+    if (!checkOutput(outputs_[i], i)) return false;
   }
   // After the outputs as given, so that an output named twice is named as it was given.
   for (const Linked& name : linked) {

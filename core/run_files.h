@@ -6,8 +6,9 @@
 // that leads nowhere stands for the file it would make). Every run reads its data root's files,
 // so a list begins with them; a folder the run writes into may not lie among them, nor may one of
 // its own names lead to a file the run reads, or be a second name (a link or a hard link) of
-// another name in that folder or of another output: the run would write one file twice. A list
-// owns nothing but the paths.
+// another name in that folder or of another output: the run would write one file twice. A name
+// the run chooses as it goes (a new input recording, a screenshot) is asked the same question when
+// it is chosen. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
@@ -43,12 +44,20 @@ class RunFiles {
   // The files inside a folder that the run reads (the data folder's files), and the words that
   // say where an output lies then ("inside the data folder").
   void readsInside(const std::filesystem::path& folder, std::string where);
+  // A folder the run writes files into under names it chooses as it goes (input recordings,
+  // screenshots): check() takes the folder alone, so that a start costs the same however many
+  // files it holds, and each name is checked when it is chosen (checkNamed).
+  void namesInto(const std::filesystem::path& folder);
 
   // True when no output takes the place of another output or of a file the run reads; otherwise
   // false after one error line naming the output as it was given: "%s is named for two outputs:
   // each output must be its own file", or "%s is %s: an output must be another file" with the
   // words given for what it would replace. Nothing is written either way.
   bool check() const;
+  // A name the run has chosen in one of the namesInto folders, before it writes there: false,
+  // after the line of check(), when it takes the place of a file the run reads or of an output
+  // named up front.
+  bool checkNamed(const std::filesystem::path& path) const;
 
  private:
   struct Folder {
@@ -69,8 +78,12 @@ class RunFiles {
   // Whether one of the folder's own names, a link or a hard link, is a second name of another
   // output: another name in its folder, an own name of another folder, or a file the run writes.
   bool secondName(const std::filesystem::directory_entry& entry, const Folder& folder) const;
+  // True when the output replaces nothing the run reads, none of the first `earlier` outputs and
+  // no file the run makes in its folders; otherwise false after the line.
+  bool checkOutput(const std::filesystem::path& output, size_t earlier) const;
 
   std::vector<std::filesystem::path> outputs_;
   std::vector<Folder> folders_;
   std::vector<Read> reads_;
+  std::vector<std::filesystem::path> namedFolders_;
 };

@@ -3,7 +3,8 @@
 // what it measures afresh in every iteration (a data record's caches would otherwise keep the
 // first iteration's result); what a step needs from the earlier steps is built once outside the
 // timing. The start-up runs on the compiled-in data (what a player gets without "--data") and on
-// the checkout's folder. Settings, recordings and saves go to a temporary per-user folder.
+// the checkout's folder. Settings, recordings and saves go to a temporary per-user folder; the
+// check of the files a run writes is measured with an empty history and a long one.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -22,10 +23,12 @@
 #include "app/game_runner.h"
 #include "app/pad_hints.h"
 #include "app/pause_flow.h"
+#include "app/play.h"
 #include "app/settings.h"
 #include "audio/sound.h"
 #include "core/argb.h"
 #include "core/files.h"
+#include "core/run_files.h"
 #include "core/world.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
@@ -103,6 +106,27 @@ std::optional<Loaded> loadAll(const fs::path& root) {
 }
 
 // ---- The start-up, step by step ----
+
+// The check of the files a game run writes, on the checkout's data with a per-user folder that
+// holds a player's history: as many input recordings as the argument says, and settings.json.
+void BM_StartupOutputCheck(benchmark::State& loop) {
+  loop.SetLabel(std::to_string(loop.range(0)) + " recordings");
+  UserFolder user;
+  if (user.path().empty() || !writeReturningSettings(user.path()))
+    return loop.SkipWithError("no per-user folder with settings");
+  const fs::path recordings = user.path() / "recordings";
+  fs::create_directories(recordings);
+  const std::string text = "version 1\nlanguage 0\nlives 2\nframe_count 1000\n1 S 00\nend 5 x\n";
+  for (int64_t i = 0; i < loop.range(0); ++i) {
+    if (!writeFile(recordings / ("game_" + std::to_string(20260101000000 + i) + ".txt"), text))
+      return loop.SkipWithError("the recordings were not written");
+  }
+  for (auto _ : loop) {
+    const RunFiles files = app::gameRunFiles(testsupport::kDemoData, "", user.path());
+    if (!files.check()) return loop.SkipWithError("the check refused the files");
+  }
+}
+BENCHMARK(BM_StartupOutputCheck)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_StartupWorld(benchmark::State& loop) {
   labelRoot(loop);

@@ -146,8 +146,9 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
     return false;
   }
 
-  recorder_.setFolder(setup_.userFolder.empty() ? std::filesystem::path()
-                                                : setup_.userFolder / "recordings");
+  recorder_.setFolder(
+      setup_.userFolder.empty() ? std::filesystem::path() : setup_.userFolder / kRecordingsFolder,
+      setup_.files);
 
   demo_ = false;
   leaveRequest_ = false;
@@ -158,7 +159,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   previousDemoPad_ = 0;
 
   pauseFlow_ = std::make_unique<PauseFlow>(art_, setup_.userFolder, loadTeleportPlaces(data_.root),
-                                           makeHooks());
+                                           makeHooks(), setup_.files);
 
   if (introFrame_ >= 0) playSound();
 
@@ -203,7 +204,7 @@ void GameRunner::run(RunnerClock& clock, double refreshSeconds) {
 }
 
 uint64_t GameRunner::nextTickDue() const {
-  const double speed = demo_ ? indexedSpeed() : 1.0;
+  const double speed = passSpeed();
   const double missing = std::max(0.0, kTickSeconds - accumulator_);
   // One count beyond the exact time, so that the tick is surely due when the wait ends.
   return lastCounter_ + static_cast<uint64_t>(std::ceil(missing / speed * frequency_)) + 1;
@@ -211,6 +212,10 @@ uint64_t GameRunner::nextTickDue() const {
 
 bool GameRunner::menuOpen() const {
   return pauseFlow_ && pauseFlow_->menu().isOpen();
+}
+
+double GameRunner::passSpeed() const {
+  return demo_ && !menuOpen() ? indexedSpeed() : 1.0;
 }
 
 void GameRunner::onEvent(const SDL_Event& event) {
@@ -281,10 +286,11 @@ void GameRunner::pass(uint64_t counter) {
   }
 
   if (demo_ && !open) readDemoControls();
-  const double speed = demo_ ? indexedSpeed() : 1.0;
+  double speed = passSpeed();
 
   // Wall-clock time becomes due ticks. Under "--quit-after-frames" the demo advances by exactly
-  // its speed in V-blanks a pass, so scripted demo runs do not depend on the machine's pace.
+  // its speed in V-blanks a pass (one while a menu is open), so scripted demo runs do not depend
+  // on the machine's pace.
   bool forced = false;
   if (setup_.quitAfterFrames >= 1 && demo_) {
     accumulator_ += speed * kTickSeconds;
@@ -301,6 +307,13 @@ void GameRunner::pass(uint64_t counter) {
     ++vblanks_;
     forced = false;
     if (!dueTick()) break;
+    // A tick that opened or closed a menu (a scripted key) or ended the demo: the time the pass
+    // has left runs at the new pace, so that a menu never gets the demo's ticks.
+    const double now = passSpeed();
+    if (now != speed) {
+      accumulator_ *= now / speed;
+      speed = now;
+    }
   }
 
   present();

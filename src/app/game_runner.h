@@ -143,6 +143,9 @@ struct RunSetup {
   KeyMap keys;
   std::optional<InputRecording> playback;  // "--playback", already read
   bool intro = true;                       // the opening sequence may play (it still needs to load)
+  // The run's checked files, against which each name it chooses as it goes (a new recording, a
+  // screenshot) is checked; not owned, null: none.
+  const RunFiles* files = nullptr;
 };
 
 class GameRunner {
@@ -228,6 +231,9 @@ class GameRunner {
   bool running() const { return running_; }
   int exitStatus() const { return exitStatus_; }
   bool menuOpen() const;
+  // The pace of the pass's time: the demo's speed while the watch demo runs with no menu open,
+  // else 1 (an open menu goes at the player's pace whatever the demo's speed).
+  double passSpeed() const;
 
   // The state, read by the shell, the tests and the benchmarks.
   sim::Simulation& simulation() { return *simulation_; }

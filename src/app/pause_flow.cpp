@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/controls.h"
+#include "app/recording.h"
 #include "app/save_file.h"
 #include "core/log.h"
 #include "core/run_files.h"
@@ -81,9 +82,10 @@ fs::path thumbnailPath(const fs::path& slot) {
 }  // namespace
 
 PauseFlow::PauseFlow(const ui::MenuArt& art, fs::path userFolder, std::vector<ui::Place> places,
-                     GameHooks hooks)
+                     GameHooks hooks, const RunFiles* files)
     : art_(art),
       userFolder_(std::move(userFolder)),
+      files_(files),
       hooks_(std::move(hooks)),
       settings_(loadSettings(userFolder_.empty() ? fs::path() : userFolder_ / kSettingsFile)),
       menu_(
@@ -213,7 +215,7 @@ void PauseFlow::screenshot(const ArgbImage& picture) {
   for (int n = 2; fs::exists(path, error); ++n) {
     path = folder / (stem + "_" + std::to_string(n) + ".png");
   }
-  if (saveArgbPng(path, picture)) {
+  if ((files_ == nullptr || files_->checkNamed(path)) && saveArgbPng(path, picture)) {
     logMessage(kLogInfo, "screenshot: %s", path.c_str());
     setNotice(ui::uiText(kTextScreenshotSaved, language));
   } else {
@@ -378,8 +380,9 @@ void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
     }
     return false;
   });
-  for (const char* folder : {kSavesFolder, kScreenshotsFolder, "recordings"}) {
-    files.writesInto(userFolder / folder, {});
+  files.writesInto(userFolder / kSavesFolder, {});
+  for (const char* folder : {kScreenshotsFolder, kRecordingsFolder}) {
+    files.namesInto(userFolder / folder);
   }
 }
 

@@ -102,17 +102,23 @@ class DeviceOutput : public SoundOutput {
 
 }  // namespace
 
-int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
-         const std::string& pads, int64_t codeMenuVBlank, const std::string& keys,
-         const std::string& user, bool intro) {
-  const std::filesystem::path root(data.root);
-  // The files the run names up front: none may take the place of another or of one it reads.
+RunFiles gameRunFiles(const std::filesystem::path& root, const std::string& out,
+                      const std::filesystem::path& userFolder) {
   RunFiles files(root);
   files.reads(playbackPath, "the --playback recording");
   files.writes(out);
   if (!out.empty()) files.writes(GameRunner::crtPicturePath(out));
   files.writesInto(videoFolder, VideoCapture::writesFile);
-  PauseFlow::claimUserFiles(files, userDataFolder(user));
+  PauseFlow::claimUserFiles(files, userFolder);
+  return files;
+}
+
+int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
+         const std::string& pads, int64_t codeMenuVBlank, const std::string& keys,
+         const std::string& user, bool intro) {
+  const std::filesystem::path root(data.root);
+  // The files the run names up front: none may take the place of another or of one it reads.
+  const RunFiles files = gameRunFiles(root, out, userDataFolder(user));
   if (!files.check()) return 2;
 
   RunSetup setup;
@@ -121,6 +127,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   setup.codeMenuVBlank = codeMenuVBlank;
   setup.crashTestFrame = crashTestFrame;
   setup.intro = intro;
+  setup.files = &files;
 
   // The scripted pads and keys.
   std::optional<PadMap> padMap = PadMap::read(pads);

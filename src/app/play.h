@@ -5,11 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "app/data.h"
+#include "core/run_files.h"
 
 namespace app {
+
+// The files a game run names before it starts, for the one check of what it writes: the data
+// folder's files and the "--playback" recording it reads, the "--out" pictures, the "--video"
+// folder's files and the per-user files under `userFolder` it writes.
+RunFiles gameRunFiles(const std::filesystem::path& root, const std::string& out,
+                      const std::filesystem::path& userFolder);
 
 // The exit status: 0 after a normal run; 1 when SDL or the window cannot be started, no first
 // picture can be composed, the game stopped under "--quit-after-frames", or a requested file of

@@ -13,6 +13,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_files.h"
 
 namespace app {
 namespace {
@@ -196,6 +197,7 @@ void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
     std::strftime(stamp, sizeof stamp, "game_%Y%m%d_%H%M%S.txt", &local);
     name = folder_ / stamp;
   }
+  if (files_ != nullptr && !files_->checkNamed(name)) return;
   std::error_code ignored;
   if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path(), ignored);
 

@@ -23,7 +23,12 @@
 
 #include "sim/simulation.h"
 
+class RunFiles;
+
 namespace app {
+
+// The per-user folder's subfolder that holds the game's recordings.
+inline constexpr const char* kRecordingsFolder = "recordings";
 
 // The kind of the simulation's next tick: 0 while the front end runs (not recorded), 'W' a
 // waiting screen's frame, 'G' a sub-game's frame, 'S' a step of the game proper.
@@ -92,12 +97,17 @@ class InputRecorder {
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
 
-  void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+  // The folder, and the files of the run (not owned; null: none) against which every name is
+  // checked before the recorder writes it (`RunFiles::checkNamed`).
+  void setFolder(std::filesystem::path folder, const RunFiles* files = nullptr) {
+    folder_ = std::move(folder);
+    files_ = files;
+  }
   const std::filesystem::path& folder() const { return folder_; }
 
   // Ends an open recording with "a new game began", then starts one in file (replacing what it
   // held), or when file is empty in folder/"game_%Y%m%d_%H%M%S.txt" (local time); with neither,
-  // none is started.
+  // none is started, nor with a name the run's files refuse (after their line).
   void begin(int64_t language, int64_t lives, int64_t frameCount,
              const std::filesystem::path& file = {});
   // Counts one tick and writes a change line when its kind or pad differs from the last line's;
@@ -121,6 +131,7 @@ class InputRecorder {
   void writeLine(std::string_view text);
 
   std::filesystem::path folder_;
+  const RunFiles* files_ = nullptr;
   std::filesystem::path name_;
   FILE* file_ = nullptr;
   int64_t wholeBytes_ = 0;  // the file's length up to the end of its last whole line

@@ -8,17 +8,22 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_runner.h"
+#include "app/options.h"
+#include "app/play.h"
 #include "app/recording.h"
 #include "core/argb.h"
+#include "core/run_files.h"
 #include "render/fades.h"
 #include "render/subgame_pictures.h"
 #include "sim/simulation.h"
 #include "support/log_capture.h"
 #include "support/runner_fixture.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 #include "ui/intro.h"
 
 namespace {
@@ -465,6 +470,88 @@ TEST_F(GameRunner, FinishEndsTheRecordingAndWorksWithoutAPauseFlow) {
   app::GameRunner unstarted(*runnertest::loadedData().data, *runnertest::loadedData().art, setup);
   EXPECT_EQ(unstarted.finish((user / "none.png").string()), 0);
   EXPECT_FALSE(fs::exists(user / "none.png"));
+}
+
+// The names the game chooses as it goes, a new recording's and a screenshot's, are checked when
+// they are chosen against the files the start named, while the start itself looks at none of
+// them. A link planted at such a name (for this second and the next two) that leads to the data,
+// to the recording played or to the "--out" picture is refused with one line and that writer
+// writes nothing; a screenshot skips a name that leads to a file already there. The file a link
+// leads to is left as it was.
+TEST_F(GameRunner, NamesChosenAsTheGameGoesAreCheckedWhenChosen) {
+  testsupport::TempDir dir;
+  const fs::path root = dir / "root";
+  const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
+  dir.write("root/world/world.json", "{}");
+  const fs::path newInData = root / "assets" / "new.png";
+  const fs::path played = dir.write("played.txt", "recording");
+  const fs::path out = dir / "out.png";
+  app::playbackPath = played.string();
+  const RunFiles files = app::gameRunFiles(root, out.string(), user.path());
+  app::playbackPath.clear();
+  setup.files = &files;
+  ASSERT_TRUE(start());
+  pass();
+  const ArgbImage picture = runner->lastPresented();
+
+  struct Case {
+    const char* what;
+    fs::path target;  // empty: nothing is planted
+    bool hard;
+    const char* recordingLine;   // null: the recording is written
+    const char* screenshotLine;  // null: the screenshot is written
+  };
+  const Case cases[] = {
+      {"nothing there", {}, false, nullptr, nullptr},
+      {"a link to a data file", sheet, false, "is inside the data folder", nullptr},
+      {"a hard link to a data file", sheet, true, "is inside the data folder", nullptr},
+      {"a link to a new name in the data", newInData, false, "is inside the data folder",
+       "is inside the data folder"},
+      {"a link to the recording played", played, false, "is the --playback recording", nullptr},
+      {"a link to the --out picture", out, false, "is named for two outputs",
+       "is named for two outputs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"recordings", "screenshots"}) fs::remove_all(user / folder);
+    const std::pair<const char*, const char*> planted[] = {
+        {"recordings/", "game_%Y%m%d_%H%M%S.txt"}, {"screenshots/", "ovoro_%Y%m%d_%H%M%S.png"}};
+    for (const auto& [folder, format] : planted) {
+      fs::create_directories(user / folder);
+      for (const std::string& name : testsupport::timeNamesFromNow(format)) {
+        if (c.target.empty()) continue;
+        const fs::path link = user / folder / name;
+        if (c.hard) {
+          fs::create_hard_link(c.target, link);
+        } else {
+          fs::create_symlink(c.target, link);
+        }
+      }
+    }
+    EXPECT_TRUE(files.check()) << "the start looked at the names";
+
+    std::string log = stderrOf([&] { runner->recorder().begin(0, 2, 1000); });
+    EXPECT_EQ(runner->recorder().recording(), c.recordingLine == nullptr) << log;
+    if (c.recordingLine != nullptr) {
+      EXPECT_NE(log.find((user / "recordings" / "game_").string()), std::string::npos) << log;
+      EXPECT_NE(log.find(c.recordingLine), std::string::npos) << log;
+    }
+    runner->recorder().end("the case is over");
+
+    log = stderrOf([&] { runner->pauseFlow().hotkey(app::kHotkeyScreenshot, picture); });
+    EXPECT_EQ(runner->pauseFlow().notice(),
+              c.screenshotLine == nullptr ? "SCREENSHOT SAVED" : "SCREENSHOT FAILED")
+        << log;
+    if (c.screenshotLine != nullptr) {
+      EXPECT_NE(log.find((user / "screenshots" / "ovoro_").string()), std::string::npos) << log;
+      EXPECT_NE(log.find(c.screenshotLine), std::string::npos) << log;
+    }
+
+    EXPECT_EQ(slurp(sheet), "sheet");
+    EXPECT_EQ(slurp(played), "recording");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(newInData));
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/save_file.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 #include "ui/texts.h"
 
 namespace {
@@ -350,16 +350,10 @@ TEST(PauseFlow, ScreenshotNamesClashingInOneSecondTakeANumber) {
   Flow f(dir.path());
   // Every name of this second and the next is taken already, so whichever second the shot falls
   // in, its plain name clashes.
-  const std::time_t now = std::time(nullptr);
-  std::vector<std::string> taken;
-  for (std::time_t t = now; t <= now + 2; ++t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "ovoro_%Y%m%d_%H%M%S", &local);
-    taken.push_back(name);
-    dir.write(std::string("screenshots/") + name + ".png", "old");
-    dir.write(std::string("screenshots/") + name + "_2.png", "old");
+  const std::vector<std::string> taken = testsupport::timeNamesFromNow("ovoro_%Y%m%d_%H%M%S");
+  for (const std::string& name : taken) {
+    dir.write("screenshots/" + name + ".png", "old");
+    dir.write("screenshots/" + name + "_2.png", "old");
   }
   stderrOf([&] { f.flow.hotkey(app::kHotkeyScreenshot, picture(kGreen)); });
   int fresh = 0;

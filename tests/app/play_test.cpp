@@ -24,6 +24,7 @@
 #include "core/argb.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 
 namespace {
 
@@ -130,6 +131,31 @@ TEST_F(PlayRun, ScriptedPadsAndKeysSaveTakeAScreenshotAndOpenTheMenu) {
   EXPECT_EQ(thumbnail->width, 17);
   EXPECT_EQ(thumbnail->height, 10);
   EXPECT_EQ(filesIn(user / "screenshots").size(), 1u);
+}
+
+// The player's history is no output of a new run: a recording of recordings/ plays again, and
+// a link left in screenshots/ is looked at only when a screenshot takes its name. Here every
+// screenshot name of the next seconds leads to the "--out" picture: F1 is refused with one line
+// and the run ends with status 0, the picture and the recording played whole.
+TEST_F(PlayRun, TheRunsOwnNamesAreCheckedWhenChosenAndTheHistoryIsNot) {
+  const fs::path played = user / "recordings" / "game_20200101_000000.txt";
+  fs::create_directories(played.parent_path());
+  fs::copy_file(fs::path(OVORO_SOURCE_DIR) / "tests/app/short_walk.txt", played);
+  const std::string walk = slurp(played);
+  const fs::path out = user / "out.png";
+  fs::create_directories(user / "screenshots");
+  for (const std::string& name : testsupport::timeNamesFromNow("ovoro_%Y%m%d_%H%M%S.png", 10)) {
+    fs::create_symlink(out, user / "screenshots" / name);
+  }
+  ProgramRun run = game({"--playback", played.string(), "--keys", "5:F1", "--out", out.string(),
+                         "--quit-after-frames", "10"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::regex_search(
+      run.err, std::regex("\\[error\\] [^\n]*/screenshots/ovoro_[0-9_]+\\.png is named for two "
+                          "outputs: each output must be its own file\n")))
+      << run.err;
+  EXPECT_TRUE(loadArgbPng(out, 320, 224).has_value());
+  EXPECT_EQ(slurp(played), walk);
 }
 
 // Past the file-size limit a save fails as it does on a full disk (its ".tmp" a link to /dev/full):

@@ -18,10 +18,12 @@
 #include "app/pad_hints.h"
 #include "app/pad_map.h"
 #include "app/recording.h"
+#include "app/scripted_keys.h"
 #include "sim/simulation.h"
 #include "support/log_capture.h"
 #include "support/runner_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/pause_menu.h"
 
 namespace {
 
@@ -115,6 +117,99 @@ TEST_F(WatchDemo, SpeedsMoveOneStepAPressAndRightWinsOverLeft) {
   // No press, no notice: a pass with nothing new held leaves the speed.
   pass(0);
   EXPECT_EQ(runner->demoSpeedIndex(), 2);
+}
+
+// An open menu runs at the player's pace whatever the demo's speed: a 120 ms hold of Right moves
+// the "Leave the Demo?" box once (its key-down; the repeat begins 14 menu ticks later, 35 ms at
+// 8x), the demo stands still under it, and it goes on at 8x once the box has closed.
+TEST_F(WatchDemo, AnOpenMenuTicksAtThePlayersPaceWhateverTheDemosSpeed) {
+  startRunner();
+  watchDemo();
+  for (int i = 0; i < 3; ++i) press({SDL_SCANCODE_RIGHT});
+  ASSERT_EQ(runner->speedLabel(), "DEMO SPEED 8X");
+  keyDown(SDL_SCANCODE_ESCAPE);
+  const ui::PauseMenu& menu = runner->pauseFlow().menu();
+  ASSERT_TRUE(menu.isOpen());
+  ASSERT_EQ(menu.confirmation(), ui::PauseMenu::kConfirmLeaveDemo);
+  auto choice = [&] { return menu.stack().back().cursor; };
+  ASSERT_EQ(choice(), 0);
+
+  const size_t demoTicks = runner->demoTickIndex();
+  const int64_t vblanks = runner->vblankCount();
+  // The hold is watched in passes of 2.5 ms, so that no move hides behind another.
+  int moves = 0;
+  int last = choice();
+  auto watch = [&] {
+    moves += choice() != last ? 1 : 0;
+    last = choice();
+  };
+  keyDown(SDL_SCANCODE_RIGHT);
+  hold(SDL_SCANCODE_RIGHT);
+  watch();
+  for (int i = 0; i < 48; ++i) {
+    pass(0.0025);
+    watch();
+  }
+  hold(SDL_SCANCODE_RIGHT, false);
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(choice(), 1);
+  EXPECT_EQ(runner->vblankCount() - vblanks, 5) << "120 ms of menu ticks at 1x";
+  EXPECT_EQ(runner->demoTickIndex(), demoTicks);
+
+  keyDown(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(menu.isOpen());
+  ASSERT_TRUE(runner->demoRunning());
+  pass(app::kTickSeconds);
+  EXPECT_EQ(runner->demoTickIndex(), demoTicks + 8);
+}
+
+// The pace of one pass at 8x, with the wall clock and under "--quit-after-frames" (where the
+// accumulator gains the speed in V-blanks a pass): one V-blank while the box is open, eight once
+// it has closed.
+TEST_F(WatchDemo, APassWithTheMenuOpenRunsOneVBlankInEveryPacing) {
+  for (bool scripted : {false, true}) {
+    SCOPED_TRACE(scripted ? "--quit-after-frames" : "the wall clock");
+    setup.quitAfterFrames = scripted ? 100000 : 0;
+    startRunner();
+    watchDemo();
+    for (int i = 0; i < 3; ++i) press({SDL_SCANCODE_RIGHT});
+    ASSERT_EQ(runner->demoSpeedIndex(), 4);
+    for (bool open : {true, false, true, false}) {
+      keyDown(SDL_SCANCODE_ESCAPE);
+      ASSERT_EQ(runner->menuOpen(), open);
+      const int64_t vblanks = runner->vblankCount();
+      const size_t demoTicks = runner->demoTickIndex();
+      pass(scripted ? 0.0 : app::kTickSeconds);
+      EXPECT_EQ(runner->vblankCount() - vblanks, open ? 1 : 8) << (open ? "open" : "closed");
+      EXPECT_EQ(runner->demoTickIndex() - demoTicks, open ? 0u : 8u);
+    }
+  }
+}
+
+// A menu opened or closed by a tick in the middle of a pass (a scripted key) takes the pass's
+// remaining time at its own pace: the eight V-blanks of a pass at 8x stop at the one that opened
+// the box, and the pass that closes it goes back to 8x for what it has left.
+TEST_F(WatchDemo, AMenuOpenedWithinAPassTakesTheRestOfItAtOneX) {
+  std::optional<app::KeyMap> keys = app::KeyMap::read("3:Escape,5:Escape");
+  ASSERT_TRUE(keys);
+  setup.keys = *keys;
+  startRunner();
+  watchDemo();
+  for (int i = 0; i < 3; ++i) press({SDL_SCANCODE_RIGHT});
+  ASSERT_EQ(runner->demoSpeedIndex(), 4);
+  ASSERT_EQ(runner->vblankCount(), 0);
+  std::vector<int64_t> vblanks;
+  std::vector<bool> open;
+  for (int i = 0; i < 3; ++i) {
+    pass(app::kTickSeconds);
+    vblanks.push_back(runner->vblankCount());
+    open.push_back(runner->menuOpen());
+  }
+  // V-blanks 1 and 2 play the demo, 3 opens the box (5 V-blanks of 8x left, 5/8 of one at 1x); 4
+  // is a menu tick; 5 closes the box and plays, and the 5/8 left become 5 V-blanks at 8x.
+  EXPECT_EQ(vblanks, (std::vector<int64_t>{3, 4, 10}));
+  EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(runner->demoTickIndex(), 8u);
 }
 
 TEST_F(WatchDemo, SpeedLabelsAndTheSilenceAwayFromOneX) {

@@ -385,6 +385,20 @@ app::PadRuns runsWith(const std::vector<uint8_t>& pads, size_t at, uint8_t pad, 
   return runs;
 }
 
+// The runs with `inserted` put in after the first `at` of them.
+app::PadRuns runsWithAfterRun(const app::PadRuns& runs, size_t at, const app::PadRuns& inserted) {
+  app::PadRuns result(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(at));
+  for (const app::PadRun& run : inserted) app::appendPads(result, run.pad, run.length);
+  for (size_t i = at; i < runs.size(); ++i) app::appendPads(result, runs[i].pad, runs[i].length);
+  return result;
+}
+
+int64_t ticksOf(const app::PadRuns& runs, size_t count) {
+  int64_t ticks = 0;
+  for (size_t i = 0; i < count && i < runs.size(); ++i) ticks += runs[i].length;
+  return ticks;
+}
+
 // Whether the entry fits the command on a fresh fixture, the ticks it played, and whether the live
 // game was put back as it was when it did not.
 struct Replayed {
@@ -415,6 +429,14 @@ Replayed replayOn(const std::function<std::unique_ptr<app::Pilot>()>& fixture,
 // leaves the trench only once every star of it is taken: its ticks, played where the topmost star
 // is still there, leave it behind and are refused. In every case the live game is put back as it
 // was.
+//
+// A hero jumping in place passes a few dozen keys over and over, where each of the player's
+// searches passes a key once. Held C put among the ticks (four million of them after the runs 40,
+// 80 and 120 of the tower's 133, or as far into another entry; sixteen million after run 80), or
+// the player's own jump repeated 27,778 times, is refused within what one search could play
+// there: the tower's within 150 of its moves, the sea's within its oxygen. An entry longer than
+// all its player could play (the minecart's: 3,000 ticks for the sub-game to come, then its frame
+// limit and a step) is not played at all.
 TEST(StoredSubEntry, PlaysOnlyTheMovesAndTheStretchesItsPlayerPlays) {
   struct Case {
     const char* command;
@@ -422,12 +444,26 @@ TEST(StoredSubEntry, PlaysOnlyTheMovesAndTheStretchesItsPlayerPlays) {
     int64_t standstill;  // the most ticks played past the standstill's start before the refusal
     // A fixture from which the player would not end where its ticks end (none: every fixture).
     std::function<std::unique_ptr<app::Pilot>()> unfinished;
+    app::PadRuns jump;  // one of the player's own moves that jumps
+    int64_t jumping;    // the most ticks played past the jumping's start before the refusal
+    int64_t most;       // the most ticks an entry may hold to be played at all (0: beyond 2^24)
   };
   const Case cases[] = {
-      {"sub tower", [] { return enterTower(false); }, 600, {}},
-      {"sub sea", [] { return seaClimbed(240, -1); }, 8400,
-       [] { return seaClimbed(240, kTopStar); }},
-      {"sub cart 0", enterCart, 12008, {}},
+      {"sub tower",
+       [] { return enterTower(false); },
+       600,
+       {},
+       {{0x20, 1}, {0x00, 35}},
+       150 * 36,
+       0},
+      {"sub sea",
+       [] { return seaClimbed(240, -1); },
+       8400,
+       [] { return seaClimbed(240, kTopStar); },
+       {{0x20, 1}, {0x00, 29}},
+       8400,
+       0},
+      {"sub cart 0", enterCart, 12008, {}, {{0x01, 8}}, 0, 3000 + 12000 + 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -465,6 +501,46 @@ TEST(StoredSubEntry, PlaysOnlyTheMovesAndTheStretchesItsPlayerPlays) {
       const Replayed behind = replayOn(c.unfinished, command, runsOf(pads));
       EXPECT_FALSE(behind.fits);
       EXPECT_TRUE(behind.putBack);
+    }
+
+    const app::PadRuns runs = runsOf(pads);
+    app::PadRuns repeated;
+    for (int k = 0; k < 1000000 / 36 + 1; ++k) {
+      for (const app::PadRun& run : c.jump) app::appendPads(repeated, run.pad, run.length);
+    }
+    // Put in after the run numbered `run` of the demo route's tower entry, which has 133 runs as
+    // the fixture's has, or after as large a share of another entry's runs.
+    struct Stretch {
+      size_t run;
+      app::PadRuns inserted;
+    };
+    for (const Stretch& stretch :
+         {Stretch{40, {{sim::kPadC, 4000000}}}, Stretch{80, {{sim::kPadC, 4000000}}},
+          Stretch{120, {{sim::kPadC, 4000000}}}, Stretch{80, repeated},
+          Stretch{80, {{sim::kPadC, 16000000}}}}) {
+      const size_t after = runs.size() * stretch.run / 133;
+      SCOPED_TRACE(testing::Message()
+                   << "after run " << after << " of " << runs.size() << ": "
+                   << ticksOf(stretch.inserted, stretch.inserted.size())
+                   << " ticks, the first of pad " << int{stretch.inserted[0].pad});
+      const app::PadRuns entry = runsWithAfterRun(runs, after, stretch.inserted);
+      const Replayed replayed = replayOn(c.fixture, command, entry);
+      EXPECT_FALSE(replayed.fits);
+      EXPECT_TRUE(replayed.putBack);
+      if (c.most > 0) {
+        EXPECT_EQ(replayed.played, 0);
+      } else {
+        EXPECT_LE(replayed.played, ticksOf(runs, after) + c.jumping);
+      }
+    }
+    if (c.most > 0) {
+      // As long as the player could play, an entry is followed tick by tick.
+      const Replayed longest =
+          replayOn(c.fixture, command,
+                   runsWith(pads, pads.size(), 0x00,
+                            static_cast<uint32_t>(c.most - static_cast<int64_t>(pads.size()))));
+      EXPECT_FALSE(longest.fits);
+      EXPECT_GT(longest.played, 0);
     }
   }
 }

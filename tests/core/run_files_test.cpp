@@ -211,6 +211,62 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
   EXPECT_TRUE(check(embedded).ok);
 }
 
+// A folder whose names the run chooses as it goes (recordings, screenshots) is checked alone at
+// the start, whatever it holds; a name chosen there is refused like any output when it is
+// chosen, however it names the file it would take the place of.
+TEST(RunFiles, NamesChosenAsTheRunGoesAreCheckedOneByOne) {
+  TempDir dir;
+  fs::create_directories(dir / "root" / "world");
+  const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
+  const fs::path played = dir.write("shots/played.txt", "recording");
+  const fs::path out = dir.write("out.png", "old picture");
+  const fs::path frame = dir.write("frames/frame_000001.png", "frame");
+  const fs::path picture = dir.write("frames/picture.png", "picture");
+  fs::create_symlink(sheet, dir / "shots" / "old_link.png");
+  auto ours = [](std::string_view name) { return name.starts_with("frame_"); };
+  auto files = [&](const fs::path& named) {
+    RunFiles run(dir / "root");
+    run.reads(played, "the recording played");
+    run.writes(out);
+    run.writesInto(dir / "frames", ours);
+    run.namesInto(named);
+    return run;
+  };
+  // A link to the data and the recording played among the folder's files are no names the run
+  // chose.
+  EXPECT_TRUE(check(files(dir / "shots")).ok);
+  EXPECT_NE(check(files(dir / "root" / "world" / "shots")).err.find("is inside the data folder"),
+            std::string::npos);
+
+  const RunFiles run = files(dir / "shots");
+  struct Case {
+    fs::path target;
+    const char* line;
+  };
+  const Case cases[] = {
+      {sheet, "is inside the data folder: an output must be another file"},
+      {played, "is the recording played: an output must be another file"},
+      {out, "is named for two outputs: each output must be its own file"},
+      {frame, "is named for two outputs: each output must be its own file"},
+  };
+  for (const Case& c : cases) {
+    for (Spelling how : testsupport::kAllSpellings) {
+      SCOPED_TRACE(c.target.string() + ", " + testsupport::spellingName(how));
+      const fs::path name = testsupport::spellAgain(c.target, how);
+      bool ok = true;
+      const std::string err = stderrOf([&] { ok = run.checkNamed(name); });
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(err, "[error] " + name.string() + " " + c.line + "\n");
+    }
+  }
+  for (const fs::path& name : {dir / "shots" / "new.png", picture}) {
+    SCOPED_TRACE(name.string());
+    bool ok = false;
+    EXPECT_EQ(stderrOf([&] { ok = run.checkNamed(name); }), "");
+    EXPECT_TRUE(ok);
+  }
+}
+
 // A link that leads nowhere is written through: the file is made where it points, the link stays.
 TEST(RunFiles, AWriterFollowsALinkThatLeadsNowhere) {
   TempDir dir;

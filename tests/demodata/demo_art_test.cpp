@@ -1,17 +1,20 @@
 // The demo data's art as a player reads it: the ending's credits at rest, legible on their own
 // rows below the star and the two friends; the ground under the grass of the outdoor areas drawn
-// in the colour line that the times of day change; and the language emblems' letters standing
-// clear of their border.
+// in the colour line that the times of day change; the language emblems' letters standing
+// clear of their border; and the language menu's banner showing its two words whole, apart and
+// light on its field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/scene.h"
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/game_pictures.h"
 #include "render/area_scene.h"
 #include "render/tick_picture.h"
 #include "support/demo_data.h"
@@ -165,6 +168,85 @@ TEST_F(DemoArt, TheEmblemLettersStandClearOfTheirBorder) {
   ASSERT_EQ(arms.size(), 3u);
   EXPECT_GT(arms[1], arms[0] + 1);
   EXPECT_GT(arms[2], arms[1] + 1);
+}
+
+TEST_F(DemoArt, TheLanguageMenusBannerShowsItsWordsWholeApartAndLightOnItsField) {
+  Simulation game(*world, *rom);
+  game.refresh_hz = 50;
+  game.goToTitle(true);
+  game.step(0, 1);
+  ASSERT_EQ(game.stopReason, "");
+  ASSERT_EQ(game.front, 1);
+  std::optional<render::Frame> frame = render::renderTickFrame(data(), game);
+  ASSERT_TRUE(frame);
+  // The banner is plane A's picture in colour line 3 above the menu's rows (the emblems, also in
+  // line 3, stand beside the rows): its edge colour rings it, the commonest colour inside is its
+  // field, and whatever else is drawn in it is lettering.
+  constexpr int kLine3 = 48, kAboveRows = 112;
+  const int w = frame->width;
+  const auto pixel = [&](int x, int y) { return frame->pixels[size_t(y) * size_t(w) + size_t(x)]; };
+  int left = w, right = -1, top = kAboveRows, bottom = -1;
+  for (int y = 0; y < kAboveRows; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (pixel(x, y) / 16 != kLine3 / 16) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_LT(left, right);
+  const uint8_t edge = pixel(left, top);
+  std::map<uint8_t, int> counts;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) ++counts[pixel(x, y)];
+  }
+  counts.erase(edge);
+  uint8_t field = 0;
+  for (const auto& [colour, count] : counts) {
+    if (field == 0 || count > counts[field]) field = colour;
+  }
+  const auto lettering = [&](int x, int y) { return pixel(x, y) != edge && pixel(x, y) != field; };
+  // No lettering touches the edge.
+  std::vector<int> rows;
+  for (int y = top; y <= bottom; ++y) {
+    bool any = false;
+    for (int x = left; x <= right; ++x) {
+      if (!lettering(x, y)) continue;
+      any = true;
+      for (int v = y - 1; v <= y + 1; ++v) {
+        for (int u = x - 1; u <= x + 1; ++u) {
+          EXPECT_NE(pixel(u, v), edge) << "lettering at (" << x << ", " << y << ") on the edge";
+        }
+      }
+    }
+    if (any) rows.push_back(y);
+  }
+  // Two words, one above the other, with a band of the field between them.
+  std::vector<std::pair<int, int>> bands;
+  for (const int y : rows) {
+    if (bands.empty() || y > bands.back().second + 1) {
+      bands.emplace_back(y, y);
+    } else {
+      bands.back().second = y;
+    }
+  }
+  ASSERT_EQ(bands.size(), 2u) << "the words run into each other";
+  EXPECT_GE(bands[1].first - bands[0].second, 3);
+  // Each word stands out from the field: a third of its pixels at a contrast of 3 or more.
+  const double fieldLight = demopictures::luminance(frame->cram[field] & 0x0EEE);
+  for (const auto& [from, to] : bands) {
+    int drawn = 0, shown = 0;
+    for (int y = from; y <= to; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (!lettering(x, y)) continue;
+        ++drawn;
+        const double own = demopictures::luminance(frame->cram[pixel(x, y)] & 0x0EEE);
+        shown += demopictures::contrast(own, fieldLight) >= demopictures::kContrast ? 1 : 0;
+      }
+    }
+    EXPECT_GE(shown * demopictures::kShownShare, drawn)
+        << "the word on rows " << from << " to " << to << ": " << shown << " of " << drawn
+        << " pixels stand out from the field";
+  }
 }
 
 }  // namespace

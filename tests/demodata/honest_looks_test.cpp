@@ -8,11 +8,13 @@
 // but the burrow's scroll, which has words, is drawn as a scroll; no object but the gate keys
 // is drawn or named as one; and the pantry key, carried from where it lies to the kitchen's
 // board, opens the pantry as its screen says, setting down what the pantry held where the hero
-// can take it.
+// can take it; and the sea's bubbles, the one way up its trench, look like something to stand on
+// at every size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +25,7 @@
 #include "core/palette_png.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
+#include "demodata/subgame_play.h"
 #include "render/sprites.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
@@ -435,6 +438,150 @@ TEST_F(HonestLooks, TheThornBushIsSpikyAndUnlikeTheDecorations) {
     }
   }
   EXPECT_GT(seen, 0);
+}
+
+// The sea's bubbles are the only way up from its trench: the hero stands on them and rides them.
+// Each size (0 to 3, 8 to 32 pixels square) is drawn in the frames of its list (ROM FC28h: the
+// whole frames up to FFFFh, then the burst), over every kind of open water the bubbles rise
+// through (each tile that fills a rock-free 32-pixel square of the trench between the surface's
+// y 160, where they burst, and the sand), at each time of day. Every whole frame looks like
+// something to stand on: solid (its pixels cover three quarters of the disc its square holds,
+// where a ring covers only its rim) and standing out from the water as the dangers are measured
+// (a third of its pixels at a contrast of 3 against what lies round them). A bursting bubble,
+// which carries no one, covers less than a third of its disc.
+TEST_F(HonestLooks, TheSeasBubblesLookSolidAtEverySize) {
+  constexpr uint32_t kBubbleLooks = 0xFC28;  // a frame list per size
+  constexpr int64_t kLowestCamera = 1855;
+  constexpr int kBurstAt = 10;  // the burst's frame, after the whole ones and FFFFh
+  constexpr int kTopRow = 10;   // y 160: a bubble this high bursts
+  constexpr int kRows = 128, kColumns = 20, kSquare = 32;
+  constexpr int32_t kBubbleTag = 0x00FE9A;
+  subgameplay::Play play{sim::Simulation(*world, *rom)};
+  ASSERT_TRUE(subgameplay::chooseCodeMenuRow(play, 2)) << play.game.stopReason;
+  ASSERT_EQ(play.game.mode, 2);
+  const std::vector<uint8_t>* seabed = rom->table("sub2_seabed_bitmap");
+  ASSERT_NE(seabed, nullptr);
+  const auto tile = [&](int column, int row) {
+    const size_t at = static_cast<size_t>(256 * column + 2 * row);
+    return at + 1 < seabed->size() ? ((*seabed)[at] << 8 | (*seabed)[at + 1]) & 0x1FFF : -1;
+  };
+  // The rock bitmap after the 20 columns of tiles: a bit per 8 x 8 cell.
+  const auto rock = [&](int x, int y) {
+    const size_t at = static_cast<size_t>(kColumns * 256 + 256 * (x / 64) + y / 8);
+    return at < seabed->size() && ((*seabed)[at] >> (7 - x / 8 % 8) & 1) != 0;
+  };
+  // One place over each kind of open water: its top left.
+  std::map<int, std::pair<int, int>> waters;
+  for (int row = kTopRow; row + 1 < kRows; ++row) {
+    for (int column = 0; column + 1 < kColumns; ++column) {
+      const int t = tile(column, row);
+      bool open = tile(column + 1, row) == t && tile(column, row + 1) == t &&
+                  tile(column + 1, row + 1) == t;
+      for (int y = 0; y < kSquare && open; y += 8) {
+        for (int x = 0; x < kSquare && open; x += 8) open = !rock(16 * column + x, 16 * row + y);
+      }
+      if (open && waters.count(t) == 0) waters[t] = {16 * column, 16 * row};
+    }
+  }
+  ASSERT_GE(waters.size(), 2u) << "the trench has no open water";
+  for (int size = 0; size < 4; ++size) {
+    const uint32_t list = rom->readLong(kBubbleLooks + 4 * static_cast<uint32_t>(size));
+    std::vector<int64_t> frames;
+    for (uint32_t at = list; rom->readWord(at) != 0xFFFF && frames.size() < 8; at += 2)
+      frames.push_back(rom->readWord(at));
+    ASSERT_FALSE(frames.empty());
+    const int64_t burst = rom->readWord(list + kBurstAt);
+    frames.push_back(burst);
+    const int side = 8 * (size + 1);
+    for (const auto& [water, place] : waters) {
+      const auto [x, y] = place;
+      const int64_t camera = std::clamp<int64_t>(y - 96, 0, kLowestCamera);
+      for (int time = 0; time < 4; ++time) {
+        const std::optional<render::Frame> bare =
+            demopictures::seaPicture(play.game, camera, time, {});
+        ASSERT_TRUE(bare);
+        for (const int64_t frame : frames) {
+          const sim::Simulation::SpriteCall call{static_cast<int32_t>(x + 128),
+                                                 static_cast<int32_t>(y - camera + 128),
+                                                 static_cast<int32_t>(frame), 0, kBubbleTag};
+          const std::optional<render::Frame> with =
+              demopictures::seaPicture(play.game, camera, time, {call});
+          ASSERT_TRUE(with);
+          const demopictures::Look look = demopictures::lookOf(*bare, *with);
+          int disc = 0, covered = 0;
+          const double half = side / 2.0;
+          for (int v = 0; v < side; ++v) {
+            for (int u = 0; u < side; ++u) {
+              const double du = u + 0.5 - half, dv = v + 0.5 - half;
+              if (du * du + dv * dv > half * half) continue;
+              const size_t at =
+                  static_cast<size_t>(y - camera + v) * static_cast<size_t>(bare->width) +
+                  static_cast<size_t>(x + u);
+              ++disc;
+              covered += with->pixels[at] != bare->pixels[at] ? 1 : 0;
+            }
+          }
+          const std::string what = "bubble size " + std::to_string(size) + " frame " +
+                                   std::to_string(frame) + " over water tile " +
+                                   std::to_string(water) + " at " + demopictures::kTimes[time];
+          if (frame == burst) {
+            EXPECT_LT(covered * 3, disc) << what << " looks whole while it bursts";
+            continue;
+          }
+          EXPECT_GE(covered * 4, disc * 3) << what << " is not solid: " << covered << " of " << disc
+                                           << " pixels of its disc drawn";
+          EXPECT_GE(look.shown * demopictures::kShownShare, look.drawn)
+              << what << " does not stand out: " << look.shown << " of " << look.drawn;
+        }
+      }
+    }
+  }
+}
+
+// The sea's air meter is the damage bar's frame (frame 73, drawn at (243, 329) with flags 10h)
+// whose left end the sea replaces with a frame of its own (list 68098h), so that the bar is read
+// as the air left and not as the main game's health. Its sign in that end (x 3..11 and y 7..18 of
+// the frame, on the box's black) is drawn in solid shapes a player makes out at a glance: half of
+// its pixels stand out from the black (a contrast of 3), where two thin rings were taken for a
+// figure 8; and it is not the heart the same frame shows in the main game.
+TEST_F(HonestLooks, TheSeasAirMeterHasASignOfItsOwn) {
+  constexpr int32_t kBarX = 243, kBarY = 329;
+  constexpr int32_t kBarFrame = 73;
+  constexpr int32_t kBarFlags = 0x10;
+  constexpr int32_t kBarTag = 0x012538;
+  constexpr int kSignLeft = 3, kSignTop = 7, kSignWidth = 9, kSignHeight = 12;
+  constexpr double kBlack = 0.0;
+  const sim::Simulation::SpriteCall bar{kBarX, kBarY, kBarFrame, kBarFlags, kBarTag};
+  // The sign's pixels that stand out from the box's black, in the picture drawn with the bar.
+  const auto sign = [&](const render::Frame& f) {
+    std::vector<bool> shown;
+    for (int y = 0; y < kSignHeight; ++y) {
+      for (int x = 0; x < kSignWidth; ++x) {
+        const double l =
+            demopictures::lightAt(f, kBarX - 128 + kSignLeft + x, kBarY - 128 + kSignTop + y);
+        shown.push_back(demopictures::contrast(l, kBlack) >= demopictures::kContrast);
+      }
+    }
+    return shown;
+  };
+  subgameplay::Play play{sim::Simulation(*world, *rom)};
+  ASSERT_TRUE(subgameplay::chooseCodeMenuRow(play, 2)) << play.game.stopReason;
+  ASSERT_EQ(play.game.mode, 2);
+  const std::optional<render::Frame> sea = demopictures::seaPicture(play.game, 0, 0, {bar});
+  ASSERT_TRUE(sea);
+  const std::vector<bool> air = sign(*sea);
+  const auto drawn = std::count(air.begin(), air.end(), true);
+  EXPECT_GE(2 * drawn, kSignWidth * kSignHeight)
+      << "the air meter's sign is thin: " << drawn << " of " << kSignWidth * kSignHeight
+      << " pixels stand out";
+
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  sim::Simulation game = newGame();
+  game.step(0, 1);
+  const std::optional<render::Frame> main = render::renderGameFrame(*data, game, {bar});
+  ASSERT_TRUE(main);
+  EXPECT_NE(sign(*main), air) << "the air meter shows the damage bar's heart";
 }
 
 // Area 11's routine counts a hero lower than y 139 as in the lake, out of air: where the sea and

@@ -40,18 +40,11 @@ constexpr int kThornBushSize = 16;
 
 // ---- Standing out at every time of day ----
 //
-// A pixel of a danger stands out when its lightness differs clearly from that of what lies behind
-// it: lightness, not hue, since the eye finds a small shape in a dim picture by its lightness
-// alone (red on near-black night ground, or dark red on red-brown soil, is lost there). The
-// measure is the contrast ratio of relative luminances, (lighter + 0.05) / (darker + 0.05), of the
-// pixel against the mean luminance of the picture without the danger in the 5 x 5 pixels round it
-// (so that a speckled ground counts as the shade it reads as); 3 is the ratio the usual guidance
-// for graphics asks of a shape that must be made out, what a grey of middle lightness has against
-// black. A danger stands out when a third of its pixels do: its outline, its rim or its body, any
-// of them, then reads as a shape.
-constexpr double kContrast = 3.0;
-constexpr int kAround = 2;      // the pixels each side of a pixel that make up what is behind it
-constexpr int kShownShare = 3;  // a third of the danger's pixels stand out
+// Measured as game_pictures.h measures it: a third of a danger's pixels reach a luminance contrast
+// of 3 against what lies round them.
+using demopictures::kShownShare;
+using demopictures::Look;
+using demopictures::lookOf;
 
 // Where the creatures' bodies (not their threads or anchors) and the hurting items are drawn.
 const std::map<int32_t, const char*>& dangerTags() {
@@ -63,52 +56,6 @@ const std::map<int32_t, const char*>& dangerTags() {
       {0x00BA16, "drip"},           {0x00BB32, "flare"},   {0x00BC04, "leaper"},
       {0x003806, "hazard"}};
   return tags;
-}
-
-using demopictures::contrast;
-using demopictures::luminance;
-
-// What is seen of one sprite: the picture without it against the picture with it.
-struct Look {
-  int drawn = 0;               // its pixels seen in the picture
-  int shown = 0;               // those that stand out from what is behind them
-  std::set<uint16_t> colours;  // its colours
-  double behind = 0;           // the mean luminance behind it
-};
-
-Look lookOf(const render::Frame& bare, const render::Frame& with) {
-  Look look;
-  const int w = bare.width, h = bare.height;
-  const auto at = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + x; };
-  const auto word = [](const render::Frame& f, size_t n) {
-    return static_cast<uint16_t>(f.cram[f.pixels[n] % kCramWords] & 0x0EEE);
-  };
-  std::array<double, kCramWords> shade{};
-  for (size_t k = 0; k < kCramWords; ++k) shade[k] = luminance(bare.cram[k] & 0x0EEE);
-  const auto light = [&](size_t n) { return shade[bare.pixels[n] % kCramWords]; };
-  double behindSum = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (with.pixels[at(x, y)] == bare.pixels[at(x, y)]) continue;
-      double sum = 0;
-      int count = 0;
-      for (int v = std::max(y - kAround, 0); v <= std::min(y + kAround, h - 1); ++v) {
-        for (int u = std::max(x - kAround, 0); u <= std::min(x + kAround, w - 1); ++u) {
-          sum += light(at(u, v));
-          ++count;
-        }
-      }
-      const uint16_t colour = word(with, at(x, y));
-      const double own = luminance(colour), behind = sum / count;
-      const double ratio = contrast(own, behind);
-      ++look.drawn;
-      look.shown += ratio >= kContrast ? 1 : 0;
-      look.colours.insert(colour);
-      behindSum += behind;
-    }
-  }
-  if (look.drawn > 0) look.behind = behindSum / look.drawn;
-  return look;
 }
 
 // The deadly rectangles the area routines check (seven words each: the rectangle, then the
@@ -574,7 +521,7 @@ int DemoSeenDangers::measureTick(const sim::Simulation& game, const world::Area&
       if (look.drawn == 0) continue;
       ++seen;
       if (measured != nullptr) measured->insert("area " + std::to_string(area.id) + "'s " + what);
-      if (look.shown * kShownShare >= look.drawn) continue;
+      if (look.standsOut()) continue;
       std::ostringstream key, line;
       key << "area " << area.id << ", " << kTimes[time] << ": the " << what;
       line << " (frame " << call.frame << " at x " << sx + game.camera_x << " y " << sy << ": "

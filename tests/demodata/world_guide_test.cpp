@@ -1,11 +1,13 @@
 // How the demo world tells the player where to go: the boards that the action button reads
 // stand where it reads them and say something in every language, no text but the help screen's
 // names a button of the console's pad, every sign reads at every time of day, what waits for an
-// object has a sign beside it, and the count of stars left, shown when a star is taken, can be
-// read while it rests.
+// object has a sign beside it, the way up and out of the sea is told on the kitchen's board and
+// shown where the carrier takes the hero to it, and the count of stars left, shown when a star is
+// taken, can be read while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
+#include "demodata/subgame_play.h"
 #include "sim/simulation.h"
 
 namespace {
@@ -245,6 +248,108 @@ TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
                        << w.what << " (x " << w.x << ")";
   }
   EXPECT_FALSE(rom->readFailed());
+}
+
+// The sea's only way up from its trench is to ride its rising bubbles to the flag of its way out,
+// and a player sinking there has no time to find it out: the kitchen's board, which names the five
+// games, tells it in every language (its bubbles and its flag by name).
+TEST_F(DemoWorldGuideRom, TheKitchensBoardTellsTheSeasWayUpInEveryLanguage) {
+  constexpr int64_t kKitchensBoard = 4;
+  struct Words {
+    const char* language;
+    std::array<const char*, 2> words;
+  };
+  constexpr Words kWayUp[] = {{"en", {"bubbles", "flag"}},
+                              {"fr", {"bulles", "drapeau"}},
+                              {"de", {"Blasen", "Fahne"}},
+                              {"es", {"burbujas", "bandera"}},
+                              {"it", {"bolle", "bandiera"}}};
+  for (const Words& w : kWayUp) {
+    std::optional<Texts> texts = readTexts(kDemoSource, w.language);
+    ASSERT_TRUE(texts) << w.language;
+    ASSERT_LT(static_cast<size_t>(kKitchensBoard), texts->entries.size());
+    const int64_t m = texts->entries[static_cast<size_t>(kKitchensBoard)];
+    ASSERT_GE(m, 0);
+    ASSERT_LT(static_cast<size_t>(m), texts->messages.size());
+    const std::string& board = texts->messages[static_cast<size_t>(m)];
+    for (const char* word : w.words) {
+      EXPECT_NE(board.find(word), std::string::npos)
+          << w.language << ": the kitchen's board does not name the sea's " << word << ": "
+          << board;
+    }
+  }
+}
+
+// Where the carrier takes the hero out to sea (area 31's routine, from x 1157 on), a sign shows the
+// way up and out before he needs it: within five blocks of that place a sign's face holds the
+// sea's smallest bubble as the sea draws it (its outline: drawn where the bubble is, the face's
+// own colour round it), the thing he rides up.
+TEST_F(DemoWorldGuideRom, TheSeasWayUpIsShownWhereTheCarrierTakesTheHero) {
+  constexpr uint8_t kSignFoot = 20;
+  constexpr int kCarrierArea = 31;
+  constexpr int64_t kTakenFrom = 1157;
+  constexpr int64_t kNear = 160;
+  constexpr int kScreenWidth = 320;
+  constexpr uint32_t kBubbleLooks = 0xFC28;  // the frame list of size 0 first
+  constexpr int kBubble = 8;
+  // The smallest bubble's outline, drawn over the sea's open water near the surface.
+  subgameplay::Play play{sim::Simulation(*world, *rom)};
+  ASSERT_TRUE(subgameplay::chooseCodeMenuRow(play, 2)) << play.game.stopReason;
+  const int32_t frame = static_cast<int32_t>(rom->readWord(rom->readLong(kBubbleLooks)));
+  const sim::Simulation::SpriteCall call{128 + 160, 128 + 120, frame, 0, 0x00FE9A};
+  const std::optional<render::Frame> bare = demopictures::seaPicture(play.game, 0, 0, {});
+  const std::optional<render::Frame> with = demopictures::seaPicture(play.game, 0, 0, {call});
+  ASSERT_TRUE(bare && with);
+  std::vector<bool> bubble;
+  for (int v = 0; v < kBubble; ++v) {
+    for (int u = 0; u < kBubble; ++u) {
+      const size_t at = static_cast<size_t>(120 + v) * static_cast<size_t>(bare->width) + 160 + u;
+      bubble.push_back(with->pixels[at] != bare->pixels[at]);
+    }
+  }
+  ASSERT_GT(std::count(bubble.begin(), bubble.end(), true), kBubble * kBubble / 2);
+
+  const world::Area* a = world->area(kCarrierArea);
+  ASSERT_NE(a, nullptr);
+  bool shown = false;
+  int signs = 0;
+  for (size_t column = 0; column < a->map.size(); ++column) {
+    const int left = static_cast<int>(column) * 32;
+    if (left + 16 < kTakenFrom - kNear || left + 16 > kTakenFrom + kNear) continue;
+    for (size_t row = 1; row < a->map[column].size(); ++row) {
+      if (a->map[column][row] != kSignFoot) continue;
+      ++signs;
+      const int top = static_cast<int>(row - 1) * 32;
+      sim::Simulation game(*world, *rom);
+      game.refresh_hz = 50;
+      ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+      ASSERT_TRUE(game.teleport(a->id, left + 6, top + 24)) << game.stopReason;
+      game.step(0, 1);
+      const int64_t camera = std::clamp<int64_t>(left + 16 - kScreenWidth / 2, 0,
+                                                 int64_t{a->width} * 32 - kScreenWidth);
+      const std::optional<render::Frame> picture = demopictures::areaPicture(game, camera, 0);
+      ASSERT_TRUE(picture);
+      const auto pixel = [&](int x, int y) {
+        return picture->pixels[static_cast<size_t>(y) * static_cast<size_t>(picture->width) +
+                               static_cast<size_t>(x - camera)];
+      };
+      // The face: x 3..28 and y 4..21 of the board's block, its colour at its top left.
+      const uint8_t face = pixel(left + 3, top + 4);
+      for (int y = top + 4; y + kBubble <= top + 22 && !shown; ++y) {
+        for (int x = left + 3; x + kBubble <= left + 29 && !shown; ++x) {
+          bool same = true;
+          for (int v = 0; v < kBubble && same; ++v) {
+            for (int u = 0; u < kBubble && same; ++u) {
+              same = bubble[static_cast<size_t>(v * kBubble + u)] == (pixel(x + u, y + v) != face);
+            }
+          }
+          shown = same;
+        }
+      }
+    }
+  }
+  EXPECT_GT(signs, 0) << "no sign within " << kNear << " pixels of x " << kTakenFrom;
+  EXPECT_TRUE(shown) << "no sign near where the carrier takes the hero shows the sea's bubble";
 }
 
 // The count of stars left: the points of its digits (ROM 3D5Eh: 5 rows of 12 columns of x, y

@@ -267,16 +267,22 @@ bool writeMenus(Output& out) {
   Rom::get().addRun("code_menu_marks", 0x132CE, "the code menu", marks);
 
   // The menus' banner.
-  // Nine cell rows; the language menu's first row (cell row 13) comes one text row under it.
-  Bitmap banner(192, 72);
-  for (int y = 0; y < 72; ++y) {
-    for (int x = 0; x < 192; ++x) {
-      bool edge = x < 3 || y < 3 || x >= 189 || y >= 69;
+  // Nine cell rows; the language menu's first row (cell row 13) comes one text row under it. The
+  // two words stand inside the green edge with a band of the blue field round each: the name in
+  // white over its orange shadow, and under it, centred, QUEST in gold over a black shadow, both
+  // light on the dark blue.
+  constexpr int kBannerWidth = 192, kBannerHeight = 72, kEdge = 3;
+  Bitmap banner(kBannerWidth, kBannerHeight);
+  for (int y = 0; y < kBannerHeight; ++y) {
+    for (int x = 0; x < kBannerWidth; ++x) {
+      const bool edge =
+          x < kEdge || y < kEdge || x >= kBannerWidth - kEdge || y >= kBannerHeight - kEdge;
       banner.set(x, y, edge ? 6 : 3);
     }
   }
-  drawLettering(banner, 21, 14, "OVORO", 5, 15, 5);
-  drawLettering(banner, 60, 52, "QUEST", 2, 11, 0);
+  // A word of n glyphs at scale s is 6 s n - s wide; the shadow adds s / 2 + 1 right and below.
+  drawLettering(banner, 21, 7, "OVORO", 5, 15, 5);        // rows 7 to 44
+  drawLettering(banner, 96 - 29, 50, "QUEST", 2, 12, 1);  // rows 50 to 65
   PictureBuilder menuPic("menu_banner", kMenuPicture, 24);
   menuPic.fill(banner);
   return menuPic.write(out, menuSpriteLine());

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "creatures.h"
 #include "hero_art.h"
 #include "picture.h"
 #include "rom.h"
@@ -128,13 +129,11 @@ std::array<int, 32> railRows(int tile) {
     bool on = false;
     switch (tile) {
       case kTrackTile:
+      case kEndTile:  // the stop is drawn over the track (drawBufferStop)
       case kFork:
       case kForkLeft:
       case kForkRight:
         on = true;
-        break;
-      case kEndTile:
-        on = row >= 6;
         break;
       case kLeftOut:
         on = laid(row, 10, 31);
@@ -183,9 +182,27 @@ void drawLadder(Bitmap& b) {
   b.fill(23, 0, 2, 32, 7);
 }
 
+// The buffer stop at the end of the rails, across the bed on the rows just ahead of the cart's
+// nose when the cart comes onto the end tile (the ride ends as its track point enters the
+// tile's bottom row, 16 rows behind its nose): a beam of black and yellow stripes, outlined in
+// black, that shows on the dark bed and on the rails alike.
+constexpr int kStopTop = 8;
+constexpr int kStopBottom = 14;
+
+void drawBufferStop(Bitmap& b) {
+  const int left = kRideX - 8, right = kRideX + 22;
+  b.fill(left, kStopTop, right - left, kStopBottom - kStopTop + 1, 1);
+  for (int y = kStopTop + 1; y < kStopBottom; ++y) {
+    for (int x = left + 1; x < right - 1; ++x) {
+      if (((x + y) / 2) % 3 != 0) b.set(x, y, 13);
+    }
+  }
+}
+
 Bitmap minecartBlock(int tile) {
   Bitmap b(32, 32);
-  Noise n(static_cast<uint32_t>(tile * 7919 + 13));
+  // The end tile is the plain track's rock with the stop on it, so only the stop sets it apart.
+  Noise n(static_cast<uint32_t>((tile == kEndTile ? kTrackTile : tile) * 7919 + 13));
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) b.set(x, y, 2 + static_cast<int>(n.next() % 3));
   }
@@ -226,11 +243,7 @@ Bitmap minecartBlock(int tile) {
     return b;
   }
   drawRails(b, tile);
-  if (tile == kEndTile) {
-    // The buffer stop at the end of the rails.
-    b.fill(5, 4, 27, 4, 14);
-    b.fill(5, 4, 27, 1, 1);
-  }
+  if (tile == kEndTile) drawBufferStop(b);
   return b;
 }
 
@@ -418,16 +431,23 @@ Bitmap climber(int k) {
   return b;
 }
 
+// A bat, 16 x 16, its wings up (k 0) or down: pale with a black outline and dark eyes, so that
+// it shows on the dark bed and rock as on the light rails.
 Bitmap bat(int k) {
   Bitmap b(16, 16);
-  b.ellipse(8, 8, 3, 3, 1);
-  for (int x = 0; x < 6; ++x) {
-    b.set(7 - x - 1, 8 - (k ? x / 2 : -x / 2), 2);
-    b.set(9 + x, 8 - (k ? x / 2 : -x / 2), 2);
+  b.ellipse(8, 8, 2.5, 3.5, 14);
+  for (int x = 1; x <= 6; ++x) {
+    const int tip = k ? 8 + x / 2 : 8 - x / 2;  // the wing's edge moves with the flap
+    for (int y = std::min(tip, 8); y <= std::max(tip, 8) + 1; ++y) {
+      b.set(8 - x - 1, y, 14);
+      b.set(8 + x, y, 14);
+    }
   }
-  b.set(7, 7, 14);
-  b.set(9, 7, 14);
-  return b;
+  b.set(7, 7, 1);
+  b.set(9, 7, 1);
+  b.set(7, 4, 14);  // the ears
+  b.set(9, 4, 14);
+  return outlined(b);
 }
 
 // The creatures' records (58 bytes): words at byte offsets.

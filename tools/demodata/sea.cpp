@@ -55,6 +55,44 @@ std::array<Line, 4> seaBackdropLines() {
   return lines;
 }
 
+Bitmap seaBubble(int size, int phase, const BubbleColours& c) {
+  const int w = 8 * (size + 1);
+  Bitmap b(w, w);
+  const double half = w / 2.0;
+  // the wobble: the middle frame is half a pixel narrower; the top, where the hero's feet rest,
+  // stays where it is
+  const double rx = half - (phase == 1 ? 0.5 : 0.0), ry = half;
+  b.ellipse(half, half, rx, ry, c.rim);
+  b.ellipse(half, half, rx - 1, ry - 1, c.shade);
+  // the body, lit from the top left, leaves a crescent of shade at the bottom right
+  const double lift = 0.5 + size * 0.5;
+  b.ellipse(half - lift, half - lift, rx - 1 - lift, ry - 1 - lift, c.body);
+  // the gleam: a spot for the smallest, a short bright oval for the others
+  if (size == 0) {
+    b.set(2, 2, c.gleam);
+  } else {
+    b.ellipse(half - 0.45 * ry, half - 0.5 * ry, 0.3 * ry, 0.17 * ry, c.gleam);
+  }
+  return b;
+}
+
+Bitmap burstBubble(int size, int main, int faint) {
+  const int w = 8 * (size + 1);
+  Bitmap b(w, w);
+  const double half = w / 2.0;
+  // eight drops flung out along the rim, with a trail of a faint one behind each from size 1
+  for (int k = 0; k < 8; ++k) {
+    const double turns = k / 8.0 + 1.0 / 16.0;
+    const double c = sine(turns + 0.25), s = sine(turns);
+    const auto at = [&](double radius, int colour) {
+      b.set(static_cast<int>(half + c * radius), static_cast<int>(half + s * radius), colour);
+    };
+    at(half - 0.8, main);
+    if (size > 0) at(half - 2.3, faint);
+  }
+  return b;
+}
+
 namespace {
 
 constexpr uint32_t kSeaPicture = 0x05EE00;
@@ -366,18 +404,11 @@ bool writeSea(Output& out) {
   // list 68098h gives the air meter's left end; 680A4h and 680B0h one frame each.
   PictureBuilder pic("sea", kSeaPicture, 32);
   std::vector<Selection> list(42, Selection{3, 0, 0, 0, 0});
-  auto bubble = [](int size, int phase, bool burst) {
-    int w = 8 * (size + 1);
-    Bitmap b(w, w);
-    double r = w / 2.0 - 0.5 - (phase == 1 ? 0.5 : 0);
-    if (burst) {
-      for (int k = 0; k < 8; ++k) b.set((k * 5) % w, (k * 3) % w, 14);
-    } else {
-      b.ellipse(w / 2.0, w / 2.0, r, r, 15);
-      b.ellipse(w / 2.0, w / 2.0, r - 1, r - 1, 0);
-      b.set(w / 3, w / 3, 14);
-    }
-    return b;
+  // The bubbles in the trench's colours: a dark rim (deep shadow), a body of glints, shaded in
+  // the light blue and lit in white, which stand out from the shallow water and the deep alike.
+  const BubbleColours trenchBubble{1, 13, 15, 14};
+  auto bubble = [&](int size, int phase, bool burst) {
+    return burst ? burstBubble(size, 14, 15) : seaBubble(size, phase, trenchBubble);
   };
   for (int s = 0; s < 4; ++s) {
     for (int f = 0; f < 3; ++f)
@@ -419,12 +450,13 @@ bool writeSea(Output& out) {
   Selection still = plankFrame(false), pushed = plankFrame(true);
   list[38] = list[39] = still;
   list[40] = list[41] = pushed;
-  // The air meter: the damage bar's frame with an air bubble in its left end (sprites.h), in
-  // the status bar's colours (line 2) that the frame is drawn with.
+  // The air meter: the damage bar's frame with a pair of lungs in its left end (sprites.h), the
+  // breath the bar counts down, in the status bar's colours (line 2) that the frame is drawn
+  // with: pink lobes round a white windpipe and its two branches, unlike the main game's heart.
   Bitmap gauge = barFrameLeftEnd();
   gauge.draw(3, 7,
-             {".....ff..", "....f..f.", "....f..f.", ".....ff..", ".........", "..fff....",
-              ".f...f...", "f.e...f..", "f.....f..", "f.....f..", ".f...f...", "..fff...."});
+             {"....f....", "....f....", "....f....", ".aafffaa.", "aafa.afaa", "afaa.aafa",
+              "aaaa.aaaa", "aaaa.aaaa", "aaaa.aaaa", "aaaa.aaaa", "aaa...aaa", ".a.....a."});
   std::vector<Selection> gaugeList = {pic.place(3, kBarFrameCopyWidth / 8, 3, gauge)};
   std::vector<Selection> oneFrame = {pic.place(3, 1, 1, bubble(0, 0, false))};
   if (!pic.write(out, seaLine())) return false;

@@ -17,6 +17,17 @@ Line puzzleLine();
 // 138F2h + 32 x the palette variant).
 Line seaLine();
 std::array<Line, 4> seaBackdropLines();
+// A bubble of the sea, the one thing the hero rides up the trench: 8 x (size + 1) pixels square,
+// size 0..3, drawn as a solid ball that reads as something to stand on, a dark rim round a body
+// lit from the top left, its shade a crescent at the bottom right and a white gleam; `phase` 1 is
+// the middle frame of its wobble. In colour numbers of the line it is shown with, so that a sign
+// can show the same bubble in its own.
+struct BubbleColours {
+  int rim, body, shade, gleam;
+};
+Bitmap seaBubble(int size, int phase, const BubbleColours& colours);
+// A bursting bubble: drops flung out along its rim and nothing in the middle, nothing to stand on.
+Bitmap burstBubble(int size, int main, int faint);
 // Writes the sea's tables, pictures and ROM data.
 bool writeSea(Output& out);
 

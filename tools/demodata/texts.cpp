@@ -214,31 +214,38 @@ const Message kMessages[] = {
      {"Start a new game to begin\nthe journey.", "Lance une partie pour\ncommencer le voyage.",
       "Starte ein Spiel, um die\nReise zu beginnen.", "Empieza una partida para\niniciar el viaje.",
       "Inizia una partita per\ncominciare il viaggio."}},
-    // 19: the kitchen's board: where the five little games are found (its first line is short
-    // enough to pass between the stars in the corners)
+    // 19: the kitchen's board: where the five little games are found, and the sea's way up and
+    // out, which a player sinking in its trench needs before he is there (its first line is short
+    // enough to pass between the stars in the corners; ten lines fill the screen above the
+    // status bar)
     {3,
      37,
      3,
-     {"Five games hide in the land.\nA cart, down the gorges.\nA puzzle stone, in the "
-      "old\nstones. The sea, up the meadow's\nsteps and east over the clouds.\nA target in "
-      "the sandy ruins,\nonce the archer's feather lies\nby the column. The tower, past\nthe "
-      "last hall's guard, once\nevery star is home.",
-      "Cinq jeux se cachent ici.\nUn chariot, au bas des\ngorges. Un puzzle, dans "
-      "les\nvieilles pierres. La mer, par\nles marches de la prairie, puis\nà l'est sur les "
-      "nuages. Une\ncible aux ruines, quand la plume\nd'archer est près de la colonne.\nLa "
-      "tour, après la dernière salle,\nquand chaque étoile est rentrée.",
-      "Fünf Spiele gibt es hier.\nEin Wagen in der Schlucht.\nEin Puzzle bei den alten "
-      "Steinen.\nDas Meer, die Stufen der Wiese\nhinauf und ostwärts über den\nWolken. Eine "
-      "Zielscheibe in den\nRuinen, liegt die Pfeilfeder an\nder Säule. Der Turm hinter "
-      "der\nletzten Halle, ist jeder Stern\ndaheim.",
-      "Cinco juegos hay por aquí.\nUn carro, al fondo de las\ngargantas. Un puzle, en "
-      "las\npiedras viejas. El mar, por los\nescalones del prado y al este\nsobre las nubes. "
-      "Una diana en las\nruinas, con la pluma de arquero\njunto a la columna. La "
-      "torre,\ntras la última sala, con cada\nestrella en casa.",
-      "Cinque giochi sono nascosti.\nUn carrello, in fondo alle\ngole. Un "
-      "puzzle, tra le\nvecchie pietre. Il mare, su per\ni gradini del prato e a est\nsopra le "
-      "nuvole. Un bersaglio\ntra le rovine, con la piuma\nd'arciere accanto alla "
-      "colonna.\nLa torre, oltre l'ultima sala,\ncon ogni stella a casa."}},
+     {"Five games hide in the land.\nA cart, down the gorges. A puzzle\n"
+      "stone, in the old stones. The sea,\nup the meadow's steps, east over\n"
+      "the clouds. Ride its bubbles up to\nthe flag. A target in the sandy\n"
+      "ruins, once the archer's feather\nlies by the column. The tower,\n"
+      "past the last hall's guard, once\nevery star is home.",
+      "Cinq jeux se cachent ici.\nUn chariot, au bas des gorges. Un\n"
+      "puzzle, dans les vieilles pierres.\nLa mer, par les marches du pré, à\n"
+      "l'est sur les nuages. Là, monte\nsur ses bulles jusqu'au drapeau!\n"
+      "Une cible aux ruines, avec la\nplume d'archer près de la colonne.\n"
+      "La tour, après la dernière salle,\nquand chaque étoile est rentrée.",
+      "Fünf Spiele gibt es hier.\nEin Wagen in der Schlucht. Ein\n"
+      "Puzzle bei den alten Steinen. Das\nMeer, die Stufen der Wiese hinauf\n"
+      "und ostwärts über den Wolken. Dort\nauf den Blasen hinauf zur Fahne!\n"
+      "Eine Zielscheibe in den Ruinen,\nliegt die Pfeilfeder an der Säule.\n"
+      "Der Turm hinter der letzten Halle,\nist jeder Stern daheim.",
+      "Cinco juegos hay por aquí.\nUn carro, en las gargantas. Un\n"
+      "puzle, en las piedras viejas. El\nmar, por los escalones del prado y\n"
+      "al este sobre las nubes. ¡Sube en\nsus burbujas hasta la bandera! Una\n"
+      "diana en las ruinas, con la pluma\nde arquero junto a la columna. La\n"
+      "torre, tras la última sala, con\ncada estrella en casa.",
+      "Cinque giochi sono nascosti.\nUn carrello, in fondo alle gole.\n"
+      "Un puzzle, tra le vecchie pietre.\nIl mare, sui gradini del prato e a\n"
+      "est sopra le nuvole. Sali sulle\nsue bolle fino alla bandiera! Un\n"
+      "bersaglio tra le rovine, con la\npiuma d'arciere accanto alla\n"
+      "colonna. La torre, oltre l'ultima\nsala, con ogni stella a casa."}},
     // 20: the dark room's pot, given what it wants
     {3,
      37,
@@ -397,6 +404,21 @@ bool checkWidth(std::string_view text, int width) {
   return true;
 }
 
+// A box's lines are drawn two rows apart from its first row, the whole text 4 lines lower; the
+// status bar covers the screen from row 24 on, so the last line's lower row is row 22 at most.
+constexpr int kRowsAboveStatusBar = 23;
+
+bool checkHeight(std::string_view text, int row) {
+  int lines = 1;
+  for (char c : text) lines += c == '\n' ? 1 : 0;
+  if (row + 2 * lines > kRowsAboveStatusBar) {
+    logMessage(kLogError, "demo data: a box's %d lines from row %d run under the status bar: %s",
+               lines, row, std::string(text).c_str());
+    return false;
+  }
+  return true;
+}
+
 bool checkText(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     unsigned char b = static_cast<unsigned char>(text[i]);
@@ -510,6 +532,7 @@ bool writeTexts(Output& out) {
     for (const Message& m : kMessages) {
       if (!checkText(m.text[lang])) return false;
       if (m.right != 0 && !checkWidth(m.text[lang], m.right - m.left)) return false;
+      if (m.right != 0 && !checkHeight(m.text[lang], m.row)) return false;
       Json msg;
       if (m.right != 0) msg["header"] = {m.left, m.right, m.row};
       // a screen text ends with an empty page, so that no further box follows it

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "subgames.h"
+
 namespace demodata {
 
 namespace {
@@ -434,12 +436,25 @@ void drawSeaUpSign(Bitmap& b, bool, Noise&) {
                 "1..1.1..1.1..1.1", "....1....1....1."});
 }
 
-// The sea, further on: an arrow pointing right over two waves.
+// The sea's way up and out, where the carrier takes the hero to it: the hero standing on one of
+// the sea's bubbles, drawn as the sea draws its smallest (sea.cpp), an arrow up beside him and the
+// flag of the way out at the top right on its shelf. As wide as the lantern's.
 void drawSeaOnSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {"", ".........1......", ".........11.....", "..11111111111...", "..111111111111..",
-                "..11111111111...", ".........11.....", ".........1......", "", ".dd...dd...dd...",
-                "d..d.d..d.d..d.d", "....d....d....d.", "", ".11...11...11...", "1..1.1..1.1..1.1",
-                "....1....1....1."});
+  drawBoard(b, {});
+  b.draw(4, 5,
+         {"..................1dddd.", "............1.....1ddddd", "...11......111....1dddd.",
+          "..1dd1....11111...1.....", ".1dddd1.....1.....1.....", ".1d1dd1.....1.....1.....",
+          ".1dddd1.....1.....1.....", "..1111......1.....1.....", "............1.....1.....",
+          "............1.....1.....", "............1.....1.....", "............1.....1.....",
+          "............1...11111111", "................19999999", "................19999999",
+          "................11111111"});
+  // the bubble under his feet: a black rim round a white body, its shade the stone's light
+  const Bitmap bubble = seaBubble(0, 0, BubbleColours{1, 15, 10, 15});
+  for (int y = 0; y < bubble.height; ++y) {
+    for (int x = 0; x < bubble.width; ++x) {
+      if (bubble.at(x, y) != 0) b.set(5 + x, 13 + y, bubble.at(x, y));
+    }
+  }
 }
 
 // The cart, to the left: an arrow pointing left over a cart on its rail.

@@ -861,13 +861,14 @@ std::vector<SignDef> signDefs() {
   // 22, 26, 27 and 28); the pictures show the way to the little games: the sea up the meadow's
   // steps (the sign left of the burrow's door, more than 40 pixels clear of the place where the
   // action button takes the door, and one on the steps' summit, where a jump goes up into the
-  // clouds) and at the east end above the clouds, the cart beside the hall's door, the archer's
-  // target where the action button starts the game in the sandy ruins, and the tower before the
-  // last hall's guard. In the clouds (area 47) a lantern set down before a flame stands on the
-  // floor left of the raised ground where a lantern let go stops the burning machine (x 700..779).
-  // In area 0's meadow, whose lift stays still until its handle is let go in the cage, the handle
-  // in the cage stands just left of where the handle lies (x 860), a few steps before the cage
-  // (x 1000).
+  // clouds) and at the east end above the clouds, where the carrier takes the hero out to sea,
+  // the sea's way up and out (its bubbles ridden up to its flag); the cart beside the hall's
+  // door, the archer's target where the action button starts the game in the sandy ruins, and
+  // the tower before the last hall's guard. In the clouds (area 47) a lantern set down before a
+  // flame stands on the floor left of the raised ground where a lantern let go stops the burning
+  // machine (x 700..779). In area 0's meadow, whose lift stays still until its handle is let go in
+  // the cage, the handle in the cage stands just left of where the handle lies (x 860), a few steps
+  // before the cage (x 1000).
   return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},  {20, 19, 'q'},
           {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}, {47, 19, 'l'}, {0, 25, 'h'}};
 }

@@ -334,9 +334,18 @@ bool runCommand(Pilot& pilot, const RouteCommand& command, const Baseline& basel
 // ---- Stored ticks -------------------------------------------------------------------------------
 
 // The most ticks a command can play when it is solved, for the commands whose ticks do not hang
-// on a search or a sub-game player; nothing for the others.
-std::optional<int64_t> mostTicksOf(const RouteCommand& command) {
+// on a route search; nothing for the others. A sub-game's player plays at most what each of its
+// phases allows, after the wait for the sub-game.
+std::optional<int64_t> mostTicksOf(const sim::RomView& rom, const RouteCommand& command) {
   const std::string& word = command.word;
+  if (word == "sub") {
+    // Reading what the phases need from the ROM leaves the live game's record of failed reads
+    // as it was: the player reads it again, and the game is stopped by it, only where it plays.
+    const sim::RomReadScope romScope(rom);
+    int64_t most = kSubgameWait;
+    for (const LivePhase& phase : subgameLivePhases(rom, command.args)) most += phase.most;
+    return most;
+  }
   if (word == "hold" || word == "wait") {
     // The tick with index kHoldTimeout fails the command.
     return command.count >= 0 ? std::min<int64_t>(command.count, kHoldTimeout) : kHoldTimeout;
@@ -489,6 +498,8 @@ class LivePlay {
     phase_ = next(s);
     played_ = 0;
     keys_.clear();
+    stretchEnd_ = nullptr;
+    stretchFrom_ = 0;
     recent_.clear();
     inWindow_.clear();
     if (!phase_) finished_ = true;
@@ -518,10 +529,22 @@ class LivePlay {
       if (p.goal(s)) return Verdict::kOver;
       if (!p.barredFirst && p.barred && p.barred(s)) return Verdict::kFail;
     }
+    // A new stretch of searches begins where the last search set off from could have ended.
+    if (p.searchEnd) {
+      if (!stretchEnd_) {
+        stretchEnd_ = p.searchEnd(s);
+      } else if (played_ > stretchFrom_ && stretchEnd_(s)) {
+        stretchEnd_ = p.searchEnd(s);
+        stretchFrom_ = played_;
+        keys_.clear();
+      }
+    }
     const uint64_t key = p.key(s);
     keys_.insert(key);
     const auto distinct = static_cast<int64_t>(keys_.size());
-    if (played_ >= p.most || played_ > p.searches * distinct * p.longestMove) {
+    const int64_t paths = std::max<int64_t>(p.pathsPerStretch, 1);
+    if (played_ >= p.most ||
+        played_ - stretchFrom_ > (paths * distinct + paths - 1) * p.longestMove) {
       return Verdict::kFail;
     }
     // Every longestMove states in a row hold a node of the path, so the last kWindowMoves times
@@ -556,7 +579,11 @@ class LivePlay {
   int step_ = 0;
   std::optional<LivePhase> phase_;
   int64_t played_ = 0;
+  // A search phase's keys since its stretch began (at `stretchFrom_` ticks into the phase), and
+  // where that stretch's search ends at the earliest.
   std::unordered_set<uint64_t> keys_;
+  int64_t stretchFrom_ = 0;
+  SimulationTest stretchEnd_;
   // The keys of the search's last states, oldest first, and how often each is among them.
   std::deque<uint64_t> recent_;
   std::unordered_map<uint64_t, int64_t> inWindow_;
@@ -803,7 +830,7 @@ bool replayStoredEntry(Pilot& pilot, const RouteCommand& command, const PadRuns&
                        int64_t* played) {
   if (played != nullptr) *played = 0;
   // An entry longer than its command can play is not played at all.
-  const std::optional<int64_t> most = mostTicksOf(command);
+  const std::optional<int64_t> most = mostTicksOf(pilot.rom(), command);
   if (most && ticksOf(runs) > *most) return false;
   const sim::Simulation& s = pilot.simulation();
   const Baseline baseline = baselineOf(s);

@@ -47,13 +47,21 @@ struct LivePhase {
   bool barredFirst = false;
   SimulationTest playable;
   // kSearch: the nodes of a path have distinct keys and lie at most `longestMove` ticks apart, so
-  // `searches` searches in a row play at most that many times the distinct keys seen times
-  // `longestMove` ticks, and the last few longest moves of a path hold a few distinct keys. (A
-  // key that holds the tick number, as the tower's does while the villain winds up and throws,
-  // tells a standstill apart only while the game keeps it there.)
+  // a path plays at most `longestMove` ticks for each distinct key it passes, and the last few
+  // longest moves of a path hold a few distinct keys. The keys are counted one search at a time:
+  // a player that searches again from where its last path ended (the sea's stars, the tower's
+  // climbs) gives `searchEnd`, which, from the state a search sets off from, tells where its path
+  // ends at the earliest. A stretch from one such place to the next holds parts of at most
+  // `pathsPerStretch` paths (1 where that place is exactly where every search ends), so it plays
+  // at most `longestMove` ticks for each distinct key it passes in each of them and one move more
+  // for each it enters in the middle; a hero jumping in place, whose few dozen keys a count shared
+  // by all the searches would take again in every one, is found within one search. (A key that
+  // holds the tick number, as the tower's does while the villain winds up and throws, tells a
+  // standstill apart only while the game keeps it there.)
   SimulationKey key;
   int64_t longestMove = 1;
-  int64_t searches = 1;
+  std::function<SimulationTest(const sim::Simulation& from)> searchEnd;
+  int64_t pathsPerStretch = 1;
   // kSearch: where the path has not begun, whether the live search, set off from this state,
   // finds nothing (the command then ends there, successfully); when not given, it always finds
   // a path to play.

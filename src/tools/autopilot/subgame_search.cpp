@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -634,9 +635,15 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
     searches.key = seaKey;
     searches.moves = padsOf(seaMoves());
     searches.longestMove = longestOf(seaMoves());
+    // Each search ends where a star is taken, the one after the stars at the phase's goal.
+    searches.searchEnd = [](const sim::Simulation& from) -> SimulationTest {
+      return [starsLeft = from.stars_left](const sim::Simulation& s) {
+        return s.stars_left < starsLeft;
+      };
+    };
     const std::vector<TrenchStar> stars = readTrenchStars(rom);
-    searches.searches = static_cast<int64_t>(stars.size()) + 1;
-    searches.most = searches.searches * kSeaNodes * searches.longestMove;
+    const auto searchCount = static_cast<int64_t>(stars.size()) + 1;
+    searches.most = searchCount * kSeaNodes * searches.longestMove;
     searches.holdsAfter = [stars](const sim::Simulation& s) {
       return starsUntaken(stars, s.state()) == 0;
     };
@@ -662,7 +669,15 @@ std::vector<LivePhase> subgameLivePhases(const sim::RomView& rom, std::string_vi
     climbs.key = towerKey;
     climbs.moves = padsOf(towerMoves());
     climbs.longestMove = longestOf(towerMoves());
-    climbs.searches = kTowerClimbs;
+    // A climb ends at the earliest where it first stands its lowest height above where it set
+    // off. One that went for a greater height may go on past that place and end inside the next
+    // stretch, but higher than where that stretch began (standing as high there would have ended
+    // it); the climb after it, set off from there, ends that stretch at the latest where it ends
+    // itself. So a stretch holds parts of two climbs at most.
+    climbs.searchEnd = [](const sim::Simulation& from) {
+      return towerGoal(heroY(from) - kTowerHeights[std::size(kTowerHeights) - 1], from.lives);
+    };
+    climbs.pathsPerStretch = 2;
     climbs.most = kTowerClimbs * kTowerNodes * climbs.longestMove;
     phases.push_back(std::move(climbs));
     LivePhase win = idlePhase(kTowerWinTicks, [](const sim::Simulation& s) {
