@@ -316,6 +316,18 @@ void removeTemporaryFilesOnStop() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+void leaveQuitSignalsToWindow() {
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction was {};
+    if (sigaction(signal, nullptr, &was) != 0) continue;
+    if ((was.sa_flags & SA_SIGINFO) != 0 || was.sa_handler != onStop) continue;
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(signal, &dfl, nullptr);
+  }
+}
+
 std::filesystem::path resolvedPath(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path current = std::filesystem::absolute(path, ec);

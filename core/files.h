@@ -162,12 +162,17 @@ class FileWriter {
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writers still open before
 // the program ends by that signal (as it would have without this), and makes a write past the
-// file-size limit fail as a write (EFBIG, SIGXFSZ ignored) instead of ending the program. For
-// every mode that writes files. A stop signal that already has a handler keeps it: the game calls
-// this once SDL has made SIGINT and SIGTERM its quit event, which ends the run in order (every
-// writer finishing or dropping its temporary file), so only SIGHUP is taken there. Up to 8
-// writers open at once are found.
+// file-size limit fail as a write (EFBIG, SIGXFSZ ignored) instead of ending the program. Every
+// program's shared main calls it first (entry/program.h). A stop signal that already has a
+// handler keeps it, and one the program was started ignoring stays ignored. Up to 8 writers open
+// at once are found.
 void removeTemporaryFilesOnStop();
+
+// Gives SIGINT and SIGTERM back to their default action where the stop handling above holds them,
+// for a mode about to start SDL, which makes them its quit event only when nothing handles them:
+// that event ends the run in order (every writer finishing or dropping its temporary file). The
+// mode calls removeTemporaryFilesOnStop again once SDL is started, which takes what SDL left.
+void leaveQuitSignalsToWindow();
 
 // Every file directly in the folder (on disk or embedded) with the extension (".json"), sorted.
 std::vector<std::filesystem::path> listFiles(const std::filesystem::path& folder,

@@ -72,19 +72,21 @@ std::optional<IndexedImage> loadIndexedPng(const std::filesystem::path& path) {
   return image;
 }
 
-bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t height,
-                     const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette) {
+std::optional<std::vector<uint8_t>> encodeIndexedPng(const std::filesystem::path& path,
+                                                     int32_t width, int32_t height,
+                                                     const std::vector<uint8_t>& pixels,
+                                                     const std::vector<uint8_t>& palette) {
   const std::string& name = path.native();
   if (width < 0 || height < 0 || static_cast<uint32_t>(width) > kMaxPngSide ||
       static_cast<uint32_t>(height) > kMaxPngSide) {
     logMessage(kLogError, "%s: cannot write a %dx%d picture", name.c_str(), width, height);
-    return false;
+    return std::nullopt;
   }
   size_t count = size_t(width) * size_t(height);
   if (pixels.size() < count) {
     logMessage(kLogError, "%s: %dx%d picture needs %zu pixels, %zu given", name.c_str(), width,
                height, count, pixels.size());
-    return false;
+    return std::nullopt;
   }
 
   lodepng::State state;
@@ -98,7 +100,7 @@ bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t h
       unsigned error = lodepng_palette_add(mode, palette[i], palette[i + 1], palette[i + 2], 255);
       if (error != 0) {
         logMessage(kLogError, "%s: %s", name.c_str(), lodepng_error_text(error));
-        return false;
+        return std::nullopt;
       }
     }
   }
@@ -107,9 +109,30 @@ bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t h
                                    static_cast<unsigned>(height), state);
   if (error != 0) {
     logMessage(kLogError, "%s: %s", name.c_str(), lodepng_error_text(error));
-    return false;
+    return std::nullopt;
   }
-  return writeFile(path, png);
+  return png;
+}
+
+bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t height,
+                     const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette) {
+  std::optional<std::vector<uint8_t>> png = encodeIndexedPng(path, width, height, pixels, palette);
+  return png && writeFile(path, *png);
+}
+
+bool writeIndexedPngWithText(const std::filesystem::path& path, int32_t width, int32_t height,
+                             const std::vector<uint8_t>& pixels,
+                             const std::vector<uint8_t>& palette,
+                             const std::filesystem::path& textPath, std::string_view text) {
+  std::optional<std::vector<uint8_t>> png = encodeIndexedPng(path, width, height, pixels, palette);
+  if (!png) return false;
+  FileWriter picture(path);
+  if (!picture.opened()) return false;
+  FileWriter words(textPath);
+  if (!words.opened()) return false;
+  picture.write(png->data(), png->size());
+  words.write(text);
+  return FileWriter::finishTogether({&picture, &words});
 }
 
 std::optional<PatternSheet> loadPatternSheet(const std::filesystem::path& path, int count) {

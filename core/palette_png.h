@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A decoded palette PNG: one palette index per pixel, row by row from the top. The file's own
@@ -41,10 +42,25 @@ struct DecodedPng {
 // "%s: not an 8-bit palette PNG".
 std::optional<IndexedImage> loadIndexedPng(const std::filesystem::path& path);
 
-// Writes width x height indices of pixels as an 8-bit palette PNG whose palette is the whole
-// (r, g, b) triples of palette, every entry opaque. False after one error line naming the file.
+// The bytes of an 8-bit palette PNG of width x height indices of pixels whose palette is the whole
+// (r, g, b) triples of palette, every entry opaque. Nothing after one error line naming the file
+// it is meant for.
+std::optional<std::vector<uint8_t>> encodeIndexedPng(const std::filesystem::path& path,
+                                                     int32_t width, int32_t height,
+                                                     const std::vector<uint8_t>& pixels,
+                                                     const std::vector<uint8_t>& palette);
+
+// Writes that PNG (encodeIndexedPng) to the file. False after one error line naming the file.
 bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t height,
                      const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette);
+
+// Writes that PNG and the text that goes with it (a golden's JSON beside its picture): the two
+// files take their places together or not at all, so a failed write leaves the old pair as it
+// was. False after one error line naming the file that failed.
+bool writeIndexedPngWithText(const std::filesystem::path& path, int32_t width, int32_t height,
+                             const std::vector<uint8_t>& pixels,
+                             const std::vector<uint8_t>& palette,
+                             const std::filesystem::path& textPath, std::string_view text);
 
 // The first count 8x8 patterns of a 128-pixel-wide palette PNG, 16 per row of patterns. Nothing
 // after one error line naming the file.

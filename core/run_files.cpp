@@ -104,6 +104,41 @@ bool RunFiles::replaces(const std::filesystem::path& output, const Read& read) {
   return sameFile(output, read.path) || (read.inside && insideFolder(output, read.path));
 }
 
+bool RunFiles::secondName(const std::filesystem::directory_entry& entry,
+                          const Folder& folder) const {
+  const std::filesystem::path& name = entry.path();
+  std::error_code unknown;
+  if (entry.is_symlink(unknown)) {
+    // Where a write through the link goes, also when nothing is there yet. (An output that is
+    // there and has another name among the folder's is found by its identity with the outputs.)
+    const std::filesystem::path target = resolvedPath(name);
+    if (target == resolvedPath(folder.folder) / name.filename()) return false;  // a loop
+    for (const std::filesystem::path& output : outputs_) {
+      if (target == resolvedPath(output)) return true;
+    }
+    for (const Folder& other : folders_) {
+      if (!sameFile(target.parent_path(), other.folder)) continue;
+      if (&other == &folder || !other.ours || other.ours(target.filename().native())) return true;
+    }
+    return false;
+  }
+  // A hard link: another name of its file among the folders' names.
+  for (const Folder& other : folders_) {
+    std::error_code error;
+    std::filesystem::directory_iterator sibling(other.folder, error);
+    for (; !error && sibling != std::filesystem::directory_iterator(); sibling.increment(error)) {
+      const std::filesystem::path& path = sibling->path();
+      if (&other == &folder ? path.filename() == name.filename()
+                            : other.ours && !other.ours(path.filename().native())) {
+        continue;
+      }
+      std::error_code unlike;  // an entry that cannot be compared is another file
+      if (std::filesystem::equivalent(path, name, unlike)) return true;
+    }
+  }
+  return false;
+}
+
 bool RunFiles::checkAgainstReads(const std::filesystem::path& output) const {
   for (const Read& read : reads_) {
     if (replaces(output, read)) {
@@ -141,8 +176,14 @@ bool RunFiles::check() const {
     if (!checkAgainstReads(folder)) return false;
   }
   // A folder written into lies outside what the run reads, no file the run reads is one of its
-  // own names, and none of its own names leads to such a file (a link left in a golden or video
-  // folder, which a write would follow).
+  // own names, and none of its own names leads to such a file or to another output (a link left
+  // in a golden or video folder, which a write would follow). Only its names that are links are
+  // asked more than their names.
+  struct Linked {
+    std::filesystem::directory_entry entry;
+    const Folder* folder;
+  };
+  std::vector<Linked> linked;
   for (const Folder& folder : folders_) {
     if (!checkAgainstReads(folder.folder)) return false;
     std::error_code error;
@@ -153,6 +194,7 @@ bool RunFiles::check() const {
       std::error_code unknown;
       if (!entry->is_symlink(unknown) && entry->hard_link_count(unknown) < 2) continue;
       if (!checkAgainstReads(entry->path())) return false;
+      linked.push_back({*entry, &folder});
     }
     for (const Read& read : reads_) {
       if (!read.inside && inFolder(read.path, folder)) {
@@ -164,6 +206,14 @@ bool RunFiles::check() const {
   }
   for (size_t i = 0; i < outputs_.size(); ++i) {
     if (!checkOutput(outputs_[i], i)) return false;
+  }
+  // After the outputs as given, so that an output named twice is named as it was given.
+  for (const Linked& name : linked) {
+    if (secondName(name.entry, *name.folder)) {
+      logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
+                 name.entry.path().c_str());
+      return false;
+    }
   }
   return true;
 }

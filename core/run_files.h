@@ -5,9 +5,10 @@
 // when their absolute paths agree with "." and ".." taken out and every link followed (a link
 // that leads nowhere stands for the file it would make). Every run reads its data root's files,
 // so a list begins with them; a folder the run writes into may not lie among them, nor may one of
-// its own names lead to a file the run reads. A name the run chooses as it goes (a new input
-// recording, a screenshot) is asked the same question when it is chosen. A list owns nothing but
-// the paths.
+// its own names lead to a file the run reads, or be a second name (a link or a hard link) of
+// another name in that folder or of another output: the run would write one file twice. A name
+// the run chooses as it goes (a new input recording, a screenshot) is asked the same question when
+// it is chosen. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
@@ -74,6 +75,9 @@ class RunFiles {
   static bool replaces(const std::filesystem::path& output, const Read& read);
   // True when the output replaces nothing the run reads; otherwise false after the line.
   bool checkAgainstReads(const std::filesystem::path& output) const;
+  // Whether one of the folder's own names, a link or a hard link, is a second name of another
+  // output: another name in its folder, an own name of another folder, or a file the run writes.
+  bool secondName(const std::filesystem::directory_entry& entry, const Folder& folder) const;
   // True when the output replaces nothing the run reads, none of the first `earlier` outputs and
   // no file the run makes in its folders; otherwise false after the line.
   bool checkOutput(const std::filesystem::path& output, size_t earlier) const;

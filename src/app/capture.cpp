@@ -2,6 +2,7 @@
 #include "app/capture.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <system_error>
 
 #include "app/wav.h"
@@ -27,37 +28,31 @@ bool VideoCapture::writesFile(std::string_view name) {
   return digits.size() >= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-VideoCapture::VideoCapture(std::filesystem::path folder)
-    : folder_(std::move(folder)), tablePath_(folder_ / kTableFile) {
+VideoCapture::VideoCapture(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::error_code ignored;  // a folder that cannot be made shows in the writes below
   std::filesystem::create_directories(folder_, ignored);
-  table_ = std::fopen(tablePath_.c_str(), "w");
-  if (table_ == nullptr) {
-    logMessage(kLogError, "cannot write %s", tablePath_.c_str());
+  // The writer names a table it cannot open.
+  if (!table_.emplace(folder_ / kTableFile).opened()) {
+    table_.reset();
     failed_ = true;
     return;
   }
-  std::fputs("frame\ttick\n", table_);
+  table_->write("frame\ttick\n");
 }
 
-VideoCapture::~VideoCapture() {
-  closeTable();
-}
+VideoCapture::~VideoCapture() = default;
 
-void VideoCapture::closeTable() {
-  if (table_ == nullptr) return;
-  const bool written = std::ferror(table_) == 0;
-  const bool closed = std::fclose(table_) == 0;
-  table_ = nullptr;
-  if (!written || !closed) {
-    logMessage(kLogError, "cannot write %s", tablePath_.c_str());
-    failed_ = true;
-  }
+void VideoCapture::finishTable() {
+  if (!table_) return;
+  if (!table_->finish()) failed_ = true;  // named by the writer
+  table_.reset();
 }
 
 void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound) {
-  if (table_ != nullptr) {
-    std::fprintf(table_, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
+  if (table_) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
+    table_->write(line);
   }
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame_));
@@ -73,7 +68,7 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 }
 
 bool VideoCapture::finish() {
-  closeTable();
+  finishTable();
   if (!writeWav(folder_ / kSoundFile, samples_, kSampleRate)) failed_ = true;
   const double seconds = static_cast<double>(samples_.size() / 2) / kSampleRate;
   if (failed_) {

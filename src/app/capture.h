@@ -2,19 +2,22 @@
 // frames (FOLDER/frames.tsv: the frame number and the playback ticks used so far), and the run's
 // sound, rendered on the caller's thread at 48000 stereo frames a second (about 965.77 per
 // presented frame at the console's PAL V-blank rate), written as FOLDER/sound.wav at the end.
-// The capture owns the open table, the frame number, the samples and the fraction of a sample
-// frame carried to the next picture; it remembers any write that failed, for the exit status.
+// The table is written under a temporary name beside its place and takes it at the end, as every
+// output does: a run stopped before then leaves the old table whole. The capture owns the table's
+// writer, the frame number, the samples and the fraction of a sample frame carried to the next
+// picture; it remembers any write that failed, for the exit status.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "audio/sound.h"
 #include "core/argb.h"
+#include "core/files.h"
 
 namespace app {
 
@@ -24,10 +27,10 @@ class VideoCapture {
   // 48000 stereo frames a second at the console's PAL V-blank rate of 49.70146 Hz.
   static constexpr double kSampleFramesPerFrame = 965.7664138308091;
 
-  // Creates the folder with its parents and opens its frames.tsv with the header line; a table
+  // Creates the folder with its parents and begins its frames.tsv with the header line; a table
   // that cannot be opened logs "cannot write %s" and marks the capture failed.
   explicit VideoCapture(std::filesystem::path folder);
-  // Closes the table when finish did not run.
+  // Drops the table (the old one stays) when finish did not run.
   ~VideoCapture();
   VideoCapture(const VideoCapture&) = delete;
   VideoCapture& operator=(const VideoCapture&) = delete;
@@ -37,9 +40,9 @@ class VideoCapture {
   // capture failed, and the capture goes on.
   void captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound);
 
-  // The end of the run: closes the table, writes sound.wav and logs the summary line, or, when
-  // any write of the capture failed, an error line saying the folder is incomplete. True when
-  // every write of the capture succeeded.
+  // The end of the run: puts the table in its place, writes sound.wav and logs the summary line,
+  // or, when any write of the capture failed, an error line saying the folder is incomplete. True
+  // when every write of the capture succeeded.
   bool finish();
 
   // Whether a capture writes a file of that name in its folder (the table, a frame, the sound).
@@ -51,11 +54,10 @@ class VideoCapture {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  void closeTable();
+  void finishTable();
 
   std::filesystem::path folder_;
-  std::filesystem::path tablePath_;
-  FILE* table_ = nullptr;
+  std::optional<FileWriter> table_;
   int64_t frame_ = 0;
   std::vector<int16_t> samples_;
   double sampleCarry_ = 0;

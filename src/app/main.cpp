@@ -18,6 +18,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "sim/rom_view.h"
 #include "tools/autopilot/autopilot.h"
 #include "tools/checks/demo_check.h"
@@ -142,7 +143,6 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kRenderGoldens:
       return app::renderGoldens(data, options.renderGoldens);
     case app::Mode::kRenderArea:
-      removeTemporaryFilesOnStop();
       return app::renderAreaToFile(data, options.renderArea, options.camera, options.out);
     case app::Mode::kCheckDemo:
       if (!loadRom(data)) return 2;
@@ -152,10 +152,8 @@ int runMode(Data& data, const app::Options& options) {
     case app::Mode::kCheckSound:
       return app::checkSound(data.root, options.checkSound);
     case app::Mode::kZ80Trace:
-      removeTemporaryFilesOnStop();
       return app::z80Trace(data.root, options.z80TraceIn, options.z80TraceOut);
     case app::Mode::kSoundWav:
-      removeTemporaryFilesOnStop();
       return app::soundWav(data.root, options.soundWav, options.tune, options.effects,
                            options.seconds);
     case app::Mode::kAutopilot:
@@ -163,7 +161,6 @@ int runMode(Data& data, const app::Options& options) {
         std::fprintf(stderr, "--autopilot needs --out FILE: the input recording to write\n");
         return 2;
       }
-      removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runAutopilot(data.world, *data.romView, options.autopilot, options.out,
                                options.log, options.states, data.root);
@@ -179,12 +176,10 @@ int runMode(Data& data, const app::Options& options) {
         std::fprintf(stderr, "--bot needs --out FILE: the input recording to write\n");
         return 2;
       }
-      removeTemporaryFilesOnStop();
       if (!loadRom(data)) return 2;
       return app::runBot(data.world, *data.romView, static_cast<uint32_t>(options.bot),
                          options.ticks, options.language, options.out, options.prefix, data.root);
     case app::Mode::kReplay:
-      removeTemporaryFilesOnStop();
       return runReplay(data, options);
     case app::Mode::kViewer:
       return app::runViewer(data, options.area, options.windowed, options.quitAfterFrames);
@@ -197,7 +192,7 @@ int runMode(Data& data, const app::Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   app::startTime = std::chrono::steady_clock::now();
   app::CommandLine line = app::parseCommandLine(argc, argv);
   if (line.outcome == app::CommandLine::Outcome::kVersion) {

@@ -162,6 +162,9 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   // The simulation at the title's language menu and the opening sequence.
   auto runner = std::make_unique<GameRunner>(data, *art, std::move(setup));
 
+  // SDL makes SIGINT and SIGTERM its quit event, which ends the run in order, only when no
+  // handler holds them.
+  leaveQuitSignalsToWindow();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     logMessage(kLogError, "SDL_Init: %s", SDL_GetError());
     return 1;

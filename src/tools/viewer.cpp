@@ -11,6 +11,7 @@
 
 #include "app/data.h"
 #include "core/argb.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "render/area_scene.h"
 #include "render/presenter/presenter.h"
@@ -142,10 +143,13 @@ class PresenterWindow : public ViewerWindow {
 }  // namespace
 
 int runViewer(Data& data, int area, bool windowed, int quitAfterFrames) {
+  // Ctrl+C and SIGTERM close the viewer through SDL's quit event, as the window's close does.
+  leaveQuitSignalsToWindow();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     logMessage(kLogError, "SDL_Init: %s", SDL_GetError());
     return 1;
   }
+  removeTemporaryFilesOnStop();
   auto presenter = std::make_unique<render::Presenter>();
   if (!presenter->create("Ovoro Quest", 960, 672, false)) {
     presenter.reset();

@@ -202,14 +202,15 @@ TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
 }
 
 // Ctrl+C and a termination request stay SDL's quit event, which ends the run in order with the
-// capture's sound whole; a hang-up ends the program by that signal, the capture's temporary sound
-// file removed and the old one kept. None leaves a temporary file.
+// capture's frame table and sound whole; a hang-up ends the program by that signal, the capture's
+// temporary table and sound removed and the old ones kept. None leaves a temporary file.
 TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir folder;
     const fs::path video = folder / "video";
     folder.write("video/sound.wav", "the old sound");
+    folder.write("video/frames.tsv", "the old table");
     testsupport::StartedProgram program(
         testsupport::ovoroBinary(),
         words(folder.path(), {"--video", video.string(), "--quit-after-frames", "100000"}));
@@ -220,10 +221,20 @@ TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
     if (signal == SIGHUP) {
       EXPECT_EQ(run.signal, SIGHUP) << run.err;
       EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
+      EXPECT_EQ(slurp(video / "frames.tsv"), "the old table");
     } else {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_TRUE(contains(run.err, " of sound in " + video.string())) << run.err;
       EXPECT_GT(fs::file_size(video / "sound.wav"), 44u);
+      // The whole table: its header and a line for each frame written.
+      const std::string table = slurp(video / "frames.tsv");
+      size_t frames = 0;
+      for (const fs::path& file : testsupport::filesIn(video)) {
+        if (file.filename().string().starts_with("frame_")) ++frames;
+      }
+      EXPECT_TRUE(table.starts_with("frame\ttick\n")) << table.substr(0, 40);
+      EXPECT_TRUE(table.ends_with("\n"));
+      EXPECT_EQ(linesOf(table).size(), frames + 1);
     }
   }
 }

@@ -92,6 +92,33 @@ std::string joined(const Block& lines) {
 }
 
 // The option tables are the tables whose first column is headed "option"; each row names one.
+// The clean-up lines, run in a folder of their own with HOME there, remove the per-user folder and
+// the maker's folder around it (once empty), and keep another program's folder of the same maker.
+TEST(Readme, TheCleanUpLinesLeaveNoEmptyFolder) {
+  const std::vector<Block> blocks = codeBlocks();
+  const size_t at = blockStartingWith(blocks, "rm -rf build/");
+  ASSERT_LT(at, blocks.size());
+  std::string script;
+  for (const std::string& line : blocks[at]) {
+    // Only removals, so that running them here cannot do anything else.
+    ASSERT_TRUE(line.starts_with("rm -rf ") || line.starts_with("rmdir ")) << line;
+    script += line + "\n";
+  }
+  for (const bool another : {false, true}) {
+    SCOPED_TRACE(another ? "another program of the maker" : "the game alone");
+    testsupport::TempDir home;
+    home.write("build/CMakeCache.txt", "");
+    home.write(".local/share/Brightwell/OvoroQuest/ovoro.log", "a log");
+    if (another) home.write(".local/share/Brightwell/Other/file", "kept");
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        "/bin/sh", {"-c", "HOME=\"$0\"\n" + script, home.path().string()}, home.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(home / "build"));
+    EXPECT_FALSE(fs::exists(home / ".local/share/Brightwell/OvoroQuest"));
+    EXPECT_EQ(fs::exists(home / ".local/share/Brightwell"), another);
+  }
+}
+
 TEST(Readme, TheOptionTablesNameEveryOptionOnce) {
   std::map<std::string, int> listed;
   bool inTable = false;

@@ -486,7 +486,7 @@ TEST_F(RouteRun, ARecordingThatCannotBeWrittenFails) {
   folder.write("plain", "a file, not a folder");
   RunResult result = run("press A\n", "plain/rec.txt");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out.find("line "), std::string::npos) << result.out;
+  EXPECT_EQ(result.out, "FAILED: 0 ticks (0 commands reused), no recording written\n");
   EXPECT_NE(result.err.find("could not write the input recording"), std::string::npos);
 
   // A full device: the route plays, the cache is written, the run fails.
@@ -494,7 +494,8 @@ TEST_F(RouteRun, ARecordingThatCannotBeWrittenFails) {
   const std::filesystem::path route = folder.write("route.txt", "press A\n");
   result = runPaths(route, "/dev/full");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.out.find("FAILED: 4 ticks (0 commands reused) -> /dev/full"), std::string::npos)
+  // A recording cut short is not named as the run's.
+  EXPECT_TRUE(result.out.ends_with("\nFAILED: 4 ticks (0 commands reused), no recording written\n"))
       << result.out;
   EXPECT_NE(result.err.find("could not write the input recording /dev/full"), std::string::npos)
       << result.err;
@@ -515,8 +516,9 @@ TEST_F(RouteRun, ALogOrStatesTableThatCannotBeWrittenFailsTheRun) {
           runPaths(route, folder / "rec.txt", states ? "" : path, states ? path : "");
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err, "[error] cannot write " + path.string() + "\n");
-      EXPECT_EQ(result.out,
-                "FAILED: 0 ticks (0 commands reused) -> " + (folder / "rec.txt").string() + "\n");
+      // The recording is not written, and the summary names none.
+      EXPECT_EQ(result.out, "FAILED: 0 ticks (0 commands reused), no recording written\n");
+      EXPECT_FALSE(std::filesystem::exists(folder / "rec.txt"));
       EXPECT_FALSE(std::filesystem::exists(folder / "route.txt.cache"));
     }
   }

@@ -120,8 +120,9 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
     EXPECT_EQ(result.ok, std::string_view(c.line).empty());
     EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
   }
-  // A folder written into lies outside the data, and none of its own names leads into it or to a
-  // file the run reads; another name in it may.
+  // A folder written into lies outside the data, and none of its own names leads into it, to a
+  // file the run reads, or to another output (another name in its folder, there or not yet, or a
+  // file the run writes); another name in it may.
   const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
   const fs::path played = dir.write("played.txt", "recording");
   fs::create_hard_link(sheet, dir / "sheet_hard.png");
@@ -147,6 +148,36 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
        [&](const fs::path&) { fs::copy_file(played, dir / "frames" / "frame_000004.png"); }, ""},
       {"another name linked to the data", dir / "frames",
        [&](const fs::path& f) { fs::create_symlink(sheet, f / "picture.png"); }, ""},
+      {"an own name linked to another not there yet", dir / "frames",
+       [&](const fs::path& f) { fs::create_symlink("frame_000121.png", f / "frame_000071.png"); },
+       (dir / "frames" / "frame_000071.png").string() + " is named for two outputs"},
+      {"an own name linked to another", dir / "frames",
+       [&](const fs::path& f) {
+         fs::copy_file(played, f / "frame_000121.png");
+         fs::create_symlink(f / "frame_000121.png", f / "frame_000071.png");
+       },
+       "frame_000071.png is named for two outputs"},
+      {"an own name hard-linked to another", dir / "frames",
+       [&](const fs::path& f) {
+         fs::copy_file(played, f / "frame_000121.png");
+         fs::create_hard_link(f / "frame_000121.png", f / "frame_000071.png");
+       },
+       "is named for two outputs"},
+      {"an own name linked to another name in its folder", dir / "frames",
+       [&](const fs::path& f) {
+         fs::copy_file(played, f / "golden.png");
+         fs::create_symlink("golden.png", f / "frame_000071.png");
+       },
+       "frame_000071.png is named for two outputs"},
+      {"an own name linked to a file the run writes", dir / "frames",
+       [&](const fs::path& f) { fs::create_symlink(dir / "out.txt", f / "frame_000071.png"); },
+       "frame_000071.png is named for two outputs"},
+      {"another name linked to an own name", dir / "frames",
+       [&](const fs::path& f) {
+         fs::copy_file(played, f / "frame_000121.png");
+         fs::create_symlink("frame_000121.png", f / "picture.png");
+       },
+       ""},
   };
   for (const FolderCase& c : folders) {
     SCOPED_TRACE(c.what);
@@ -156,6 +187,7 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
     RunFiles files(dir / "root");
     files.reads(played, "the recording played");
     files.writesInto(c.folder, ours);
+    files.writes(dir / "out.txt");
     const Checked result = check(files);
     EXPECT_EQ(result.ok, c.line.empty());
     EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;

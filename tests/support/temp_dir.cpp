@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace testsupport {
 
@@ -59,6 +60,19 @@ std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& fold
   std::vector<std::filesystem::path> parts;
   for (const std::filesystem::path& file : filesIn(folder)) {
     if (file.filename().string().find(".part") != std::string::npos) parts.push_back(file);
+  }
+  return parts;
+}
+
+std::vector<std::filesystem::path> partFilesBelow(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> parts;
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::recursive_directory_iterator();
+       entry.increment(error)) {
+    if (entry->path().filename().string().find(".part") != std::string::npos) {
+      parts.push_back(entry->path());
+    }
   }
   return parts;
 }

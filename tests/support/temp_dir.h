@@ -39,5 +39,7 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
 // The temporary files in a folder: the files a writer keeps beside their targets until they are
 // whole (NAME.partPID).
 std::vector<std::filesystem::path> partFilesIn(const std::filesystem::path& folder);
+// The same in the folder and every folder below it.
+std::vector<std::filesystem::path> partFilesBelow(const std::filesystem::path& folder);
 
 }  // namespace testsupport

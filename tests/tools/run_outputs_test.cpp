@@ -267,6 +267,81 @@ TEST(RunOutputs, AFolderOfOutputsStaysOutOfTheData) {
   }
 }
 
+// A name a run writes in its folder that is a link to another name there (one it writes too, or a
+// golden the replay compares) would make two outputs one file: refused like any two outputs, with
+// one line naming it and status 2, the folder left as it was.
+TEST(RunOutputs, ALinkBetweenTwoNamesOfAFolderOfOutputsIsRefused) {
+  struct Case {
+    const char* what;
+    fs::path program;
+    const char* option;
+    const char* link;    // a name the run writes there
+    const char* target;  // what it leads to in the same folder
+    bool targetThere;    // the target is a file, not a link that leads nowhere
+    std::vector<std::string> rest;
+  };
+  const Case cases[] = {
+      {"the recorder's goldens",
+       kRecorder,
+       "--frames",
+       "row_00071.png",
+       "row_00121.png",
+       false,
+       {"--out", "T", "--new-game", "--script", "1:08", "--ticks", "5"}},
+      {"the game's video",
+       testsupport::ovoroBinary(),
+       "--video",
+       "frame_000300.png",
+       "frame_000390.png",
+       false,
+       {"--user", "user", "--quit-after-frames", "1"}},
+      {"the replay's port pictures",
+       testsupport::ovoroBinary(),
+       "--frames",
+       "row_00071.port.png",
+       "row_00121.png",
+       true,
+       {"--replay", "T"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    const fs::path folder = dir / "out";
+    fs::create_directories(folder);
+    if (c.targetThere) dir.write("out/" + std::string(c.target), "a golden");
+    fs::create_symlink(c.target, folder / c.link);
+    const std::set<std::string> before = listing(folder);
+    std::vector<std::string> args = {"--data", kSource.string(), c.option, folder.string()};
+    for (const std::string& word : c.rest) {
+      args.push_back(word == "T" || word == "user" ? (dir / word).string() : word);
+    }
+    const testsupport::ProgramRun run = testsupport::runProgram(c.program, args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("[error] " + (folder / c.link).string() + " " + kTwoOutputs),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(listing(folder), before);
+  }
+}
+
+// A golden maker writes the picture and its JSON together: a JSON that cannot be written (a link
+// to a full device) leaves the old picture beside it, with "cannot write" naming the JSON and
+// status 1.
+TEST(RunOutputs, AGoldenMakerWritesThePictureAndItsJsonOrNeither) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  testsupport::TempDir dir;
+  const fs::path png = dir.write("golden.png", "the old picture");
+  const fs::path json = dir / "golden.json";
+  fs::create_symlink("/dev/full", json);
+  const testsupport::ProgramRun run =
+      testsupport::runProgram(fs::path(OVORO_BINARY_DIR) / "ovoro_area_golden",
+                              {kSource.string(), json.string(), "21", "0"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write " + json.string()), std::string::npos) << run.err;
+  EXPECT_EQ(testsupport::slurp(png), "the old picture");
+  EXPECT_TRUE(testsupport::partFilesIn(dir.path()).empty());
+}
+
 // The Z80 trace writes two files of fixed names into its folder: a link there to the trace's
 // calls, or to the other output, is refused before either is written.
 TEST(RunOutputs, TheZ80TraceRefusesLinksToWhatItReadsOrWrites) {

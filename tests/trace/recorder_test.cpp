@@ -259,8 +259,8 @@ TEST_F(Recorder, AStepNeedingTwoScreenLengthsIsRefused) {
   if (status == 0) GTEST_SKIP() << "the event and the inventory did not begin in one step";
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("\"screen_panels\" cannot hold both"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::exists(dir / "trace/state.jsonl"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "trace/state.jsonl.part"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "trace/state.jsonl"));
+  EXPECT_TRUE(testsupport::partFilesIn(dir / "trace").empty());
 }
 
 TEST_F(Recorder, PokesAreTakenOnlyAtAGameStepThatFollowsOne) {
@@ -326,7 +326,7 @@ TEST_F(Recorder, TheInputRecordingOfAGameBegunAtTheFrontEnd) {
   EXPECT_EQ(out, "no game began in the ticks played: the input recording " + run.inputs.string() +
                      " is not written\n");
   EXPECT_FALSE(std::filesystem::exists(run.inputs));
-  EXPECT_TRUE(std::filesystem::exists(run.out / "state.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(run.out / "state.jsonl"));
 }
 
 // An input recording that cannot be opened (its folder is a file) or written (a full device)
@@ -357,22 +357,6 @@ TEST_F(Recorder, AnInputRecordingThatCannotBeWrittenFailsTheRunWithOneLine) {
   }
 }
 
-TEST_F(Recorder, AStopEndsTheTraceWithItsReason) {
-  testsupport::TempDir dir;
-  app::TraceRecording run;
-  run.out = dir / "trace";
-  run.newGame = true;
-  run.maxTicks = 10;
-  // Sub-game 3 has no rules: the game stops in the step that sets it up.
-  run.poke = "3:FF8156:0003";
-  run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
-  int status = -1;
-  const std::string out = stdoutOf([&] { status = app::recordTrace(*data_, run); });
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find("stopped at frame"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::exists(dir / "trace/state.jsonl"));
-}
-
 // The trace files of a folder with their contents, for "the old trace is kept".
 std::map<std::string, std::string> traceFilesIn(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
@@ -382,11 +366,12 @@ std::map<std::string, std::string> traceFilesIn(const std::filesystem::path& fol
   return files;
 }
 
-// A run that ends where its trace could not be whole leaves the folder's old trace as it was:
-// a golden that cannot be written (its name taken by a folder), a waiting screen open longer than
-// a row can say ("screen_panels" and "screen_phases" hold at most 65535 V-blanks), each with its
-// line and status 1.
-TEST_F(Recorder, ARunThatCannotEndWholeKeepsTheOldTrace) {
+// Every run that fails leaves the folder's old trace as it was, whatever the failure, each with its
+// line and status: a golden that cannot be written (its name taken by a folder), a waiting screen
+// open longer than a row can say ("screen_panels" and "screen_phases" hold at most 65535
+// V-blanks), an input recording that cannot be written (a folder's name, a place where no file
+// can be made, a full device) or that no game began for, a stop of the simulation, a refused poke.
+TEST_F(Recorder, EveryFailedRunKeepsTheOldTrace) {
   testsupport::TempDir dir;
   app::TraceRecording first;
   first.out = dir / "T";
@@ -398,30 +383,74 @@ TEST_F(Recorder, ARunThatCannotEndWholeKeepsTheOldTrace) {
   ASSERT_EQ(status, 0) << out;
   const std::map<std::string, std::string> old = traceFilesIn(dir / "T");
   ASSERT_EQ(old.size(), 3u);
+  std::filesystem::create_directories(dir / "a folder");
 
   struct Case {
     const char* what;
     std::string poke;
     int64_t ticks;
     bool frames;
-    const char* line;
+    std::filesystem::path inputs;
+    bool fromMenu;
+    int status;
+    std::string line;  // on standard output or standard error
   };
-  const Case cases[] = {
-      {"a golden that cannot be written", "", 30, true, "cannot write the golden of frame "},
-      {"an event screen open too long", "3:FF829E:0001", 66000, false,
+  std::vector<Case> cases = {
+      {"a golden that cannot be written",
+       "",
+       30,
+       true,
+       {},
+       false,
+       1,
+       "cannot write the golden of frame "},
+      {"an event screen open too long",
+       "3:FF829E:0001",
+       66000,
+       false,
+       {},
+       false,
+       1,
        "event or inventory screen is open longer than 65535 V-blanks, the most a trace row's "
        "\"screen_panels\" holds: the trace is not written"},
-      {"a lives screen open too long", "3:FF8138:00400000", 66000, false,
+      {"a lives screen open too long",
+       "3:FF8138:00400000",
+       66000,
+       false,
+       {},
+       false,
+       1,
        "lives screen is open longer than 65535 V-blanks, the most a trace row's "
        "\"screen_phases\" holds: the trace is not written"},
+      {"an input recording named by a folder", "", 20, false, dir / "a folder", false, 1,
+       "could not write the input recording " + (dir / "a folder").string()},
+      {"an input recording where no file can be made", "", 20, false, "/proc/inputs.txt", false, 1,
+       "could not write the input recording /proc/inputs.txt"},
+      {"no game begun for the input recording", "", 20, false, dir / "inputs.txt", true, 1,
+       "no game began in the ticks played"},
+      // Sub-game 3 has no rules: the game stops in the step that sets it up.
+      {"a stop of the simulation", "3:FF8156:0003", 10, false, {}, false, 1, "stopped at frame"},
+      {"a poke the port cannot take",
+       "3:FF0000:01",
+       12,
+       false,
+       {},
+       false,
+       2,
+       "FIXTURE FF0000 is not a field the port holds"},
   };
+  if (std::filesystem::exists("/dev/full")) {
+    cases.push_back({"an input recording on a full device", "", 20, false, "/dev/full", false, 1,
+                     "could not write the input recording /dev/full"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app::TraceRecording run;
     run.out = dir / "T";
-    run.newGame = true;
+    run.newGame = !c.fromMenu;
     run.maxTicks = c.ticks;
     run.poke = c.poke;
+    run.inputs = c.inputs;
     run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
     if (c.frames) {
       run.frames = dir / "F";
@@ -433,8 +462,8 @@ TEST_F(Recorder, ARunThatCannotEndWholeKeepsTheOldTrace) {
     std::string err;
     err = testsupport::stderrOf(
         [&] { out = stdoutOf([&] { status = app::recordTrace(*data_, run); }); });
-    EXPECT_EQ(status, 1) << out << err;
-    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(status, c.status) << out << err;
+    EXPECT_NE((out + err).find(c.line), std::string::npos) << out << err;
     if (c.frames) {
       EXPECT_NE(err.find("cannot write " + (run.frames / "row_").string()), std::string::npos)
           << err;

@@ -18,9 +18,10 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "render/area_scene.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3 && argc < 5) {
     std::fprintf(stderr, "usage: %s DATA GOLDEN.json [AREA CAMERA [FRAME ...]]\n", argv[0]);
     return 2;
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
   golden["camera_x"] = place->cameraX;
   golden["animations"] = place->animations;
   golden["cram"] = std::vector<uint16_t>(frame->cram.begin(), frame->cram.end());
-  if (!writeIndexedPng(png, frame->width, app::kAreaPictureHeight, app::areaRows(*frame),
-                       cramToPngPalette(frame->cram)) ||
-      !writeFile(json, golden.dump() + "\n"))
+  if (!writeIndexedPngWithText(png, frame->width, app::kAreaPictureHeight, app::areaRows(*frame),
+                               cramToPngPalette(frame->cram), json, golden.dump() + "\n")) {
     return 1;
+  }
   std::printf("%s: area %d at camera %d\n", json.string().c_str(), place->area, place->cameraX);
   return 0;
 }

@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "entry/program.h"
 #include "generator.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
     std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
     return 2;

@@ -15,8 +15,9 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "entry/program.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s DATA GOLDEN.json\n", argv[0]);
     return 2;
@@ -35,10 +36,11 @@ int main(int argc, char** argv) {
   if (!frame) return 1;
 
   const std::filesystem::path png = app::goldenPngOf(json);
-  if (!writeIndexedPng(png, frame->width, frame->height, frame->pixels,
-                       cramToPngPalette(frame->cram)) ||
-      !writeFile(json, app::pictureGoldenText(*golden, frame->cram)))
+  if (!writeIndexedPngWithText(png, frame->width, frame->height, frame->pixels,
+                               cramToPngPalette(frame->cram), json,
+                               app::pictureGoldenText(*golden, frame->cram))) {
     return 1;
+  }
   std::printf("%s: tick %lld\n", json.string().c_str(), static_cast<long long>(golden->tick));
   return 0;
 }

@@ -16,9 +16,10 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "sim/rom_view.h"
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s DATA GOLDEN.json\n", argv[0]);
     return 2;
@@ -47,10 +48,10 @@ int main(int argc, char** argv) {
   out["pads"] = pads;
   if (golden->gameOver > 0) out["game_over"] = golden->gameOver;
   out["cram"] = std::vector<uint16_t>(frame->cram.begin(), frame->cram.end());
-  if (!writeIndexedPng(png, frame->width, frame->height, frame->pixels,
-                       cramToPngPalette(frame->cram)) ||
-      !writeFile(json, out.dump() + "\n"))
+  if (!writeIndexedPngWithText(png, frame->width, frame->height, frame->pixels,
+                               cramToPngPalette(frame->cram), json, out.dump() + "\n")) {
     return 1;
+  }
   std::printf("%s: %s\n", json.string().c_str(), golden->what.c_str());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "app/recording.h"
 #include "core/files.h"
 #include "core/world.h"
+#include "entry/program.h"
 #include "sim/rom_view.h"
 #include "tools/trace/trace_recorder.h"
 #include "ui/texts.h"
@@ -55,7 +56,7 @@ std::optional<std::map<int64_t, uint8_t>> parseScript(std::string_view text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   app::TraceRecording setup;
   std::string dataOption;
   std::string playback;
@@ -120,10 +121,6 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-
-  // Stopped by Ctrl+C, SIGTERM or SIGHUP, the run removes the trace files it was writing (the
-  // old ones stay), and a write past the file-size limit fails as "cannot write FILE".
-  removeTemporaryFilesOnStop();
 
   std::error_code code;
   std::filesystem::path programFolder = std::filesystem::absolute(argv[0], code).parent_path();

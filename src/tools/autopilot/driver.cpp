@@ -1045,6 +1045,25 @@ bool recordingWritable(const std::filesystem::path& out) {
 
 }  // namespace
 
+namespace {
+
+// The run's last line: how it ended, its ticks and reused commands, and the recording when it was
+// written whole (a recording that could not be written, or was cut short, is not named as the
+// run's).
+void printSummary(bool success, size_t ticks, size_t reused,
+                  const std::filesystem::path* recording) {
+  std::printf("%s: %zu ticks (%zu commands reused)", success ? "route complete" : "FAILED", ticks,
+              reused);
+  if (recording != nullptr) {
+    std::printf(" -> %s\n", recording->c_str());
+  } else {
+    std::printf(", no recording written\n");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 int runAutopilot(const world::World& world, const sim::RomView& rom,
                  const std::filesystem::path& route, const std::filesystem::path& out,
                  const std::filesystem::path& log, const std::filesystem::path& states,
@@ -1075,7 +1094,7 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   // cannot be is named (by the file writer, for the log and the states table) and nothing is
   // played.
   auto refused = [&] {
-    std::printf("FAILED: 0 ticks (0 commands reused) -> %s\n", out.c_str());
+    printSummary(false, 0, 0, nullptr);
     return 1;
   };
   if (!recordingWritable(out)) {
@@ -1110,17 +1129,16 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
 
   InputRecorder recorder;
   recorder.begin(0, lives, kAutopilotFrameCount, out);
-  written = recorder.recording() && written;
+  const bool opened = recorder.recording();
   for (uint16_t tick : pilot.ticks()) {
     recorder.tick(InputRecording::kindOf(tick), InputRecording::padOf(tick));
   }
   recorder.end(completed ? kRouteEnd : kRouteFailed);
-  written = written && !recorder.writeFailed();
+  const bool recorded = opened && !recorder.writeFailed();
+  written = written && recorded;
 
   const bool success = completed && written;
-  std::printf("%s: %zu ticks (%zu commands reused) -> %s\n", success ? "route complete" : "FAILED",
-              pilot.tickCount(), run.reused, out.c_str());
-  std::fflush(stdout);
+  printSummary(success, pilot.tickCount(), run.reused, recorded ? &out : nullptr);
   return success ? 0 : 1;
 }
 

@@ -238,11 +238,9 @@ bool writeGolden(const std::filesystem::path& folder, const std::string& base,
                  const render::Frame& frame, nlohmann::json json) {
   if (!json.is_object()) json = nlohmann::json::object();
   json["cram"] = std::vector<uint16_t>(frame.cram.begin(), frame.cram.end());
-  if (!writeIndexedPng(folder / (base + ".png"), frame.width, frame.height, frame.pixels,
-                       cramToPngPalette(frame.cram))) {
-    return false;
-  }
-  return writeFile(folder / (base + ".json"), json.dump() + "\n");
+  return writeIndexedPngWithText(folder / (base + ".png"), frame.width, frame.height, frame.pixels,
+                                 cramToPngPalette(frame.cram), folder / (base + ".json"),
+                                 json.dump() + "\n");
 }
 
 }  // namespace app

@@ -76,7 +76,8 @@ nlohmann::json readGoldenJson(const std::filesystem::path& path);
 std::string numberedName(const char* prefix, int64_t frame);
 
 // Writes a golden: BASE.png (the frame's indices, the palette from its colour RAM) and BASE.json
-// (`json`'s members plus "cram"). False after the writer's error line.
+// (`json`'s members plus "cram"), which take their places together. False after the writer's
+// error line.
 bool writeGolden(const std::filesystem::path& folder, const std::string& base,
                  const render::Frame& frame, nlohmann::json json);
 

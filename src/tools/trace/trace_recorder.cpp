@@ -1,9 +1,9 @@
 // The trace recorder: one simulation stepped in the game runner's tick order (runGameTick), its
 // own sound driver fed with each tick's sound commands, and the trace files written as the ticks
-// go. Every file is written through a file writer and takes its place when the recording ends, so
-// a trace folder never holds a half-written file: a run stopped by a signal leaves the old files,
-// and a write that fails ends the run with all of them dropped. The input recording alone is
-// written straight into its file. The recorder owns the simulation, the driver, the input
+// go. Every trace file is written through a file writer and takes its place only when the run
+// succeeds, so a trace folder never holds a half-written trace: a run stopped by a signal, and a
+// run that fails in any way, leave the old files. The input recording alone is written straight
+// into its file. The recorder owns the simulation, the driver, the input
 // recorder and the files for one run.
 #include "tools/trace/trace_recorder.h"
 
@@ -126,14 +126,19 @@ class Recorder {
   Recorder(Data& data, const TraceRecording& setup)
       : data_(data), setup_(setup), game_(data.world, *data.romView) {}
 
+  // Records the trace; the exit status. The one place where the run's end decides its files:
+  // they take their places only when the run succeeded.
   int run();
 
  private:
+  // Plays the run and writes its rows; the status it ended with (0 when nothing failed), the
+  // trace files still under their temporary names.
+  int record();
   bool openFiles();
-  // Puts the trace files in their places; false after "cannot write %s" for each one that
-  // failed (or when the input recording failed), the others then dropped too, so the folder
-  // keeps its old files.
-  bool finishFiles();
+  // Puts the trace files in their places when the run succeeded; false otherwise, or after
+  // "cannot write %s" for each file that failed, every file then dropped, so that the folder
+  // keeps its old trace.
+  bool finishFiles(bool succeeded);
   // True once a write to a trace file or to the input recording has failed.
   bool writeFailed() const;
   // The trace files open now (the sprite log only when it was asked for).
@@ -149,18 +154,12 @@ class Recorder {
   void drawGoldens(int64_t frame);
   void writeSpriteRow();
   void addSpriteCalls();
-  // Ends the run with the status and its line; the trace written so far takes its place.
+  // Ends the run with the status and its line (the first failure's); its trace is not written.
   void fail(int status, std::string line) {
     if (status_ == 0) {
       status_ = status;
       failLine_ = std::move(line);
     }
-  }
-  // Ends the run with the status and its line, the trace files dropped so that the folder keeps
-  // its old ones: a golden that could not be written, a screen too long for a row.
-  void failDropping(int status, std::string line) {
-    if (status_ == 0) dropTrace_ = true;
-    fail(status, std::move(line));
   }
   // Names every file the run writes and the recording it plays; false after the refusal's line.
   bool checkOutputs() const;
@@ -187,7 +186,6 @@ class Recorder {
   int64_t ticksRun_ = 0;
   int status_ = 0;
   std::string failLine_;
-  bool dropTrace_ = false;
 
   std::vector<Fixture> pokes_;
   bool firstStepWritten_ = false;
@@ -265,12 +263,10 @@ bool Recorder::checkOutputs() const {
   return files.check();
 }
 
-bool Recorder::finishFiles() {
+bool Recorder::finishFiles(bool succeeded) {
   const std::vector<FileWriter*> files = traceFiles();
-  // None of a failed run's files takes its place (nor of a run cut short by its input
-  // recording's failure, or ended where its trace could not be whole); a file that failed is
-  // named.
-  bool failed = inputs_.writeFailed() || dropTrace_;
+  // None of a failed run's files takes its place; a file that failed is named.
+  bool failed = !succeeded || files.empty() || inputs_.writeFailed();
   for (FileWriter* file : files) failed = !file->flush() || failed;
   if (failed) {
     for (FileWriter* file : files) {
@@ -405,7 +401,7 @@ void Recorder::drawGoldens(int64_t frame) {
     if (std::optional<render::Frame> picture =
             renderers_.gameRenderer(game_.state(), game_.spriteCalls)) {
       if (!writeGolden(setup_.frames, numberedName("row_", frame), *picture, {})) {
-        failDropping(1, "cannot write the golden of frame " + std::to_string(frame));
+        fail(1, "cannot write the golden of frame " + std::to_string(frame));
       }
     }
   }
@@ -425,7 +421,7 @@ void Recorder::drawGoldens(int64_t frame) {
     if (lives) json["kind"] = "lives";
     const std::string base = numberedName("screen_", frame) + (lives ? "_lives" : "_screen");
     if (!writeGolden(setup_.frames, base, *picture, json)) {
-      failDropping(1, "cannot write the golden " + base);
+      fail(1, "cannot write the golden " + base);
     }
   }
 }
@@ -507,12 +503,11 @@ void Recorder::noteScreens(const GameTick& tick, size_t screensBefore, bool subg
     int64_t& length = lives ? phases_ : panels_;
     if (tick.screenBefore != kGameOverScreen && length >= 0 && ++length > kMaxScreenLength) {
       // A row could not say how long the screen waited, and every replay would refuse the trace.
-      failDropping(1, "stopped at frame " + std::to_string(vblank_) + ": the " +
-                          (lives ? "lives screen" : "event or inventory screen") +
-                          " is open longer than " + std::to_string(kMaxScreenLength) +
-                          " V-blanks, the most a trace row's \"" +
-                          (lives ? "screen_phases" : "screen_panels") +
-                          "\" holds: the trace is not written");
+      fail(1, "stopped at frame " + std::to_string(vblank_) + ": the " +
+                  (lives ? "lives screen" : "event or inventory screen") + " is open longer than " +
+                  std::to_string(kMaxScreenLength) + " V-blanks, the most a trace row's \"" +
+                  (lives ? "screen_phases" : "screen_panels") +
+                  "\" holds: the trace is not written");
       return;
     }
   }
@@ -598,7 +593,7 @@ void Recorder::afterTick(const GameTick& tick) {
               renderers_.subgameRenderer(shown, beforeSubgameTick_->spriteCalls)) {
         const std::string base = numberedName("sub_", vblank_ + 1);
         if (!writeGolden(setup_.frames, base, *picture, {})) {
-          failDropping(1, "cannot write the golden " + base);
+          fail(1, "cannot write the golden " + base);
         }
       }
     }
@@ -646,7 +641,7 @@ void Recorder::afterTick(const GameTick& tick) {
 void Recorder::writeGameOver() {
   nlohmann::json json = {{"pads", gameOverPads_}};
   if (!writeFile(setup_.frames / "gameover.json", json.dump() + "\n")) {
-    failDropping(1, "cannot write gameover.json");
+    fail(1, "cannot write gameover.json");
     return;
   }
   // One V-blank of the screen in the middle of its run, as its check takes it: the fields after
@@ -669,7 +664,7 @@ void Recorder::writeGameOver() {
   if (!picture) return;
   const std::string base = numberedName("gameover_", static_cast<int64_t>(panels));
   if (!writeGolden(setup_.frames, base, *picture, {{"panels", panels}, {"state", state}})) {
-    failDropping(1, "cannot write the golden " + base);
+    fail(1, "cannot write the golden " + base);
   }
 }
 
@@ -693,7 +688,7 @@ void Recorder::writeFrontGoldens() {
       if (!picture) break;
       const std::string base = std::string("front_") + page.screen;
       if (!writeGolden(setup_.frames, base, *picture, {{"screen", page.screen}, {"tick", tick}})) {
-        failDropping(1, "cannot write the golden " + base);
+        fail(1, "cannot write the golden " + base);
       }
       break;
     }
@@ -701,6 +696,20 @@ void Recorder::writeFrontGoldens() {
 }
 
 int Recorder::run() {
+  const int status = record();
+  // Every failure, whatever its kind, leaves the folder's old trace whole.
+  const bool written = finishFiles(status == 0);
+  if (status != 0) {
+    if (!failLine_.empty()) std::printf("%s\n", failLine_.c_str());
+    return status;
+  }
+  if (!written) return 1;
+  std::printf("%s: %" PRId64 " ticks, %" PRId64 " steps, %" PRId64 " sub-game frames\n",
+              setup_.out.c_str(), ticksRun_, steps_, subgameFrames_);
+  return 0;
+}
+
+int Recorder::record() {
   if (!data_.romView) {
     std::printf("the recorder needs the ROM view\n");
     return 2;
@@ -741,9 +750,8 @@ int Recorder::run() {
   } else {
     game_.language = language;
     if (!game_.newGame(lives - 2)) {
-      std::printf("stopped at the new game: %s\n", game_.stopReason.c_str());
-      finishFiles();
-      return 1;
+      fail(1, "stopped at the new game: " + game_.stopReason);
+      return status_;
     }
     // The new game's own requests reach the driver before the first step begins.
     handRequests();
@@ -821,19 +829,12 @@ int Recorder::run() {
                            {"language", front_.language},
                            {"segments", segments}};
     if (!writeFile(setup_.frames / "front.json", json.dump() + "\n")) {
-      failDropping(1, "cannot write front.json");
+      fail(1, "cannot write front.json");
     }
   }
   if (sprites_) writeSpriteRow();
-  const bool written = finishFiles();
-  if (status_ != 0) {
-    std::printf("%s\n", failLine_.c_str());
-    return status_;
-  }
-  if (!written || !inputsWritten) return 1;
-  std::printf("%s: %" PRId64 " ticks, %" PRId64 " steps, %" PRId64 " sub-game frames\n",
-              setup_.out.c_str(), ticksRun_, steps_, subgameFrames_);
-  return 0;
+  if (status_ != 0) return status_;
+  return inputsWritten && !writeFailed() ? 0 : 1;
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ struct TraceRecording {
 // Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed), a
 // file could not be written or a screen stayed open longer than a trace row can say, 2 a usage
 // error (outputs naming one file or the recording played, a bad poke, a step needing two screen
-// lengths). The trace files take their places together, also after a stop of the simulation; a
-// file that could not be written, or a screen too long, leaves the old ones instead.
+// lengths). The trace files take their places together, and only when the status is 0: every
+// failure (a stop of the simulation, a file or the input recording that could not be written, no
+// game begun for the input recording, a screen too long, a refusal) leaves the old ones.
 int recordTrace(Data& data, const TraceRecording& setup);
 
 }  // namespace app

@@ -1,0 +1,9 @@
+// The shared `main` of every program (see program.h).
+#include "entry/program.h"
+
+#include "core/files.h"
+
+int main(int argc, char** argv) {
+  removeTemporaryFilesOnStop();
+  return programMain(argc, argv);
+}
