@@ -541,13 +541,15 @@ TEST_F(DemoNoTraps, GroundThatSinksTheHeroLiesOverAWayDown) {
 
 // No place a jump reaches past a keeper (before what lets the hero by is used) is left only by
 // a death. From every place he stands within six blocks of a keeper, jumps towards it with run-ups
-// of several lengths find where he lands beyond it alive; from each such place, walks and jumps
-// either way (with run-ups), place after place, must bring him alive back to the near side, out
-// of the area, or a block clear of the keeper on the far side, whose ground the search of the
-// stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has a door).
+// of every even length up to 32 V-blanks find where he lands beyond it alive; from each such place,
+// walks and jumps either way (with run-ups), place after place, must bring him alive back to the
+// near side, out of the area, or a block clear of the keeper on the far side, whose ground the
+// search of the stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has
+// a door).
 TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
   constexpr int kReach = 6;       // block columns either side of a keeper the jumps start from
   constexpr size_t kPlaces = 60;  // places searched from each landing
+  const std::vector<standing::Place> places = standing::standingPlaces(*world, *fresh);
   for (const Keeper& k : kKeepers) {
     const world::Area& a = *world->area(k.area);
     const int64_t edge = int64_t{k.column} * 32;
@@ -565,22 +567,23 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
       };
       const uint8_t toward = fromLeft ? sim::kPadRight : sim::kPadLeft;
       std::map<std::pair<int64_t, int64_t>, std::pair<sim::Simulation, int64_t>> landings;
-      for (int d = 1; d <= kReach; ++d) {
-        const int c = fromLeft ? k.column - 1 - d : k.column + d;
-        if (c < 0 || c >= a.width) continue;
-        for (const int top : tops(a, c)) {
-          for (const int runUp : {0, 8, 16, 32}) {
-            sim::Simulation game = placed(a.id, c * 32 + 6, top - 24, false);
-            int64_t tick = 0;
-            play(game, 0, 20, tick);
-            const int64_t lives = game.lives;
-            if (game.area != a.id || !nearSide(game.heroX()) || dead(game, lives)) continue;
-            const int64_t from = game.heroX();
-            jump(game, toward, runUp, tick);
-            if (game.area == a.id && !dead(game, lives) && beyond(game.heroX())) {
-              landings.emplace(std::make_pair(game.heroX(), game.heroY()),
-                               std::make_pair(game, from));
-            }
+      for (const standing::Place& p : places) {
+        const int c = p.column / 32;
+        if (p.area != a.id || (fromLeft ? c < k.column - 1 - kReach || c >= k.column
+                                        : c < k.column || c > k.column + kReach)) {
+          continue;
+        }
+        for (int runUp = 0; runUp <= 32; runUp += 2) {
+          sim::Simulation game = placed(a.id, p.x, p.y, false);
+          int64_t tick = 0;
+          play(game, 0, 20, tick);
+          const int64_t lives = game.lives;
+          if (game.area != a.id || !nearSide(game.heroX()) || dead(game, lives)) continue;
+          const int64_t from = game.heroX();
+          jump(game, toward, runUp, tick);
+          if (game.area == a.id && !dead(game, lives) && beyond(game.heroX())) {
+            landings.emplace(std::make_pair(game.heroX(), game.heroY()),
+                             std::make_pair(game, from));
           }
         }
       }

@@ -368,6 +368,76 @@ TEST_F(DemoSeenDangers, DeadlyRectanglesLieClearOfWhereMovesOffTheLedgesNearThem
   EXPECT_GT(moves, 0);
 }
 
+// What the area routines draw as a fire (area 47's burning machine, area 48's flames) lies within
+// its deadly rectangle, and covers the part of the rectangle the hero can touch (its open cells):
+// measured over a few seconds of the routine, in the game's picture, the hero well away.
+TEST_F(DemoSeenDangers, EachFireIsDrawnWhereItKills) {
+  struct Fire {
+    int area;
+    uint32_t rect;
+    int32_t tag;  // where the routine draws it
+    int camera;   // the fire wholly in the picture
+  };
+  constexpr int kSlack = 2;  // pixels a ragged outline may fall short of the rectangle's edge
+  const Fire fires[] = {{47, 0x96D8, 0x009614, 640}, {48, 0x97C8, 0x009782, 100}};
+  for (const Fire& f : fires) {
+    SCOPED_TRACE(testing::Message() << "area " << f.area);
+    const world::Area* area = world->area(f.area);
+    ASSERT_NE(area, nullptr);
+    const int x = rom->readSignedWord(f.rect), y = rom->readSignedWord(f.rect + 2);
+    const int w = rom->readSignedWord(f.rect + 4), h = rom->readSignedWord(f.rect + 6);
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    game.cheats = sim::kCheatInfiniteLives | sim::kCheatInfiniteEnergy;
+    ASSERT_TRUE(game.newGame(0));
+    ASSERT_TRUE(game.teleport(f.area, f.camera + 300, 100));
+    std::set<std::pair<int64_t, int64_t>> drawn;  // in the area's pixels
+    for (int64_t tick = 1; tick <= 120; ++tick) {
+      game.step(0, tick);
+      ASSERT_TRUE(game.stopReason.empty()) << game.stopReason;
+      if (tick % 5 != 0) continue;
+      sim::GameState state = game;
+      state.camera_x = f.camera;
+      state.palette_fading = 0;
+      for (const sim::Simulation::SpriteCall& call : game.spriteCalls) {
+        if (call.tag != f.tag) continue;
+        sim::Simulation::SpriteCall moved = call;
+        moved.x = static_cast<decltype(moved.x)>(call.x + game.camera_x - f.camera);
+        const std::optional<render::Frame> bare = render::renderGameFrame(data(), state, {});
+        const std::optional<render::Frame> with = render::renderGameFrame(data(), state, {moved});
+        ASSERT_TRUE(bare && with);
+        for (size_t n = 0; n < bare->pixels.size(); ++n) {
+          if (bare->pixels[n] == with->pixels[n]) continue;
+          drawn.insert({static_cast<int64_t>(n % static_cast<size_t>(bare->width)) + f.camera,
+                        static_cast<int64_t>(n / static_cast<size_t>(bare->width))});
+        }
+      }
+    }
+    ASSERT_FALSE(drawn.empty()) << "nothing of the fire was drawn";
+    int64_t left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    std::set<std::pair<int64_t, int64_t>> outside;
+    for (const auto& [px, py] : drawn) {
+      left = std::min(left, px), right = std::max(right, px);
+      top = std::min(top, py), bottom = std::max(bottom, py);
+      if (px < x || px >= x + w || py < y || py >= y + h) outside.insert({px, py});
+    }
+    EXPECT_TRUE(outside.empty()) << outside.size() << " pixels of the fire lie outside its deadly "
+                                 << "rectangle (" << x << ", " << y << ", " << w << ", " << h
+                                 << "), the first at (" << outside.begin()->first << ", "
+                                 << outside.begin()->second << ")";
+    for (int py = y; py < y + h; ++py) {
+      for (int px = x; px < x + w; ++px) {
+        if (solidCell(*area, px, py)) continue;
+        EXPECT_TRUE(px >= left - kSlack && px <= right + kSlack && py >= top - kSlack &&
+                    py <= bottom + kSlack)
+            << "the fire, drawn over x " << left << ".." << right << ", y " << top << ".." << bottom
+            << ", does not cover (" << px << ", " << py << ") of its deadly rectangle";
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 // ---- Every move from every place the hero stands ----
 
 // A move a player makes where the hero stands: he walks `dir` (-1 left, 1 right, 0 neither) and
