@@ -9,9 +9,10 @@
 // hero is drawn over him (the sprite's frame as the area's sprite bank list cuts it), and it
 // stands out from what lies behind it at each time of day of the area. So does every creature of
 // the areas' tables and every hazard lying about, wherever it goes: measured in the pictures the
-// game draws. And from every place the hero can stand, the moves a player makes there (a jump in
-// place, and a step, a standing jump and a running jump off the ground's ends) meet no deadly
-// rectangle, fire or hurting item.
+// game draws. The fires the routines draw lie within their deadly rectangles and cover what of
+// them the hero can touch. And from every place the hero can stand, the moves a player makes there
+// (a jump in place, and a step, a standing jump and a running jump off the ground's ends) meet no
+// deadly rectangle, fire or hurting item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
