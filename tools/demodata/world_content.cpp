@@ -365,6 +365,8 @@ std::vector<AreaDef> areaDefs() {
     // The star that scatterStars would put on the floor right of area 0's pit stands on the rise
     // that closes the pit there instead (scatterStars puts none over a solid column).
     if (id == 0) a.items.push_back({flag++, 2, 45 * 32 + 8, 132, 0});
+    // So does the one over area 47's raised ground behind the machine (block column 26).
+    if (id == 47) a.items.push_back({flag++, 2, 26 * 32 + 8, 132, 0});
     areas.push_back(std::move(a));
   }
 
@@ -441,13 +443,10 @@ std::vector<AreaDef> areaDefs() {
   // column 25, y 96..127): no jump passes over the fire, so the hero comes to where the machine
   // holds him (x 826) only once it is stopped. A dip (columns 22 and 23) before the raised ground
   // stops a walk from where the fire puts him back (x 738) and catches the steps and jumps off the
-  // rise before it. The star over column 26 floats a rise higher.
+  // rise before it.
   {
     AreaDef& a = find(47);
     a.rows[3][25] = '#';
-    for (ItemDef& it : a.items) {
-      if (it.type == 2 && it.x / 32 == 26) it.y -= 24;
-    }
   }
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
