@@ -48,6 +48,7 @@ inline const Place kRoutinePlaces[] = {
     {11, 2819, 72, "the minecart's exit 1"},
     {10, 2021, 104, "the minecart's exit 2"},
     {19, 36, 72, "the minecart's exit 3"},
+    {19, 2, 8, "the minecart's exit 3, leaping out"},
     {16, 148, 40, "the minecart lost"},
     {45, 992, 136, "archery won"},
     {18, 1773, 120, "archery lost"},

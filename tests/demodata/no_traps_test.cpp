@@ -39,6 +39,7 @@
 
 #include "demodata/arrival_places.h"
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/standing_places.h"
 #include "sim/object_records.h"
 #include "sim/simulation.h"
 
@@ -340,6 +341,97 @@ class DemoNoTraps : public DemoRomTest {
     return game.dying != 0 || game.lives != lives || !game.stopReason.empty();
   }
 
+  // The places the hero stands at that he walks and jumps to, everything open, from where he
+  // arrives in each area: first without a sub-game (through a door, over an edge, by a way down,
+  // at a restart point), then from the sub-games' returns too. Searched place after place with a
+  // player's moves (short and long walks, a jump in place, standing and running jumps either
+  // way), each ending where he stands again.
+  using PlaceSet = std::set<std::tuple<int, int64_t, int64_t>>;
+  struct Reached {
+    PlaceSet onFoot;  // without a sub-game
+    PlaceSet all;
+  };
+  Reached reachedPlaces(const std::vector<standing::Place>& places) const {
+    std::map<int, std::vector<const standing::Place*>> byArea;
+    for (const standing::Place& p : places) byArea[p.area].push_back(&p);
+    // The place the hero stands at in `game`, if one of them.
+    const auto placeOf = [&](const sim::Simulation& game) -> const standing::Place* {
+      if (game.air != 0 || game.settled == 0 || game.dying != 0) return nullptr;
+      const auto found = byArea.find(static_cast<int>(game.area));
+      if (found == byArea.end()) return nullptr;
+      for (const standing::Place* p : found->second) {
+        if (p->y == game.heroY() && game.heroX() >= p->x - 4 && game.heroX() < p->x + 4) return p;
+      }
+      return nullptr;
+    };
+    PlaceSet reached;
+    std::vector<const standing::Place*> todo;
+    const auto reach = [&](const sim::Simulation& game) {
+      const standing::Place* p = placeOf(game);
+      if (p != nullptr && reached.insert({p->area, p->x, p->y}).second) todo.push_back(p);
+    };
+    struct Move {
+      uint8_t way;
+      int walk;    // V-blanks of walking first
+      bool jumps;  // then a jump that way
+    };
+    const Move moves[] = {{sim::kPadLeft, 6, false},
+                          {sim::kPadRight, 6, false},
+                          {sim::kPadLeft, 24, false},
+                          {sim::kPadRight, 24, false},
+                          {0, 0, true},
+                          {sim::kPadLeft, 0, true},
+                          {sim::kPadRight, 0, true},
+                          {sim::kPadLeft, 16, true},
+                          {sim::kPadRight, 16, true}};
+    const auto search = [&]() {
+      while (!todo.empty()) {
+        const standing::Place* p = todo.back();
+        todo.pop_back();
+        sim::Simulation from = standing::putDown(*fresh, p->area, p->x, p->y);
+        openEverything(from);
+        for (const Move& m : moves) {
+          sim::Simulation game = from;
+          int64_t tick = 0;
+          if (m.jumps) {
+            jump(game, m.way, m.walk, tick);
+          } else {
+            play(game, m.way, m.walk, tick);
+            play(game, 0, 30, tick);
+          }
+          if (game.area == p->area) reach(game);
+        }
+        // Off the ground's end, on across what lies beyond (a lake swum with a stroke every few
+        // V-blanks, a gap hopped).
+        for (const uint8_t way : {sim::kPadLeft, sim::kPadRight}) {
+          if (way == sim::kPadLeft ? !p->left : !p->right) continue;
+          sim::Simulation game = from;
+          int64_t tick = 0;
+          for (int k = 0; k < 240 && game.area == p->area && game.stopReason.empty(); ++k)
+            game.step(static_cast<uint8_t>(way | (k % 8 == 0 ? sim::kPadC : 0)), ++tick);
+          play(game, 0, 40, tick);
+          if (game.area == p->area) reach(game);
+        }
+      }
+    };
+    Reached out;
+    for (const bool subgames : {false, true}) {
+      for (const demoplaces::Place& a : arrivals()) {
+        const bool returns =
+            std::any_of(std::begin(kSubgames), std::end(kSubgames),
+                        [&a](const Subgame& g) { return a.from.rfind(g.returns, 0) == 0; });
+        if (returns != subgames || world->area(static_cast<int>(a.area)) == nullptr) continue;
+        sim::Simulation game = placed(static_cast<int>(a.area), a.x, a.y, true);
+        int64_t tick = 0;
+        play(game, 0, 60, tick);
+        reach(game);
+      }
+      search();
+      (subgames ? out.all : out.onFoot) = reached;
+    }
+    return out;
+  }
+
   std::optional<sim::Simulation> fresh;  // a new game
 
   std::map<int, std::vector<Stretch>> stretches;
@@ -449,13 +541,15 @@ TEST_F(DemoNoTraps, GroundThatSinksTheHeroLiesOverAWayDown) {
 
 // No place a jump reaches past a keeper (before what lets the hero by is used) is left only by
 // a death. From every place he stands within six blocks of a keeper, jumps towards it with run-ups
-// of several lengths find where he lands beyond it alive; from each such place, walks and jumps
-// either way (with run-ups), place after place, must bring him alive back to the near side, out
-// of the area, or a block clear of the keeper on the far side, whose ground the search of the
-// stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has a door).
+// of every even length up to 32 V-blanks find where he lands beyond it alive; from each such place,
+// walks and jumps either way (with run-ups), place after place, must bring him alive back to the
+// near side, out of the area, or a block clear of the keeper on the far side, whose ground the
+// search of the stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has
+// a door).
 TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
   constexpr int kReach = 6;       // block columns either side of a keeper the jumps start from
   constexpr size_t kPlaces = 60;  // places searched from each landing
+  const std::vector<standing::Place> places = standing::standingPlaces(*world, *fresh);
   for (const Keeper& k : kKeepers) {
     const world::Area& a = *world->area(k.area);
     const int64_t edge = int64_t{k.column} * 32;
@@ -473,22 +567,23 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
       };
       const uint8_t toward = fromLeft ? sim::kPadRight : sim::kPadLeft;
       std::map<std::pair<int64_t, int64_t>, std::pair<sim::Simulation, int64_t>> landings;
-      for (int d = 1; d <= kReach; ++d) {
-        const int c = fromLeft ? k.column - 1 - d : k.column + d;
-        if (c < 0 || c >= a.width) continue;
-        for (const int top : tops(a, c)) {
-          for (const int runUp : {0, 8, 16, 32}) {
-            sim::Simulation game = placed(a.id, c * 32 + 6, top - 24, false);
-            int64_t tick = 0;
-            play(game, 0, 20, tick);
-            const int64_t lives = game.lives;
-            if (game.area != a.id || !nearSide(game.heroX()) || dead(game, lives)) continue;
-            const int64_t from = game.heroX();
-            jump(game, toward, runUp, tick);
-            if (game.area == a.id && !dead(game, lives) && beyond(game.heroX())) {
-              landings.emplace(std::make_pair(game.heroX(), game.heroY()),
-                               std::make_pair(game, from));
-            }
+      for (const standing::Place& p : places) {
+        const int c = p.column / 32;
+        if (p.area != a.id || (fromLeft ? c < k.column - 1 - kReach || c >= k.column
+                                        : c < k.column || c > k.column + kReach)) {
+          continue;
+        }
+        for (int runUp = 0; runUp <= 32; runUp += 2) {
+          sim::Simulation game = placed(a.id, p.x, p.y, false);
+          int64_t tick = 0;
+          play(game, 0, 20, tick);
+          const int64_t lives = game.lives;
+          if (game.area != a.id || !nearSide(game.heroX()) || dead(game, lives)) continue;
+          const int64_t from = game.heroX();
+          jump(game, toward, runUp, tick);
+          if (game.area == a.id && !dead(game, lives) && beyond(game.heroX())) {
+            landings.emplace(std::make_pair(game.heroX(), game.heroY()),
+                             std::make_pair(game, from));
           }
         }
       }
@@ -536,7 +631,10 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
 // instead of the object. So wherever an object can be let go with the locks and the puzzles as at
 // the start or all open, it is picked up again with everything open, from where it was let go or
 // from beside it on the same ground (within the pick-up's reach, 13 pixels either side): played
-// at every place the hero touches a door from, and every 8 pixels of every area's ground.
+// at every place the hero touches a door from, and at every place he stands at (ground, ledges,
+// wall tops) that he walks and jumps to from an arrival, a sub-game's return included. And the
+// place it is taken again from is one he walks and jumps to without a sub-game: what he lets go
+// where only a won sub-game puts him would be lost.
 TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
   constexpr uint32_t kLiesWherePut = 0x009C06;  // the use routine of an object that does nothing
   constexpr int64_t kReach = 13;
@@ -598,29 +696,47 @@ TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
       spots.push_back({d.area, x, d.rect[1] + d.rect[3] - 24, "door " + std::to_string(i)});
     }
   }
-  for (const world::Area& a : world->areas) {
-    for (int c = 0; c < a.width; ++c) {
-      for (const int top : tops(a, c)) {
-        for (const int dx : {0, 8, 16, 24})
-          spots.push_back({a.id, c * 32 + dx, top - 24, "ground"});
-      }
-    }
+  const std::vector<standing::Place> places = standing::standingPlaces(*world, *fresh);
+  const Reached reached = reachedPlaces(places);
+  for (const standing::Place& p : places) {
+    if (reached.all.count({p.area, p.x, p.y}) != 0)
+      spots.push_back({p.area, p.x, p.y, "a place he stands at"});
   }
+  // Whether the hero reaches a place on foot from where the object, lying at (x, y), is in reach.
+  const auto reachable = [&](int area, int64_t x, int64_t y) {
+    for (int64_t d = -kReach - 4; d <= kReach + 4; ++d) {
+      if (reached.onFoot.count({area, x + d, y}) != 0) return true;
+    }
+    return false;
+  };
   int64_t letGoes = 0;
-  std::map<std::pair<int, std::string>, std::vector<int64_t>> lost;
+  std::map<std::pair<int, std::string>, std::vector<int64_t>> lost, cutOff;
   for (const Spot& spot : spots) {
     for (const bool open : {false, true}) {
       sim::Simulation game = *fresh;
       const auto lying = letGo(spot.area, spot.x, spot.y, open, game);
       if (!lying) continue;
       ++letGoes;
+      const std::string what = spot.what + (open ? "" : ", everything as at the start");
       if (takenAgain(game, spot.area, lying->first - 2, lying->second - 8) == false) {
-        lost[{spot.area, spot.what + (open ? "" : ", everything as at the start")}].push_back(
-            lying->first - 2);
+        lost[{spot.area, what}].push_back(lying->first - 2);
+      } else if (!reachable(spot.area, lying->first - 2, lying->second - 8)) {
+        cutOff[{spot.area, what}].push_back(lying->first - 2);
       }
     }
   }
   EXPECT_GT(letGoes, 1000);
+  EXPECT_GT(reached.onFoot.size(), places.size() / 2);
+  for (const auto& [where, xs] : cutOff) {
+    std::string list;
+    for (const int64_t x : xs) {
+      list += ' ';
+      list += std::to_string(x);
+    }
+    ADD_FAILURE() << "area " << where.first << " (" << where.second
+                  << "): an object let go by the hero at x" << list
+                  << " lies where no walk or jump leads but from a sub-game's return";
+  }
   for (const auto& [where, xs] : lost) {
     std::string list;
     for (const int64_t x : xs) {

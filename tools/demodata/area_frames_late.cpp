@@ -51,8 +51,14 @@ Bitmap flame(int phase) {
 
 // Area 47's machine burning, `phase` steps into its flicker: three ragged tongues of fire, round
 // at the bottom, leaning right as they rise. The routine draws the fire in three pieces of 16 x 16
-// pixels (the base at the canvas's (0, 24), the middle at (0, 8), the tip at (8, 0)), so every
-// tongue keeps within them.
+// pixels (the base at the canvas's (0, 24), the middle at (0, 8), the tip at (8, 0)); the canvas's
+// (0, 0) is the area's (813, 120). The fire burns where it kills, its deadly rectangle x 813..825,
+// y 128..151, on the ground at y 152: all of it, outline included, lies within the canvas's x 0..12
+// and y 8..31, which the base and the middle draw: the tip's piece stays empty, and the hero the
+// machine holds at x 826 stands beside the flame, not in it.
+constexpr int kFireLeft = 0, kFireRight = 12;  // the canvas's columns the fire fills
+constexpr int kFireTop = 8, kFireBottom = 31;  // and its rows
+
 Bitmap machineFire(int piece, int phase) {
   Bitmap canvas(24, 40);
   // Hotter colours win where tongues overlap: dark red, gold, yellow, white; a broad dark-red
@@ -63,17 +69,18 @@ Bitmap machineFire(int piece, int phase) {
     for (int i = 0; i < 6; ++i) r = heat[i] == colour ? i : r;
     return r;
   };
-  static const int tips[4][3] = {{12, 5, 1}, {16, 9, 4}, {10, 4, 0}, {14, 7, 3}};
-  const double bases[3] = {4, 8, 12};
+  static const int tips[4][3] = {{12, 9, 10}, {10, 13, 11}, {13, 10, 9}, {11, 12, 12}};
+  const double bases[3] = {3.5, 6.5, 9};
+  const int bottom = kFireBottom - 1;  // the outline takes the last row
   for (int t = 0; t < 3; ++t) {
     const int tip = tips[phase % 4][t];
-    for (int y = tip; y < 40; ++y) {
-      const double rise = (39.0 - y) / (39.0 - tip);
+    for (int y = tip; y <= bottom; ++y) {
+      const double rise = static_cast<double>(bottom - y) / (bottom - tip);
       const double cx =
-          bases[t] + (y < 16 ? (16 - y) * 0.45 : 0) + 0.7 * sine((y + 3 * phase + 5 * t) / 9.0);
-      double half = 4.0 * (1 - rise * rise) + 0.6;
-      if (y > 33) half *= 1 - (y - 33) * (y - 33) / 49.0;  // the round bottom
-      for (int x = 0; x < 24; ++x) {
+          bases[t] + (y < 20 ? (20 - y) * 0.12 : 0) + 0.5 * sine((y + 3 * phase + 5 * t) / 9.0);
+      double half = 2.6 * (1 - rise * rise) + 0.6;
+      if (y > bottom - 5) half *= 1 - (y - bottom + 5) * (y - bottom + 5) / 36.0;  // round bottom
+      for (int x = kFireLeft + 1; x < kFireRight; ++x) {
         const double d = (x + 0.5 - cx) / half;
         const double a = d < 0 ? -d : d;
         if (a > 1) continue;
@@ -84,15 +91,18 @@ Bitmap machineFire(int piece, int phase) {
       }
     }
   }
-  // A spark or two above the tongues; the whole outlined.
-  canvas.set(15 + phase % 3, 2 + 2 * (phase % 2), 13);
-  canvas.set(10 + phase, 12 - phase, 4);
+  canvas.set(5 + phase % 3, kFireTop + 1 + phase % 2, 13);  // a spark over the tongues
   canvas = outlined(canvas);
   const int left = piece == 2 ? 8 : 0;
   const int top = piece == 0 ? 24 : (piece == 1 ? 8 : 0);
   Bitmap b(16, 16);
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) b.set(x, y, canvas.at(left + x, top + y));
+    for (int x = 0; x < 16; ++x) {
+      const int cx = left + x, cy = top + y;
+      const bool within =
+          piece != 2 && cx >= kFireLeft && cx <= kFireRight && cy >= kFireTop && cy <= kFireBottom;
+      b.set(x, y, within ? canvas.at(cx, cy) : 0);
+    }
   }
   return b;
 }

@@ -112,8 +112,9 @@ void addPlaces() {
   rect("a42_firm_ground", 0x93A0, 0, 0, 640, 192);  // the whole hall: no way down under its right
   rect("a43_left", 0x951C, 200, 120, 64, 56);
   rect("a43_right", 0x9524, 700, 120, 64, 56);
-  rect("a47_fire", 0x96D8, 800, 150, 26, 30);  // in front of the machine, which holds him at 826
-  rect("a48_fire", 0x97C8, 236, 160, 78, 16);  // the four flames, x 237..312
+  rect("a47_fire", 0x96D8, 813, 128, 13,
+       24);  // the fire on the ground, left of where the machine holds him (826)
+  rect("a48_fire", 0x97C8, 239, 162, 72, 14);  // the four flames as drawn, x 239..310, y 162..175
   rect("a11_place", 0x9DA8, 1500, 120, 80, 70);
   rect("a0_place_left", 0x9E2C, 300, 120, 80, 70);
   rect("a0_place_right", 0x9E34, 900, 120, 80, 70);

@@ -557,21 +557,18 @@ void drawColumnBase(Bitmap& b, bool outdoors, Noise& n) {
   b.fill(28, 11, 1, 5, 1);
 }
 
-// The map's edge above a wall that a routine puts the hero on top of: a post of rock 8 pixels wide
-// at the block's left side under a lintel 8 pixels deep along its top, the rest open, so that he
-// can neither walk off past x 0 nor jump over the post. Its speckles come from a noise of its
-// own, so that the rest of the area's art stays as it was.
+// The map's edge where a routine puts the hero down high over the ground: a post of rock 8 pixels
+// wide at the block's left side, the rest open, so that he falls past it onto the ground below
+// and can never walk off past x 0. Its speckles come from a noise of its own, so that the rest
+// of the area's art stays as it was.
 void drawEdgePost(Bitmap& b, bool outdoors, Noise&) {
   Noise own(0xED6E5057u);
   Bitmap rock(32, 32);
   solidFill(rock, 0, 32, outdoors, own);
   for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      if (x < 7 || y < 7) b.set(x, y, rock.at(x, y));
-    }
+    for (int x = 0; x < 7; ++x) b.set(x, y, rock.at(x, y));
   }
-  b.fill(7, 7, 1, 25, 1);  // the dark faces under the lintel and right of the post
-  b.fill(7, 7, 25, 1, 1);
+  b.fill(7, 0, 1, 32, 1);  // the dark face right of the post
 }
 
 // A pit's floor: the ground of a floor with pale spikes standing on it, outlined in black, so
@@ -628,7 +625,7 @@ const BlockKind kSignBlocks[] = {
     {'r', 0x0, drawSeaOnSign},        {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
     {'y', 0x0, drawTowerSign},        {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
     {'c', 0x0, drawColumnCapital},    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
-    {'e', 0x1, drawEdgePost, 0x111F}, {'z', 0xC, drawSpikePit},
+    {'e', 0x0, drawEdgePost, 0x1111}, {'z', 0xC, drawSpikePit},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

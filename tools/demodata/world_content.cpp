@@ -254,7 +254,7 @@ std::vector<AreaDef> areaDefs() {
 
   // Recipes of the areas that are not drawn by hand: theme, outdoors, terrain. Where a routine
   // kills the hero a little right of the point it puts him back at (area 0's pit at x 1342,
-  // area 1's dark passage at 1281, area 47's fire at 800, area 48's flames at 236), a low rise
+  // area 1's dark passage at 1281, area 47's fire at 813, area 48's flames at 236), a low rise
   // between the two stops a walk from that point; so too before area 16's swinger (its shots
   // from x 1556), whose restart point is 1427. Rain falls in every area whose routine does not
   // keep it out (all but areas 12 to 17, 21 to 28 and 30 to 49), so those lie under the open sky
@@ -320,7 +320,7 @@ std::vector<AreaDef> areaDefs() {
       {43, Theme::kSky, true, "W1 F8 T4 F8 L6 F2 W1"},
       {45, Theme::kCastle, false, "W1 F8 P4 F8 L6 F2 W1"},
       {46, Theme::kCastle, false, "W1 F6 P4 F6 W1"},
-      {47, Theme::kSky, true, "F6 L8 F6 U3 F1 U1 F4 W1"},
+      {47, Theme::kSky, true, "F6 L8 F6 U2 F2 U3 F2 W1"},
       {48, Theme::kCastle, false, "W1 F6 U1 F1 P4 F8 L6 F8 W1"},
       {49, Theme::kCastle, false, "W1 F8 P4 F8 L6 F8 S6 F8 W1"},
   };
@@ -365,6 +365,8 @@ std::vector<AreaDef> areaDefs() {
     // The star that scatterStars would put on the floor right of area 0's pit stands on the rise
     // that closes the pit there instead (scatterStars puts none over a solid column).
     if (id == 0) a.items.push_back({flag++, 2, 45 * 32 + 8, 132, 0});
+    // So does the one over area 47's raised ground behind the machine (block column 26).
+    if (id == 47) a.items.push_back({flag++, 2, 26 * 32 + 8, 132, 0});
     areas.push_back(std::move(a));
   }
 
@@ -431,22 +433,20 @@ std::vector<AreaDef> areaDefs() {
   // and area 32's gate (x 736..799, y 64..71).
   for (int r : {3, 4}) find(28).rows[static_cast<size_t>(r)][7] = '#';
   for (int c : {23, 24}) find(32).rows[2][static_cast<size_t>(c)] = '#';
-  // The minecart's exit 3 puts the hero at area 19's top-left corner (2, 8): the left wall
-  // starts a block lower there, so he lands on top of it, and above it a post 8 pixels wide at
-  // the map's edge, under a lintel along the block's top, keeps him from walking or jumping off
-  // past x 0.
-  find(19).rows[0][0] = 'e';
-  // A run and a jump from area 47's low rise clear the machine's fire (x 800..825), and the
-  // machine holds the hero at x 826 beyond it: there he stands on a low rise of his own (block
-  // column 26), from where a standing jump takes him back over the fire onto the first one. The
-  // star over that column floats a rise higher.
+  // The minecart's exit 3 puts the hero at area 19's top-left corner (2, 8): above a low step
+  // (the left wall's foot, its top at y 160) a post 8 pixels wide stands at the map's edge, so that
+  // he falls past it onto the step, which a walk leaves and a jump from the floor climbs, and can
+  // never walk or jump off past x 0.
+  for (size_t r = 0; r < 5; ++r) find(19).rows[r][0] = 'e';
+  // Area 47's machine burns on raised ground (block columns 24 to 26), its fire (x 813..825)
+  // standing on the ground where the hero walks into it, with the machine's block over it (block
+  // column 25, y 96..127): no jump passes over the fire, so the hero comes to where the machine
+  // holds him (x 826) only once it is stopped. A dip (columns 22 and 23) before the raised ground
+  // stops a walk from where the fire puts him back (x 738) and catches the steps and jumps off the
+  // rise before it.
   {
     AreaDef& a = find(47);
-    a.rows[4][26] = 'n';
-    a.rows[5][26] = '#';
-    for (ItemDef& it : a.items) {
-      if (it.type == 2 && it.x / 32 == 26) it.y -= 24;
-    }
+    a.rows[3][25] = '#';
   }
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
@@ -552,7 +552,7 @@ std::vector<AreaDef> areaDefs() {
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
   // deadly rectangle of areas 9, 10 and 20 (area_tables.cpp), which kills where it is drawn.
   find(20).items.push_back({0, 0, 2014, 160, 0});
-  find(0).items.push_back({0, 0, 700, 160, 2});
+  find(0).items.push_back({0, 0, 480, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
