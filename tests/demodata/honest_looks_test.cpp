@@ -36,12 +36,13 @@ namespace {
 constexpr int kStartArea = 21;
 constexpr uint32_t kDoorOneKey = 0x009C70;  // the use routine of the key of door 1
 // The burrow's first hint: the pointing hand drawn at x 105 and y 54 plus its bounce (-4..4),
-// 24 x 24 with its finger up, the tip at (116, 57); its palm and fingers fill x 108..127.
-constexpr int kHintLeft = 108;
-constexpr int kHintRight = 127;
+// 24 x 24 with its finger up, the tip at (116, 68); its palm and fingers fill x 111..122 and rows
+// 14..21 of the frame.
+constexpr int kHintLeft = 111;
+constexpr int kHintRight = 122;
 constexpr int kHintTipX = 116;
-constexpr int kHintTipY = 57;
-constexpr int kHintBottom = 54 + 4 + 15;
+constexpr int kHintTipY = 68;
+constexpr int kHintBottom = 54 + 4 + 21;
 
 class HonestLooks : public DemoRomTest {
  protected:

@@ -96,56 +96,62 @@ bool writeTeleports(Output& out) {
 }
 
 bool writePadHints(Output& out) {
-  // A rounded controller with a cross on the left, four face buttons on the right, two
-  // shoulders and two small middle buttons. The pictures draw it with the palette line of the
-  // console pad it replaces, the sprites' line, so its colour numbers are that line's: 1 outline,
-  // 14 the grey body, 8 the dark blue cross, shoulders and middle buttons, and the face buttons
-  // green (a), red (b), blue (x) and yellow (y).
+  // A controller laid flat as a plaque in the bottom 16 rows of its 96 x 64 picture, transparent
+  // above: the start burrow's hints draw it at a fixed point of the screen whose lower band is the
+  // floor at every camera they draw it at, so it hides nothing the hero walks on or finds lying
+  // there. The cross on the left, two small middle buttons, the shoulders as dark ends, and four
+  // face buttons on the right. The pictures draw it with the palette line of the console pad it
+  // replaces, the sprites' line, so its colour numbers are that line's: 1 outline, 14 the grey
+  // body, 8 the dark blue cross, shoulders and middle buttons, and the face buttons green (a),
+  // red (b), blue (x) and yellow (y).
+  constexpr int kTop = 48;
   Bitmap b(96, 64);
-  b.ellipse(24, 36, 20, 22, 1);
-  b.ellipse(72, 36, 20, 22, 1);
-  b.fill(24, 16, 48, 36, 1);
-  b.ellipse(24, 36, 19, 21, 14);
-  b.ellipse(72, 36, 19, 21, 14);
-  b.fill(24, 17, 48, 34, 14);
-  b.fill(10, 10, 22, 6, 8);
-  b.fill(64, 10, 22, 6, 8);
+  b.fill(1, kTop, 94, 16, 1);
+  b.fill(2, kTop + 1, 92, 14, 14);
+  b.fill(2, kTop + 1, 6, 14, 8);   // the left shoulder
+  b.fill(88, kTop + 1, 6, 14, 8);  // the right shoulder
   // the cross
-  b.fill(17, 24, 6, 18, 1);
-  b.fill(11, 30, 18, 6, 1);
-  b.fill(18, 25, 4, 16, 8);
-  b.fill(12, 31, 16, 4, 8);
-  // face buttons: south a, east b, west x, north y
-  b.ellipse(72, 42, 4, 4, 12);
-  b.ellipse(80, 34, 4, 4, 6);
-  b.ellipse(64, 34, 4, 4, 9);
-  b.ellipse(72, 26, 4, 4, 13);
+  b.fill(17, kTop + 1, 6, 14, 1);
+  b.fill(13, kTop + 5, 14, 6, 1);
+  b.fill(18, kTop + 2, 4, 12, 8);
+  b.fill(14, kTop + 6, 12, 4, 8);
   // back and start
-  b.fill(40, 30, 6, 3, 8);
-  b.fill(50, 30, 6, 3, 8);
+  b.fill(38, kTop + 7, 6, 3, 8);
+  b.fill(48, kTop + 7, 6, 3, 8);
+  // face buttons: a low, b right, x left, y high
+  b.ellipse(72, kTop + 8, 3, 3, 12);
+  b.ellipse(79, kTop + 5, 3, 3, 6);
+  b.ellipse(65, kTop + 5, 3, 3, 9);
+  b.ellipse(72, kTop + 2, 2, 2, 13);
   const Line line = spriteLine();
   std::vector<uint16_t> colours(line.begin(), line.end());
   if (!writePalettePng(out, "assets/hints/modern_pad.png", 96, 64, b.pixels, colours)) {
     return false;
   }
+  // Each button's anchor is where the hints put a hand's reach: the hand's frame is drawn 3 rows
+  // below it and the burrow's hand has its fingertip 14 rows down its frame, so an anchor 17 rows
+  // above a button's centre puts the burrow's fingertip on the button, pressing it, and the hand
+  // in the plaque's band (the help screen's larger hand covers the button from there).
+  const auto press = [](int x, int y) { return Json::array({x, y - 17, "below"}); };
   Json buttons;
-  buttons["a"] = {72, 42, "below"};
-  buttons["b"] = {80, 34, "below"};
-  buttons["back"] = {43, 31};
-  buttons["dpdown"] = {20, 39, "below"};
-  buttons["dpleft"] = {14, 33};
-  buttons["dpright"] = {26, 33};
-  buttons["dpup"] = {20, 27, "above"};
-  buttons["leftshoulder"] = {21, 12, "above"};
-  buttons["rightshoulder"] = {75, 12, "above"};
-  buttons["start"] = {53, 31};
-  buttons["x"] = {64, 34, "below"};
-  buttons["y"] = {72, 26, "above"};
+  buttons["a"] = press(72, kTop + 8);
+  buttons["b"] = press(79, kTop + 5);
+  buttons["back"] = press(41, kTop + 8);
+  buttons["dpdown"] = press(20, kTop + 12);
+  buttons["dpleft"] = press(15, kTop + 8);
+  buttons["dpright"] = press(25, kTop + 8);
+  buttons["dpup"] = press(20, kTop + 3);
+  buttons["leftshoulder"] = press(5, kTop + 8);
+  buttons["rightshoulder"] = press(91, kTop + 8);
+  buttons["start"] = press(51, kTop + 8);
+  buttons["x"] = press(65, kTop + 5);
+  buttons["y"] = press(72, kTop + 2);
   Json doc;
   doc["style"] = "modern";
   doc["image"] = "modern_pad.png";
   doc["about"] =
-      "A generic two-handed controller drawn for the demo data, with its buttons' centres.";
+      "A generic two-handed controller laid flat, drawn for the demo data, with the anchor of each "
+      "button that puts a hand's fingertip on it.";
   doc["buttons"] = std::move(buttons);
   return out.write("assets/hints/pad_hint.json", jsonText(doc));
 }

@@ -507,14 +507,14 @@ Bitmap flame(int frame) {
   return b;
 }
 
-// The areas' own frames (counted from the common frame count): 0..3 a gate opening, 4 the pad and
-// 5 a pointing hand (the start's hints), 6..9 a critter, 10 a sparkle, 11..14 a flame, 15..18 a
-// bird, 19, 20 a spider, 21, 22 a wasp, 23..39 small spare shapes.
+// The areas' own frames (counted from the common frame count): 0..3 a gate opening, 4 the pad set
+// in the floor and 5 a pointing hand (the start's hints), 6..9 a critter, 10 a sparkle, 11..14 a
+// flame, 15..18 a bird, 19, 20 a spider, 21, 22 a wasp, 23..39 small spare shapes.
 std::vector<Selection> areaThingSelections(PictureBuilder& things) {
   std::vector<Selection> list;
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 4, 5, gate(k)));
-  list.push_back(things.place(3, 12, 6, threeButtonPad()));
-  list.push_back(things.place(3, 3, 3, pointingHand()));
+  list.push_back(things.place(3, 12, 8, floorPad()));
+  list.push_back(things.place(3, 3, 3, floorHand()));
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 3, 3, critter(k)));
   list.push_back(things.place(3, 1, 1, dot(15, 1)));
   for (int k = 0; k < 4; ++k) list.push_back(things.place(3, 2, 2, flame(k)));
@@ -701,6 +701,53 @@ Bitmap pointingHand() {
        "......1ff11ffffffff1....", ".......1fffffffffff1....", "........1ffffffffff1....",
        ".........1ffffffff1.....", "..........1ffffff1......", "...........111111.......",
        "........................"});
+}
+
+// The start burrow's hints draw their pad at the screen's (40, 128) and their hands over it, at
+// points fixed whatever the camera; the burrow's floor lies at y 176 there and the hero walks on
+// it, on the mound's steps and on its top as the camera follows him. So the pad is a plaque set
+// into the floor: the bottom 16 rows of its 96 x 64 frame, the band of ground between the floor's
+// top and the status bar, transparent above. The cross and START on the left, and the buttons A,
+// B and C on the right, their centres at (64, 56), (74, 52) and (84, 52): A and B under the
+// fingertips of the hands the hints draw at (93, 170) and (103, 166), which press them.
+Bitmap floorPad() {
+  Bitmap b(96, 64);
+  constexpr int kTop = 48;
+  b.fill(2, kTop, 92, 16, 1);
+  b.fill(3, kTop + 1, 90, 14, 14);
+  b.fill(3, kTop + 1, 90, 1, 15);  // the lit top edge
+  // the cross
+  b.fill(13, kTop + 2, 6, 12, 1);
+  b.fill(10, kTop + 5, 12, 6, 1);
+  b.fill(14, kTop + 3, 4, 10, 8);
+  b.fill(11, kTop + 6, 10, 4, 8);
+  // START
+  b.fill(40, kTop + 7, 10, 3, 1);
+  b.fill(41, kTop + 8, 8, 1, 8);
+  // A, B and C, each a round button in its own colour
+  const int centres[3][2] = {{64, 56}, {74, 52}, {84, 52}};
+  const int colours[3] = {6, 12, 9};
+  for (int k = 0; k < 3; ++k) {
+    b.ellipse(centres[k][0], centres[k][1], 3, 3, 1);
+    b.ellipse(centres[k][0], centres[k][1], 2, 2, colours[k]);
+  }
+  return b;
+}
+
+// The hints' pointing hand, small and low in its 24 x 24 frame: the finger up with its tip at
+// (11, 14), the whole hand in rows 14..21. The hints draw it over the burrow's floor at y 166, 170
+// and 173 with their bounce of -4..4, so it lies in the floor's band, its finger pressing a button
+// of the pad, or sinks under the status bar's edge; under the key it bobs in the open.
+Bitmap floorHand() {
+  std::vector<std::string> rows(14, std::string(24, '.'));
+  for (const char* row :
+       {"...........11...........", "..........1ff1..........", "..........1ff111........",
+        ".......11.1ff1ff1.......", "......1ff11ffffff1......", ".......1ffffffff1.......",
+        "........1ffffff1........", ".........111111........."}) {
+    rows.emplace_back(row);
+  }
+  rows.resize(24, std::string(24, '.'));
+  return textSprite(std::vector<std::string_view>(rows.begin(), rows.end()));
 }
 
 }  // namespace demodata

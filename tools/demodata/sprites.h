@@ -23,9 +23,13 @@ inline constexpr uint32_t kCommonPicturePublic = 0x05E000;  // the common frames
 // The ROM address of the common frames' selection list.
 uint32_t commonSelectionList();
 // The console's three-button pad (96 x 48, the buttons A, B and C at (64, 39), (74, 35) and
-// (84, 31)) and a pointing hand (24 x 24, the fingertip at (11, 3)): the pad hints' own frames.
+// (84, 31)) and a pointing hand (24 x 24, the fingertip at (11, 3)): the help screen's frames.
 Bitmap threeButtonPad();
 Bitmap pointingHand();
+// The start burrow's hints: the pad as a plaque in the bottom 16 rows of a 96 x 64 frame and a
+// small hand in rows 14..21 of a 24 x 24 frame, its fingertip at (11, 14).
+Bitmap floorPad();
+Bitmap floorHand();
 // The sea and archery draw the damage bar's frame (common frame 73, 10 x 3 cells in line 2's
 // colours) with its first 11 patterns, column by column its first three columns and the top two
 // cells of the fourth, replaced by those of a frame of their own: that frame is the bar frame's
