@@ -560,11 +560,6 @@ TEST_F(DemoSeenDangers, NoMoveFromAPlaceTheHeroStandsStartsHarm) {
     }
   }
   EXPECT_GT(places.size(), 5000u);
-  // Area 48's flames burn on the floor right of the low rise that stops a walk from where they
-  // put the hero back (x 195): a step or a jump off that rise comes down in them. That rise is
-  // reached only through a death in the flames; it is left as it is for now.
-  harms.erase({48, "a step off to the right"});
-  harms.erase({48, "a standing jump to the right"});
   for (const auto& [where, starts] : harms) {
     std::string list;
     for (const std::string& a : starts) {

@@ -321,7 +321,7 @@ std::vector<AreaDef> areaDefs() {
       {45, Theme::kCastle, false, "W1 F8 P4 F8 L6 F2 W1"},
       {46, Theme::kCastle, false, "W1 F6 P4 F6 W1"},
       {47, Theme::kSky, true, "F6 L8 F6 U2 F2 U3 F2 W1"},
-      {48, Theme::kCastle, false, "W1 F6 U1 F1 P4 F8 L6 F8 W1"},
+      {48, Theme::kCastle, false, "W1 F6 U1 F2 P4 F7 L6 F8 W1"},
       {49, Theme::kCastle, false, "W1 F8 P4 F8 L6 F8 S6 F8 W1"},
   };
 
@@ -448,6 +448,11 @@ std::vector<AreaDef> areaDefs() {
     AreaDef& a = find(47);
     a.rows[3][25] = '#';
   }
+  // Area 48's flames (x 239..310) burn on the floor in the slot under a thin ledge 24 pixels up
+  // (block columns 8 and 9, y 152..159), which goes on from the low rise before them (column 7):
+  // the hero walks into the fire only along the floor, and every step and jump off the rise or
+  // the ledge comes down beside it, on the floor left of the rise or right of x 320.
+  for (const size_t c : {8, 9}) find(48).rows[4][c] = ',';
   // The game counts 250 stars: the minecart's ride and the sea hold some, the areas the rest.
   // The scattered ones are trimmed from the widest areas or topped up by stars floating a jump
   // above the long areas' floors (or their raised ground).
