@@ -727,26 +727,19 @@ TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
   }
   EXPECT_GT(letGoes, 1000);
   EXPECT_GT(reached.onFoot.size(), places.size() / 2);
-  for (const auto& [where, xs] : cutOff) {
-    std::string list;
-    for (const int64_t x : xs) {
-      list += ' ';
-      list += std::to_string(x);
+  const auto report = [](const auto& found, const char* why) {
+    for (const auto& [where, xs] : found) {
+      std::string list;
+      for (const int64_t x : xs) {
+        list += ' ';
+        list += std::to_string(x);
+      }
+      ADD_FAILURE() << "area " << where.first << " (" << where.second
+                    << "): an object let go by the hero at x" << list << why;
     }
-    ADD_FAILURE() << "area " << where.first << " (" << where.second
-                  << "): an object let go by the hero at x" << list
-                  << " lies where no walk or jump leads but from a sub-game's return";
-  }
-  for (const auto& [where, xs] : lost) {
-    std::string list;
-    for (const int64_t x : xs) {
-      list += ' ';
-      list += std::to_string(x);
-    }
-    ADD_FAILURE() << "area " << where.first << " (" << where.second
-                  << "): an object let go by the hero at x" << list
-                  << " cannot be taken again once everything is open";
-  }
+  };
+  report(cutOff, " lies where no walk or jump leads but from a sub-game's return");
+  report(lost, " cannot be taken again once everything is open");
 }
 
 }  // namespace
