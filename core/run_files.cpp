@@ -48,6 +48,13 @@ bool hardLinkInside(const std::filesystem::path& path, const std::filesystem::pa
   return false;
 }
 
+// The refusal of a file the run would write twice: false after its line.
+bool namedTwice(const std::filesystem::path& output) {
+  logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
+             output.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -159,12 +166,7 @@ bool RunFiles::checkOutput(const std::filesystem::path& output, size_t earlier) 
     if (twice) break;
     twice = inFolder(output, folder);
   }
-  if (twice) {
-    logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
-               output.c_str());
-    return false;
-  }
-  return true;
+  return !twice || namedTwice(output);
 }
 
 bool RunFiles::checkNamed(const std::filesystem::path& path) const {
@@ -209,11 +211,7 @@ bool RunFiles::check() const {
   }
   // After the outputs as given, so that an output named twice is named as it was given.
   for (const Linked& name : linked) {
-    if (secondName(name.entry, *name.folder)) {
-      logMessage(kLogError, "%s is named for two outputs: each output must be its own file",
-                 name.entry.path().c_str());
-      return false;
-    }
+    if (secondName(name.entry, *name.folder)) return namedTwice(name.entry.path());
   }
   return true;
 }
