@@ -1043,10 +1043,6 @@ bool recordingWritable(const std::filesystem::path& out) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The run's last line: how it ended, its ticks and reused commands, and the recording when it was
 // written whole (a recording that could not be written, or was cut short, is not named as the
 // run's).
