@@ -258,6 +258,37 @@ TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
       << run.err;
 }
 
+// A capture past the file-size limit ends the run with status 1 and one "cannot write" line for
+// the file that failed (a frame when the limit is below a picture, the sound when the pictures
+// fit), says the folder is incomplete, and keeps the old table and sound: the new ones take their
+// places together, and only when the capture is whole.
+TEST_F(PlayRun, ACapturePastTheFileSizeLimitKeepsTheOldTableAndSound) {
+  struct Case {
+    int blocks;
+    const char* failing;
+  };
+  for (const Case& c : {Case{1, "frame_000000.png"}, Case{100, "sound.wav"}}) {
+    SCOPED_TRACE(c.failing);
+    testsupport::TempDir folder;
+    const fs::path video = folder / "video";
+    folder.write("video/sound.wav", "the old sound");
+    folder.write("video/frames.tsv", "the old table");
+    const ProgramRun run = testsupport::runUnderFileLimit(
+        testsupport::ovoroBinary(),
+        words(folder / "user", {"--video", video.string(), "--quit-after-frames", "30"}), c.blocks);
+    EXPECT_EQ(run.status, 1) << run.err;
+    // One line, not one for every frame.
+    EXPECT_EQ(run.err.find("cannot write"), run.err.rfind("cannot write")) << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] cannot write " + (video / c.failing).string() + "\n"))
+        << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] --video: " + video.string() + " is incomplete"))
+        << run.err;
+    EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
+    EXPECT_EQ(slurp(video / "frames.tsv"), "the old table");
+    EXPECT_TRUE(testsupport::partFilesIn(video).empty());
+  }
+}
+
 TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
   // A plain file stands where a folder would have to be.
   const fs::path blocker = user.write("blocker", "not a folder");
@@ -275,7 +306,7 @@ TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
     EXPECT_TRUE(contains(run.err, inside)) << run.err;
     if (c.args[0] == "--video") {
       // The capture that failed does not report its files as written.
-      EXPECT_TRUE(contains(run.err, "[error] cannot write " + inside + "/sound.wav")) << run.err;
+      EXPECT_TRUE(contains(run.err, "[error] cannot write " + inside + "/frames.tsv")) << run.err;
       EXPECT_TRUE(
           contains(run.err, "[error] --video: " + inside + " is incomplete: a write failed"))
           << run.err;
