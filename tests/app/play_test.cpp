@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording.h"
 #include "app/save_file.h"
 #include "core/argb.h"
 #include "support/run_program.h"
@@ -404,6 +405,27 @@ TEST_F(PlayRun, CtrlCInTheTerminalEndsTheGameWithStatus0AndClosesItsRecording) {
   ASSERT_FALSE(recorded.empty());
   EXPECT_TRUE(std::regex_match(recorded.back(), std::regex("end [0-9]+ the program closed")))
       << recorded.back();
+}
+
+// A hang-up ends the program by that signal, without the ordered close: the game's recording is
+// left up to its last change line without an end line, and playback reads it to there.
+TEST_F(PlayRun, AHangUpLeavesTheRecordingWithoutItsEndLine) {
+  testsupport::StartedProgram program(
+      testsupport::ovoroBinary(),
+      words(user.path(), {"--pads", std::string(kIntoTheGame) + ",200-100000:08"}));
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    const std::vector<fs::path> files = filesIn(user / "recordings");
+    return files.size() == 1 && recordingLines(files[0]).size() >= 6;  // a walk begun
+  }));
+  program.kill(SIGHUP);
+  const ProgramRun run = program.wait();
+  EXPECT_EQ(run.signal, SIGHUP) << run.err;
+  const fs::path file = filesIn(user / "recordings")[0];
+  const std::vector<std::string> recorded = recordingLines(file);
+  EXPECT_TRUE(std::regex_match(recorded.back(), std::regex("[0-9]+ S 08"))) << recorded.back();
+  const std::optional<app::InputRecording> read = app::readRecording(file);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->ticks.empty());
 }
 
 TEST_F(PlayRun, WithoutAVideoDriverTheRunEndsWithStatus1BeforeAnyPicture) {
