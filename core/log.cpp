@@ -216,7 +216,7 @@ bool openLogFile(const std::filesystem::path& path) {
     moved.replace_filename(path.stem().string() + ".prev" + path.extension().string());
     std::filesystem::rename(path, moved, ec);
   }
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file < 0) {
     std::fprintf(stderr, "[error] could not write the log file %s\n", path.c_str());
     return false;
