@@ -7,6 +7,7 @@
 
 #include "app/wav.h"
 #include "core/log.h"
+#include "core/output_folder.h"
 
 namespace app {
 
@@ -26,6 +27,10 @@ bool VideoCapture::writesFile(std::string_view name) {
   const std::string_view digits =
       name.substr(kFramePrefix.size(), name.size() - kFramePrefix.size() - kFrameExtension.size());
   return digits.size() >= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool VideoCapture::folderFree(const std::filesystem::path& folder) {
+  return outputFolderFree(folder, {writesFile, "frames", "capture into a folder without them"});
 }
 
 VideoCapture::VideoCapture(std::filesystem::path folder) : folder_(std::move(folder)) {

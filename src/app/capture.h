@@ -50,6 +50,10 @@ class VideoCapture {
 
   // Whether a capture writes a file of that name in its folder (the table, a frame, the sound).
   static bool writesFile(std::string_view name);
+  // Asked before the run writes anything: true when the folder holds no such file (or is not
+  // there yet); otherwise false after one line naming the folder and one of them, since frames
+  // of an earlier, longer capture would stay beyond the new table.
+  static bool folderFree(const std::filesystem::path& folder);
 
   bool failed() const { return failed_; }
   int64_t frameCount() const { return frame_; }  // the pictures written

@@ -204,14 +204,13 @@ TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
 
 // Ctrl+C and a termination request stay SDL's quit event, which ends the run in order with the
 // capture's frame table and sound whole; a hang-up ends the program by that signal, the capture's
-// temporary table and sound removed and the old ones kept. None leaves a temporary file.
+// temporary table and sound removed, so that no table takes its place. None leaves a temporary
+// file.
 TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir folder;
     const fs::path video = folder / "video";
-    folder.write("video/sound.wav", "the old sound");
-    folder.write("video/frames.tsv", "the old table");
     testsupport::StartedProgram program(
         testsupport::ovoroBinary(),
         words(folder.path(), {"--video", video.string(), "--quit-after-frames", "100000"}));
@@ -221,8 +220,8 @@ TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
     EXPECT_TRUE(testsupport::partFilesIn(video).empty());
     if (signal == SIGHUP) {
       EXPECT_EQ(run.signal, SIGHUP) << run.err;
-      EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
-      EXPECT_EQ(slurp(video / "frames.tsv"), "the old table");
+      EXPECT_FALSE(fs::exists(video / "sound.wav"));
+      EXPECT_FALSE(fs::exists(video / "frames.tsv"));
     } else {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_TRUE(contains(run.err, " of sound in " + video.string())) << run.err;
@@ -261,9 +260,9 @@ TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
 
 // A capture past the file-size limit ends the run with status 1 and one "cannot write" line for
 // the file that failed (a frame when the limit is below a picture, the sound when the pictures
-// fit), says the folder is incomplete, and keeps the old table and sound: the new ones take their
-// places together, and only when the capture is whole.
-TEST_F(PlayRun, ACapturePastTheFileSizeLimitKeepsTheOldTableAndSound) {
+// fit), says the folder is incomplete, and leaves no table and no sound: they take their places
+// together, and only when the capture is whole.
+TEST_F(PlayRun, ACapturePastTheFileSizeLimitLeavesNoTableAndNoSound) {
   struct Case {
     int blocks;
     const char* failing;
@@ -272,8 +271,6 @@ TEST_F(PlayRun, ACapturePastTheFileSizeLimitKeepsTheOldTableAndSound) {
     SCOPED_TRACE(c.failing);
     testsupport::TempDir folder;
     const fs::path video = folder / "video";
-    folder.write("video/sound.wav", "the old sound");
-    folder.write("video/frames.tsv", "the old table");
     const ProgramRun run = testsupport::runUnderFileLimit(
         testsupport::ovoroBinary(),
         words(folder / "user", {"--video", video.string(), "--quit-after-frames", "30"}), c.blocks);
@@ -284,8 +281,8 @@ TEST_F(PlayRun, ACapturePastTheFileSizeLimitKeepsTheOldTableAndSound) {
         << run.err;
     EXPECT_TRUE(contains(run.err, "[error] --video: " + video.string() + " is incomplete"))
         << run.err;
-    EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
-    EXPECT_EQ(slurp(video / "frames.tsv"), "the old table");
+    EXPECT_FALSE(fs::exists(video / "sound.wav"));
+    EXPECT_FALSE(fs::exists(video / "frames.tsv"));
     EXPECT_TRUE(testsupport::partFilesIn(video).empty());
   }
 }

@@ -25,6 +25,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/output_folder.h"
 #include "core/run_files.h"
 #include "sim/core_values.h"
 #include "sim/rom_view.h"
@@ -115,35 +116,10 @@ bool isRecordedGolden(std::string_view name) {
   return false;
 }
 
-// A golden folder must hold no goldens when the run begins: those of another run (a longer trace,
-// another script or "--every", a run that failed) would stay beside the new ones, which do not
-// overwrite them all, and the folder would no longer agree with the trace. A sub-folder of such a
-// name is no golden. True when the folder is free (or not there yet); otherwise false after one
-// line naming the folder and its first golden.
-bool goldenFolderFree(const std::filesystem::path& folder) {
-  if (folder.empty()) return true;
-  auto unlisted = [&](const std::error_code& error) {
-    logMessage(kLogError, "%s: cannot list the golden folder: %s", folder.c_str(),
-               error.message().c_str());
-    return false;
-  };
-  std::error_code error;
-  std::filesystem::directory_iterator entry(folder, error);
-  if (error) return pathKind(folder) == PathKind::kMissing || unlisted(error);
-  std::string first;
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    std::error_code unknown;
-    if (!isRecordedGolden(name) || entry->is_directory(unknown)) continue;
-    if (first.empty() || name < first) first = name;
-  }
-  if (error) return unlisted(error);
-  if (first.empty()) return true;
-  logMessage(kLogError,
-             "%s holds the goldens of another run (%s): record into a folder without goldens",
-             folder.c_str(), first.c_str());
-  return false;
-}
+// A golden folder holds no goldens when the run begins: those of another run (a longer trace,
+// another script or "--every", a run that failed) would stay beside the new ones, and the folder
+// would no longer agree with the trace.
+constexpr OutputSet kGoldenSet{isRecordedGolden, "goldens", "record into a folder without goldens"};
 
 const char* segmentScreen(int64_t front) {
   if (front == kFrontCodeMenu) return "code";
@@ -744,7 +720,7 @@ int Recorder::record() {
     std::printf("the recorder needs the ROM view\n");
     return 2;
   }
-  if (!checkOutputs() || !goldenFolderFree(setup_.frames)) return 2;
+  if (!checkOutputs() || !outputFolderFree(setup_.frames, kGoldenSet)) return 2;
   std::string pokeError;
   std::vector<std::string> skipped;
   pokes_ = parsePokes(setup_.poke, pokeError, &skipped);
