@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -281,6 +282,17 @@ void releaseForStop(int slot) {
   if (slot >= 0) gStopSlots[slot].state.store(kSlotFree);
 }
 
+// Holds the stop signals back until the mask returned is given back (pthread_sigmask): a stop
+// that comes meanwhile waits.
+sigset_t holdStops() {
+  sigset_t stops;
+  sigset_t before;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  return before;
+}
+
 // Removes the held temporary files, then ends the program by the same signal with its default
 // action, so that the parent sees how it ended. Only async-signal-safe calls.
 void onStop(int signal) {
@@ -449,11 +461,7 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
 
   // A stop waits until the files are all in place (or all put back): its handler then finds no
   // temporary file left to remove, and the program ends by it as it would have.
-  sigset_t stops;
-  sigset_t before;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
-  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  const sigset_t before = holdStops();
 
   // Each old file is kept under a second name (a hard link) until every new one is in place, so
   // that a failed move puts the earlier ones back. A file system without hard links keeps no
@@ -499,6 +507,28 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
   for (FileWriter* writer : open) writer->dropTemporary();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return refused == nullptr;
+}
+
+bool writeFilesTogether(const std::vector<FileContent>& files) {
+  // More writers are open at once than a stop can find: a stop waits until they are all gone.
+  const sigset_t before = holdStops();
+  std::vector<std::unique_ptr<FileWriter>> writers;
+  bool ok = true;
+  for (const FileContent& file : files) {
+    writers.push_back(std::make_unique<FileWriter>(file.path));
+    ok = writers.back()->opened() && writers.back()->write(file.bytes);
+    if (!ok) break;
+  }
+  if (ok) {
+    std::vector<FileWriter*> all;
+    for (const std::unique_ptr<FileWriter>& writer : writers) all.push_back(writer.get());
+    ok = FileWriter::finishTogether(all);
+  } else if (writers.back()->opened()) {
+    writers.back()->finish();  // names the file that failed
+  }
+  writers.clear();  // the temporary files of a failure go
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ok;
 }
 
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {

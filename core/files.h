@@ -102,6 +102,18 @@ bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
 bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool writeFile(const std::filesystem::path& path, std::string_view text);
 
+// A file to write whole with others: its path and its bytes (not owned).
+struct FileContent {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// Writes the files under the rules of `writeFile` and puts them in their places together
+// (`FileWriter::finishTogether`): all of them or none, every path left as it was when one fails
+// ("cannot write %s" naming it). A stop (SIGINT, SIGTERM, SIGHUP) waits until the files are all in
+// place or all dropped, however many there are. False when they were not written.
+bool writeFilesTogether(const std::vector<FileContent>& files);
+
 // The file a path names, as an absolute path without "." or ".." parts and with every link
 // followed, also a last link that leads nowhere (whose target is where a write through it goes).
 // A path whose links cannot be followed (a loop) is given made absolute and normalised.

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ constexpr size_t kStampBytes = 32;
 constexpr size_t kCrashLineBytes = 512;
 constexpr size_t kSignalTextBytes = 64;
 constexpr size_t kCrashPathBytes = 1024;
+constexpr size_t kLogPathBytes = 4096;  // the log path in the line that says it was cut
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Made once, never destroyed, so that lines logged during static destruction still work.
@@ -28,9 +31,12 @@ std::mutex& logLock() {
   static auto* lock = new std::mutex;
   return *lock;
 }
-FILE* gLogFile = nullptr;
-// The log file's descriptor for the crash path, which must not touch the FILE's lock.
+// The log file: its descriptor (-1: none), for the crash path too, which takes no lock; the bytes
+// of its whole lines, where a line that could not be written whole is cut back to; and its path,
+// for the line that says so. Each line is one write of the descriptor, so nothing is buffered.
 std::atomic<int> gLogFd{-1};
+off_t gLogWhole = 0;
+char gLogPath[kLogPathBytes] = {};
 
 char gCrashPath[kCrashPathBytes] = {};
 // Seconds east of UTC, taken when the handlers are installed: the crash path cannot call
@@ -99,13 +105,16 @@ void append(char* dst, size_t cap, const char* src) {
   dst[n] = '\0';
 }
 
-void writeAll(int fd, const char* data, size_t size) {
+// Writes every byte unless a write fails; async-signal-safe. False when one failed.
+bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
   }
+  return true;
 }
 
 // When a log file is open, writes the line and a newline to it; takes no lock.
@@ -174,12 +183,27 @@ void logMessage(LogLevel level, const char* format, ...) {
   const char* levelWord = levelText(level);
   std::lock_guard<std::mutex> hold(logLock());
   std::fprintf(stderr, "[%s] %s\n", levelWord, text);
-  if (gLogFile != nullptr) {
-    char stamp[kStampBytes];
-    localStamp(stamp);
-    std::fprintf(gLogFile, "%s [%s] %s\n", stamp, levelWord, text);
-    std::fflush(gLogFile);
+  const int fd = gLogFd.load();
+  if (fd < 0) return;
+  char stamp[kStampBytes];
+  localStamp(stamp);
+  char line[kStampBytes + kMessageBytes + 16];
+  const int length = std::snprintf(line, sizeof line, "%s [%s] %s\n", stamp, levelWord, text);
+  const size_t size = std::min(static_cast<size_t>(std::max(length, 0)), sizeof line - 1);
+  if (writeAll(fd, line, size)) {
+    gLogWhole += static_cast<off_t>(size);
+    return;
   }
+  // A full disk, the file-size limit: the log keeps its last whole line, says so once, and the
+  // lines after it go to standard error only.
+  const int error = errno;
+  const bool cut = ::ftruncate(fd, gLogWhole) == 0;
+  std::fprintf(stderr,
+               "[error] could not write the log file %s (%s): %sthe lines after it are on "
+               "standard error only\n",
+               gLogPath, std::strerror(error), cut ? "it ends with its last whole line, " : "");
+  gLogFd.store(-1);
+  ::close(fd);
 }
 
 bool openLogFile(const std::filesystem::path& path) {
@@ -192,24 +216,24 @@ bool openLogFile(const std::filesystem::path& path) {
     moved.replace_filename(path.stem().string() + ".prev" + path.extension().string());
     std::filesystem::rename(path, moved, ec);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) {
     std::fprintf(stderr, "[error] could not write the log file %s\n", path.c_str());
     return false;
   }
   std::lock_guard<std::mutex> hold(logLock());
   // The crash path finds the new descriptor before the old one is closed.
-  gLogFd.store(fileno(file));
-  if (gLogFile != nullptr) std::fclose(gLogFile);
-  gLogFile = file;
+  const int before = gLogFd.exchange(file);
+  if (before >= 0) ::close(before);
+  gLogWhole = 0;
+  std::snprintf(gLogPath, sizeof gLogPath, "%s", path.c_str());
   return true;
 }
 
 void closeLogFile() {
   std::lock_guard<std::mutex> hold(logLock());
-  gLogFd.store(-1);
-  if (gLogFile != nullptr) std::fclose(gLogFile);
-  gLogFile = nullptr;
+  const int before = gLogFd.exchange(-1);
+  if (before >= 0) ::close(before);
 }
 
 void installCrashHandlers(const std::filesystem::path& folder) {

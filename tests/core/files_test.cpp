@@ -141,6 +141,30 @@ TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
 }
 
+// Files written together take their places all or none: more of them than a stop can find at
+// once, and one that cannot take its place (a folder stands there) leaves every old file whole,
+// no new one and no temporary file.
+TEST_F(FilesTest, FilesWrittenTogetherTakeTheirPlacesAllOrNone) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("file" + std::to_string(i));
+  dir.write("file3", "old");
+  fs::create_directories(dir / "file17/inner");
+  std::vector<std::string> texts;  // the bytes the list points at
+  for (const std::string& name : names) texts.push_back("new " + name);
+  std::vector<FileContent> files;
+  for (size_t i = 0; i < names.size(); ++i) files.push_back({dir / names[i], texts[i]});
+  const std::string err = stderrOf([&] { EXPECT_FALSE(writeFilesTogether(files)); });
+  EXPECT_EQ(err, "[error] cannot write " + (dir / "file17").string() + "\n");
+  EXPECT_EQ(slurp(dir / "file3"), "old");
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
+
+  fs::remove_all(dir / "file17");
+  EXPECT_TRUE(writeFilesTogether(files));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir / names[i]), texts[i]);
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), names.size());
+}
+
 // Stopped by Ctrl+C or a termination request, a program removes the temporary files of the
 // writers it has open and ends by that signal; the slots of the writers that finished before (more
 // than there are slots) were let go. Files already whole and the folders made stay.

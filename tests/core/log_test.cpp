@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -102,6 +104,48 @@ TEST_F(LogTest, FailedOpenKeepsThePreviousLogFile) {
   });
   EXPECT_NE(err.find("[error] could not write the log file "), std::string::npos);
   EXPECT_NE(slurp(first).find("[info] still here"), std::string::npos);
+}
+
+// A log past the file-size limit (as on a full disk) keeps its last whole line, says once on
+// standard error that it could not be written, and takes no more lines; standard error takes
+// them all.
+TEST_F(LogTest, ALogPastTheFileSizeLimitEndsWithItsLastWholeLineAndSaysSoOnce) {
+  TempDir dir;
+  const auto path = dir / "ovoro.log";
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  constexpr rlim_t kLimit = 1000;
+  const int status = inChild([&] {
+    dup2(errors[1], STDERR_FILENO);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    openLogFile(path);
+    for (int i = 0; i < 40; ++i) logMessage(kLogInfo, "line %02d of the run", i);
+  });
+  close(errors[1]);
+  std::string err;
+  char block[4096];
+  for (ssize_t n; (n = read(errors[0], block, sizeof block)) > 0;) err.append(block, size_t(n));
+  close(errors[0]);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  const std::string log = slurp(path);
+  EXPECT_GT(log.size(), kLimit - 100);
+  EXPECT_LE(log.size(), kLimit);
+  ASSERT_TRUE(log.ends_with("\n")) << log;
+  const std::vector<std::string> lines = testsupport::linesOf(log);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "[info] line %02zu of the run", i);
+    EXPECT_TRUE(lines[i].ends_with(expected)) << lines[i];
+  }
+  const std::string line = "[error] could not write the log file " + path.string() +
+                           " (File too large): it ends with its last whole line, the lines after "
+                           "it are on standard error only\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find("could not write"), err.rfind("could not write")) << err;
+  EXPECT_NE(err.find("[info] line 39 of the run\n"), std::string::npos) << err;
 }
 
 TEST_F(LogTest, SegmentationFaultWritesOneCrashLineAndEndsBySignal) {

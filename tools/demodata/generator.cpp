@@ -28,11 +28,19 @@ Registration::Registration(const char* name, int rank, Writer writer) {
 }
 
 bool Output::write(std::string_view relative, const std::vector<uint8_t>& bytes) {
-  return writeFile(path(relative), bytes);
+  return write(relative,
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Output::write(std::string_view relative, std::string_view text) {
-  return writeFile(path(relative), text);
+  files_.insert_or_assign(std::string(relative), std::string(text));
+  return true;
+}
+
+bool Output::finish() const {
+  std::vector<FileContent> files;
+  for (const auto& [relative, bytes] : files_) files.push_back({path(relative), bytes});
+  return writeFilesTogether(files);
 }
 
 bool generateAll(Output& out) {
@@ -46,7 +54,7 @@ bool generateAll(Output& out) {
       return false;
     }
   }
-  return true;
+  return out.finish();
 }
 
 }  // namespace demodata
