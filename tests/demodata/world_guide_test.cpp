@@ -311,13 +311,18 @@ bool namesWord(const std::string& text, const std::string& word) {
 // pad and the use button held before the pad is pushed, the hourglass. The villain's tower begins
 // beyond the last hall's guard (x 1259), who tells what it asks while stars are missing (screen
 // 13), as does the screen of the last star found (14), after which he lets the hero by: the top,
-// a walk and jumps, the villain beaten. The minecart, the sea and archery begin in areas whose
-// routines show no screen (areas 16, 31 and 18): their signs there are pictures.
+// a walk and jumps, the villain beaten. The minecart (where area 16's routine hides the hero in
+// the cart), the sea (where area 31's carrier takes him) and archery (area 18's place 7F46h) begin
+// in areas whose routines and place actions show no screen: there a picture sign stands, and no
+// screen can tell them.
 TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
   constexpr int kPuzzleStone = 22;
   constexpr uint32_t kOldStonesBoard = 0x4F78;  // also their altar (A3BCh)
   const int board = placeMiddle(kOldStonesBoard) - 10;
   constexpr int64_t kTowerBegins = 1259;
+  constexpr int64_t kCartBegins = 125;
+  constexpr int64_t kSeaBegins = 1157;
+  constexpr uint32_t kArcheryPlace = 0x7F46;
   struct Told {
     const char* language;
     std::vector<const char*> goal, moves, end;
@@ -354,6 +359,9 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
         {"de", {"Turm", "Oben"}, {"lauf", "spring"}, {"besiegt"}},
         {"es", {"torre", "arriba"}, {"camina", "salta"}, {"vencido"}},
         {"it", {"torre", "cima"}, {"cammina", "salta"}, {"sconfitto"}}}},
+      {"the minecart", 16, kCartBegins, {}, {}},
+      {"the sea", 31, kSeaBegins, {}, {}},
+      {"archery", 18, placeMiddle(kArcheryPlace), {}, {}},
   };
   for (const Guide& guide : guides) {
     SCOPED_TRACE(guide.game);
