@@ -4,7 +4,9 @@
 // first iteration's result); what a step needs from the earlier steps is built once outside the
 // timing. The start-up runs on the compiled-in data (what a player gets without "--data") and on
 // the checkout's folder. Settings, recordings and saves go to a temporary per-user folder; the
-// check of the files a run writes is measured with an empty history and a long one.
+// check of the files a run writes is measured with an empty history and a long one. The passes
+// over a picture that stays (the idle game, the pause menu, a yes/no box, a text screen) report
+// the heap allocations they make a frame beside their times.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
