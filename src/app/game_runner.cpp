@@ -79,13 +79,17 @@ std::optional<render::Frame> composeFrame(const ComposeContext& context) {
 
 bool composeFrame(const ComposeContext& context, render::Frame& frame) {
   if (context.introFrame >= 0 && context.intro != nullptr) {
-    frame = context.intro->frame(context.introFrame);
+    context.intro->frame(context.introFrame, frame);
     return true;
   }
   const sim::Simulation& game = *context.simulation;
   // A sub-game without a picture of its own shows black, never the last picture.
   if (game.in_subgame != 0 && game.screen_kind == 0 && !render::subgameHasFrame(game.mode)) {
-    frame = context.fallback != nullptr ? *context.fallback : fallbackFrame();
+    if (context.fallback != nullptr) {
+      frame = *context.fallback;
+    } else {
+      frame = fallbackFrame();
+    }
     return true;
   }
   return render::renderTickFrame(*context.data, game, frame);
