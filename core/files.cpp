@@ -531,6 +531,37 @@ bool writeFilesTogether(const std::vector<FileContent>& files) {
   return ok;
 }
 
+bool appendWholeLine(int fd, std::string_view line, bool* cutBack) {
+  // The size before the line is where the file goes back to. The line goes at its end: the file
+  // is opened for appending, or (the log) only ever written at its end.
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const char* data = line.data();
+  size_t size = line.size();
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      const bool cut = regular && ::ftruncate(fd, status.st_size) == 0;
+      if (cutBack != nullptr) *cutBack = cut;
+      errno = error;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool appendLine(const char* path, std::string_view line) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  bool ok = appendWholeLine(fd, line);
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
 bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
   FileWriter writer(path);
   if (!writer.opened()) return false;

@@ -114,6 +114,17 @@ struct FileContent {
 // place or all dropped, however many there are. False when they were not written.
 bool writeFilesTogether(const std::vector<FileContent>& files);
 
+// Appends the line (its newline included) to the open file; a line that cannot be written whole
+// (a full disk, past the file-size limit) is cut off again, so that the file still ends with its
+// last whole line, and *cutBack (when given) says whether it could be (a device or a pipe keeps
+// what it took). Async-signal-safe. False when the line was not written whole, errno saying why.
+bool appendWholeLine(int fd, std::string_view line, bool* cutBack = nullptr);
+
+// Appends the line to the file as `appendWholeLine` does, the file made when missing.
+// Async-signal-safe. False when it could not be opened or the line was not written whole; the
+// caller names the file.
+bool appendLine(const char* path, std::string_view line);
+
 // The file a path names, as an absolute path without "." or ".." parts and with every link
 // followed, also a last link that leads nowhere (whose target is where a write through it goes).
 // A path whose links cannot be followed (a loop) is given made absolute and normalised.

@@ -14,7 +14,10 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+
+#include "core/files.h"
 
 namespace {
 
@@ -31,11 +34,10 @@ std::mutex& logLock() {
   static auto* lock = new std::mutex;
   return *lock;
 }
-// The log file: its descriptor (-1: none), for the crash path too, which takes no lock; the bytes
-// of its whole lines, where a line that could not be written whole is cut back to; and its path,
-// for the line that says so. Each line is one write of the descriptor, so nothing is buffered.
+// The log file: its descriptor (-1: none), for the crash path too, which takes no lock, and its
+// path, for the line that says it could not be written. Each line is appended whole or not at all
+// (appendWholeLine), so nothing is buffered.
 std::atomic<int> gLogFd{-1};
-off_t gLogWhole = 0;
 char gLogPath[kLogPathBytes] = {};
 
 char gCrashPath[kCrashPathBytes] = {};
@@ -117,12 +119,11 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// When a log file is open, writes the line and a newline to it; takes no lock.
-void writeLogLine(const char* line) {
+// When a log file is open, appends the line (its newline included) to it; takes no lock.
+void writeLogLine(std::string_view line) {
   int fd = gLogFd.load();
   if (fd < 0) return;
-  writeAll(fd, line, std::strlen(line));
-  writeAll(fd, "\n", 1);
+  appendWholeLine(fd, line);
 }
 
 void writeCrashLine(const char* what) {
@@ -132,17 +133,13 @@ void writeCrashLine(const char* what) {
   append(line, sizeof line, stamp);
   append(line, sizeof line, "  crash: ");
   append(line, sizeof line, what);
-  if (gCrashPath[0] != '\0') {
-    int fd = ::open(gCrashPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      writeAll(fd, line, std::strlen(line));
-      writeAll(fd, "\n", 1);
-      ::close(fd);
-    }
-  }
-  writeLogLine(line);
-  writeAll(STDERR_FILENO, line, std::strlen(line));
-  writeAll(STDERR_FILENO, "\n", 1);
+  // The newline goes in the line's last byte at most: append leaves it free.
+  size_t size = std::strlen(line);
+  line[size++] = '\n';
+  const std::string_view whole(line, size);
+  if (gCrashPath[0] != '\0') appendLine(gCrashPath, whole);
+  writeLogLine(whole);
+  writeAll(STDERR_FILENO, line, size);
 }
 
 void onTerminate() {
@@ -190,14 +187,11 @@ void logMessage(LogLevel level, const char* format, ...) {
   char line[kStampBytes + kMessageBytes + 16];
   const int length = std::snprintf(line, sizeof line, "%s [%s] %s\n", stamp, levelWord, text);
   const size_t size = std::min(static_cast<size_t>(std::max(length, 0)), sizeof line - 1);
-  if (writeAll(fd, line, size)) {
-    gLogWhole += static_cast<off_t>(size);
-    return;
-  }
+  bool cut = false;
+  if (appendWholeLine(fd, std::string_view(line, size), &cut)) return;
   // A full disk, the file-size limit: the log keeps its last whole line, says so once, and the
   // lines after it go to standard error only.
   const int error = errno;
-  const bool cut = ::ftruncate(fd, gLogWhole) == 0;
   std::fprintf(stderr,
                "[error] could not write the log file %s (%s): %sthe lines after it are on "
                "standard error only\n",
@@ -225,7 +219,6 @@ bool openLogFile(const std::filesystem::path& path) {
   // The crash path finds the new descriptor before the old one is closed.
   const int before = gLogFd.exchange(file);
   if (before >= 0) ::close(before);
-  gLogWhole = 0;
   std::snprintf(gLogPath, sizeof gLogPath, "%s", path.c_str());
   return true;
 }

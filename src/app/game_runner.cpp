@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "app/pad_hints.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "render/fades.h"
 #include "render/subgame_pictures.h"
@@ -601,7 +603,10 @@ int GameRunner::finish(const std::string& out) {
     capture_ = nullptr;
   }
   if (!out.empty() && lastPresented_.width >= 1) {
-    if (!saveArgbPng(out, lastPresented_)) exitStatus_ = 1;
+    // The picture and its CRT picture take their places together or not at all, so that a run
+    // that fails leaves no new picture beside an earlier run's CRT picture.
+    std::vector<std::pair<std::filesystem::path, std::optional<std::vector<uint8_t>>>> pictures;
+    pictures.emplace_back(out, encodeArgbPng(out, lastPresented_));
     std::vector<uint32_t> pixels;
     if (window_ != nullptr && window_->renderCrt(lastPresented_, kCrtWidth, kCrtHeight, pixels)) {
       ArgbImage crt;
@@ -609,8 +614,16 @@ int GameRunner::finish(const std::string& out) {
       crt.height = kCrtHeight;
       crt.pixels.assign(static_cast<size_t>(kCrtWidth) * kCrtHeight, 0xFF000000u);
       std::copy_n(pixels.begin(), std::min(pixels.size(), crt.pixels.size()), crt.pixels.begin());
-      if (!saveArgbPng(crtPicturePath(out), crt)) exitStatus_ = 1;
+      const std::filesystem::path crtPath = crtPicturePath(out);
+      pictures.emplace_back(crtPath, encodeArgbPng(crtPath, crt));
     }
+    std::vector<FileContent> files;
+    for (const auto& [path, png] : pictures) {
+      if (!png) break;  // the encoder named the picture
+      files.push_back(
+          {path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())});
+    }
+    if (files.size() != pictures.size() || !writeFilesTogether(files)) exitStatus_ = 1;
   }
 
   // What the core owns goes in a fixed order; the shell destroys the rest after it.

@@ -5,7 +5,6 @@
 #include "app/pause_flow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "app/controls.h"
 #include "app/recording.h"
 #include "app/save_file.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
 #include "ui/draw.h"
@@ -323,15 +323,11 @@ void PauseFlow::gameStopped(const std::string& reason, bool wentBack, const Argb
     std::error_code error;
     fs::create_directories(userFolder_, error);
     const fs::path path = userFolder_ / kErrorsFile;
-    FILE* log = std::fopen(path.c_str(), "a");
-    if (log == nullptr) {
-      logMessage(kLogError, "could not write %s", path.c_str());
-    } else {
-      const std::string when = localTime("%Y-%m-%d %H:%M:%S", 32, std::time(nullptr));
-      std::fprintf(log, "%s  %s; %s\n", when.c_str(), reason.c_str(),
-                   wentBack ? "play went back a moment" : "back to the title");
-      std::fclose(log);
-    }
+    const std::string line = localTime("%Y-%m-%d %H:%M:%S", 32, std::time(nullptr)) + "  " +
+                             reason + "; " +
+                             (wentBack ? "play went back a moment" : "back to the title") + "\n";
+    // Appended whole or not at all, as the crash lines are, so that the file keeps whole lines.
+    if (!appendLine(path.c_str(), line)) logMessage(kLogError, "could not write %s", path.c_str());
   }
   const int language = hooks_.language();
   frozen_ = picture;

@@ -204,6 +204,32 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
   EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 1u);
 }
 
+// A line appended past the file-size limit (as on a full disk) is not left in part: the file is
+// cut back to its last whole line and the append fails. A line that ends at the limit fits.
+TEST_F(FilesTest, ALineAppendedPastTheFileSizeLimitIsCutOffAgain) {
+  constexpr size_t kLimit = 1000;
+  const std::string before = std::string(kLimit - 11, 'b') + "\n";  // ten bytes short
+  struct Case {
+    size_t size;  // of the line appended, its newline included
+    bool fits;
+  };
+  for (const Case c : {Case{10, true}, Case{11, false}, Case{5000, false}}) {
+    SCOPED_TRACE(c.size);
+    TempDir dir;
+    dir.write("lines.log", before);
+    const std::string line = std::string(c.size - 1, 'l') + "\n";
+    const auto append = [&] {
+      removeTemporaryFilesOnStop();
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = kLimit;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::exit(appendLine((dir / "lines.log").c_str(), line) ? 0 : 1);
+    };
+    EXPECT_EXIT(append(), testing::ExitedWithCode(c.fits ? 0 : 1), "");
+    EXPECT_EQ(slurp(dir / "lines.log"), c.fits ? before + line : before);
+  }
+}
+
 TEST_F(FilesTest, MissingFileIsReportedByName) {
   TempDir dir;
   std::string err = stderrOf([&] { EXPECT_FALSE(readFile(dir / "missing.json")); });

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,28 @@ int inChild(Body body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
+}
+
+// Runs body in a child process as inChild does; its wait status and what it wrote on standard
+// error.
+struct ChildRun {
+  int status = 0;
+  std::string err;
+};
+template <typename Body>
+ChildRun inChildKeepingStderr(Body body) {
+  int errors[2];
+  if (pipe(errors) != 0) return {};
+  ChildRun run;
+  run.status = inChild([&] {
+    dup2(errors[1], STDERR_FILENO);
+    body();
+  });
+  close(errors[1]);
+  char block[4096];
+  for (ssize_t n; (n = read(errors[0], block, sizeof block)) > 0;) run.err.append(block, size_t(n));
+  close(errors[0]);
+  return run;
 }
 
 const std::regex kCrashLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  crash: (.*)\n)");
@@ -112,22 +135,14 @@ TEST_F(LogTest, FailedOpenKeepsThePreviousLogFile) {
 TEST_F(LogTest, ALogPastTheFileSizeLimitEndsWithItsLastWholeLineAndSaysSoOnce) {
   TempDir dir;
   const auto path = dir / "ovoro.log";
-  int errors[2];
-  ASSERT_EQ(pipe(errors), 0);
   constexpr rlim_t kLimit = 1000;
-  const int status = inChild([&] {
-    dup2(errors[1], STDERR_FILENO);
+  const auto [status, err] = inChildKeepingStderr([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{kLimit, kLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
     openLogFile(path);
     for (int i = 0; i < 40; ++i) logMessage(kLogInfo, "line %02d of the run", i);
   });
-  close(errors[1]);
-  std::string err;
-  char block[4096];
-  for (ssize_t n; (n = read(errors[0], block, sizeof block)) > 0;) err.append(block, size_t(n));
-  close(errors[0]);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   const std::string log = slurp(path);
@@ -162,6 +177,34 @@ TEST_F(LogTest, SegmentationFaultWritesOneCrashLineAndEndsBySignal) {
   ASSERT_TRUE(std::regex_match(errors, m, kCrashLine)) << errors;
   EXPECT_EQ(m[1], "signal 11");
   EXPECT_NE(slurp(dir / "ovoro.log").find("  crash: signal 11\n"), std::string::npos);
+}
+
+// A crash line that finds no room (past the file-size limit, as on a full disk) is not left in
+// part in errors.log nor in the log: each keeps its last whole line, and standard error still
+// takes the crash line.
+TEST_F(LogTest, ACrashLineWithoutRoomLeavesEachFileWithItsLastWholeLine) {
+  TempDir dir;
+  constexpr rlim_t kLimit = 1000;
+  const std::string earlier = std::string(kLimit - 11, 'e') + "\n";  // ten bytes short
+  dir.write("errors.log", earlier);
+  const auto log = dir / "ovoro.log";
+  const auto [status, err] = inChildKeepingStderr([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    openLogFile(log);
+    // One line ending a few bytes short of the limit: "YYYY-MM-DD HH:MM:SS [info] TEXT\n".
+    const size_t frame = std::strlen("YYYY-MM-DD HH:MM:SS [info] \n");
+    logMessage(kLogInfo, "%s", std::string(kLimit - 5 - frame, 'l').c_str());
+    installCrashHandlers(dir.path());
+    crashOnPurpose();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  EXPECT_EQ(slurp(dir / "errors.log"), earlier);
+  const std::string written = slurp(log);
+  EXPECT_EQ(written.size(), kLimit - 5);
+  EXPECT_TRUE(written.ends_with("lllll\n")) << written;
+  EXPECT_NE(err.find("  crash: signal 11\n"), std::string::npos) << err;
 }
 
 TEST_F(LogTest, UncaughtExceptionWritesExactlyOneTerminateLine) {
