@@ -400,6 +400,7 @@ struct PlayedMove {
   int64_t press = kNoJump;
   int hold = 0;
   bool walkOn = false;  // the way held as long as he goes on (a walk), not only through the landing
+  bool down = false;    // he has come down as the move starts: the way held kReaction V-blanks on
 };
 
 // A `press` that puts C down on the move's first V-blank, wherever the hero is (in the air too:
@@ -480,7 +481,7 @@ Outcome playMove(sim::Simulation game, const PlayedMove& move,
   Outcome out;
   const int64_t area = game.area, from = game.heroY();
   const uint8_t way = move.dir > 0 ? sim::kPadRight : move.dir < 0 ? sim::kPadLeft : 0;
-  int64_t pressed = -1, landed = move.dir == 0 ? 0 : -1, still = 0;
+  int64_t pressed = -1, landed = move.dir == 0 || move.down ? 0 : -1, still = 0;
   bool off = false;
   for (int64_t k = 0; k < kMoveTicks && still < 25; ++k) {
     const int64_t hx = game.heroX();
@@ -618,8 +619,63 @@ TEST_F(DemoSeenDangers, NoMoveFromAPlaceTheHeroStandsStartsHarm) {
 // ---- Every jump either way from every place the hero stands ----
 
 constexpr int kLongestRunUp = 14;  // V-blanks of running before the jump
-constexpr int kJumpHeld = 12;      // V-blanks a held jump keeps C down
 constexpr int kRoomToStop = 16;    // pixels from a jump's landing up to a danger on that ground
+// The jumps a held jump makes at most: C held as long as the hop in place held (kHopsHold, about
+// two seconds) makes four running jumps, the hero landing each time C still down.
+constexpr int kChainJumps = 4;
+
+// The jumps a player makes holding C and the way from the first V-blank: he hops on, a jump as he
+// lands each time, until he lets go of C in the `jumps`-th jump, for each `jumps` from 1 to
+// kChainJumps, and holds the way on through its landing and kReaction V-blanks more. Each hop sets
+// out from where the one before landed, a place he stands, so the chain is judged hop by hop:
+// `each` gets the hop's number, its outcome (from its take-off until the next hop's, or for the
+// last, through its landing and the way held on), the hero's height as it set out and the game
+// where it set out (null for the first, which sets out from `game`). C does nothing in the air,
+// so the chains share their V-blanks: each goes on from a copy of the longest taken as its last
+// jump lands. A danger the hops meet ends them all, passed once with the hop it comes in.
+// Returns whether the first jump started on the first V-blank (the chain of one jump is then a
+// jump tapped too).
+template <typename Each>
+bool playChains(sim::Simulation game, int dir, const std::vector<DangerBox>& dangers, int64_t tick,
+                const Each& each) {
+  const int64_t area = game.area;
+  const auto pad = static_cast<uint8_t>((dir > 0 ? sim::kPadRight : sim::kPadLeft) | sim::kPadC);
+  bool atOnce = false;
+  int jumps = 0;
+  int64_t ground = game.heroY();
+  std::optional<sim::Simulation> landed;  // where the last hop came down: the next one's take-off
+  std::optional<sim::Simulation> setOut;  // where the hop in the air set out (none: the first)
+  for (int64_t k = 0; k < kMoveTicks && jumps <= kChainJumps; ++k) {
+    const bool jumping = game.jump != 0;
+    const int64_t before = game.heroY();
+    game.step(pad, ++tick);
+    if (!game.stopReason.empty() || game.area != area || game.dying != 0) break;
+    if (!jumping && game.jump != 0) {
+      atOnce = atOnce || k == 0;
+      ++jumps;
+      ground = before;
+      setOut = std::move(landed);
+      landed.reset();
+    }
+    const sim::Simulation* const from = setOut ? &*setOut : nullptr;
+    for (size_t d = 0; d < dangers.size(); ++d) {
+      if (!dangers[d].touched(game.heroX(), game.heroY())) continue;
+      if (jumps <= kChainJumps)
+        each(std::max(jumps, 1), Outcome{static_cast<int>(d)}, ground, from);
+      return atOnce;
+    }
+    if (!jumping || game.jump != 0 || jumps > kChainJumps) continue;
+    int64_t t = tick;
+    Outcome o = playMove(game, {"the way held on", dir, kNoJump, 0, false, true}, dangers, t);
+    o.landed = true;
+    o.x = game.heroX();
+    o.y = game.heroY();
+    each(jumps, o, ground, from);
+    if (jumps == kChainJumps) break;
+    landed = game;
+  }
+  return atOnce;
+}
 
 // Where the jumps are played from: the hero come to rest at a restart point (`from` names it) or
 // at a place he stands.
@@ -665,11 +721,12 @@ class DemoJumpsEitherWay : public DemoSeenDangers,
 
 // From every restart point and every place the hero stands, in every area that holds a danger, the
 // jumps a player makes either way: a standing jump (the way and C pressed together after a rest)
-// and a running jump after every run-up of 1 to kLongestRunUp V-blanks, C tapped or held, the way
-// held through the landing. A jump meets a danger (a deadly rectangle, a fire, a hurting item, as
-// the routines test them) only where a walk the same way from the same place meets it too: the
-// danger lies in the hero's way, in sight. And a jump up onto ground that carries a danger comes
-// down, his jump over, at least kRoomToStop pixels from it, so that a player can stop.
+// and a running jump after every run-up of 0 to kLongestRunUp V-blanks, C tapped, or held over 1 to
+// kChainJumps hops, the way held through the last landing. Each hop sets out from where the hero
+// stands, and meets a danger (a deadly rectangle, a fire, a hurting item, as the routines test
+// them) only where a walk the same way from where it set out meets it too: the danger lies in the
+// hero's way, in sight. And a hop up onto ground that carries a danger comes down, his jump over,
+// at least kRoomToStop pixels from it, so that a player can stop.
 TEST_P(DemoJumpsEitherWay, MeetOnlyTheDangersAWalkMeets) {
   const auto [first, last] = GetParam();
   sim::Simulation fresh(*world, *rom);
@@ -717,36 +774,59 @@ TEST_P(DemoJumpsEitherWay, MeetOnlyTheDangersAWalkMeets) {
           run.step(way, ++tick);
           if (!run.stopReason.empty() || run.area != s.area || run.dying != 0) break;
         }
-        for (const int hold : {kTap, kJumpHeld}) {
-          ++played;
-          int64_t t = tick;
-          const Outcome o = playMove(run, {"a jump", dir, kPressNow, hold}, dangers, t);
-          const std::string jump =
-              std::string("jumps ") + side + (hold == kTap ? " (C tapped)" : " (C held)");
+        // A hop that ended as `o`, having set out at height `ground` from `setOut` (null: from
+        // the start, after the run-up).
+        const auto judge = [&](const std::string& how, const Outcome& o, int64_t ground,
+                               const sim::Simulation* setOut) {
+          const std::string jump = std::string("jumps ") + side + " (" + how + ")";
+          const std::string after =
+              std::to_string(w) +
+              (setOut ? " (the hop from " + placeText(setOut->heroX(), setOut->heroY()) + ")" : "");
           if (o.met >= 0) {
-            if (!walk) {
-              int64_t u = standing::kSettleTicks;
-              walk = playMove(s.game, {"a walk", dir, kNoJump, 0, true}, dangers, u).met;
+            int met = -1;  // what a walk that way from where the hop set out meets
+            if (setOut) {
+              int64_t u = tick;
+              met = playMove(*setOut, {"a walk", dir, kNoJump, 0, true}, dangers, u).met;
+            } else {
+              if (!walk) {
+                int64_t u = standing::kSettleTicks;
+                walk = playMove(s.game, {"a walk", dir, kNoJump, 0, true}, dangers, u).met;
+              }
+              met = *walk;
             }
-            const DangerBox& met = dangers[static_cast<size_t>(o.met)];
-            if (*walk < 0 || !dangers[static_cast<size_t>(*walk)].overlaps(met)) {
+            const DangerBox& danger = dangers[static_cast<size_t>(o.met)];
+            if (met < 0 || !dangers[static_cast<size_t>(met)].overlaps(danger)) {
               fault(s, at,
-                    jump + " meet " + met.what +
-                        ", which a walk that way does not meet, from (after run-ups of)",
-                    std::to_string(w));
+                    jump + " meet " + danger.what +
+                        ", which a walk that way from where the hop set out does not meet, from "
+                        "(after run-ups of)",
+                    after);
             }
           }
-          if (!o.landed || o.y >= s.y - standing::kWalkableStep) continue;
+          if (!o.landed || o.y >= ground - standing::kWalkableStep) return;
           for (const DangerBox& d : dangers) {
             if (!d.level(o.y) || d.distance(o.x) >= kRoomToStop) continue;
             fault(s, at,
                   jump + " come down on the ground of " + d.what + " within " +
                       std::to_string(kRoomToStop) +
                       " pixels of it, from (after a run-up of: where, how far from it)",
-                  std::to_string(w) + ": " + placeText(o.x, o.y) + ", " +
-                      std::to_string(d.distance(o.x)) + " px;");
+                  after + ": " + placeText(o.x, o.y) + ", " + std::to_string(d.distance(o.x)) +
+                      " px;");
           }
-        }
+        };
+        const bool atOnce = playChains(
+            run, dir, dangers, tick,
+            [&](int jumps, const Outcome& o, int64_t ground, const sim::Simulation* setOut) {
+              ++played;
+              judge(jumps == 1 ? "C tapped or held"
+                               : "C held over " + std::to_string(jumps) + " jumps",
+                    o, ground, setOut);
+            });
+        if (atOnce) continue;
+        ++played;
+        int64_t t = tick;
+        judge("C tapped", playMove(run, {"a jump", dir, kPressNow, kTap}, dangers, t), run.heroY(),
+              nullptr);
       }
     }
   }
