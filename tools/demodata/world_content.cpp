@@ -566,7 +566,9 @@ std::vector<AreaDef> areaDefs() {
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
   // deadly rectangle of areas 9, 10 and 20 (area_tables.cpp), which kills where it is drawn.
   find(20).items.push_back({0, 0, 2014, 160, 0});
-  find(0).items.push_back({0, 0, 480, 160, 2});
+  // Area 0's stinging weed stands beyond where a hop over the ladder's way down comes down, and
+  // left of where standing jumps off the raised ground land.
+  find(0).items.push_back({0, 0, 490, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
