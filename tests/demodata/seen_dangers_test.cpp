@@ -12,7 +12,9 @@
 // game draws. The fires the routines draw lie within their deadly rectangles and cover what of
 // them the hero can touch. And from every place the hero can stand, the moves a player makes there
 // (a jump in place, and a step, a standing jump and a running jump off the ground's ends) meet no
-// deadly rectangle, fire or hurting item.
+// deadly rectangle, fire or hurting item; from there and from every restart point, a jump either
+// way after any run-up meets only what a walk that way meets, and one up onto ground that carries
+// a danger comes down with room to stop before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 
 #include "core/cells.h"
 #include "core/world.h"
+#include "demodata/arrival_places.h"
 #include "demodata/bank_selections.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
@@ -396,7 +399,13 @@ struct PlayedMove {
   int dir = 0;
   int64_t press = kNoJump;
   int hold = 0;
+  bool walkOn = false;  // the way held as long as he goes on (a walk), not only through the landing
+  bool down = false;    // he has come down as the move starts: the way held kReaction V-blanks on
 };
+
+// A `press` that puts C down on the move's first V-blank, wherever the hero is (in the air too:
+// a hold then starts the jump as he lands).
+constexpr int64_t kPressNow = -2;
 
 // The jump's rise does not depend on how long C is held: a hold only starts the next jump when
 // the hero lands with C still down. So a tap, and a hold over several landings, show every
@@ -410,8 +419,18 @@ constexpr int kMoveTicks = 600;  // V-blanks a move may take at most
 // box from (left, top) to (right, bottom).
 struct DangerBox {
   int64_t left, top, right, bottom, width;
+  std::string what;
   bool touched(int64_t hx, int64_t hy) const {
     return hx + width > left && hx < right && hy + 20 > top && hy < bottom;
+  }
+  // Whether it stands on the ground the hero stands on at height hy: it reaches into his box's
+  // rows.
+  bool level(int64_t hy) const { return hy + 20 > top && hy < bottom; }
+  // The pixels from the hero's box at hx to it along the ground (1 where they are side by side).
+  int64_t distance(int64_t hx) const { return std::max(left - (hx + width - 1), hx - (right - 1)); }
+  // Whether the two are one danger to the eye (a thorn bush drawn on a deadly rectangle).
+  bool overlaps(const DangerBox& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
   }
 };
 
@@ -424,53 +443,77 @@ constexpr int kFireAreas[] = {47, 48};
 std::map<int, std::vector<DangerBox>> dangerBoxes(const world::World& world,
                                                   const sim::RomView& rom) {
   std::map<int, std::vector<DangerBox>> boxes;
-  const auto rect = [&rom](uint32_t at) {
+  const auto rect = [&rom](uint32_t at, const char* what) {
     const int64_t x = rom.readSignedWord(at), y = rom.readSignedWord(at + 2);
-    return DangerBox{x, y, x + rom.readSignedWord(at + 4), y + rom.readSignedWord(at + 6), 20};
+    const int64_t w = rom.readSignedWord(at + 4), h = rom.readSignedWord(at + 6);
+    std::ostringstream name;
+    name << what << " (" << x << ", " << y << ", " << w << ", " << h << ")";
+    return DangerBox{x, y, x + w, y + h, 20, name.str()};
   };
-  for (const uint32_t record : kDeadlyPlaces)
-    boxes[static_cast<int>(rom.readSignedWord(record + 8))].push_back(rect(record));
+  for (const uint32_t record : kDeadlyPlaces) {
+    boxes[static_cast<int>(rom.readSignedWord(record + 8))].push_back(
+        rect(record, "the deadly rectangle"));
+  }
   for (size_t k = 0; k < std::size(kFireRects); ++k)
-    boxes[kFireAreas[k]].push_back(rect(kFireRects[k]));
+    boxes[kFireAreas[k]].push_back(rect(kFireRects[k], "the fire"));
   for (const world::Area& area : world.areas) {
     for (const world::Item& item : area.items) {
-      if (item.type == 0)
-        boxes[area.id].push_back({item.x + 2, item.y - 1, item.x + 12, item.y + 11, 18});
+      if (item.type != 0) continue;
+      boxes[area.id].push_back({item.x + 2, item.y - 1, item.x + 12, item.y + 11, 18,
+                                "the hazard at " + std::to_string(item.x)});
     }
   }
   return boxes;
 }
 
-// Whether the hero meets one of `dangers` while `game` plays the move, until he stands still
-// with the pad let go for half a second; `tick` goes on from the last V-blank played.
-bool harmedBy(sim::Simulation game, const PlayedMove& move, const std::vector<DangerBox>& dangers,
-              int64_t& tick) {
+// How a move ended: the danger the hero met (its index among the area's, -1 for none), and where
+// he stood when he had come down (`landed`: he left the ground and stood again, his jump over).
+struct Outcome {
+  int met = -1;
+  bool landed = false;
+  int64_t x = 0, y = 0;
+};
+
+// `game` playing the move until the hero meets one of `dangers`, or stands still with the pad let
+// go for half a second; `tick` goes on from the last V-blank played.
+Outcome playMove(sim::Simulation game, const PlayedMove& move,
+                 const std::vector<DangerBox>& dangers, int64_t& tick) {
+  Outcome out;
   const int64_t area = game.area, from = game.heroY();
   const uint8_t way = move.dir > 0 ? sim::kPadRight : move.dir < 0 ? sim::kPadLeft : 0;
-  int64_t pressed = -1, landed = move.dir == 0 ? 0 : -1, still = 0;
+  int64_t pressed = -1, landed = move.dir == 0 || move.down ? 0 : -1, still = 0;
   bool off = false;
   for (int64_t k = 0; k < kMoveTicks && still < 25; ++k) {
     const int64_t hx = game.heroX();
-    if (pressed < 0 && move.press != kNoJump && !off &&
+    if (pressed < 0 && move.press == kPressNow) pressed = k;
+    if (pressed < 0 && move.press >= 0 && !off &&
         (move.dir > 0   ? hx >= move.press
          : move.dir < 0 ? hx <= move.press
                         : true))
       pressed = k;
-    uint8_t pad = landed < 0 || k < landed + kReaction ? way : 0;
+    uint8_t pad = move.walkOn || landed < 0 || k < landed + kReaction ? way : 0;
     if (move.dir != 0 && landed < 0 && k >= 160) landed = k;  // a wall holds him: he stops
     if (pressed >= 0 && k < pressed + move.hold) pad |= sim::kPadC;
     game.step(pad, ++tick);
-    if (!game.stopReason.empty() || game.area != area) return false;
-    for (const DangerBox& d : dangers) {
-      if (d.touched(game.heroX(), game.heroY())) return true;
+    if (!game.stopReason.empty() || game.area != area) return out;
+    for (size_t d = 0; d < dangers.size(); ++d) {
+      if (dangers[d].touched(game.heroX(), game.heroY())) {
+        out.met = static_cast<int>(d);
+        return out;
+      }
     }
-    if (game.dying != 0) return false;  // something else took him (a creature, a pit)
+    if (game.dying != 0) return out;  // something else took him (a creature, a pit)
     off = off || game.air != 0 || game.heroY() != from;
     const bool stands = game.settled != 0 && game.jump == 0 && game.air == 0;
-    if (off && landed < 0 && stands) landed = k;
-    still = pad == 0 && stands ? still + 1 : 0;
+    if (off && landed < 0 && stands) {
+      landed = k;
+      out = {-1, true, game.heroX(), game.heroY()};
+    }
+    // A walk ends where he stands against something, the way still held.
+    const bool goesOn = move.walkOn && game.heroX() != hx;
+    still = (pad == 0 || move.walkOn) && stands && !goesOn ? still + 1 : 0;
   }
-  return false;
+  return out;
 }
 
 // "(x, y)", and " after N" when the move waited N V-blanks.
@@ -506,7 +549,7 @@ TEST_F(DemoSeenDangers, NoMoveFromAPlaceTheHeroStandsStartsHarm) {
     if (!game) return;
     ++played;
     int64_t tick = standing::kSettleTicks;
-    if (harmedBy(*game, move, boxes[p.area], tick)) {
+    if (playMove(*game, move, boxes[p.area], tick).met >= 0) {
       harms[{p.area, move.what}].push_back(placeText(x, p.y));
     }
   };
@@ -525,7 +568,8 @@ TEST_F(DemoSeenDangers, NoMoveFromAPlaceTheHeroStandsStartsHarm) {
     for (int wait = 0; wait <= 4; ++wait) {
       ++played;
       int64_t t = tick;
-      if (harmedBy(*game, {"a jump in place, tapped again", 0, p.x, kTap}, boxes[p.area], t)) {
+      if (playMove(*game, {"a jump in place, tapped again", 0, p.x, kTap}, boxes[p.area], t).met >=
+          0) {
         harms[{p.area, "a jump in place, tapped again on landing"}].push_back(
             placeText(p.x, p.y, wait));
       }
@@ -571,6 +615,238 @@ TEST_F(DemoSeenDangers, NoMoveFromAPlaceTheHeroStandsStartsHarm) {
   }
   EXPECT_GT(played, 20000);
 }
+
+// ---- Every jump either way from every place the hero stands ----
+
+constexpr int kLongestRunUp = 14;  // V-blanks of running before the jump
+constexpr int kRoomToStop = 16;    // pixels from a jump's landing up to a danger on that ground
+// The jumps a held jump makes at most: C held as long as the hop in place held (kHopsHold, about
+// two seconds) makes four running jumps, the hero landing each time C still down.
+constexpr int kChainJumps = 4;
+
+// The jumps a player makes holding C and the way from the first V-blank: he hops on, a jump as he
+// lands each time, until he lets go of C in the `jumps`-th jump, for each `jumps` from 1 to
+// kChainJumps, and holds the way on through its landing and kReaction V-blanks more. Each hop sets
+// out from where the one before landed, a place he stands, so the chain is judged hop by hop:
+// `each` gets the hop's number, its outcome (from its take-off until the next hop's, or for the
+// last, through its landing and the way held on), the hero's height as it set out and the game
+// where it set out (null for the first, which sets out from `game`). C does nothing in the air,
+// so the chains share their V-blanks: each goes on from a copy of the longest taken as its last
+// jump lands. A danger the hops meet ends them all, passed once with the hop it comes in.
+// Returns whether the first jump started on the first V-blank (the chain of one jump is then a
+// jump tapped too).
+template <typename Each>
+bool playChains(sim::Simulation game, int dir, const std::vector<DangerBox>& dangers, int64_t tick,
+                const Each& each) {
+  const int64_t area = game.area;
+  const auto pad = static_cast<uint8_t>((dir > 0 ? sim::kPadRight : sim::kPadLeft) | sim::kPadC);
+  bool atOnce = false;
+  int jumps = 0;
+  int64_t ground = game.heroY();
+  std::optional<sim::Simulation> landed;  // where the last hop came down: the next one's take-off
+  std::optional<sim::Simulation> setOut;  // where the hop in the air set out (none: the first)
+  for (int64_t k = 0; k < kMoveTicks && jumps <= kChainJumps; ++k) {
+    const bool jumping = game.jump != 0;
+    const int64_t before = game.heroY();
+    game.step(pad, ++tick);
+    if (!game.stopReason.empty() || game.area != area || game.dying != 0) break;
+    if (!jumping && game.jump != 0) {
+      atOnce = atOnce || k == 0;
+      ++jumps;
+      ground = before;
+      setOut = std::move(landed);
+      landed.reset();
+    }
+    const sim::Simulation* const from = setOut ? &*setOut : nullptr;
+    for (size_t d = 0; d < dangers.size(); ++d) {
+      if (!dangers[d].touched(game.heroX(), game.heroY())) continue;
+      if (jumps <= kChainJumps)
+        each(std::max(jumps, 1), Outcome{static_cast<int>(d)}, ground, from);
+      return atOnce;
+    }
+    if (!jumping || game.jump != 0 || jumps > kChainJumps) continue;
+    int64_t t = tick;
+    Outcome o = playMove(game, {"the way held on", dir, kNoJump, 0, false, true}, dangers, t);
+    o.landed = true;
+    o.x = game.heroX();
+    o.y = game.heroY();
+    each(jumps, o, ground, from);
+    if (jumps == kChainJumps) break;
+    landed = game;
+  }
+  return atOnce;
+}
+
+// Where the jumps are played from: the hero come to rest at a restart point (`from` names it) or
+// at a place he stands.
+struct Start {
+  int area = 0;
+  int64_t x = 0, y = 0;
+  std::string from;
+  sim::Simulation game;
+};
+
+// The starts in areas `first` to `last` that hold a danger: the restart points first, then every
+// place the hero stands, each once.
+std::vector<Start> startsIn(const world::World& world, const sim::Simulation& fresh,
+                            const std::map<int, std::vector<DangerBox>>& boxes,
+                            const std::vector<demoplaces::Place>& restarts, int first, int last) {
+  std::vector<Start> starts;
+  std::set<std::tuple<int, int64_t, int64_t>> seen;
+  const auto add = [&](sim::Simulation game, int area, const std::string& from) {
+    if (!standing::standsAt(game, area, game.heroX(), game.heroY())) return;
+    if (!seen.insert({area, game.heroX(), game.heroY()}).second) return;
+    starts.push_back({area, game.heroX(), game.heroY(), from, std::move(game)});
+  };
+  const auto inRange = [&](int64_t area) {
+    return area >= first && area <= last && boxes.count(static_cast<int>(area)) != 0;
+  };
+  for (const demoplaces::Place& p : restarts) {
+    if (!inRange(p.area)) continue;
+    sim::Simulation game = fresh;
+    if (p.pastSwinger) game.flag_8301 = 0xFF;
+    if (!game.teleport(p.area, p.x, p.y)) continue;
+    for (int64_t tick = 1; tick <= 3 * standing::kSettleTicks && game.stopReason.empty(); ++tick)
+      game.step(0, tick);
+    add(std::move(game), static_cast<int>(p.area), p.from);
+  }
+  for (const standing::Place& p : standing::standingPlaces(world, fresh)) {
+    if (inRange(p.area)) add(standing::putDown(fresh, p.area, p.x, p.y), p.area, "");
+  }
+  return starts;
+}
+
+class DemoJumpsEitherWay : public DemoSeenDangers,
+                           public testing::WithParamInterface<std::pair<int, int>> {};
+
+// From every restart point and every place the hero stands, in every area that holds a danger, the
+// jumps a player makes either way: a standing jump (the way and C pressed together after a rest)
+// and a running jump after every run-up of 0 to kLongestRunUp V-blanks, C tapped, or held over 1 to
+// kChainJumps hops, the way held through the last landing. Each hop sets out from where the hero
+// stands, and meets a danger (a deadly rectangle, a fire, a hurting item, as the routines test
+// them) only where a walk the same way from where it set out meets it too: the danger lies in the
+// hero's way, in sight. And a hop up onto ground that carries a danger comes down, his jump over,
+// at least kRoomToStop pixels from it, so that a player can stop.
+TEST_P(DemoJumpsEitherWay, MeetOnlyTheDangersAWalkMeets) {
+  const auto [first, last] = GetParam();
+  sim::Simulation fresh(*world, *rom);
+  fresh.refresh_hz = 50;
+  ASSERT_TRUE(fresh.newGame(0));
+  const std::map<int, std::vector<DangerBox>> boxes = dangerBoxes(*world, *rom);
+  std::vector<demoplaces::Place> restarts = demoplaces::dataPlaces(*world, *rom);
+  restarts.insert(restarts.end(), std::begin(demoplaces::kRoutinePlaces),
+                  std::end(demoplaces::kRoutinePlaces));
+  const std::vector<Start> starts = startsIn(*world, fresh, boxes, restarts, first, last);
+  // Faults by area, move and danger, then by start (restart points first), each with what
+  // happened how.
+  std::map<std::string, std::map<size_t, std::string>> faults;
+  const auto fault = [&](const Start& s, size_t at, const std::string& what,
+                         const std::string& how) {
+    std::string& line = faults["area " + std::to_string(s.area) + ": " + what][at];
+    if (line.empty())
+      line = placeText(s.x, s.y) + (s.from.empty() ? "" : " (" + s.from + ")") + ":";
+    line += " " + how;
+  };
+  int64_t played = 0;
+  for (size_t at = 0; at < starts.size(); ++at) {
+    const Start& s = starts[at];
+    const std::vector<DangerBox>& dangers = boxes.at(s.area);
+    // A jump in place meets nothing (the check above plays it from the places he stands).
+    for (const int hold : {kTap, kHopsHold}) {
+      if (s.from.empty()) continue;
+      ++played;
+      int64_t t = standing::kSettleTicks;
+      const Outcome o = playMove(s.game, {"a jump in place", 0, kPressNow, hold}, dangers, t);
+      if (o.met < 0) continue;
+      fault(s, at,
+            std::string("a jump in place (C ") + (hold == kTap ? "tapped" : "held") + ") meets " +
+                dangers[static_cast<size_t>(o.met)].what + ", from",
+            "");
+    }
+    for (const int dir : {-1, 1}) {
+      const uint8_t way = dir < 0 ? sim::kPadLeft : sim::kPadRight;
+      const char* const side = dir < 0 ? "to the left" : "to the right";
+      std::optional<int> walk;  // the danger a walk that way meets (-1: none)
+      sim::Simulation run = s.game;
+      int64_t tick = standing::kSettleTicks;
+      for (int w = 0; w <= kLongestRunUp; ++w) {
+        if (w > 0) {
+          run.step(way, ++tick);
+          if (!run.stopReason.empty() || run.area != s.area || run.dying != 0) break;
+        }
+        // A hop that ended as `o`, having set out at height `ground` from `setOut` (null: from
+        // the start, after the run-up).
+        const auto judge = [&](const std::string& how, const Outcome& o, int64_t ground,
+                               const sim::Simulation* setOut) {
+          const std::string jump = std::string("jumps ") + side + " (" + how + ")";
+          const std::string after =
+              std::to_string(w) +
+              (setOut ? " (the hop from " + placeText(setOut->heroX(), setOut->heroY()) + ")" : "");
+          if (o.met >= 0) {
+            int met = -1;  // what a walk that way from where the hop set out meets
+            if (setOut) {
+              int64_t u = tick;
+              met = playMove(*setOut, {"a walk", dir, kNoJump, 0, true}, dangers, u).met;
+            } else {
+              if (!walk) {
+                int64_t u = standing::kSettleTicks;
+                walk = playMove(s.game, {"a walk", dir, kNoJump, 0, true}, dangers, u).met;
+              }
+              met = *walk;
+            }
+            const DangerBox& danger = dangers[static_cast<size_t>(o.met)];
+            if (met < 0 || !dangers[static_cast<size_t>(met)].overlaps(danger)) {
+              fault(s, at,
+                    jump + " meet " + danger.what +
+                        ", which a walk that way from where the hop set out does not meet, from "
+                        "(after run-ups of)",
+                    after);
+            }
+          }
+          if (!o.landed || o.y >= ground - standing::kWalkableStep) return;
+          for (const DangerBox& d : dangers) {
+            if (!d.level(o.y) || d.distance(o.x) >= kRoomToStop) continue;
+            fault(s, at,
+                  jump + " come down on the ground of " + d.what + " within " +
+                      std::to_string(kRoomToStop) +
+                      " pixels of it, from (after a run-up of: where, how far from it)",
+                  after + ": " + placeText(o.x, o.y) + ", " + std::to_string(d.distance(o.x)) +
+                      " px;");
+          }
+        };
+        const bool atOnce = playChains(
+            run, dir, dangers, tick,
+            [&](int jumps, const Outcome& o, int64_t ground, const sim::Simulation* setOut) {
+              ++played;
+              judge(jumps == 1 ? "C tapped or held"
+                               : "C held over " + std::to_string(jumps) + " jumps",
+                    o, ground, setOut);
+            });
+        if (atOnce) continue;
+        ++played;
+        int64_t t = tick;
+        judge("C tapped", playMove(run, {"a jump", dir, kPressNow, kTap}, dangers, t), run.heroY(),
+              nullptr);
+      }
+    }
+  }
+  for (const auto& [what, lines] : faults) {
+    std::string list;
+    for (const auto& [at, line] : lines) list += "\n  " + line;
+    ADD_FAILURE() << what << list;
+  }
+  EXPECT_GT(starts.size(), 100u);
+  EXPECT_GT(played, 5000);
+}
+
+// The areas in groups that cost about the same, played side by side.
+INSTANTIATE_TEST_SUITE_P(Areas, DemoJumpsEitherWay,
+                         testing::Values(std::pair{0, 8}, std::pair{9, 17}, std::pair{18, 19},
+                                         std::pair{20, 46}, std::pair{47, 49}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return "Areas" + std::to_string(info.param.first) + "To" +
+                                  std::to_string(info.param.second);
+                         });
 
 TEST_F(DemoSeenDangers, WhatKillsOrThrowsBackTheHeroOnTheGroundIsDrawnOverHim) {
   struct Case {

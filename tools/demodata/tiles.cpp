@@ -664,6 +664,23 @@ void drawEdgePost(Bitmap& b, bool outdoors, Noise&) {
   b.fill(7, 0, 1, 32, 1);  // the dark face right of the post
 }
 
+// A stair down to the right, from a ledge at the block's top to a low rise: ground whose top is 8
+// pixels down the block in its first 8 columns, 16 in the next 8 and 24 in the last 16, solid
+// below each, so that a walk goes down it and back up it (area 47, from the bridge over the nook
+// its fire puts the hero back in down to the fire's ground). Its speckles come from a noise of its
+// own, so that the rest of the area's art stays as it was.
+void drawStairs(Bitmap& b, bool outdoors, Noise&) {
+  Noise own(0x57A125D0u);
+  constexpr int kTops[] = {8, 16, 24, 24};
+  for (int k = 0; k < 4; ++k) {
+    Bitmap step(32, 32);
+    drawGroundFrom(step, kTops[k], outdoors, own);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 8 * k; x < 8 * k + 8; ++x) b.set(x, y, step.at(x, y));
+    }
+  }
+}
+
 // A pit's floor: the ground of a floor with pale spikes standing on it, outlined in black, so
 // that a trench between two rises reads as a pit that kills (area 0's routine kills there).
 void drawSpikePit(Bitmap& b, bool outdoors, Noise& n) {
@@ -711,8 +728,8 @@ const BlockKind kBlocks[] = {
     {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
-// The signs' blocks, the ruins' column and the pit's spikes follow them, drawn only in the areas
-// whose maps hold them (elsewhere they are left empty and add no patterns).
+// The signs' blocks, the ruins' column, the pit's spikes and area 47's stairs follow them, drawn
+// only in the areas whose maps hold them (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
     {'j', 0xC, drawSignFoot},
     {'k', 0x0, drawNoticeBoard},
@@ -733,6 +750,7 @@ const BlockKind kSignBlocks[] = {
     {'b', 0xC, drawColumnBase},
     {'e', 0x0, drawEdgePost, 0x1111},
     {'z', 0xC, drawSpikePit},
+    {'s', 0x0, drawStairs, 0xF310},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

@@ -440,15 +440,24 @@ std::vector<AreaDef> areaDefs() {
   // he falls past it onto the step, which a walk leaves and a jump from the floor climbs, and can
   // never walk or jump off past x 0.
   for (size_t r = 0; r < 5; ++r) find(19).rows[r][0] = 'e';
-  // Area 47's machine burns on raised ground (block columns 24 to 26), its fire (x 813..825)
-  // standing on the ground where the hero walks into it, with the machine's block over it (block
-  // column 25, y 96..127): no jump passes over the fire, so the hero comes to where the machine
-  // holds him (x 826) only once it is stopped. A dip (columns 22 and 23) before the raised ground
-  // stops a walk from where the fire puts him back (x 738) and catches the steps and jumps off the
-  // rise before it.
+  // Area 47's machine burns on raised ground (block columns 25 and 26), its fire (x 813..825)
+  // standing on the ground where the hero walks into it, under a wall that hangs from the sky down
+  // to y 127 (block column 25): no jump passes over the fire, so the hero comes to where the
+  // machine holds him (x 826) only once it is stopped. Where the fire puts him back (x 738) he
+  // stands in a nook under a bridge (columns 22 and 23, its boards at y 128), on a floor at y 160
+  // a step down from the raised ground before it (columns 20 and 21): the nook's end stops a walk
+  // and the bridge over his head any jump, so nothing he does there takes him to the fire, and a
+  // walk left takes him out. The way on is a jump from the raised ground onto the bridge, then a
+  // walk down its stairs (column 24, 8 pixels a step) onto the fire's ground: a jump comes to the
+  // fire only from where a walk goes on into it.
   {
     AreaDef& a = find(47);
-    a.rows[3][25] = '#';
+    for (size_t r = 0; r < 4; ++r) a.rows[r][25] = '#';
+    for (const size_t c : {22, 23}) {
+      a.rows[4][c] = '=';
+      a.rows[5][c] = '^';
+    }
+    a.rows[4][24] = 's';
   }
   // Area 48's flames (x 239..310) burn on the floor in the slot under a thin ledge 24 pixels up
   // (block columns 8 and 9, y 152..159), which goes on from the low rise before them (column 7):
@@ -563,7 +572,9 @@ std::vector<AreaDef> areaDefs() {
   // A few hazards in the outdoor areas (flag 0, phase index 0..3); a thorn bush stands on each
   // deadly rectangle of areas 9, 10 and 20 (area_tables.cpp), which kills where it is drawn.
   find(20).items.push_back({0, 0, 2014, 160, 0});
-  find(0).items.push_back({0, 0, 480, 160, 2});
+  // Area 0's stinging weed stands beyond where a hop over the ladder's way down comes down, and
+  // left of where standing jumps off the raised ground land.
+  find(0).items.push_back({0, 0, 490, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
   // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
