@@ -51,7 +51,8 @@ std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path, uint32_t
   return image;
 }
 
-bool saveArgbPng(const std::filesystem::path& path, const ArgbImage& image) {
+std::optional<std::vector<uint8_t>> encodeArgbPng(const std::filesystem::path& path,
+                                                  const ArgbImage& image) {
   const std::string& name = path.native();
   if (image.width < 0 || image.height < 0 ||
       image.pixels.size() < size_t(image.width) * size_t(image.height)) {
@@ -59,7 +60,7 @@ bool saveArgbPng(const std::filesystem::path& path, const ArgbImage& image) {
                image.width, image.height,
                size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0)),
                image.pixels.size());
-    return false;
+    return std::nullopt;
   }
   const size_t count = size_t(image.width) * size_t(image.height);
   std::vector<uint8_t> rgba(count * 4);
@@ -75,7 +76,12 @@ bool saveArgbPng(const std::filesystem::path& path, const ArgbImage& image) {
       lodepng::encode(png, rgba, unsigned(image.width), unsigned(image.height), LCT_RGBA, 8);
   if (error != 0) {
     logMessage(kLogError, "%s: %s", name.c_str(), lodepng_error_text(error));
-    return false;
+    return std::nullopt;
   }
-  return writeFile(path, png);
+  return png;
+}
+
+bool saveArgbPng(const OutputPath& path, const ArgbImage& image) {
+  const std::optional<std::vector<uint8_t>> png = encodeArgbPng(path.path(), image);
+  return png && writeFile(path, *png);
 }

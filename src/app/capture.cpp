@@ -7,6 +7,7 @@
 
 #include "app/wav.h"
 #include "core/log.h"
+#include "core/run_files.h"
 
 namespace app {
 
@@ -28,11 +29,13 @@ bool VideoCapture::writesFile(std::string_view name) {
   return digits.size() >= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-VideoCapture::VideoCapture(std::filesystem::path folder) : folder_(std::move(folder)) {
+VideoCapture::VideoCapture(std::filesystem::path folder, const RunFiles& files)
+    : folder_(std::move(folder)), files_(files) {
   std::error_code ignored;  // a folder that cannot be made shows in the writes below
   std::filesystem::create_directories(folder_, ignored);
   // The writer names a table it cannot open.
-  if (!table_.emplace(folder_ / kTableFile).opened()) {
+  const std::optional<OutputPath> table = files_.output(folder_ / kTableFile);
+  if (!table || !table_.emplace(*table).opened()) {
     table_.reset();
     failed_ = true;
     return;
@@ -56,7 +59,8 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
   }
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame_));
-  if (!saveArgbPng(folder_ / name, image)) failed_ = true;
+  const std::optional<OutputPath> picture = files_.output(folder_ / name);
+  if (!picture || !saveArgbPng(*picture, image)) failed_ = true;
   ++frame_;
 
   sampleCarry_ += kSampleFramesPerFrame;
@@ -69,7 +73,8 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 
 bool VideoCapture::finish() {
   finishTable();
-  if (!writeWav(folder_ / kSoundFile, samples_, kSampleRate)) failed_ = true;
+  const std::optional<OutputPath> sound = files_.output(folder_ / kSoundFile);
+  if (!sound || !writeWav(*sound, samples_, kSampleRate)) failed_ = true;
   const double seconds = static_cast<double>(samples_.size() / 2) / kSampleRate;
   if (failed_) {
     // The files are not all there: say so instead of reporting them as written.

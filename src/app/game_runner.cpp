@@ -15,6 +15,7 @@
 
 #include "app/pad_hints.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "render/fades.h"
 #include "render/subgame_pictures.h"
 #include "render/tick_picture.h"
@@ -148,7 +149,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
 
   recorder_.setFolder(
       setup_.userFolder.empty() ? std::filesystem::path() : setup_.userFolder / kRecordingsFolder,
-      setup_.files);
+      &files());
 
   demo_ = false;
   leaveRequest_ = false;
@@ -159,7 +160,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   previousDemoPad_ = 0;
 
   pauseFlow_ = std::make_unique<PauseFlow>(art_, setup_.userFolder, loadTeleportPlaces(data_.root),
-                                           makeHooks(), setup_.files);
+                                           makeHooks(), files());
 
   if (introFrame_ >= 0) playSound();
 
@@ -597,7 +598,8 @@ int GameRunner::finish(const std::string& out) {
     capture_ = nullptr;
   }
   if (!out.empty() && lastPresented_.width >= 1) {
-    if (!saveArgbPng(out, lastPresented_)) exitStatus_ = 1;
+    const std::optional<OutputPath> picture = files().output(out);
+    if (!picture || !saveArgbPng(*picture, lastPresented_)) exitStatus_ = 1;
     std::vector<uint32_t> pixels;
     if (window_ != nullptr && window_->renderCrt(lastPresented_, kCrtWidth, kCrtHeight, pixels)) {
       ArgbImage crt;
@@ -605,7 +607,8 @@ int GameRunner::finish(const std::string& out) {
       crt.height = kCrtHeight;
       crt.pixels.assign(static_cast<size_t>(kCrtWidth) * kCrtHeight, 0xFF000000u);
       std::copy_n(pixels.begin(), std::min(pixels.size(), crt.pixels.size()), crt.pixels.begin());
-      if (!saveArgbPng(crtPicturePath(out), crt)) exitStatus_ = 1;
+      const std::optional<OutputPath> crtPicture = files().output(crtPicturePath(out));
+      if (!crtPicture || !saveArgbPng(*crtPicture, crt)) exitStatus_ = 1;
     }
   }
 

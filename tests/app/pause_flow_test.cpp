@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/save_file.h"
+#include "core/run_files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/time_names.h"
@@ -88,11 +90,21 @@ std::vector<ui::Place> threePlaces() {
   return places;
 }
 
+// The checked files of a run whose per-user folder is the folder.
+RunFiles userFiles(const fs::path& folder) {
+  RunFiles files{fs::path()};
+  app::PauseFlow::claimUserFiles(files, folder);
+  EXPECT_TRUE(files.check());
+  return files;
+}
+
 struct Flow {
   ui::MenuArt art;
   FakeGame game;
+  RunFiles files;
   app::PauseFlow flow;
-  explicit Flow(const fs::path& folder) : flow(art, folder, threePlaces(), game.hooks()) {}
+  explicit Flow(const fs::path& folder)
+      : files(userFiles(folder)), flow(art, folder, threePlaces(), game.hooks(), files) {}
 };
 
 TEST(GameHooks, AMovedRecordKeepsEveryMember) {
@@ -171,7 +183,7 @@ TEST(PauseFlow, QuickLoad) {
 
   sim::GameState saved;
   saved.area = 44;
-  ASSERT_TRUE(app::writeSave(dir / "quicksave.json", saved, 5));
+  ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(dir / "quicksave.json"), saved, 5));
   f.flow.hotkey(app::kHotkeyQuickLoad, picture(kGreen));
   EXPECT_EQ(f.flow.menu().screenName(), "confirm");
   EXPECT_EQ(f.flow.menu().confirmation(), ui::PauseMenu::kConfirmQuickLoad);
@@ -214,7 +226,7 @@ TEST(PauseFlow, LoadFailures) {
     f.game.loadWorks = c.file != kUnknownArea;
     const fs::path path = f.flow.slotPath(0);
     if (c.file != kNone) {
-      ASSERT_TRUE(app::writeSave(path, sim::GameState(), 5));
+      ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(path), sim::GameState(), 5));
     }
     if (c.file == kBroken) dir.write("quicksave.json", "{");
     if (c.file == kOtherVersion) dir.write("quicksave.json", otherVersion(path));
@@ -232,10 +244,14 @@ TEST(PauseFlow, LoadFailures) {
 TEST(PauseFlow, SlotList) {
   TempDir dir;
   Flow f(dir.path());
-  ASSERT_TRUE(app::writeSave(f.flow.slotPath(1), sim::GameState(), 111));
-  ASSERT_TRUE(saveArgbPng(dir / "saves/slot_1.png", picture(kGreen, 17, 10)));
-  ASSERT_TRUE(app::writeSave(f.flow.slotPath(2), sim::GameState(), 222));
-  ASSERT_TRUE(saveArgbPng(dir / "saves/slot_2.png", picture(kGreen, 18, 10)));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(f.flow.slotPath(1)), sim::GameState(), 111));
+  ASSERT_TRUE(
+      saveArgbPng(testsupport::checkedOutput(dir / "saves/slot_1.png"), picture(kGreen, 17, 10)));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(f.flow.slotPath(2)), sim::GameState(), 222));
+  ASSERT_TRUE(
+      saveArgbPng(testsupport::checkedOutput(dir / "saves/slot_2.png"), picture(kGreen, 18, 10)));
   dir.write("saves/slot_3.json", "not a save");
   fs::create_directories(dir / "saves/slot_4.json");  // exists, of another type
   std::vector<ui::SlotInfo> slots;
@@ -372,7 +388,8 @@ TEST(PauseFlow, ScreenshotNamesClashingInOneSecondTakeANumber) {
 TEST(PauseFlow, TheWatchDemo) {
   TempDir dir;
   Flow f(dir.path());
-  ASSERT_TRUE(app::writeSave(dir / "quicksave.json", sim::GameState(), 5));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(dir / "quicksave.json"), sim::GameState(), 5));
   f.game.demo = true;
   f.flow.hotkey(app::kHotkeyQuickSave, picture(kGreen));
   f.flow.hotkey(app::kHotkeyQuickLoad, picture(kGreen));

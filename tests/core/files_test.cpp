@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -102,8 +103,8 @@ TEST_F(FilesTest, ListingDiskFolderFiltersBySuffixAndIgnoresMissingFolders) {
 TEST_F(FilesTest, WriteCreatesFoldersAndReplacesWhole) {
   TempDir dir;
   auto path = dir / "a/b/c/file.bin";
-  ASSERT_TRUE(writeFile(path, std::string_view("first content")));
-  ASSERT_TRUE(writeFile(path, std::string_view("second")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(path), std::string_view("first content")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(path), std::string_view("second")));
   EXPECT_EQ(slurp(path), "second");
   auto back = readFile(path);
   ASSERT_TRUE(back);
@@ -118,7 +119,7 @@ TEST_F(FilesTest, WritingThroughALinkReplacesTheFileItNames) {
   TempDir dir;
   dir.write("real.json", "old");
   fs::create_symlink(dir / "real.json", dir / "link.json");
-  ASSERT_TRUE(writeFile(dir / "link.json", std::string_view("new")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(dir / "link.json"), std::string_view("new")));
   EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
   EXPECT_EQ(slurp(dir / "real.json"), "new");
 }
@@ -126,17 +127,22 @@ TEST_F(FilesTest, WritingThroughALinkReplacesTheFileItNames) {
 TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   TempDir dir;
   dir.write("blocker", "x");
-  std::string err =
-      stderrOf([&] { EXPECT_FALSE(writeFile(dir / "blocker/f", std::string_view("y"))); });
+  std::string err = stderrOf([&] {
+    EXPECT_FALSE(writeFile(testsupport::checkedOutput(dir / "blocker/f"), std::string_view("y")));
+  });
   EXPECT_NE(err.find("cannot write "), std::string::npos);
   if (fs::exists("/dev/full")) {
     // A device that accepts the open and fails the flush: the failure must not pass as success.
-    err = stderrOf([&] { EXPECT_FALSE(writeFile("/dev/full", std::string(100000, 'z'))); });
+    err = stderrOf([&] {
+      EXPECT_FALSE(writeFile(testsupport::checkedOutput("/dev/full"), std::string(100000, 'z')));
+    });
     EXPECT_EQ(err, "[error] cannot write /dev/full\n");
   }
   // A rename that fails (a folder stands at the target) is reported too, and the folder stays.
   fs::create_directories(dir / "folder/inner");
-  err = stderrOf([&] { EXPECT_FALSE(writeFile(dir / "folder", std::string_view("z"))); });
+  err = stderrOf([&] {
+    EXPECT_FALSE(writeFile(testsupport::checkedOutput(dir / "folder"), std::string_view("z")));
+  });
   EXPECT_EQ(err, "[error] cannot write " + (dir / "folder").string() + "\n");
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
 }
@@ -149,10 +155,11 @@ TEST_F(FilesTest, AStopRemovesTheTemporaryFilesOfTheOpenWriters) {
     TempDir dir;
     const auto stopWhileWriting = [&] {
       removeTemporaryFilesOnStop();
-      for (int i = 0; i < 20; ++i) writeFile(dir / ("whole" + std::to_string(i)), "whole");
-      FileWriter first(dir / "first.txt");
+      for (int i = 0; i < 20; ++i)
+        writeFile(testsupport::checkedOutput(dir / ("whole" + std::to_string(i))), "whole");
+      FileWriter first(testsupport::checkedOutput(dir / "first.txt"));
       first.write("half of it");
-      FileWriter second(dir / "deeper/second.txt");
+      FileWriter second(testsupport::checkedOutput(dir / "deeper/second.txt"));
       second.write(std::string(100000, 'x'));
       raise(signal);
     };
@@ -172,7 +179,8 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 4096;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(writeFile(dir / "big.bin", std::string(100000, 'z')) ? 0 : 1);
+    std::exit(writeFile(testsupport::checkedOutput(dir / "big.bin"), std::string(100000, 'z')) ? 0
+                                                                                               : 1);
   };
   EXPECT_EXIT(writePastTheLimit(), testing::ExitedWithCode(1),
               "cannot write " + (dir / "big.bin").string());

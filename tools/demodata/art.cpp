@@ -93,7 +93,8 @@ bool writePalettePng(Output& out, std::string_view relative, int width, int heig
                      const std::vector<uint8_t>& pixels, const std::vector<uint16_t>& colours) {
   std::vector<uint8_t> palette = cramToPngPalette(colours);
   palette.resize(colours.size() * 3);
-  return writeIndexedPng(out.path(relative), width, height, pixels, palette);
+  const std::optional<OutputPath> file = out.file(relative);
+  return file && writeIndexedPng(*file, width, height, pixels, palette);
 }
 
 uint16_t darker(uint16_t word, int r, int g, int b) {

@@ -27,12 +27,20 @@ Registration::Registration(const char* name, int rank, Writer writer) {
   registry().push_back({name, rank, writer});
 }
 
+Output::Output(std::filesystem::path root)
+    : root_(std::move(root)), files_(std::filesystem::path()) {
+  files_.writesUnder(root_ / "assets");
+  files_.writesUnder(root_ / "world");
+}
+
 bool Output::write(std::string_view relative, const std::vector<uint8_t>& bytes) {
-  return writeFile(path(relative), bytes);
+  const std::optional<OutputPath> checked = file(relative);
+  return checked && writeFile(*checked, bytes);
 }
 
 bool Output::write(std::string_view relative, std::string_view text) {
-  return writeFile(path(relative), text);
+  const std::optional<OutputPath> checked = file(relative);
+  return checked && writeFile(*checked, text);
 }
 
 bool generateAll(Output& out) {

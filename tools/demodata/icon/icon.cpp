@@ -115,7 +115,8 @@ ArgbImage drawIcon() {
 }
 
 bool writeIcon(Output& out) {
-  return saveArgbPng(out.path("assets/icon/icon_64.png"), drawIcon());
+  const std::optional<OutputPath> file = out.file("assets/icon/icon_64.png");
+  return file && saveArgbPng(*file, drawIcon());
 }
 
 Registration reg("icon", 60, writeIcon);
