@@ -36,6 +36,26 @@ bool pathInside(const std::filesystem::path& path, const std::filesystem::path& 
   return liesBelow(resolvedPath(path), resolvedPath(folder));
 }
 
+// Whether `test` holds for an entry of the folder (at any depth when `deep`); a folder that cannot
+// be listed has none, and one that cannot be listed further ends the walk.
+template <typename Test>
+bool anyEntry(const std::filesystem::path& folder, bool deep, Test&& test) {
+  std::error_code error;
+  if (deep) {
+    std::filesystem::recursive_directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+      if (test(*entry)) return true;
+    }
+    return false;
+  }
+  std::filesystem::directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (test(*entry)) return true;
+  }
+  return false;
+}
+
 // Whether a file with more than one name is one of the folder's files under another name: a
 // writer that writes in place (an input recording) would change that file.
 bool hardLinkInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -44,14 +64,10 @@ bool hardLinkInside(const std::filesystem::path& path, const std::filesystem::pa
       std::filesystem::hard_link_count(path, error) < 2 || error) {
     return false;
   }
-  std::filesystem::recursive_directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::recursive_directory_iterator();
-       entry.increment(error)) {
+  return anyEntry(folder, true, [&](const std::filesystem::directory_entry& entry) {
     std::error_code unlike;
-    if (entry->is_regular_file(unlike) && std::filesystem::equivalent(entry->path(), path, unlike))
-      return true;
-  }
-  return false;
+    return entry.is_regular_file(unlike) && std::filesystem::equivalent(entry.path(), path, unlike);
+  });
 }
 
 // Where the name itself lies: its folder resolved, its last part as it is (a link not followed).
@@ -80,25 +96,12 @@ bool anotherNameIn(const std::filesystem::path& folder, const std::filesystem::p
                    bool deep) {
   std::error_code error;
   const std::filesystem::path place = std::filesystem::absolute(name, error).lexically_normal();
-  auto isOther = [&](const std::filesystem::directory_entry& entry) {
+  return anyEntry(folder, deep, [&](const std::filesystem::directory_entry& entry) {
     std::error_code unlike;  // an entry that cannot be compared is another file
     return !entry.is_symlink(unlike) &&
            std::filesystem::absolute(entry.path(), unlike).lexically_normal() != place &&
            std::filesystem::equivalent(entry.path(), name, unlike);
-  };
-  if (deep) {
-    std::filesystem::recursive_directory_iterator entry(folder, error);
-    for (; !error && entry != std::filesystem::recursive_directory_iterator();
-         entry.increment(error)) {
-      if (isOther(*entry)) return true;
-    }
-    return false;
-  }
-  std::filesystem::directory_iterator entry(folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    if (isOther(*entry)) return true;
-  }
-  return false;
+  });
 }
 
 }  // namespace
@@ -122,15 +125,10 @@ bool RunFiles::inFolder(const std::filesystem::path& output, const Folder& folde
   // Another name for one of its files (a hard link elsewhere) is found by the file's identity.
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return false;
-  std::filesystem::directory_iterator entry(folder.folder, error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+  return anyEntry(folder.folder, false, [&](const std::filesystem::directory_entry& entry) {
     std::error_code unlike;  // an entry that cannot be compared is another file
-    if (ours(entry->path().filename()) &&
-        std::filesystem::equivalent(entry->path(), file, unlike)) {
-      return true;
-    }
-  }
-  return false;
+    return ours(entry.path().filename()) && std::filesystem::equivalent(entry.path(), file, unlike);
+  });
 }
 
 void RunFiles::writes(const std::filesystem::path& path) {
@@ -191,17 +189,17 @@ bool RunFiles::secondName(const std::filesystem::path& name, const Folder* own, 
   }
   // A hard link: another name of its file among the folders' names.
   for (const Folder& other : folders_) {
-    std::error_code error;
-    std::filesystem::directory_iterator sibling(other.folder, error);
-    for (; !error && sibling != std::filesystem::directory_iterator(); sibling.increment(error)) {
-      const std::filesystem::path& path = sibling->path();
-      if (&other == own ? path.filename() == name.filename()
-                        : other.ours && !other.ours(path.filename().native())) {
-        continue;
-      }
-      std::error_code unlike;  // an entry that cannot be compared is another file
-      if (std::filesystem::equivalent(path, name, unlike)) return true;
-    }
+    const bool found =
+        anyEntry(other.folder, false, [&](const std::filesystem::directory_entry& e) {
+          const std::filesystem::path& path = e.path();
+          if (&other == own ? path.filename() == name.filename()
+                            : other.ours && !other.ours(path.filename().native())) {
+            return false;
+          }
+          std::error_code unlike;  // an entry that cannot be compared is another file
+          return std::filesystem::equivalent(path, name, unlike);
+        });
+    if (found) return true;
   }
   for (const std::filesystem::path& folder : namedFolders_) {
     if (anotherNameIn(folder, name, false)) return true;
@@ -251,15 +249,22 @@ bool RunFiles::check() const {
     const Folder* folder;  // null: a name below a writesUnder folder
   };
   std::vector<Linked> linked;
+  // Gathers the folder's own names that are links or second names; true when one of them is
+  // refused for what it leads to (after the line).
+  auto linksRefused = [&](const std::filesystem::path& where, bool deep, const Folder* folder) {
+    return anyEntry(where, deep, [&](const std::filesystem::directory_entry& entry) {
+      const std::filesystem::path& name = entry.path();
+      if (folder != nullptr && folder->ours && !folder->ours(name.filename().native())) {
+        return false;
+      }
+      if (!hasSecondName(name)) return false;
+      linked.push_back({name, folder});
+      return !checkAgainstReads(name);
+    });
+  };
   for (const Folder& folder : folders_) {
-    if (!checkAgainstReads(folder.folder)) return false;
-    std::error_code error;
-    std::filesystem::directory_iterator entry(folder.folder, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-      if (folder.ours && !folder.ours(entry->path().filename().native())) continue;
-      if (!hasSecondName(entry->path())) continue;
-      if (!checkAgainstReads(entry->path())) return false;
-      linked.push_back({entry->path(), &folder});
+    if (!checkAgainstReads(folder.folder) || linksRefused(folder.folder, false, &folder)) {
+      return false;
     }
     for (const Read& read : reads_) {
       if (!read.inside && inFolder(read.path, folder)) {
@@ -270,15 +275,7 @@ bool RunFiles::check() const {
     }
   }
   for (const std::filesystem::path& tree : trees_) {
-    if (!checkAgainstReads(tree)) return false;
-    std::error_code error;
-    std::filesystem::recursive_directory_iterator entry(tree, error);
-    for (; !error && entry != std::filesystem::recursive_directory_iterator();
-         entry.increment(error)) {
-      if (!hasSecondName(entry->path())) continue;
-      if (!checkAgainstReads(entry->path())) return false;
-      linked.push_back({entry->path(), nullptr});
-    }
+    if (!checkAgainstReads(tree) || linksRefused(tree, true, nullptr)) return false;
   }
   for (size_t i = 0; i < outputs_.size(); ++i) {
     if (!checkOutput(outputs_[i].path, static_cast<int>(i), i)) return false;

@@ -4,6 +4,7 @@
 // written. The table runs each collision spelled every way against each mode, through the built
 // programs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "support/path_spellings.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 
 namespace fs = std::filesystem;
 using testsupport::Spelling;
@@ -202,6 +204,162 @@ TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
         return entry.starts_with((dir / "user").string());
       });
       EXPECT_EQ(after, expected);
+    }
+  }
+}
+
+// Every file every program writes, named on the command line, claimed in a folder of its own or
+// chosen as it goes. A link put at its name, to a file of the data or to another of the run's own
+// outputs, is never written through: a name the run knows at its start is refused there (one
+// line, status 2, nothing written), and a name the game chooses as it plays (a recording, a
+// screenshot) is passed over for the next free one, "_2", the game playing on. Either way the file
+// the link leads to is left as it was.
+TEST(RunOutputs, ALinkAtTheNameOfEveryFileARunWritesIsNeverWrittenThrough) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  using Args = std::vector<std::string>;
+  using MakeArgs = std::function<Args(const fs::path& dir)>;
+  const fs::path ovoro = testsupport::ovoroBinary();
+  const fs::path bin = OVORO_BINARY_DIR;
+  // A run's words: each that is no option and no number names a file under the run's folder.
+  const auto inDir = [](Args words) -> MakeArgs {
+    return [words](const fs::path& dir) {
+      Args args;
+      for (const std::string& word : words) {
+        const bool file = word.front() != '-' && (word.front() < '0' || word.front() > '9');
+        args.push_back(file ? (dir / word).string() : word);
+      }
+      return args;
+    };
+  };
+  // The game into a new game (a recording begins), F5 (a quick save and its thumbnail), F1 (a
+  // screenshot) and the run's end.
+  const auto game = [&](Args extra) {
+    Args words{"--data", "root",          "--user",
+               "user",   "--pads",        "40-42:80,100-102:80,160-162:80",
+               "--keys", "250:F5,260:F1", "--quit-after-frames",
+               "280"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    return inDir(words);
+  };
+  const MakeArgs autopilot = inDir({"--data", "root", "--autopilot", "route.txt", "--out",
+                                    "rec.txt", "--log", "log.txt", "--states", "states.tsv"});
+  const MakeArgs recorder =
+      inDir({"--data", "root", "--out", "T", "--new-game", "--script", "1:08", "--ticks", "5",
+             "--sprites", "sprites.jsonl", "--inputs", "inputs.txt", "--frames", "F"});
+  const MakeArgs z80 = inDir({"--data", "root", "--z80-trace", "trace", "Z"});
+  struct Row {
+    const char* what;
+    fs::path program;
+    const char* name;   // the file, under the run's folder; a strftime name when chosen
+    const char* other;  // another output of the run; null when it has no other
+    MakeArgs args;
+    bool chosen = false;
+  };
+  std::vector<Row> rows = {
+      {"the game's settings", ovoro, "user/settings.json", "user/quicksave.json", game({})},
+      {"the game's quick save", ovoro, "user/quicksave.json", "user/settings.json", game({})},
+      {"the quick save's thumbnail", ovoro, "user/quicksave.png", "user/quicksave.json", game({})},
+      {"a slot's save", ovoro, "user/saves/slot_1.json", "user/quicksave.json", game({})},
+      {"a slot's thumbnail", ovoro, "user/saves/slot_1.png", "user/saves/slot_1.json", game({})},
+      {"the game's errors.log", ovoro, "user/errors.log", "user/quicksave.json", game({})},
+      {"the game's log", ovoro, "user/ovoro.log", "user/quicksave.json", game({})},
+      {"the game's last log", ovoro, "user/ovoro.prev.log", "user/quicksave.json", game({})},
+      {"a new recording", ovoro, "user/recordings/game_%Y%m%d_%H%M%S.txt",
+       "user/recordings/game_20200101_000000.txt", game({}), true},
+      {"a screenshot", ovoro, "user/screenshots/ovoro_%Y%m%d_%H%M%S.png",
+       "user/screenshots/ovoro_20200101_000000.png", game({}), true},
+      {"the game's --out picture", ovoro, "out.png", "out_crt.png", game({"--out", "out.png"})},
+      {"the game's --out CRT picture", ovoro, "out_crt.png", "out.png", game({"--out", "out.png"})},
+      {"the video's table", ovoro, "video/frames.tsv", "video/sound.wav",
+       game({"--video", "video"})},
+      {"the video's sound", ovoro, "video/sound.wav", "video/frames.tsv",
+       game({"--video", "video"})},
+      {"a video frame", ovoro, "video/frame_000000.png", "video/frames.tsv",
+       game({"--video", "video"})},
+      {"the bot's recording", ovoro, "rec.txt", nullptr,
+       inDir({"--data", "root", "--bot", "1", "--ticks", "5", "--out", "rec.txt"})},
+      {"the autopilot's recording", ovoro, "rec.txt", "log.txt", autopilot},
+      {"the autopilot's log", ovoro, "log.txt", "states.tsv", autopilot},
+      {"the autopilot's states table", ovoro, "states.tsv", "rec.txt", autopilot},
+      {"the autopilot's route cache", ovoro, "route.txt.cache", "rec.txt", autopilot},
+      {"the WAV render", ovoro, "out.wav", nullptr,
+       inDir({"--data", "root", "--sound-wav", "out.wav", "--seconds", "0.1"})},
+      {"the Z80 trace's input", ovoro, "Z/z80_in.txt", "Z/ym_port.txt", z80},
+      {"the Z80 trace's port writes", ovoro, "Z/ym_port.txt", "Z/z80_in.txt", z80},
+      {"the area render", ovoro, "area.png", nullptr,
+       inDir({"--data", "root", "--render-area", "21", "--camera", "0", "--out", "area.png"})},
+      {"a replay's port picture", ovoro, "F/row_00001.port.png", "F/row_00001.png",
+       inDir({"--data", "root", "--replay", "T", "--frames", "F"})},
+      {"the recorder's state", kRecorder, "T/state.jsonl", "T/calls.jsonl", recorder},
+      {"the recorder's calls", kRecorder, "T/calls.jsonl", "T/z80.jsonl", recorder},
+      {"the recorder's Z80 log", kRecorder, "T/z80.jsonl", "T/state.jsonl", recorder},
+      {"the recorder's sprite log", kRecorder, "sprites.jsonl", "inputs.txt", recorder},
+      {"the recorder's input recording", kRecorder, "inputs.txt", "sprites.jsonl", recorder},
+      {"the recorder's golden", kRecorder, "F/row_00001.png", "F/row_00001.json", recorder},
+      {"the recorder's game-over golden", kRecorder, "F/gameover.json", "F/front.json", recorder},
+      {"the demo-data generator's files", bin / "ovoro_demodata", "out/world/world.json",
+       "out/assets/data/tables.json", inDir({"out"})},
+  };
+  // The golden makers: a golden's picture or JSON linked to another golden of its folder.
+  for (const char* tool : {"ovoro_area_golden", "ovoro_picture_golden", "ovoro_screen_golden"}) {
+    const bool area = std::string(tool) == "ovoro_area_golden";
+    const MakeArgs args = inDir(area ? Args{"root", "g/busy_area.json", "21", "0"}
+                                     : Args{"root", "g/busy_area.json"});
+    rows.push_back({tool, bin / tool, "g/busy_area.png", "g/animated_blocks.png", args});
+    rows.push_back({tool, bin / tool, "g/busy_area.json", "g/animated_blocks.json", args});
+  }
+
+  for (const Row& row : rows) {
+    for (const bool toData : {true, false}) {
+      if (!toData && row.other == nullptr) continue;
+      // The demo-data generator reads no data: its files may only not lead to one another.
+      if (toData && row.program.filename() == "ovoro_demodata") continue;
+      SCOPED_TRACE(std::string(row.what) + ": " + row.name + " a link to " +
+                   (toData ? "a data file" : row.other));
+      testsupport::TempDir dir;
+      copyData(dir.path());
+      fs::create_directories(dir / "user");
+      dir.write("route.txt", "press A 3\n");
+      dir.write("trace/calls.jsonl", "{\"frame\":1,\"addr\":\"739AC\"}\n");
+      const fs::path target = toData ? dir / "root" / "world" / "world.json" : dir / row.other;
+      if (!toData) dir.write(row.other, "another output\n");
+      const std::string before = testsupport::slurp(target);
+      std::vector<fs::path> links;
+      if (row.chosen) {
+        const std::string format = fs::path(row.name).filename().string();
+        for (const std::string& name : testsupport::timeNamesFromNow(format.c_str(), 10)) {
+          links.push_back(dir.path() / fs::path(row.name).parent_path() / name);
+        }
+      } else {
+        links.push_back(dir / row.name);
+      }
+      for (const fs::path& link : links) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(target, link);
+      }
+
+      const testsupport::ProgramRun run =
+          testsupport::runProgram(row.program, row.args(dir.path()));
+      EXPECT_EQ(testsupport::slurp(target), before) << run.err;
+      if (row.chosen) {
+        // The game plays on and makes its file under the next name.
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
+        int made = 0;
+        for (const fs::path& link : links) {
+          EXPECT_TRUE(fs::is_symlink(link)) << link;
+          fs::path next = link;
+          next.replace_filename(link.stem().string() + "_2" + link.extension().string());
+          made += fs::is_regular_file(fs::symlink_status(next)) ? 1 : 0;
+        }
+        EXPECT_EQ(made, 1) << run.err;
+      } else {
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(run.err.find(kTwoOutputs) != std::string::npos ||
+                    run.err.find(kAnInput) != std::string::npos)
+            << run.err;
+      }
     }
   }
 }
