@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,10 @@ std::vector<ui::Place> threePlaces() {
   return places;
 }
 
-// The checked files of a run whose per-user folder is the folder.
-RunFiles userFiles(const fs::path& folder) {
-  RunFiles files{fs::path()};
+// The checked files of a run on the data root (none: no data folder) whose per-user folder is the
+// folder.
+RunFiles userFiles(const fs::path& folder, const fs::path& root) {
+  RunFiles files(root);
   app::PauseFlow::claimUserFiles(files, folder);
   EXPECT_TRUE(files.check());
   return files;
@@ -103,8 +105,8 @@ struct Flow {
   FakeGame game;
   RunFiles files;
   app::PauseFlow flow;
-  explicit Flow(const fs::path& folder)
-      : files(userFiles(folder)), flow(art, folder, threePlaces(), game.hooks(), files) {}
+  explicit Flow(const fs::path& folder, const fs::path& root = {})
+      : files(userFiles(folder, root)), flow(art, folder, threePlaces(), game.hooks(), files) {}
 };
 
 TEST(GameHooks, AMovedRecordKeepsEveryMember) {
@@ -171,6 +173,54 @@ TEST(PauseFlow, QuickSave) {
     ASSERT_TRUE(thumbnail);
     // The status bar below row 192 is left out.
     EXPECT_EQ(*thumbnail, picture(kGreen, 17, 10));
+  }
+}
+
+// A link made at the name of a per-user file while the game plays, to a file of the data or to
+// another per-user file, is refused when that file is written, with the check's line: the file it
+// leads to is left as it was and the game goes on as after a write that failed (a save that stands
+// without its thumbnail, "SAVE FAILED", the settings in force unwritten, errors.log's own line).
+TEST(PauseFlow, ALinkMadeAtAFilesNameDuringPlayIsRefusedWhenItIsWritten) {
+  struct Case {
+    const char* name;    // the per-user file the link is made at
+    const char* target;  // under the run's folder
+    std::function<void(app::PauseFlow&)> play;
+    const char* notice;  // the notice after it, or null
+    const char* line;
+  };
+  const auto quickSave = [](app::PauseFlow& flow) {
+    flow.hotkey(app::kHotkeyQuickSave, picture(kGreen));
+  };
+  const char* data = "root/world/world.json";
+  const Case cases[] = {
+      {"quicksave.png", data, quickSave, "QUICK SAVED", "is inside the data folder"},
+      {"quicksave.png", "user/settings.json", quickSave, "QUICK SAVED", "is named for two outputs"},
+      {"quicksave.json", data, quickSave, "SAVE FAILED", "is inside the data folder"},
+      {"saves/slot_1.png", "user/quicksave.json",
+       [](app::PauseFlow& flow) { EXPECT_TRUE(flow.saveToSlot(1, picture(kGreen))); }, nullptr,
+       "is named for two outputs"},
+      {"settings.json", data, [](app::PauseFlow& flow) { flow.setFullscreen(false); }, nullptr,
+       "is inside the data folder"},
+      {"errors.log", "user/settings.json",
+       [](app::PauseFlow& flow) { flow.gameStopped("stop", true, picture(kGreen)); }, nullptr,
+       "is named for two outputs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " -> " + c.target);
+    TempDir dir;
+    dir.write(data, "{}");
+    Flow f(dir / "user", dir / "root");
+    const fs::path target = dir / c.target;
+    if (!fs::exists(target)) dir.write(c.target, "another file");
+    const std::string before = slurp(target);
+    const fs::path link = dir / "user" / c.name;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(target, link);
+    const std::string log = stderrOf([&] { c.play(f.flow); });
+    EXPECT_NE(log.find("[error] " + link.string() + " " + c.line), std::string::npos) << log;
+    if (c.notice != nullptr) EXPECT_EQ(f.flow.notice(), c.notice);
+    EXPECT_EQ(slurp(target), before);
+    EXPECT_TRUE(fs::is_symlink(link));
   }
 }
 
