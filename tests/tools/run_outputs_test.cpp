@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/path_spellings.h"
@@ -221,13 +223,23 @@ TEST(RunOutputs, ALinkAtTheNameOfEveryFileARunWritesIsNeverWrittenThrough) {
   using MakeArgs = std::function<Args(const fs::path& dir)>;
   const fs::path ovoro = testsupport::ovoroBinary();
   const fs::path bin = OVORO_BINARY_DIR;
-  // A run's words: each that is no option and no number names a file under the run's folder.
-  const auto inDir = [](Args words) -> MakeArgs {
-    return [words](const fs::path& dir) {
+  // One copy of the data for every run: a run whose link leads to a data file has a file of its
+  // own, so that a write through it shows at that run.
+  testsupport::TempDir data;
+  const fs::path root = copyData(data.path());
+  std::vector<fs::path> dataFiles;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) dataFiles.push_back(entry.path());
+  }
+  std::sort(dataFiles.begin(), dataFiles.end());
+  // A run's words: "root" is the data, each other that is no option and no number names a file
+  // under the run's folder.
+  const auto inDir = [&root](Args words) -> MakeArgs {
+    return [words, &root](const fs::path& dir) {
       Args args;
       for (const std::string& word : words) {
         const bool file = word.front() != '-' && (word.front() < '0' || word.front() > '9');
-        args.push_back(file ? (dir / word).string() : word);
+        args.push_back(word == "root" ? root.string() : file ? (dir / word).string() : word);
       }
       return args;
     };
@@ -310,55 +322,76 @@ TEST(RunOutputs, ALinkAtTheNameOfEveryFileARunWritesIsNeverWrittenThrough) {
     rows.push_back({tool, bin / tool, "g/busy_area.json", "g/animated_blocks.json", args});
   }
 
+  // One run a row and a target, each in a folder of its own, a few of them running at once.
+  struct Run {
+    const Row* row;
+    bool toData;
+    std::unique_ptr<testsupport::TempDir> dir;
+    fs::path target;
+    std::string before;
+    std::vector<fs::path> links;
+    std::unique_ptr<testsupport::StartedProgram> program;
+  };
+  std::vector<std::pair<const Row*, bool>> cases;
   for (const Row& row : rows) {
     for (const bool toData : {true, false}) {
-      if (!toData && row.other == nullptr) continue;
       // The demo-data generator reads no data: its files may only not lead to one another.
-      if (toData && row.program.filename() == "ovoro_demodata") continue;
-      SCOPED_TRACE(std::string(row.what) + ": " + row.name + " a link to " +
-                   (toData ? "a data file" : row.other));
-      testsupport::TempDir dir;
-      copyData(dir.path());
+      const bool readsData = row.program.filename() != "ovoro_demodata";
+      if (toData ? readsData : row.other != nullptr) cases.push_back({&row, toData});
+    }
+  }
+  constexpr size_t kAtOnce = 6;
+  for (size_t first = 0; first < cases.size(); first += kAtOnce) {
+    std::vector<Run> runs;
+    for (size_t i = first; i < std::min(cases.size(), first + kAtOnce); ++i) {
+      const auto [row, toData] = cases[i];
+      Run run{row, toData, std::make_unique<testsupport::TempDir>(), {}, {}, {}, {}};
+      const testsupport::TempDir& dir = *run.dir;
       fs::create_directories(dir / "user");
       dir.write("route.txt", "press A 3\n");
       dir.write("trace/calls.jsonl", "{\"frame\":1,\"addr\":\"739AC\"}\n");
-      const fs::path target = toData ? dir / "root" / "world" / "world.json" : dir / row.other;
-      if (!toData) dir.write(row.other, "another output\n");
-      const std::string before = testsupport::slurp(target);
-      std::vector<fs::path> links;
-      if (row.chosen) {
-        const std::string format = fs::path(row.name).filename().string();
+      run.target = toData ? dataFiles[i % dataFiles.size()] : dir / row->other;
+      if (!toData) dir.write(row->other, "another output\n");
+      run.before = testsupport::slurp(run.target);
+      if (row->chosen) {
+        const std::string format = fs::path(row->name).filename().string();
         for (const std::string& name : testsupport::timeNamesFromNow(format.c_str(), 10)) {
-          links.push_back(dir.path() / fs::path(row.name).parent_path() / name);
+          run.links.push_back(dir.path() / fs::path(row->name).parent_path() / name);
         }
       } else {
-        links.push_back(dir / row.name);
+        run.links.push_back(dir / row->name);
       }
-      for (const fs::path& link : links) {
+      for (const fs::path& link : run.links) {
         fs::create_directories(link.parent_path());
-        fs::create_symlink(target, link);
+        fs::create_symlink(run.target, link);
       }
-
-      const testsupport::ProgramRun run =
-          testsupport::runProgram(row.program, row.args(dir.path()));
-      EXPECT_EQ(testsupport::slurp(target), before) << run.err;
+      run.program =
+          std::make_unique<testsupport::StartedProgram>(row->program, row->args(dir.path()));
+      runs.push_back(std::move(run));
+    }
+    for (Run& run : runs) {
+      const Row& row = *run.row;
+      SCOPED_TRACE(std::string(row.what) + ": " + row.name + " a link to " +
+                   (run.toData ? "a data file" : row.other));
+      const testsupport::ProgramRun ended = run.program->wait();
+      EXPECT_EQ(testsupport::slurp(run.target), run.before) << ended.err;
       if (row.chosen) {
         // The game plays on and makes its file under the next name.
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_EQ(ended.err.find("[error]"), std::string::npos) << ended.err;
         int made = 0;
-        for (const fs::path& link : links) {
+        for (const fs::path& link : run.links) {
           EXPECT_TRUE(fs::is_symlink(link)) << link;
           fs::path next = link;
           next.replace_filename(link.stem().string() + "_2" + link.extension().string());
           made += fs::is_regular_file(fs::symlink_status(next)) ? 1 : 0;
         }
-        EXPECT_EQ(made, 1) << run.err;
+        EXPECT_EQ(made, 1) << ended.err;
       } else {
-        EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_TRUE(run.err.find(kTwoOutputs) != std::string::npos ||
-                    run.err.find(kAnInput) != std::string::npos)
-            << run.err;
+        EXPECT_EQ(ended.status, 2) << ended.err;
+        EXPECT_TRUE(ended.err.find(kTwoOutputs) != std::string::npos ||
+                    ended.err.find(kAnInput) != std::string::npos)
+            << ended.err;
       }
     }
   }
