@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -281,6 +282,17 @@ void releaseForStop(int slot) {
   if (slot >= 0) gStopSlots[slot].state.store(kSlotFree);
 }
 
+// Holds the stop signals back until the mask returned is given back (pthread_sigmask): a stop
+// that comes meanwhile waits.
+sigset_t holdStops() {
+  sigset_t stops;
+  sigset_t before;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  return before;
+}
+
 // Removes the held temporary files, then ends the program by the same signal with its default
 // action, so that the parent sees how it ended. Only async-signal-safe calls.
 void onStop(int signal) {
@@ -346,7 +358,7 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
 }
 
 FileWriter::FileWriter(const OutputPath& path, Placing placing)
-    : path_(path.path()), isNew_(path.isNew()) {
+    : path_(path.path()), isNew_(path.isNew()), appends_(placing == Placing::kAppend) {
   std::error_code ec;
   // A link at a path named up front is followed, so the file it names is replaced (or made, when
   // it leads nowhere) and the link stays a link. A new name is never followed.
@@ -446,7 +458,15 @@ void FileWriter::dropTemporary() {
 
 bool FileWriter::write(const void* data, size_t size) {
   if (file_ == nullptr) return false;
-  if (size != 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  if (size == 0) return !failed_;
+  if (appends_) {
+    // Unbuffered: the bytes go straight to the file's end, whole or cut back off it again.
+    if (failed_ || !appendWholeLine(::fileno(file_), {static_cast<const char*>(data), size})) {
+      failed_ = true;
+    }
+  } else if (std::fwrite(data, 1, size, file_) != size) {
+    failed_ = true;
+  }
   return !failed_;
 }
 
@@ -509,11 +529,7 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
 
   // A stop waits until the files are all in place (or all put back): its handler then finds no
   // temporary file left to remove, and the program ends by it as it would have.
-  sigset_t stops;
-  sigset_t before;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
-  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  const sigset_t before = holdStops();
 
   // Each old file is kept under a second name (a hard link) until every new one is in place, so
   // that a failed move puts the earlier ones back. A file system without hard links keeps no
@@ -558,6 +574,59 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
   for (FileWriter* writer : open) writer->dropTemporary();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return refused == nullptr;
+}
+
+bool writeFilesTogether(const std::vector<FileContent>& files) {
+  // More writers are open at once than a stop can find: a stop waits until they are all gone.
+  const sigset_t before = holdStops();
+  std::vector<std::unique_ptr<FileWriter>> writers;
+  bool ok = true;
+  for (const FileContent& file : files) {
+    writers.push_back(std::make_unique<FileWriter>(file.path));
+    ok = writers.back()->opened() && writers.back()->write(file.bytes);
+    if (!ok) break;
+  }
+  if (ok) {
+    std::vector<FileWriter*> all;
+    for (const std::unique_ptr<FileWriter>& writer : writers) all.push_back(writer.get());
+    ok = FileWriter::finishTogether(all);
+  } else if (writers.back()->opened()) {
+    writers.back()->finish();  // names the file that failed
+  }
+  writers.clear();  // the temporary files of a failure go
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ok;
+}
+
+bool appendWholeLine(int fd, std::string_view line, bool* cutBack) {
+  // The size before the line is where the file goes back to. The line goes at its end: the file
+  // is opened for appending, or (the log) only ever written at its end.
+  struct stat status {};
+  const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const char* data = line.data();
+  size_t size = line.size();
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      const bool cut = regular && ::ftruncate(fd, status.st_size) == 0;
+      if (cutBack != nullptr) *cutBack = cut;
+      errno = error;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool appendLine(const char* path, std::string_view line) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  bool ok = appendWholeLine(fd, line);
+  ok = ::close(fd) == 0 && ok;
+  return ok;
 }
 
 bool writeFile(const OutputPath& path, const void* data, size_t size) {

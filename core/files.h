@@ -123,6 +123,31 @@ bool writeFile(const OutputPath& path, const void* data, size_t size);
 bool writeFile(const OutputPath& path, const std::vector<uint8_t>& bytes);
 bool writeFile(const OutputPath& path, std::string_view text);
 
+// A file to write whole with others: its path, as the run's output check let it through, and its
+// bytes (not owned).
+struct FileContent {
+  OutputPath path;
+  std::string_view bytes;
+};
+
+// Writes the files under the rules of `writeFile` and puts them in their places together
+// (`FileWriter::finishTogether`): all of them or none, every path left as it was when one fails
+// ("cannot write %s" naming it). A stop (SIGINT, SIGTERM, SIGHUP) waits until the files are all in
+// place or all dropped, however many there are. False when they were not written.
+bool writeFilesTogether(const std::vector<FileContent>& files);
+
+// Appends the line (its newline included) to the open file; a line that cannot be written whole
+// (a full disk, past the file-size limit) is cut off again, so that the file still ends with its
+// last whole line, and *cutBack (when given) says whether it could be (a device or a pipe keeps
+// what it took). Async-signal-safe. False when the line was not written whole, errno saying why.
+bool appendWholeLine(int fd, std::string_view line, bool* cutBack = nullptr);
+
+// Appends the line to the file as `appendWholeLine` does, the file made when missing.
+// Async-signal-safe, for the crash handler, which cannot ask the run's output check again (the
+// file was named to it at the start); a run appends through `FileWriter`'s append mode. False when
+// it could not be opened or the line was not written whole; the caller names the file.
+bool appendLine(const char* path, std::string_view line);
+
 // The file a path names, as an absolute path without "." or ".." parts and with every link
 // followed, also a last link that leads nowhere (whose target is where a write through it goes).
 // A path whose links cannot be followed (a loop) is given made absolute and normalised.
@@ -136,7 +161,8 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path);
 //   whose write failed, removes its temporary file and leaves the path as it was;
 // - in place: each write goes to the file at once and unbuffered, so that a line written whole
 //   stays whole on disk when the program ends in the middle (an input recording);
-// - appended: written in place after what the file holds (errors.log).
+// - appended: written in place after what the file holds, each write whole or cut back off the
+//   file again (`appendWholeLine`), so that the file keeps whole lines (errors.log).
 // At a path named up front a link is followed (also one that leads nowhere: the file is made where
 // it points, and the link stays). A new name is never followed: the file is made anew there (in
 // place with exclusive creation; whole by a temporary file put in place by a move that cannot
@@ -195,6 +221,7 @@ class FileWriter {
   std::filesystem::path target_;     // the path, or the file a link there names
   std::filesystem::path temporary_;  // empty when the target is written in place
   bool isNew_ = false;               // a new name: made anew, never replacing
+  bool appends_ = false;             // each write appended whole (`Placing::kAppend`)
   bool taken_ = false;
   int stopSlot_ = -1;  // where a stopping signal finds the temporary file, or -1
   FILE* file_ = nullptr;

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,10 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+
+#include "core/files.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ constexpr size_t kStampBytes = 32;
 constexpr size_t kCrashLineBytes = 512;
 constexpr size_t kSignalTextBytes = 64;
 constexpr size_t kCrashPathBytes = 1024;
+constexpr size_t kLogPathBytes = 4096;  // the log path in the line that says it was cut
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Made once, never destroyed, so that lines logged during static destruction still work.
@@ -28,9 +34,11 @@ std::mutex& logLock() {
   static auto* lock = new std::mutex;
   return *lock;
 }
-FILE* gLogFile = nullptr;
-// The log file's descriptor for the crash path, which must not touch the FILE's lock.
+// The log file: its descriptor (-1: none), for the crash path too, which takes no lock, and its
+// path, for the line that says it could not be written. Each line is appended whole or not at all
+// (appendWholeLine), so nothing is buffered.
 std::atomic<int> gLogFd{-1};
+char gLogPath[kLogPathBytes] = {};
 
 char gCrashPath[kCrashPathBytes] = {};
 // Seconds east of UTC, taken when the handlers are installed: the crash path cannot call
@@ -99,21 +107,23 @@ void append(char* dst, size_t cap, const char* src) {
   dst[n] = '\0';
 }
 
-void writeAll(int fd, const char* data, size_t size) {
+// Writes every byte unless a write fails; async-signal-safe. False when one failed.
+bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
   }
+  return true;
 }
 
-// When a log file is open, writes the line and a newline to it; takes no lock.
-void writeLogLine(const char* line) {
+// When a log file is open, appends the line (its newline included) to it; takes no lock.
+void writeLogLine(std::string_view line) {
   int fd = gLogFd.load();
   if (fd < 0) return;
-  writeAll(fd, line, std::strlen(line));
-  writeAll(fd, "\n", 1);
+  appendWholeLine(fd, line);
 }
 
 void writeCrashLine(const char* what) {
@@ -123,17 +133,13 @@ void writeCrashLine(const char* what) {
   append(line, sizeof line, stamp);
   append(line, sizeof line, "  crash: ");
   append(line, sizeof line, what);
-  if (gCrashPath[0] != '\0') {
-    int fd = ::open(gCrashPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      writeAll(fd, line, std::strlen(line));
-      writeAll(fd, "\n", 1);
-      ::close(fd);
-    }
-  }
-  writeLogLine(line);
-  writeAll(STDERR_FILENO, line, std::strlen(line));
-  writeAll(STDERR_FILENO, "\n", 1);
+  // The newline goes in the line's last byte at most: append leaves it free.
+  size_t size = std::strlen(line);
+  line[size++] = '\n';
+  const std::string_view whole(line, size);
+  if (gCrashPath[0] != '\0') appendLine(gCrashPath, whole);
+  writeLogLine(whole);
+  writeAll(STDERR_FILENO, line, size);
 }
 
 void onTerminate() {
@@ -174,12 +180,24 @@ void logMessage(LogLevel level, const char* format, ...) {
   const char* levelWord = levelText(level);
   std::lock_guard<std::mutex> hold(logLock());
   std::fprintf(stderr, "[%s] %s\n", levelWord, text);
-  if (gLogFile != nullptr) {
-    char stamp[kStampBytes];
-    localStamp(stamp);
-    std::fprintf(gLogFile, "%s [%s] %s\n", stamp, levelWord, text);
-    std::fflush(gLogFile);
-  }
+  const int fd = gLogFd.load();
+  if (fd < 0) return;
+  char stamp[kStampBytes];
+  localStamp(stamp);
+  char line[kStampBytes + kMessageBytes + 16];
+  const int length = std::snprintf(line, sizeof line, "%s [%s] %s\n", stamp, levelWord, text);
+  const size_t size = std::min(static_cast<size_t>(std::max(length, 0)), sizeof line - 1);
+  bool cut = false;
+  if (appendWholeLine(fd, std::string_view(line, size), &cut)) return;
+  // A full disk, the file-size limit: the log keeps its last whole line, says so once, and the
+  // lines after it go to standard error only.
+  const int error = errno;
+  std::fprintf(stderr,
+               "[error] could not write the log file %s (%s): %sthe lines after it are on "
+               "standard error only\n",
+               gLogPath, std::strerror(error), cut ? "it ends with its last whole line, " : "");
+  gLogFd.store(-1);
+  ::close(fd);
 }
 
 bool openLogFile(const std::filesystem::path& path) {
@@ -192,24 +210,23 @@ bool openLogFile(const std::filesystem::path& path) {
     moved.replace_filename(path.stem().string() + ".prev" + path.extension().string());
     std::filesystem::rename(path, moved, ec);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) {
     std::fprintf(stderr, "[error] could not write the log file %s\n", path.c_str());
     return false;
   }
   std::lock_guard<std::mutex> hold(logLock());
   // The crash path finds the new descriptor before the old one is closed.
-  gLogFd.store(fileno(file));
-  if (gLogFile != nullptr) std::fclose(gLogFile);
-  gLogFile = file;
+  const int before = gLogFd.exchange(file);
+  if (before >= 0) ::close(before);
+  std::snprintf(gLogPath, sizeof gLogPath, "%s", path.c_str());
   return true;
 }
 
 void closeLogFile() {
   std::lock_guard<std::mutex> hold(logLock());
-  gLogFd.store(-1);
-  if (gLogFile != nullptr) std::fclose(gLogFile);
-  gLogFile = nullptr;
+  const int before = gLogFd.exchange(-1);
+  if (before >= 0) ::close(before);
 }
 
 void installCrashHandlers(const std::filesystem::path& folder) {

@@ -10,7 +10,9 @@ inline constexpr LogLevel kLogWarn = 1;
 inline constexpr LogLevel kLogError = 2;
 
 // Formats like printf and writes one line to standard error and, once the log file is open, to
-// it with the local time. Thread-safe; never fails towards the caller.
+// it with the local time. Thread-safe; never fails towards the caller. A line the log file cannot
+// take whole (a full disk, the file-size limit) is cut off it, so the log ends with its last whole
+// line; one line on standard error says so, and the log file is closed.
 void logMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Opens (creates or truncates) the log file, moving an existing file aside to "<stem>.prev<ext>".

@@ -4,12 +4,15 @@
 // first iteration's result); what a step needs from the earlier steps is built once outside the
 // timing. The start-up runs on the compiled-in data (what a player gets without "--data") and on
 // the checkout's folder. Settings, recordings and saves go to a temporary per-user folder; the
-// check of the files a run writes is measured with an empty history and a long one.
+// check of the files a run writes is measured with an empty history and a long one. The passes
+// over a picture that stays (the idle game, the pause menu, a yes/no box, a text screen) report
+// the heap allocations they make a frame beside their times.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +35,7 @@
 #include "core/world.h"
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
+#include "support/allocation_counter.h"
 #include "support/checked_output.h"
 #include "support/demo_data.h"
 #include "support/runner_fakes.h"
@@ -496,6 +500,23 @@ bool leftTheGame(Runner& runner) {
   return runner.runner->menuOpen() || simulation.front != 0 || !runner.runner->running();
 }
 
+// Whole passes of a runner brought to a picture that stays, timed, with the heap allocations they
+// make counted (the program's operator new counts them) and reported a pass as "allocs/frame";
+// `shown` says the picture is still the one asked for.
+template <typename Shown>
+void passesCountingAllocations(benchmark::State& loop, Runner& runner, Shown shown) {
+  // The first frames make the picture's buffers; a screen of the game fills the list of the
+  // newest V-blanks it keeps, whose room the V-blanks after them take over.
+  for (size_t i = 0; i < sim::Simulation::Screen::kHeldVblanks + 2; ++i) runner.pass();
+  testsupport::startCountingAllocations();
+  for (auto _ : loop) runner.pass();
+  const long allocations = testsupport::stopCountingAllocations();
+  if (!shown()) return loop.SkipWithError("the picture changed while it was measured");
+  loop.SetItemsProcessed(static_cast<int64_t>(loop.iterations()));
+  loop.counters["allocs/frame"] = static_cast<double>(allocations) /
+                                  static_cast<double>(std::max<int64_t>(loop.iterations(), 1));
+}
+
 // One whole pass of a running game, one tick due in each: the events, the time, the due tick
 // (the step and its picture), a fade step when one runs, the ARGB conversion, the pause flow's
 // composition and the presentation. The live keyboard plays the varied pad script; when the
@@ -537,11 +558,7 @@ void BM_PassInGameIdle(benchmark::State& loop) {
   UserFolder user;
   std::unique_ptr<Runner> runner = runnerInGame(loop, user.path());
   if (!runner) return;
-  for (auto _ : loop) {
-    runner->pass();
-    if (leftTheGame(*runner)) return loop.SkipWithError("the idle game left play");
-  }
-  loop.SetItemsProcessed(static_cast<int64_t>(loop.iterations()));
+  passesCountingAllocations(loop, *runner, [&] { return !leftTheGame(*runner); });
 }
 BENCHMARK(BM_PassInGameIdle)->Unit(benchmark::kMicrosecond);
 
@@ -624,16 +641,62 @@ void BM_PassPauseFlowCompose(benchmark::State& loop) {
 }
 BENCHMARK(BM_PassPauseFlowCompose)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Whole passes with what Escape opens over the runner's picture, counting their allocations.
+void passesWithEscapeMenu(benchmark::State& loop, std::unique_ptr<Runner> runner) {
+  if (!runner) return;
+  app::GameRunner& game = *runner->runner;
+  game.onEvent(escapeDown());
+  if (!game.menuOpen()) return loop.SkipWithError("Escape opens no menu");
+  passesCountingAllocations(loop, *runner, [&game] { return game.menuOpen(); });
+}
+
 // One whole pass with the pause menu open: the menu's tick and its picture over the frozen one.
 void BM_PassPauseMenu(benchmark::State& loop) {
   UserFolder user;
-  std::unique_ptr<Runner> runner = runnerInGame(loop, user.path());
-  if (!runner) return;
-  runner->runner->onEvent(escapeDown());
-  if (!runner->runner->menuOpen()) return loop.SkipWithError("the pause menu does not open");
-  for (auto _ : loop) runner->pass();
-  loop.SetItemsProcessed(static_cast<int64_t>(loop.iterations()));
+  passesWithEscapeMenu(loop, runnerInGame(loop, user.path()));
 }
 BENCHMARK(BM_PassPauseMenu)->Unit(benchmark::kMicrosecond);
+
+// A runner in the watch demo begun from a new game, as the pause menu's confirmation begins it;
+// null after the reason went to the benchmark.
+std::unique_ptr<Runner> runnerInDemo(benchmark::State& loop, const fs::path& user) {
+  std::unique_ptr<Runner> runner = runnerInGame(loop, user);
+  if (!runner) return nullptr;
+  runner->runner->makeHooks().watchDemo();
+  runner->pass();
+  if (!runner->runner->demoRunning()) {
+    loop.SkipWithError("the watch demo does not begin");
+    return nullptr;
+  }
+  return runner;
+}
+
+// One whole pass with a yes/no box open: "Leave the Demo?" over the watch demo.
+void BM_PassYesNoBox(benchmark::State& loop) {
+  UserFolder user;
+  passesWithEscapeMenu(loop, runnerInDemo(loop, user.path()));
+}
+BENCHMARK(BM_PassYesNoBox)->Unit(benchmark::kMicrosecond);
+
+// One whole pass of a text screen: the watch demo's help screen (the game's text in boxes, its
+// sprites and the player's buttons over the area), some 10,800 ticks into the demo; the player
+// takes the demo over there, so that the screen waits on a button no one presses.
+void BM_PassTextScreen(benchmark::State& loop) {
+  UserFolder user;
+  std::unique_ptr<Runner> runner = runnerInDemo(loop, user.path());
+  if (!runner) return;
+  app::GameRunner& game = *runner->runner;
+  const auto onScreen = [&game] { return game.simulation().screen_kind != 0; };
+  for (int i = 0; i < 20000 && game.demoRunning() && !onScreen(); ++i) runner->pass();
+  for (int i = 0; i < 100 && game.fadeRemaining() > 0; ++i) runner->pass();
+  if (!game.demoRunning() || !onScreen()) return loop.SkipWithError("no text screen in the demo");
+  runner->holdPad(app::kPadStart);
+  runner->pass();
+  runner->holdPad(0);
+  runner->pass();
+  if (game.demoRunning() || !onScreen()) return loop.SkipWithError("the demo was not taken over");
+  passesCountingAllocations(loop, *runner, onScreen);
+}
+BENCHMARK(BM_PassTextScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/wav.h"
 #include "core/log.h"
+#include "core/output_folder.h"
 #include "core/run_files.h"
 
 namespace app {
@@ -29,6 +30,10 @@ bool VideoCapture::writesFile(std::string_view name) {
   return digits.size() >= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+bool VideoCapture::folderFree(const std::filesystem::path& folder) {
+  return outputFolderFree(folder, {writesFile, "frames", "capture into a folder without them"});
+}
+
 VideoCapture::VideoCapture(std::filesystem::path folder, const RunFiles& files)
     : folder_(std::move(folder)), files_(files) {
   std::error_code ignored;  // a folder that cannot be made shows in the writes below
@@ -45,22 +50,19 @@ VideoCapture::VideoCapture(std::filesystem::path folder, const RunFiles& files)
 
 VideoCapture::~VideoCapture() = default;
 
-void VideoCapture::finishTable() {
-  if (!table_) return;
-  if (!table_->finish()) failed_ = true;  // named by the writer
-  table_.reset();
-}
-
 void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, audio::Sound& sound) {
-  if (table_) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
-    table_->write(line);
-  }
+  // A capture that failed is incomplete whatever comes after: it writes nothing more (and says
+  // nothing more than its first failure, instead of a line for every frame).
+  if (failed_) return;
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame_));
+  char line[48];
+  std::snprintf(line, sizeof line, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
   const std::optional<OutputPath> picture = files_.output(folder_ / name);
-  if (!picture || !saveArgbPng(*picture, image)) failed_ = true;
+  if (!picture || !saveArgbPng(*picture, image) || !table_->write(line)) {
+    failed_ = true;  // the picture was named by the PNG writer, the table is named at the end
+    return;
+  }
   ++frame_;
 
   sampleCarry_ += kSampleFramesPerFrame;
@@ -72,12 +74,23 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 }
 
 bool VideoCapture::finish() {
-  finishTable();
-  const std::optional<OutputPath> sound = files_.output(folder_ / kSoundFile);
-  if (!sound || !writeWav(*sound, samples_, kSampleRate)) failed_ = true;
+  if (!failed_ && table_) {
+    // The table and the sound take their places together, or neither does.
+    const std::optional<OutputPath> sound = files_.output(folder_ / kSoundFile);
+    if (sound) {
+      WavWriter wav(*sound, samples_.size(), kSampleRate);
+      wav.write(samples_.data(), samples_.size());
+      failed_ = !wav.finishWith(*table_);
+    } else {
+      failed_ = true;  // the check named the sound; the table is dropped and stays as it was
+    }
+  } else if (table_ && table_->failed()) {
+    table_->finish();  // names the table, which stays as it was
+  }
+  table_.reset();
   const double seconds = static_cast<double>(samples_.size() / 2) / kSampleRate;
   if (failed_) {
-    // The files are not all there: say so instead of reporting them as written.
+    // The old table and sound are kept: say so instead of reporting the files as written.
     logMessage(kLogError,
                "--video: %s is incomplete: a write failed (%" PRId64
                " frames and %.1f s of sound captured)",

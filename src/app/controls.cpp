@@ -161,19 +161,20 @@ int buttonFromName(const std::string& name) {
   return SDL_GameControllerGetButtonFromString(name.c_str());
 }
 
-std::string keyLabel(int scancode) {
+std::string_view keyLabel(int scancode) {
   if (scancode == 0) return "None";
-  std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  const std::string_view name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
   return name.empty() ? "?" : name;
 }
 
-std::string keysLabel(const KeyPair& keys) {
-  if (keys.first == 0) return "None";
-  if (keys.second != 0) return keyLabel(keys.first) + " / " + keyLabel(keys.second);
-  return keyLabel(keys.first);
+ShortText keysLabel(const KeyPair& keys) {
+  if (keys.first == 0) return ShortText("None");
+  ShortText label(keyLabel(keys.first));
+  if (keys.second != 0) label.append(" / ").append(keyLabel(keys.second));
+  return label;
 }
 
-std::string buttonLabel(int button) {
+std::string_view buttonLabel(int button) {
   static const char* const kLabels[] = {
       "A",     "B",  "X",  "Y",  "View", "Guide",    "Menu", "LS",
       "RS",    "LB", "RB", "",   "",     "",         "",  // the D-pad

@@ -12,7 +12,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/short_text.h"
 
 namespace app {
 
@@ -88,10 +91,11 @@ int keyFromName(const std::string& name);
 std::string buttonName(int button);
 int buttonFromName(const std::string& name);
 
-// What the menus show for keys and buttons.
-std::string keyLabel(int scancode);
-std::string keysLabel(const KeyPair& keys);
-std::string buttonLabel(int button);
+// What the menus show for keys and buttons: SDL's key names and the program's button labels, read
+// in place; a key pair's label is composed in a short text.
+std::string_view keyLabel(int scancode);
+ShortText keysLabel(const KeyPair& keys);
+std::string_view buttonLabel(int button);
 
 // The keyboard's held keys, taken once per use: flags indexed by scancode.
 struct KeyboardState {

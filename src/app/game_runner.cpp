@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "app/pad_hints.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
 #include "render/fades.h"
@@ -80,13 +82,17 @@ std::optional<render::Frame> composeFrame(const ComposeContext& context) {
 
 bool composeFrame(const ComposeContext& context, render::Frame& frame) {
   if (context.introFrame >= 0 && context.intro != nullptr) {
-    frame = context.intro->frame(context.introFrame);
+    context.intro->frame(context.introFrame, frame);
     return true;
   }
   const sim::Simulation& game = *context.simulation;
   // A sub-game without a picture of its own shows black, never the last picture.
   if (game.in_subgame != 0 && game.screen_kind == 0 && !render::subgameHasFrame(game.mode)) {
-    frame = context.fallback != nullptr ? *context.fallback : fallbackFrame();
+    if (context.fallback != nullptr) {
+      frame = *context.fallback;
+    } else {
+      frame = fallbackFrame();
+    }
     return true;
   }
   return render::renderTickFrame(*context.data, game, frame);
@@ -598,8 +604,10 @@ int GameRunner::finish(const std::string& out) {
     capture_ = nullptr;
   }
   if (!out.empty() && lastPresented_.width >= 1) {
-    const std::optional<OutputPath> picture = files().output(out);
-    if (!picture || !saveArgbPng(*picture, lastPresented_)) exitStatus_ = 1;
+    // The picture and its CRT picture take their places together or not at all, so that a run
+    // that fails leaves no new picture beside an earlier run's CRT picture.
+    std::vector<std::pair<std::filesystem::path, std::optional<std::vector<uint8_t>>>> pictures;
+    pictures.emplace_back(out, encodeArgbPng(out, lastPresented_));
     std::vector<uint32_t> pixels;
     if (window_ != nullptr && window_->renderCrt(lastPresented_, kCrtWidth, kCrtHeight, pixels)) {
       ArgbImage crt;
@@ -607,9 +615,18 @@ int GameRunner::finish(const std::string& out) {
       crt.height = kCrtHeight;
       crt.pixels.assign(static_cast<size_t>(kCrtWidth) * kCrtHeight, 0xFF000000u);
       std::copy_n(pixels.begin(), std::min(pixels.size(), crt.pixels.size()), crt.pixels.begin());
-      const std::optional<OutputPath> crtPicture = files().output(crtPicturePath(out));
-      if (!crtPicture || !saveArgbPng(*crtPicture, crt)) exitStatus_ = 1;
+      const std::filesystem::path crtPath = crtPicturePath(out);
+      pictures.emplace_back(crtPath, encodeArgbPng(crtPath, crt));
     }
+    std::vector<FileContent> contents;
+    for (const auto& [path, png] : pictures) {
+      if (!png) break;  // the encoder named the picture
+      const std::optional<OutputPath> output = files().output(path);
+      if (!output) break;  // the check named it
+      contents.push_back(
+          {*output, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())});
+    }
+    if (contents.size() != pictures.size() || !writeFilesTogether(contents)) exitStatus_ = 1;
   }
 
   // What the core owns goes in a fixed order; the shell destroys the rest after it.

@@ -5,7 +5,6 @@
 #include "app/pause_flow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "app/local_time.h"
 #include "app/recording.h"
 #include "app/save_file.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
 #include "ui/draw.h"
@@ -50,8 +50,6 @@ constexpr int kTextGameSaved = 8;
 constexpr int kTextSaveFailed = 9;
 constexpr int kTextLoadFailed = 10;
 constexpr int kTextGameStopped = 18;
-constexpr int kTextQuickSave = 34;
-constexpr int kTextSlot = 35;
 constexpr int kTextCouldNotWrite = 76;
 constexpr int kTextTryAnotherSlot = 77;
 constexpr int kTextNoSaveHere = 78;
@@ -149,8 +147,8 @@ bool PauseFlow::saveToSlot(int slot, const ArgbImage& picture) {
   return true;
 }
 
-void PauseFlow::setNotice(std::string text, int frames) {
-  notice_ = std::move(text);
+void PauseFlow::setNotice(std::string_view text, int frames) {
+  notice_ = text;
   noticeFrames_ = frames;
 }
 
@@ -247,13 +245,10 @@ void PauseFlow::runRequests() {
       case ui::PauseMenu::kRequestSave: {
         const int slot = request.argument;
         if (saveToSlot(slot, frozen_)) {
-          const std::string name =
-              slot == 0 ? ui::uiText(kTextQuickSave, language)
-                        : ui::uiText(kTextSlot, language) + " " + std::to_string(slot);
-          menu_.showMessage(
-              ui::uiText(kTextGameSaved, language),
-              name + "   " + ui::formatSlotDate(static_cast<int64_t>(std::time(nullptr)), language),
-              "");
+          const ShortText date =
+              ui::formatSlotDate(static_cast<int64_t>(std::time(nullptr)), language);
+          menu_.showMessage(ui::uiText(kTextGameSaved, language),
+                            ui::savedLine(slot, date, language), "");
         } else {
           menu_.showMessage(ui::uiText(kTextSaveFailed, language),
                             ui::uiText(kTextCouldNotWrite, language),
@@ -331,6 +326,7 @@ void PauseFlow::gameStopped(const std::string& reason, bool wentBack, const Argb
                              reason + "; " +
                              (wentBack ? "play went back a moment" : "back to the title") + "\n";
     const std::optional<OutputPath> file = files_.output(path);
+    // Appended whole or not at all, as the crash lines are, so that the file keeps whole lines.
     std::optional<FileWriter> log;
     if (file) log.emplace(*file, FileWriter::Placing::kAppend);
     if (!log || !log->opened() || !log->write(line) || !log->finish()) {
@@ -362,7 +358,7 @@ void PauseFlow::composeOver(ArgbImage& picture) {
 }
 
 void PauseFlow::drawNotice(ArgbImage& picture) const {
-  const int n = static_cast<int>(ui::foldUpper(notice_).size());
+  const int n = static_cast<int>(ui::foldedLength(notice_));
   const int cells = std::min(n, kNoticeMaxCells);
   const int x = std::max(0, kNoticeRight - (8 * cells + 32));
   const ui::Rect inner = art_.drawBox(picture, x, kNoticeTop, cells + 4, 6);

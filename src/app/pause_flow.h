@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_hooks.h"
@@ -68,7 +69,7 @@ class PauseFlow {
   void composeOver(ArgbImage& picture);
 
   // The notice shown for the next presented frames (the watch demo's texts come this way).
-  void setNotice(std::string text, int frames = kNoticeFrames);
+  void setNotice(std::string_view text, int frames = kNoticeFrames);
 
   ui::PauseMenu& menu() { return menu_; }
   const ui::PauseMenu& menu() const { return menu_; }

@@ -119,7 +119,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   const std::filesystem::path root(data.root);
   // The files the run names up front: none may take the place of another or of one it reads.
   const RunFiles files = gameRunFiles(root, out, userDataFolder(user));
-  if (!files.check()) return 2;
+  if (!files.check() || !VideoCapture::folderFree(videoFolder)) return 2;
 
   RunSetup setup;
   setup.windowed = windowed;

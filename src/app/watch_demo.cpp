@@ -249,9 +249,9 @@ std::string GameRunner::speedLabel() const {
   } else {
     std::snprintf(text, sizeof text, "%dX", static_cast<int>(speed));
   }
-  std::string label = ui::formatText(ui::uiText(kDemoSpeedText, 0), text, "");
-  if (label.size() > kSpeedLabelMax) label.resize(kSpeedLabelMax);
-  return label;
+  ShortText label = ui::formatText(ui::uiText(kDemoSpeedText, 0), text, "");
+  label.cut(kSpeedLabelMax);
+  return label.str();
 }
 
 void GameRunner::leaveDemo() {

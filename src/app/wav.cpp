@@ -93,7 +93,7 @@ bool WavWriter::write(const int16_t* samples, size_t count) {
   return !failed_;
 }
 
-bool WavWriter::finish() {
+bool WavWriter::whole() {
   if (!opened()) return false;
   if (failed_ || remaining_ != 0) {
     const std::filesystem::path path = writer_->path();
@@ -101,7 +101,15 @@ bool WavWriter::finish() {
     logMessage(kLogError, "cannot write %s", path.c_str());
     return false;
   }
-  return writer_->finish();
+  return true;
+}
+
+bool WavWriter::finish() {
+  return whole() && writer_->finish();
+}
+
+bool WavWriter::finishWith(FileWriter& other) {
+  return whole() && FileWriter::finishTogether({&*writer_, &other});
 }
 
 bool writeWav(const OutputPath& path, const std::vector<int16_t>& samples, int rate) {

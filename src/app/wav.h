@@ -35,8 +35,15 @@ class WavWriter {
   bool write(const int16_t* samples, size_t count);
   // False after "cannot write %s" when a write failed or the samples fall short of the header.
   bool finish();
+  // As `finish`, the WAV taking its place together with the other file (`FileWriter::
+  // finishTogether`): both or neither. A WAV that failed leaves the other writer to its owner.
+  bool finishWith(FileWriter& other);
 
  private:
+  // True when every sample the header counts was written; otherwise false after "cannot write
+  // %s", the file dropped.
+  bool whole();
+
   std::optional<FileWriter> writer_;
   size_t remaining_ = 0;  // the samples the header counts that are still to come
   bool failed_ = false;

@@ -70,6 +70,12 @@ const Picture* findPicture(const ScreenContext& context, uint32_t block) {
   return found == context.pictures->end() ? nullptr : &found->second;
 }
 
+// The bank of a page without sprites of its own.
+const SpriteBank& noBank() {
+  static const SpriteBank none;
+  return none;
+}
+
 const Calls& callsAt(const Screen& screen, size_t frame) {
   static const Calls none;
   return frame < screen.frames.size() ? screen.frames[frame] : none;
@@ -83,29 +89,15 @@ size_t lastDrawnFrame(const Screen& screen, size_t frame) {
   return frame;
 }
 
-// A copy of the Screen with only the given calls as its frames.
-Screen withFrames(const Screen& screen, std::vector<Calls> frames) {
-  Screen copy;
-  copy.number = screen.number;
-  copy.area = screen.area;
-  copy.language = screen.language;
-  copy.carried = screen.carried;
-  copy.frontMode = screen.frontMode;
-  copy.colourLine0 = screen.colourLine0;
-  copy.colourLine2 = screen.colourLine2;
-  copy.frames = std::move(frames);
-  return copy;
-}
-
 bool composeAttractPage(Scene& scene, const Screen& screen, size_t frame,
                         const ScreenContext& context) {
   const size_t n = screen.frames.size();
   if (n == 0 || screen.scrollList.size() != n || screen.fadeList.size() != n) return false;
   const size_t c = std::min(frame, n - 1);
-  const Screen page = withFrames(screen, {screen.frames[c > 0 ? c - 1 : 0]});
+  // The page shows the sprites of the V-blank before.
   uint16_t palette[64] = {};
-  const SpriteBank noBank;
-  if (!composeNumberedScreen(scene, noBank, nullptr, page, 0, context, nullptr, palette))
+  if (!composeNumberedScreenWithCalls(scene, noBank(), nullptr, screen,
+                                      &screen.frames[c > 0 ? c - 1 : 0], context, nullptr, palette))
     return false;
   scene.windowColumn = 0;
   scene.windowRow = 0;
@@ -177,6 +169,7 @@ std::optional<SpriteBank> codeMenu(Scene& scene, int64_t next, const ScreenConte
   if (!second) return std::nullopt;
   first->frames.insert(first->frames.end(), second->frames.begin(), second->frames.end());
   first->nextPattern = second->nextPattern;
+  keepBankRoom(*second);
   romCramLine(scene, *context.rom, 3, kCodeMenuLine3);
   romCramLine(scene, *context.rom, 2, kFrontLine2);
   return first;
@@ -186,10 +179,9 @@ std::optional<SpriteBank> codeMenu(Scene& scene, int64_t next, const ScreenConte
 // sprites, 16 lines lower, with the page's own banner, bank and colours.
 bool composeMenuPage(Scene& scene, const Screen& screen, size_t frame,
                      const ScreenContext& context) {
-  const Screen page = withFrames(screen, {});
-  const SpriteBank noBank;
   int next = 0;
-  if (!composeNumberedScreen(scene, noBank, nullptr, page, 0, context, &next, nullptr))
+  if (!composeNumberedScreenWithCalls(scene, noBank(), nullptr, screen, nullptr, context, &next,
+                                      nullptr))
     return false;
   scene.windowColumn = 0;
   scene.windowRow = 0;
@@ -216,14 +208,15 @@ bool composeMenuPage(Scene& scene, const Screen& screen, size_t frame,
     if (!bank) return false;
     shown = lastDrawnFrame(screen, frame);
   }
-  scene.buildSpriteList(bank ? *bank : SpriteBank{}, callsAt(screen, shown));
+  scene.buildSpriteList(bank ? *bank : noBank(), callsAt(screen, shown));
+  if (bank) keepBankRoom(*bank);
   return true;
 }
 
 // The white bars of the game-over screen: 256 frames of one cell row, their patterns from
 // `first` on.
 SpriteBank whiteBars(Scene& scene, int64_t first) {
-  SpriteBank bars;
+  SpriteBank bars = bankWithRoom();
   int64_t next = first;
   const int64_t table =
       std::min<int64_t>(int64_t(scene.patterns.size() / kPatternBytes), kPatternCount);
@@ -332,6 +325,7 @@ bool composeTitleScreen(Scene& scene, const Screen& screen, size_t frame,
   if (!bank) return false;
   setCramLine(scene, 3, bank->palette);
   scene.buildSpriteList(*bank, callsAt(screen, frame));
+  keepBankRoom(*bank);
   return true;
 }
 
@@ -389,11 +383,12 @@ bool composeGameOverScreen(Scene& scene, const SpriteBank& areaBank, const Scree
   size_t j = screen.frames.empty() ? 0 : std::min(frame, screen.frames.size() - 1);
   j = lastDrawnFrame(screen, j);
   scene.buildSpriteList(bank, callsAt(screen, j));
+  keepBankRoom(bank);
   return true;
 }
 
-std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
-                                       const Screen& screen, size_t frame) {
+bool renderScreenFrame(Data& data, const sim::GameState& state, const Screen& screen, size_t frame,
+                       Frame& picture) {
   std::optional<sim::RomReadScope> scope;
   if (data.romView) scope.emplace(*data.romView);
   Scene& scene = data.pictureScene;
@@ -403,7 +398,7 @@ std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
     scene.reset();
     if (texts == nullptr || !data.romView || !data.loadPortraitPatterns() ||
         !data.loadSpriteGraphics())
-      return std::nullopt;
+      return false;
     ScreenContext context;
     context.rom = &*data.romView;
     context.pictures = &data.pictures;
@@ -414,17 +409,24 @@ std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
     context.frontPatterns =
         context.frontArea0 != nullptr ? data.areaPatterns(*context.frontArea0) : nullptr;
     context.frontArea47 = data.world.area(kTowerArea);
-    if (!composeFrontEndScreen(scene, screen, frame, context)) return std::nullopt;
-    return rasteriseScene(scene);
+    if (!composeFrontEndScreen(scene, screen, frame, context)) return false;
+    rasteriseScene(scene, picture);
+    return true;
   }
 
-  // The game's screens are drawn over the area (and status bar) of the moment they began.
-  sim::GameState shown = screen.snapshot ? *screen.snapshot : state;
-  if (shown.in_subgame != 0 && shown.mode == 9) shown.area = kTowerArea;
+  // The game's screens are drawn over the area (and status bar) of the moment they began; the
+  // tower's sub-game shows them over the tower, in a copy of the state kept for it.
+  const sim::GameState* shown = screen.snapshot ? screen.snapshot.get() : &state;
+  if (shown->in_subgame != 0 && shown->mode == 9) {
+    thread_local sim::GameState tower;
+    tower = *shown;
+    tower.area = kTowerArea;
+    shown = &tower;
+  }
   scene.reset(true);
   const world::Area* area = nullptr;
-  std::optional<SpriteBank> bank = composeAreaScene(data, shown, scene, area);
-  if (texts == nullptr || !bank || !data.loadPortraitPatterns()) return std::nullopt;
+  std::optional<SpriteBank> bank = composeAreaScene(data, *shown, scene, area);
+  if (texts == nullptr || !bank || !data.loadPortraitPatterns()) return false;
   ScreenContext context;
   context.rom = &*data.romView;
   context.pictures = &data.pictures;
@@ -439,8 +441,17 @@ std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
     composed = composeLivesScreen(scene, *bank, screen, frame, context);
   else
     composed = composeNumberedScreen(scene, *bank, area, screen, frame, context, nullptr, nullptr);
-  if (!composed) return std::nullopt;
-  return rasteriseScene(scene);
+  keepBankRoom(*bank);
+  if (!composed) return false;
+  rasteriseScene(scene, picture);
+  return true;
+}
+
+std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
+                                       const Screen& screen, size_t frame) {
+  Frame picture;
+  if (!renderScreenFrame(data, state, screen, frame, picture)) return std::nullopt;
+  return picture;
 }
 
 }  // namespace render

@@ -44,6 +44,11 @@ inline constexpr uint16_t kPageDown = 0x07F0;
 // (after the loaders' or composers' error lines).
 std::optional<Frame> renderScreenFrame(Data& data, const sim::GameState& state,
                                        const sim::Simulation::Screen& screen, size_t frame);
+// The same made into `picture`, reusing its storage as the scene's banks and the rasteriser keep
+// theirs: a stream of screen pictures allocates nothing. False (the picture as it was) where the
+// other form gives nothing.
+bool renderScreenFrame(Data& data, const sim::GameState& state,
+                       const sim::Simulation::Screen& screen, size_t frame, Frame& picture);
 
 // A front-end page by the Screen's front mode (1 language menu, 2 title, 3 story page, 4 attract
 // page, 5 code menu). False after one error line.

@@ -1,6 +1,9 @@
-// The pad hints laid over the game's own drawing of its pad, on a copy of the sprite calls.
+// The pad hints laid over the game's own drawing of its pad, on a copy of the sprite calls kept
+// from picture to picture.
 #include "render/pad_hints.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace render {
@@ -42,15 +45,26 @@ void placePadHints(const app::PadHints& padHints, Scene& scene, SpriteBank& spri
   }
   if (spriteBank.nextPattern > kPadPictureFirstPattern) return;
 
-  SpriteBank copy = spriteBank;
-  copy.nextPattern = kPadPictureFirstPattern;
-  const SpriteFrame& padFrame = spriteBank.frames[size_t(n + layout->padFrame)];
-  SpriteSelection picture;
-  picture.attributes = uint16_t(padFrame.attributes);
+  // The picture's frame is added to the bank itself; its next pattern and palette stay as they
+  // were, and a selection that fails takes its frames back off.
+  thread_local std::vector<SpriteSelection> selection(1);
+  SpriteSelection& picture = selection.front();
+  picture = SpriteSelection{};
+  picture.attributes = uint16_t(spriteBank.frames[size_t(n + layout->padFrame)].attributes);
   picture.width = kPadPictureColumns;
   picture.height = kPadPictureRows;
-  if (!scene.selectSprites(padHints.picture, app::kPadPictureBlock, {picture}, copy)) return;
-  spriteBank.frames = std::move(copy.frames);
+  const size_t frames = spriteBank.frames.size();
+  const int nextPattern = spriteBank.nextPattern;
+  const std::array<uint16_t, 16> palette = spriteBank.palette;
+  spriteBank.nextPattern = kPadPictureFirstPattern;
+  const bool selected =
+      scene.selectSprites(padHints.picture, app::kPadPictureBlock, selection, spriteBank);
+  spriteBank.nextPattern = nextPattern;
+  spriteBank.palette = palette;
+  if (!selected) {
+    spriteBank.frames.resize(frames);
+    return;
+  }
 
   sim::Simulation::SpriteCall& p = calls[*pad];
   p.frame = int32_t(spriteBank.frames.size() - 1);
@@ -83,6 +97,17 @@ void placePadHints(const app::PadHints& padHints, Scene& scene, SpriteBank& spri
       h.y = int32_t(int64_t{p.y} + a.y + reach + kHandTipBelow);
     }
   }
+}
+
+void buildSpriteListWithPadHints(const app::PadHints& padHints, Scene& scene,
+                                 SpriteBank& spriteBank,
+                                 const std::vector<sim::Simulation::SpriteCall>& calls) {
+  thread_local std::vector<sim::Simulation::SpriteCall> hinted;
+  // Room for a whole table's calls is made once; the copy then never grows.
+  hinted.reserve(std::max(calls.size(), kSpriteTableEntries));
+  hinted = calls;
+  placePadHints(padHints, scene, spriteBank, hinted);
+  scene.buildSpriteList(spriteBank, hinted);
 }
 
 }  // namespace render

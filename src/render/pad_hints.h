@@ -47,4 +47,10 @@ inline constexpr PadHintLayout kHelpPadLayout{0x5928, 0, 1,
 void placePadHints(const app::PadHints& padHints, Scene& scene, SpriteBank& spriteBank,
                    std::vector<sim::Simulation::SpriteCall>& calls);
 
+// The scene's sprite list of the calls with the pad hints placed over a copy of them, which is kept
+// from one picture to the next (a stream of pictures allocates nothing for it).
+void buildSpriteListWithPadHints(const app::PadHints& padHints, Scene& scene,
+                                 SpriteBank& spriteBank,
+                                 const std::vector<sim::Simulation::SpriteCall>& calls);
+
 }  // namespace render

@@ -40,9 +40,11 @@ constexpr int kSpriteOrigin = 128;
 
 constexpr size_t kBankEntryBytes = 8;
 
-// The frame storage of the last game picture's bank, handed to the next bank a list makes, so
-// that a steady stream of game pictures allocates nothing for its banks.
-thread_local std::vector<SpriteFrame> spareFrames;
+// The frame lists of the banks whose pictures were made, handed to the next pictures' banks, so
+// that a steady stream of pictures allocates nothing for its banks. A picture holds a few banks
+// at once; more lists than that are not kept.
+thread_local std::vector<std::vector<SpriteFrame>> spareFrameLists;
+constexpr size_t kSpareFrameListsMax = 8;
 constexpr size_t kSelectionBytes = 10;
 
 uint16_t rotateLeft16(uint32_t value, unsigned by) {
@@ -239,12 +241,26 @@ bool Scene::selectSprites(const std::map<uint32_t, Picture>& pictures, uint32_t 
   return true;
 }
 
+SpriteBank bankWithRoom() {
+  SpriteBank bank;
+  if (!spareFrameLists.empty()) {
+    bank.frames = std::move(spareFrameLists.back());
+    spareFrameLists.pop_back();
+    bank.frames.clear();
+  }
+  return bank;
+}
+
+void keepBankRoom(SpriteBank& bank) {
+  if (bank.frames.capacity() != 0 && spareFrameLists.size() < kSpareFrameListsMax)
+    spareFrameLists.push_back(std::move(bank.frames));
+  bank.frames = {};
+}
+
 std::optional<SpriteBank> loadSpriteBankList(Scene& scene, const sim::RomView& rom,
                                              const std::map<uint32_t, Picture>& pictures,
                                              uint32_t list, int firstPattern) {
-  SpriteBank bank;
-  bank.frames = std::move(spareFrames);
-  bank.frames.clear();
+  SpriteBank bank = bankWithRoom();
   bank.nextPattern = firstPattern;
   bool readFailed = false;
   for (uint32_t at = list;; at += kBankEntryBytes) {
@@ -422,16 +438,11 @@ bool renderGameFrame(Data& data, const sim::GameState& state,
   std::optional<SpriteBank> bank = composeAreaScene(data, state, scene, area);
   if (!bank) return false;
   if (data.padHints && state.area == kPadHintArea) {
-    thread_local std::vector<sim::Simulation::SpriteCall> hinted;
-    // Room for a whole table's calls is made once; the copy then never grows.
-    hinted.reserve(std::max(calls.size(), kSpriteTableEntries));
-    hinted = calls;
-    placePadHints(*data.padHints, scene, *bank, hinted);
-    scene.buildSpriteList(*bank, hinted);
+    buildSpriteListWithPadHints(*data.padHints, scene, *bank, calls);
   } else {
     scene.buildSpriteList(*bank, calls);
   }
-  spareFrames = std::move(bank->frames);
+  keepBankRoom(*bank);
   rasteriseScene(scene, frame);
   return true;
 }

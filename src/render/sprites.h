@@ -73,12 +73,20 @@ void addSpriteEntry(std::vector<SpriteEntry>& entries, int x, int y, int width, 
 void readSelections(const sim::RomView& rom, uint32_t address,
                     std::vector<SpriteSelection>& selections);
 
-// The bank made by a ROM bank list from the given first pattern on; nothing after one error line.
+// The bank made by a ROM bank list from the given first pattern on (in a list from bankWithRoom);
+// nothing after one error line.
 // The caller puts the ROM view's failed-read record aside around it (sim::RomReadScope): a failed
 // read recorded after the list's reads refuses the list.
 std::optional<SpriteBank> loadSpriteBankList(Scene& scene, const sim::RomView& rom,
                                              const std::map<uint32_t, Picture>& pictures,
                                              uint32_t list, int firstPattern);
+// A bank without frames whose frame list is one a made picture gave back (keepBankRoom), so that
+// pictures made one after the other make no new lists; an empty bank when none was given back.
+SpriteBank bankWithRoom();
+// Gives the bank's frame list back for the banks of the pictures to come (a bank from
+// bankWithRoom or loadSpriteBankList, whose picture is made); the bank is left without frames.
+void keepBankRoom(SpriteBank& bank);
+
 // One 8-byte bank list entry added to a bank; false after one error line.
 bool loadSpriteBankEntry(Scene& scene, const sim::RomView& rom,
                          const std::map<uint32_t, Picture>& pictures, uint32_t entry,

@@ -3,6 +3,7 @@
 #include "render/text_screens.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,25 +76,31 @@ std::optional<uint16_t> bankWord(const TextBank& bank, size_t offset) {
 }
 
 // The screen's sprites: its own bank's frames, then the area bank's from the same position on
-// (the console left them in place), drawn from the calls of the V-blank.
+// (the console left them in place), drawn from the calls of the V-blank. The bank's list is one
+// kept from picture to picture (bankWithRoom).
 SpriteBank screenSprites(const SpriteBank& screenBank, const SpriteBank& areaBank) {
-  SpriteBank bank = screenBank;
+  SpriteBank bank = bankWithRoom();
+  bank = screenBank;
   for (size_t i = screenBank.frames.size(); i < areaBank.frames.size(); ++i)
     bank.frames.push_back(areaBank.frames[i]);
   return bank;
 }
 
-const std::vector<sim::Simulation::SpriteCall>& callsAt(const sim::Simulation::Screen& screen,
-                                                        size_t frame) {
+const std::vector<sim::Simulation::SpriteCall>& noCalls() {
   static const std::vector<sim::Simulation::SpriteCall> none;
-  return frame < screen.frames.size() ? screen.frames[frame] : none;
+  return none;
 }
 
-// The A or B of a line that names a button: not the line's first character, after a space, and
-// last or followed by a space or a comma.
-bool namesButton(const std::string& line, size_t k) {
+const std::vector<sim::Simulation::SpriteCall>& callsAt(const sim::Simulation::Screen& screen,
+                                                        size_t frame) {
+  return frame < screen.frames.size() ? screen.frames[frame] : noCalls();
+}
+
+// The A or B at k of a line of `size` characters that names a button: not the line's first
+// character, after a space, and last or followed by a space or a comma.
+bool namesButton(const uint8_t* line, size_t size, size_t k) {
   if (k == 0 || line[k - 1] != ' ') return false;
-  return k + 1 == line.size() || line[k + 1] == ' ' || line[k + 1] == ',';
+  return k + 1 == size || line[k + 1] == ' ' || line[k + 1] == ',';
 }
 
 }  // namespace
@@ -116,29 +123,32 @@ size_t TextWriter::drawText(size_t offset, int row) {
     const int64_t count = std::min<int64_t>(int64_t(end - offset), width_);
     if (count < 1) return offset;
 
-    std::string line(bank_.begin() + std::ptrdiff_t(offset),
-                     bank_.begin() + std::ptrdiff_t(offset + size_t(count)));
-    if (labels_ != nullptr && labels_->modern) {
-      std::string labelled;
-      for (size_t k = 0; k < line.size(); ++k) {
-        const char c = line[k];
-        const std::string* label = c == 'A'   ? &labels_->labelA
-                                   : c == 'B' ? &labels_->labelB
-                                              : nullptr;
-        if (label != nullptr && !label->empty() && namesButton(line, k)) {
-          for (char l : *label) labelled.push_back(uint8_t(l) >= 32 && uint8_t(l) <= 126 ? l : '?');
-        } else {
-          labelled.push_back(c);
-        }
+    // The characters drawn, read from the bank where they lie: the line's first ones (the A and
+    // B that name a button replaced by the button's label), up to the most a row draws.
+    std::array<uint8_t, kMaxDrawnCharacters> line{};
+    int64_t m = 0;
+    const auto put = [&line, &m](uint8_t c) {
+      if (m < kMaxDrawnCharacters) line[size_t(m++)] = c;
+    };
+    const uint8_t* source = bank_.data() + offset;
+    const bool labelled = labels_ != nullptr && labels_->modern;
+    for (size_t k = 0; k < size_t(count) && m < kMaxDrawnCharacters; ++k) {
+      const uint8_t c = source[k];
+      const std::string* label = !labelled  ? nullptr
+                                 : c == 'A' ? &labels_->labelA
+                                 : c == 'B' ? &labels_->labelB
+                                            : nullptr;
+      if (label != nullptr && !label->empty() && namesButton(source, size_t(count), k)) {
+        for (char l : *label) put(uint8_t(l) >= 32 && uint8_t(l) <= 126 ? uint8_t(l) : '?');
+      } else {
+        put(c);
       }
-      line = std::move(labelled);
     }
 
-    const int64_t m = std::min<int64_t>(int64_t(line.size()), kMaxDrawnCharacters);
     const int64_t d = int64_t{width_} - m;
     const int64_t c0 = std::max<int64_t>(int64_t{left_} + (d >= 0 ? d / 2 : -((-d + 1) / 2)), 1);
     for (int64_t k = 0; k < std::max<int64_t>(m, 1); ++k) {
-      const unsigned code = uint8_t(line[size_t(k)]);
+      const unsigned code = line[size_t(k)];
       const unsigned index = (code - 32u) & 0xFFu;
       if (index >= kGlyphCount) {
         logMessage(kLogError, "a character beyond the glyph table ($005626 + %02X)", index);
@@ -176,6 +186,16 @@ size_t TextWriter::drawText(size_t offset, int row) {
 bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world::Area* area,
                            const sim::Simulation::Screen& screen, size_t frame,
                            const ScreenContext& context, int* nextPattern, uint16_t* palette) {
+  return composeNumberedScreenWithCalls(
+      scene, areaBank, area, screen, frame < screen.frames.size() ? &screen.frames[frame] : nullptr,
+      context, nextPattern, palette);
+}
+
+bool composeNumberedScreenWithCalls(Scene& scene, const SpriteBank& areaBank,
+                                    const world::Area* area, const sim::Simulation::Screen& screen,
+                                    const std::vector<sim::Simulation::SpriteCall>* calls,
+                                    const ScreenContext& context, int* nextPattern,
+                                    uint16_t* palette) {
   if (context.rom == nullptr || context.pictures == nullptr || context.texts == nullptr ||
       context.font == nullptr)
     return false;
@@ -228,16 +248,18 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
                               firstBankPattern);
     if (!bank) return false;
   } else {
-    SpriteBank made;
+    SpriteBank made = bankWithRoom();
     made.nextPattern = firstBankPattern;
     const auto bankPicture = uint32_t(rom.readLong(kInventoryBankPicture));
-    std::vector<SpriteSelection> firstBank;
+    // The selection lists are kept from picture to picture.
+    thread_local std::vector<SpriteSelection> firstBank;
+    thread_local std::vector<SpriteSelection> items;
     readSelections(rom, uint32_t(rom.readLong(kInventoryBankList)), firstBank);
     const bool listRead = !rom.readFailed();
     if (!listRead || !scene.selectSprites(*context.pictures, bankPicture, firstBank, made))
       return false;
     made.firstBankFrames = int(made.frames.size());
-    std::vector<SpriteSelection> items;
+    items.clear();
     for (int64_t u : screen.carried) {
       const int64_t g = rom.readSignedWord(kItemTable + 4 * uint32_t(std::max<int64_t>(u, 0)));
       SpriteSelection item;
@@ -318,14 +340,13 @@ bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world
   }
 
   SpriteBank shown = screenSprites(*bank, areaBank);
-  const std::vector<sim::Simulation::SpriteCall>& calls = callsAt(screen, frame);
-  if (labels && frame < screen.frames.size()) {
-    std::vector<sim::Simulation::SpriteCall> hinted = calls;
-    placePadHints(*hints, scene, shown, hinted);
-    scene.buildSpriteList(shown, hinted);
+  if (labels && calls != nullptr) {
+    buildSpriteListWithPadHints(*hints, scene, shown, *calls);
   } else {
-    scene.buildSpriteList(shown, calls);
+    scene.buildSpriteList(shown, calls != nullptr ? *calls : noCalls());
   }
+  keepBankRoom(shown);
+  keepBankRoom(*bank);
   return true;
 }
 
@@ -366,7 +387,10 @@ bool composeLivesScreen(Scene& scene, const SpriteBank& areaBank,
   for (int i = 0; i < 3; ++i)
     putCell(scene.planeA, kStarsFirstColumn + i, kStarsRow, counter(digits[i]));
 
-  scene.buildSpriteList(screenSprites(*bank, areaBank), callsAt(screen, frame));
+  SpriteBank sprites = screenSprites(*bank, areaBank);
+  scene.buildSpriteList(sprites, callsAt(screen, frame));
+  keepBankRoom(sprites);
+  keepBankRoom(*bank);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "app/pad_hints.h"
 #include "core/pictures.h"
@@ -90,6 +91,13 @@ class TextWriter {
 bool composeNumberedScreen(Scene& scene, const SpriteBank& areaBank, const world::Area* area,
                            const sim::Simulation::Screen& screen, size_t frame,
                            const ScreenContext& context, int* nextPattern, uint16_t* palette);
+// The same with the V-blank's sprite calls given where they lie (null: none, as for a V-blank past
+// the Screen's end), for the pages that show another V-blank's calls or none.
+bool composeNumberedScreenWithCalls(Scene& scene, const SpriteBank& areaBank,
+                                    const world::Area* area, const sim::Simulation::Screen& screen,
+                                    const std::vector<sim::Simulation::SpriteCall>* calls,
+                                    const ScreenContext& context, int* nextPattern,
+                                    uint16_t* palette);
 
 // The lives screen over the area scene at the V-blank `frame`. False after one error line (or at
 // once without lives records or hero frames).

@@ -11,21 +11,20 @@
 namespace render {
 
 bool renderTickFrame(Data& data, const sim::Simulation& game, Frame& frame) {
-  std::optional<Frame> made;
   if (game.in_subgame != 0 && game.screen_kind == 0) {
     if (!subgameHasFrame(game.mode)) return false;
-    made = renderSubgameFrame(data, game, game.spriteCalls);
-  } else if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
-             !game.screens.back().frames.empty()) {
-    const sim::Simulation::Screen& screen = game.screens.back();
-    made = renderScreenFrame(data, game, screen, screen.frames.size() - 1);
-  } else {
-    // The game picture is made in place, keeping the frame's buffers.
-    return renderGameFrame(data, game, game.spriteCalls, frame);
+    std::optional<Frame> made = renderSubgameFrame(data, game, game.spriteCalls);
+    if (!made) return false;
+    frame = std::move(*made);
+    return true;
   }
-  if (!made) return false;
-  frame = std::move(*made);
-  return true;
+  // The screens' pictures and the game picture are made in place, keeping the frame's buffers.
+  if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
+      !game.screens.back().frames.empty()) {
+    const sim::Simulation::Screen& screen = game.screens.back();
+    return renderScreenFrame(data, game, screen, screen.frames.size() - 1, frame);
+  }
+  return renderGameFrame(data, game, game.spriteCalls, frame);
 }
 
 std::optional<Frame> renderTickFrame(Data& data, const sim::Simulation& game) {

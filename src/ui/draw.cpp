@@ -3,7 +3,6 @@
 #include "ui/draw.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
@@ -23,15 +22,6 @@ const std::map<char, std::array<uint8_t, 8>> kExtraGlyphs = {
 
 namespace {
 
-// The plain letter of each Latin-1 character U+00C0 to U+00FF (x and / for the two signs).
-constexpr char kLatin1Letters[] =
-    "AAAAAAACEEEEIIIIDNOOOOO*OUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
-constexpr int kSharpS = 31;  // ß, which becomes two letters
-
-bool continuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
 void setPixel(ArgbImage& image, int x, int y, uint32_t colour) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
   const size_t index = size_t(y) * size_t(image.width) + size_t(x);
@@ -40,37 +30,16 @@ void setPixel(ArgbImage& image, int x, int y, uint32_t colour) {
 
 }  // namespace
 
-std::string foldUpper(const std::string& text) {
+size_t foldedLength(std::string_view text) {
+  size_t length = 0;
+  forEachFolded(text, [&length](char) { ++length; });
+  return length;
+}
+
+std::string foldUpper(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      folded.push_back(static_cast<char>(std::toupper(byte)));
-      ++i;
-      continue;
-    }
-    if (byte >= 0xC0 && byte < 0xE0 && i + 1 < n &&
-        continuation(static_cast<unsigned char>(text[i + 1]))) {
-      if (byte == 0xC3) {
-        const int index = static_cast<unsigned char>(text[i + 1]) & 0x3F;
-        if (index == kSharpS) {
-          folded += "SS";
-        } else {
-          folded.push_back(
-              static_cast<char>(std::toupper(static_cast<unsigned char>(kLatin1Letters[index]))));
-        }
-      }
-      i += 2;  // any other two-byte character is dropped
-      continue;
-    }
-    // A lead byte of a longer sequence, or a stray continuation byte: dropped with the
-    // continuation bytes after it.
-    ++i;
-    while (i < n && continuation(static_cast<unsigned char>(text[i]))) ++i;
-  }
+  forEachFolded(text, [&folded](char c) { folded.push_back(c); });
   return folded;
 }
 

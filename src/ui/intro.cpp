@@ -4,9 +4,12 @@
 #include "ui/intro.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "core/log.h"
 #include "ui/menu_art.h"
@@ -211,19 +214,26 @@ uint32_t mixColour(uint32_t from, uint32_t to, double fraction) {
 }
 
 // Which pixels of one glyph drawn alone in its font are set: 8 x height, row by row.
-std::vector<uint8_t> glyphMask(const MenuArt& art, char byte, bool small, int height) {
-  ArgbImage glyph;
+// The glyphs are at most 8 x 16 pixels.
+constexpr int kGlyphHeightMax = 16;
+using GlyphMask = std::array<uint8_t, 8 * kGlyphHeightMax>;
+
+// Which pixels of an 8 x height cell the art's glyph for the byte sets (row by row), drawn into a
+// picture kept for it from one glyph to the next.
+GlyphMask glyphMask(const MenuArt& art, char byte, bool small, int height) {
+  thread_local ArgbImage glyph;
   glyph.width = 8;
   glyph.height = height;
   glyph.pixels.assign(size_t(8 * height), 0u);
-  const std::string text(1, byte);
+  const std::string_view text(&byte, 1);
   if (small) {
     art.drawSmallText(glyph, 0, 0, text, false);
   } else {
     art.drawText(glyph, 0, 0, text, false);
   }
-  std::vector<uint8_t> mask(glyph.pixels.size());
-  for (size_t i = 0; i < mask.size(); ++i) mask[i] = (glyph.pixels[i] >> 24) != 0 ? 1 : 0;
+  GlyphMask mask{};
+  for (size_t i = 0; i < glyph.pixels.size() && i < mask.size(); ++i)
+    mask[i] = (glyph.pixels[i] >> 24) != 0 ? 1 : 0;
   return mask;
 }
 
@@ -231,7 +241,7 @@ struct PlacedGlyph {
   int64_t x = 0;
   int64_t y = 0;
   double weight = 0;
-  std::vector<uint8_t> mask;
+  GlyphMask mask{};
 };
 
 int clampToInt(int64_t value) {
@@ -314,6 +324,12 @@ int Intro::nextFrame(int index, bool skipPressed, bool leave) const {
 }
 
 render::Frame Intro::frame(int index) {
+  render::Frame picture;
+  frame(index, picture);
+  return picture;
+}
+
+void Intro::frame(int index, render::Frame& picture) {
   const int n = length();
   const int clamped = n == 0 ? 0 : std::clamp(index, 0, n - 1);
   if (n > 0) {
@@ -322,7 +338,7 @@ render::Frame Intro::frame(int index) {
     for (size_t i = 0; i < kCramWords; ++i) scene.cram[i] = palette[i] & 0x0EEE;
     scene.sprites = shown.sprites;
   }
-  return rasteriseScene(scene);
+  rasteriseScene(scene, picture);
 }
 
 void Intro::drawOverlays(ArgbImage& picture, int index, const MenuArt& art) const {
@@ -351,14 +367,15 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
   double a = level / 16.0;
   if (text.fadeIn > 0) a *= std::min(double(t + 1) / double(text.fadeIn), 1.0);
 
-  std::vector<PlacedGlyph> glyphs;
-  for (int64_t i = 0; i < n; ++i) {
+  // Glyph i as it stands at this index, or nothing for a space or a letter not shown yet. The
+  // glyphs are placed again for each layer rather than kept.
+  const auto placed = [&](int64_t i) -> std::optional<PlacedGlyph> {
     const char byte = text.text[size_t(i)];
     double weight = a;
     if (text.reveal > 0) {
       weight = a * std::clamp(double(t + 1 - int64_t{text.reveal} * i) / 4.0, 0.0, 1.0);
     }
-    if (byte == ' ' || weight <= 0) continue;
+    if (byte == ' ' || weight <= 0) return std::nullopt;
     PlacedGlyph glyph;
     glyph.x = x0 + 8 * i;
     glyph.y = text.y;
@@ -368,8 +385,13 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
     }
     glyph.weight = weight;
     glyph.mask = glyphMask(art, byte, text.small, h);
-    glyphs.push_back(std::move(glyph));
-  }
+    return glyph;
+  };
+  const auto forEachGlyph = [&](auto&& each) {
+    for (int64_t i = 0; i < n; ++i) {
+      if (const std::optional<PlacedGlyph> glyph = placed(i)) each(*glyph);
+    }
+  };
   const auto set = [h](const PlacedGlyph& g, int px, int py) {
     return px >= 0 && px < 8 && py >= 0 && py < h && g.mask[size_t(py * 8 + px)] != 0;
   };
@@ -378,16 +400,16 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
   };
 
   if (text.shadow != 0) {
-    for (const PlacedGlyph& g : glyphs) {
+    forEachGlyph([&](const PlacedGlyph& g) {
       for (int py = 0; py < h; ++py) {
         for (int px = 0; px < 8; ++px) {
           if (set(g, px, py)) blend(g.x + px + 1, g.y + py + 1, text.shadow, g.weight);
         }
       }
-    }
+    });
   }
   if (text.outline != 0) {
-    for (const PlacedGlyph& g : glyphs) {
+    forEachGlyph([&](const PlacedGlyph& g) {
       for (int py = -1; py <= h; ++py) {
         for (int px = -1; px <= 8; ++px) {
           if (set(g, px, py)) continue;
@@ -400,14 +422,15 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
           if (edge) blend(g.x + px, g.y + py, text.outline, g.weight);
         }
       }
-    }
+    });
   }
 
   const double w = text.shineWidth;
   const int64_t period = std::max(1, text.shinePeriod);
   const double s = double(t % period) * (2 * w + 8 * double(n) + h) / double(period) - w;
   const size_t c = text.colours.size();
-  std::vector<uint32_t> rowColours(size_t(h), 0xFFFFFFFFu);
+  std::array<uint32_t, kGlyphHeightMax> rowColours;
+  rowColours.fill(0xFFFFFFFFu);
   for (int r = 0; r < h && c > 0; ++r) {
     const double g = double(c - 1) * r / double(h - 1);
     const size_t j = std::min(c - 1, static_cast<size_t>(std::floor(g)));
@@ -415,7 +438,7 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
                                 ? mixColour(text.colours[j], text.colours[j + 1], g - double(j))
                                 : (text.colours[j] | 0xFF000000u);
   }
-  for (const PlacedGlyph& g : glyphs) {
+  forEachGlyph([&](const PlacedGlyph& g) {
     for (int r = 0; r < h; ++r) {
       for (int px = 0; px < 8; ++px) {
         if (!set(g, px, r)) continue;
@@ -428,7 +451,7 @@ void drawIntroText(ArgbImage& picture, const IntroText& text, int index, int lev
         blend(g.x + px, g.y + r, colour, g.weight);
       }
     }
-  }
+  });
 }
 
 void blendPixel(ArgbImage& image, int x, int y, uint32_t colour, double weight) {

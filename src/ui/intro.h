@@ -73,6 +73,8 @@ struct Intro {
   // The picture of the index (clamped into the list): its frame's palette and sprites in the
   // scene, rasterised.
   render::Frame frame(int index);
+  // The same made into `picture`, whose buffers a stream of pictures keeps.
+  void frame(int index, render::Frame& picture);
   // The texts shown at the index, faded with the level of the end of the sequence.
   void drawOverlays(ArgbImage& picture, int index, const MenuArt& art) const;
 };

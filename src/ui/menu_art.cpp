@@ -111,17 +111,17 @@ void fill(ArgbImage& image, int x, int y, int width, int height, uint32_t colour
   }
 }
 
-// The UTF-8 text as codes of the screens' font: ASCII as it is, the accented letters the font
-// shows as their codes, other Latin-1 letters as plain capitals; anything else is skipped.
-std::vector<unsigned> screenCodes(const std::string& text) {
-  std::vector<unsigned> codes;
-  codes.reserve(text.size());
+// Hands each code of the UTF-8 text in the screens' font to `each`: ASCII as it is, the accented
+// letters the font shows as their codes, other Latin-1 letters as plain capitals; anything else
+// is skipped.
+template <typename Each>
+void forEachScreenCode(std::string_view text, Each&& each) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      codes.push_back(byte);
+      each(unsigned{byte});
       ++i;
       continue;
     }
@@ -132,9 +132,9 @@ std::vector<unsigned> screenCodes(const std::string& text) {
           std::find_if(std::begin(kAccentedCodes), std::end(kAccentedCodes),
                        [codePoint](const AccentedCode& a) { return a.codePoint == codePoint; });
       if (accented != std::end(kAccentedCodes)) {
-        codes.push_back(accented->code);
+        each(accented->code);
       } else {
-        for (char c : foldUpper(text.substr(i, 2))) codes.push_back(static_cast<unsigned char>(c));
+        forEachFolded(text.substr(i, 2), [&each](char c) { each(unsigned{uint8_t(c)}); });
       }
       i += 2;
       continue;
@@ -142,7 +142,6 @@ std::vector<unsigned> screenCodes(const std::string& text) {
     ++i;
     while (i < n && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
   }
-  return codes;
 }
 
 // The frame's patterns of the scene drawn into a transparent image, column by column.
@@ -238,16 +237,15 @@ std::optional<MenuArt> loadMenuArt(const sim::RomView& rom,
   return art;
 }
 
-int MenuArt::drawText(ArgbImage& image, int x, int y, const std::string& text, bool dimmed) const {
+int MenuArt::drawText(ArgbImage& image, int x, int y, std::string_view text, bool dimmed) const {
   std::array<uint32_t, 16> palette = colours;
   uint32_t one = textColour;
   if (dimmed) {
     for (uint32_t& colour : palette) colour = mix(colour, 90, dimColour, 166);
     one = dimColour;
   }
-  const std::vector<unsigned> codes = screenCodes(text);
   int penX = x;
-  for (unsigned code : codes) {
+  forEachScreenCode(text, [&](unsigned code) {
     const int glyph = render::glyphIndex(code);
     const auto extra = code < 0x80 ? kExtraGlyphs.find(char(code)) : kExtraGlyphs.end();
     if (code >= '0' && code <= '9') {
@@ -268,16 +266,15 @@ int MenuArt::drawText(ArgbImage& image, int x, int y, const std::string& text, b
       }
     }
     penX += 8;
-  }
-  return int(8 * codes.size());
+  });
+  return penX - x;
 }
 
-int MenuArt::drawSmallText(ArgbImage& image, int x, int y, const std::string& text,
+int MenuArt::drawSmallText(ArgbImage& image, int x, int y, std::string_view text,
                            bool dimmed) const {
   const uint32_t one = dimmed ? dimColour : textColour;
-  const std::string folded = foldUpper(text);
   int penX = x;
-  for (char c : folded) {
+  forEachFolded(text, [&](char c) {
     const auto extra = kExtraGlyphs.find(c);
     const auto byte = static_cast<unsigned char>(c);
     if (extra != kExtraGlyphs.end()) {
@@ -294,8 +291,8 @@ int MenuArt::drawSmallText(ArgbImage& image, int x, int y, const std::string& te
                     false, &one);
     }
     penX += 8;
-  }
-  return int(8 * folded.size());
+  });
+  return penX - x;
 }
 
 Rect MenuArt::drawBox(ArgbImage& image, int x, int y, int widthCells, int heightCells) const {

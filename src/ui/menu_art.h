@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "core/argb.h"
 #include "core/palette_png.h"
@@ -37,12 +37,13 @@ struct MenuArt {
   // How many pixels the bar is drawn above the top of a text row.
   int barLift = 3;
 
+  // The texts are drawn from where they lie, glyph by glyph, with no copy made of them.
   // Tall text, 16 pixels high, 8 pixels a character: the screens' font with its accented
   // letters, digits from the credits' font and the extra glyphs one pixel lower. Returns the
   // width drawn (8 x the number of characters).
-  int drawText(ArgbImage& image, int x, int y, const std::string& text, bool dimmed) const;
+  int drawText(ArgbImage& image, int x, int y, std::string_view text, bool dimmed) const;
   // Small text, 8 pixels high in one colour, folded to capitals. Returns the width drawn.
-  int drawSmallText(ArgbImage& image, int x, int y, const std::string& text, bool dimmed) const;
+  int drawSmallText(ArgbImage& image, int x, int y, std::string_view text, bool dimmed) const;
   // A box of widthCells x heightCells cells cut from the parchment: its corners and edges whole,
   // its middle repeated. Returns the inner rectangle that text may use.
   Rect drawBox(ArgbImage& image, int x, int y, int widthCells, int heightCells) const;

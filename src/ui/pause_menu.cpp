@@ -92,18 +92,19 @@ void PauseMenu::openLeaveDemo(const app::Settings& settings, int language) {
   openAlone(settings, language, kConfirm);
 }
 
-void PauseMenu::openMessage(const app::Settings& settings, int language, std::string title,
-                            std::string line1, std::string line2) {
-  messageTitle_ = std::move(title);
-  messageLine1_ = std::move(line1);
-  messageLine2_ = std::move(line2);
+void PauseMenu::openMessage(const app::Settings& settings, int language, std::string_view title,
+                            std::string_view line1, std::string_view line2) {
+  messageTitle_ = title;
+  messageLine1_ = line1;
+  messageLine2_ = line2;
   openAlone(settings, language, kMessage);
 }
 
-void PauseMenu::showMessage(std::string title, std::string line1, std::string line2) {
-  messageTitle_ = std::move(title);
-  messageLine1_ = std::move(line1);
-  messageLine2_ = std::move(line2);
+void PauseMenu::showMessage(std::string_view title, std::string_view line1,
+                            std::string_view line2) {
+  messageTitle_ = title;
+  messageLine1_ = line1;
+  messageLine2_ = line2;
   push(kMessage, 0);
 }
 

@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings.h"
 #include "core/argb.h"
+#include "core/short_text.h"
 #include "ui/menu_art.h"
 #include "ui/place.h"
 
@@ -92,10 +94,10 @@ class PauseMenu {
   void openQuickLoad(const app::Settings& settings, int language);
   void openLeaveDemo(const app::Settings& settings, int language);
   // The message screen alone.
-  void openMessage(const app::Settings& settings, int language, std::string title,
-                   std::string line1, std::string line2);
+  void openMessage(const app::Settings& settings, int language, std::string_view title,
+                   std::string_view line1, std::string_view line2);
   // The message screen on top of the current stack.
-  void showMessage(std::string title, std::string line1, std::string line2);
+  void showMessage(std::string_view title, std::string_view line1, std::string_view line2);
 
   void handleAction(int action);
   void captureKey(int scancode);
@@ -117,22 +119,32 @@ class PauseMenu {
   bool isEnabled(int screen, int entry) const;
 
   // Drawing (pause_screens.cpp): nothing when closed, else the picture dimmed and the top screen
-  // drawn over it.
+  // drawn over it. It takes nothing from the heap: texts are drawn where they lie or composed in
+  // short texts.
   void draw(ArgbImage& picture) const;
   // The parts of the drawing (pause_screens.cpp): the panel with its title, rule and footer,
   // giving the content rectangle; one list row; each kind of screen.
-  Rect drawPanel(ArgbImage& image, int widthCells, int contentHeight, const std::string& title,
-                 const std::string& footer) const;
-  void drawRow(ArgbImage& image, Rect row, bool selected, bool enabled, const std::string& label,
+  Rect drawPanel(ArgbImage& image, int widthCells, int contentHeight, std::string_view title,
+                 std::string_view footer) const;
+  void drawRow(ArgbImage& image, Rect row, bool selected, bool enabled, std::string_view label,
                bool centred) const;
-  void drawList(ArgbImage& image, const std::string& title, const std::vector<std::string>& labels,
-                const std::vector<std::string>& values, int widthCells,
-                const std::string& footer) const;
+  // One row of a list screen: its label and the value at its right (empty: none).
+  struct ListRow {
+    std::string_view label;
+    ShortText value;
+  };
+  // A list screen of `count` entries, row(i) giving entry i's row; the labels are centred when
+  // the screen has no values.
+  template <typename Row>
+  void drawList(ArgbImage& image, std::string_view title, int count, bool values, Row row,
+                int widthCells, std::string_view footer) const;
   void drawSlots(ArgbImage& image, bool load) const;
   void drawSettings(ArgbImage& image) const;
   void drawMapping(ArgbImage& image, bool keys) const;
   void drawConfirm(ArgbImage& image) const;
   void drawMessage(ArgbImage& image) const;
+  void drawLines(ArgbImage& image, Rect content, std::string_view line1,
+                 std::string_view line2) const;
   void drawMoreMarks(ArgbImage& image, Rect content, const Entry& entry, int entries) const;
 
   // What the owner reads.

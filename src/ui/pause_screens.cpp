@@ -2,6 +2,8 @@
 // look: a parchment panel with a title, a rule and a footer, list rows with the selection bar,
 // values at the right, the save slots with their thumbnails and dates, the volume gauges, the
 // key and button mappings, the confirmations and the messages. Nothing here changes the menu.
+// Every text is drawn from where it lies (the program's constants, the menu's own strings) or
+// composed in a short text on the stack, so that drawing a screen takes nothing from the heap.
 #include "ui/pause_screens.h"
 
 #include <algorithm>
@@ -56,8 +58,6 @@ constexpr int kTextOk = 38;
 constexpr int kTextYes = 32;
 constexpr int kTextNo = 33;
 constexpr int kTextCancel = 36;
-constexpr int kTextQuickSave = 34;
-constexpr int kTextSlot = 35;
 constexpr int kTextEmpty = 45;
 constexpr int kTextUnreadable = 46;
 constexpr int kTextPauseMenu = 39;
@@ -73,63 +73,75 @@ constexpr int kCheatLabels[] = {29, 30, 31, 5};
 constexpr int kCheatFooters[] = {59, 60, 61, 62};
 constexpr int kSettingsLabels[] = {25, 26, 27, 28, 6, 7};
 
+// A confirmation's texts, composed for the picture without the heap.
 struct Dialog {
-  std::string title;
-  std::string line1;
-  std::string line2;
-  std::string affirmative;
+  ShortText title;
+  ShortText line1;
+  ShortText line2;
+  std::string_view affirmative;
 };
 
-int tallWidth(const std::string& text) {
+int tallWidth(std::string_view text) {
   return 8 * static_cast<int>(text.size());
 }
-int smallWidth(const std::string& text) {
-  return 8 * static_cast<int>(foldUpper(text).size());
+int smallWidth(std::string_view text) {
+  return 8 * static_cast<int>(foldedLength(text));
 }
 
-// A slot's name: the quick save, or "Slot" and its number.
-std::string slotName(int slot, int language) {
-  return slot == 0 ? uiText(kTextQuickSave, language)
-                   : uiText(kTextSlot, language) + " " + std::to_string(slot);
+// The text folded to the small font's capitals, in a short text.
+ShortText folded(std::string_view text) {
+  ShortText result;
+  forEachFolded(text, [&result](char c) { result.append(c); });
+  return result;
 }
 
-std::string onOff(bool on, int language) {
-  return "< " + uiText(on ? kTextYes : kTextNo, language) + " >";
+// "< " + text 32 "Yes" or 33 "No" + " >".
+ShortText onOff(bool on, int language) {
+  ShortText value("< ");
+  value.append(uiText(on ? kTextYes : kTextNo, language)).append(" >");
+  return value;
 }
 
-// Text 12, "Overwrite Slot %d?", with the slot number.
-std::string overwriteTitle(int slot, int language) {
+// A control the menu keeps for itself: "ESC - " or "MENU - " followed by text 66 "FIXED".
+ShortText fixedControl(std::string_view control, int language) {
+  ShortText value(control);
+  value.append(" - ").append(uiText(kTextFixed, language));
+  return value;
+}
+
+// Text 12, "Overwrite Slot %d?", printed with the slot number into a 96-byte buffer (the
+// program's texts are C string constants).
+ShortText overwriteTitle(int slot, int language) {
   char title[96];
-  std::snprintf(title, sizeof title, uiText(12, language).c_str(), slot);
-  return title;
+  std::snprintf(title, sizeof title, uiText(12, language).data(), slot);
+  return ShortText(title);
 }
 
 // A confirmation's title, lines and affirmative label.
 Dialog confirmDialog(int kind, int language, bool inGame, int slot, bool swapIsKey, int swapAction,
                      int swapCode, int swapHolder) {
+  const auto text = [language](int id) { return ShortText(uiText(id, language)); };
   switch (kind) {
     case PauseMenu::kConfirmOverwrite:
-      return {overwriteTitle(slot, language), uiText(63, language), "", uiText(22, language)};
+      return {overwriteTitle(slot, language), text(63), {}, uiText(22, language)};
     case PauseMenu::kConfirmQuit:
-      return {uiText(inGame ? 13 : 14, language), uiText(inGame ? 64 : 65, language), "",
-              uiText(24, language)};
+      return {text(inGame ? 13 : 14), text(inGame ? 64 : 65), {}, uiText(24, language)};
     case PauseMenu::kConfirmQuickLoad:
-      return {uiText(15, language), uiText(64, language), "", uiText(23, language)};
+      return {text(15), text(64), {}, uiText(23, language)};
     case PauseMenu::kConfirmSwap: {
-      const std::string control =
-          swapIsKey ? foldUpper(app::keyLabel(swapCode)) : app::buttonLabel(swapCode);
-      return {
-          uiText(swapIsKey ? 16 : 17, language),
-          formatText(uiText(74, language), control, foldUpper(actionName(swapHolder, language))),
-          formatText(uiText(75, language), foldUpper(actionName(swapAction, language)), ""),
-          uiText(37, language)};
+      const ShortText control =
+          swapIsKey ? folded(app::keyLabel(swapCode)) : ShortText(app::buttonLabel(swapCode));
+      return {text(swapIsKey ? 16 : 17),
+              formatText(uiText(74, language), control, folded(actionName(swapHolder, language))),
+              formatText(uiText(75, language), folded(actionName(swapAction, language)), ""),
+              uiText(37, language)};
     }
     case PauseMenu::kConfirmWatchDemo:
       // The demo is the English game's: other languages are told so.
-      return {uiText(19, language), uiText(64, language),
-              language >= 1 && language <= 4 ? uiText(94, language) : "", uiText(43, language)};
+      return {text(19), text(64), language >= 1 && language <= 4 ? text(94) : ShortText(),
+              uiText(43, language)};
     case PauseMenu::kConfirmLeaveDemo:
-      return {uiText(20, language), uiText(89, language), "", uiText(44, language)};
+      return {text(20), text(89), {}, uiText(44, language)};
     default:
       return {};
   }
@@ -148,13 +160,14 @@ void PauseMenu::draw(ArgbImage& picture) const {
   dimImage(picture, kMenuDim);
   const int language = language_;
   switch (entry->screen) {
-    case kMain: {
-      std::vector<std::string> labels;
-      for (int id : kMainLabels) labels.push_back(uiText(id, language));
-      drawList(picture, uiText(0, language), labels, {}, kMainCells,
-               uiText(inGame_ ? 47 : 48, language));
+    case kMain:
+      drawList(
+          picture, uiText(0, language), static_cast<int>(std::size(kMainLabels)), false,
+          [language](int row) {
+            return ListRow{uiText(kMainLabels[row], language), {}};
+          },
+          kMainCells, uiText(inGame_ ? 47 : 48, language));
       break;
-    }
     case kSave:
       drawSlots(picture, false);
       break;
@@ -164,23 +177,24 @@ void PauseMenu::draw(ArgbImage& picture) const {
     case kSettings:
       drawSettings(picture);
       break;
-    case kCheats: {
-      std::vector<std::string> labels;
-      std::vector<std::string> values;
-      for (int row = 0; row < 4; ++row) {
-        labels.push_back(uiText(kCheatLabels[row], language));
-        values.push_back(row < 3 ? onOff((cheats_ & (1 << row)) != 0, language) : ">");
-      }
-      drawList(picture, uiText(4, language), labels, values, kCheatsCells,
-               uiText(kCheatFooters[std::clamp(entry->cursor, 0, 3)], language));
+    case kCheats:
+      drawList(
+          picture, uiText(4, language), static_cast<int>(std::size(kCheatLabels)), true,
+          [this, language](int row) {
+            return ListRow{uiText(kCheatLabels[row], language),
+                           row < 3 ? onOff((cheats_ & (1 << row)) != 0, language) : ShortText(">")};
+          },
+          kCheatsCells, uiText(kCheatFooters[std::clamp(entry->cursor, 0, 3)], language));
       break;
-    }
     case kTeleport: {
       // A loaded save may hold any language number: the places then show their first label.
       const int index = language >= 0 && language < 5 ? language : 0;
-      std::vector<std::string> labels;
-      for (const Place& place : places_) labels.push_back(place.labels[index]);
-      drawList(picture, uiText(5, language), labels, {}, kTeleportCells, uiText(58, language));
+      drawList(
+          picture, uiText(5, language), static_cast<int>(places_.size()), false,
+          [this, index](int row) {
+            return ListRow{places_[size_t(row)].labels[index], {}};
+          },
+          kTeleportCells, uiText(58, language));
       break;
     }
     case kKeys:
@@ -199,7 +213,7 @@ void PauseMenu::draw(ArgbImage& picture) const {
 }
 
 Rect PauseMenu::drawPanel(ArgbImage& image, int widthCells, int contentHeight,
-                          const std::string& title, const std::string& footer) const {
+                          std::string_view title, std::string_view footer) const {
   const int c = (contentHeight + 47) / 8;
   const Rect inner = art_.drawBox(image, (kMenuPictureWidth - 8 * widthCells) / 2,
                                   (kPanelArea - 8 * c) / 2, widthCells, c + 5);
@@ -211,7 +225,7 @@ Rect PauseMenu::drawPanel(ArgbImage& image, int widthCells, int contentHeight,
 }
 
 void PauseMenu::drawRow(ArgbImage& image, Rect row, bool selected, bool enabled,
-                        const std::string& label, bool centred) const {
+                        std::string_view label, bool centred) const {
   if (selected) {
     art_.drawBar(image, row.x + row.width / 2, row.y - art_.barLift, 8 * (row.width / 8));
   }
@@ -229,28 +243,28 @@ void PauseMenu::drawMoreMarks(ArgbImage& image, Rect content, const Entry& entry
   }
 }
 
-void PauseMenu::drawList(ArgbImage& image, const std::string& title,
-                         const std::vector<std::string>& labels,
-                         const std::vector<std::string>& values, int widthCells,
-                         const std::string& footer) const {
+template <typename Row>
+void PauseMenu::drawList(ArgbImage& image, std::string_view title, int count, bool values, Row row,
+                         int widthCells, std::string_view footer) const {
   const Entry& entry = *top();
   const int rows = visibleRows(entry.screen);
   const Rect content = drawPanel(image, widthCells, kRowHeight * rows, title, footer);
-  const int count = static_cast<int>(labels.size());
   for (int i = 0; i < rows && entry.scroll + i < count; ++i) {
     const int index = entry.scroll + i;
-    const Rect row{content.x, content.y + kRowHeight * i, content.width, kRowHeight};
+    const Rect place{content.x, content.y + kRowHeight * i, content.width, kRowHeight};
     const bool enabled = isEnabled(entry.screen, index);
-    drawRow(image, row, index == entry.cursor, enabled, labels[index], values.empty());
-    if (index < static_cast<int>(values.size()) && !values[index].empty()) {
-      art_.drawText(image, content.x + content.width - 8 - tallWidth(values[index]), row.y,
-                    values[index], !enabled);
+    const ListRow shown = row(index);
+    drawRow(image, place, index == entry.cursor, enabled, shown.label, !values);
+    if (!shown.value.empty()) {
+      art_.drawText(image, content.x + content.width - 8 - tallWidth(shown.value), place.y,
+                    shown.value, !enabled);
     }
   }
   drawMoreMarks(image, content, entry, count);
 }
 
 void PauseMenu::drawSlots(ArgbImage& image, bool load) const {
+  static const SlotInfo kNoSlot;
   const Entry& entry = *top();
   const int language = language_;
   const int rows = visibleRows(entry.screen);
@@ -262,8 +276,8 @@ void PauseMenu::drawSlots(ArgbImage& image, bool load) const {
   for (int i = 0; i < rows; ++i) {
     const int index = entry.scroll + i;
     const int slot = index + (load ? 0 : 1);
-    const SlotInfo info =
-        slot >= 0 && slot < static_cast<int>(slots_.size()) ? slots_[slot] : SlotInfo{};
+    const SlotInfo& info =
+        slot >= 0 && slot < static_cast<int>(slots_.size()) ? slots_[slot] : kNoSlot;
     const bool enabled = load ? info.readable : info.exists;
     const int y = content.y + kRowHeight * i;
     if (index == entry.cursor) {
@@ -273,9 +287,9 @@ void PauseMenu::drawSlots(ArgbImage& image, bool load) const {
       art_.drawThumbnail(image, content.x + 8, y, info.thumbnail, kThumbWidth, kThumbHeight);
     }
     art_.drawText(image, content.x + kSlotLabelOffset, y, slotName(slot, language), !enabled);
-    const std::string value = !info.exists    ? uiText(kTextEmpty, language)
-                              : info.readable ? formatSlotDate(info.savedAt, language)
-                                              : uiText(kTextUnreadable, language);
+    const ShortText value = !info.exists    ? ShortText(uiText(kTextEmpty, language))
+                            : info.readable ? formatSlotDate(info.savedAt, language)
+                                            : ShortText(uiText(kTextUnreadable, language));
     art_.drawSmallText(image, content.x + content.width - 8 - smallWidth(value), y + 1, value,
                        !enabled);
   }
@@ -296,10 +310,10 @@ void PauseMenu::drawSettings(ArgbImage& image) const {
       art_.drawSpeaker(image, right - kSpeakerOffset, y + 1, level == 0, false);
       art_.drawVolume(image, right - kGaugeOffset, y + 1, level, kGaugeBars, false);
     }
-    const std::string value = row == 0   ? onOff(settings_.fullscreen, language)
-                              : row == 3 ? onOff(settings_.crt, language)
-                              : row >= 4 ? std::string(">")
-                                         : std::to_string(10 * level) + "%";
+    const ShortText value = row == 0   ? onOff(settings_.fullscreen, language)
+                            : row == 3 ? onOff(settings_.crt, language)
+                            : row >= 4 ? ShortText(">")
+                                       : ShortText().appendNumber(10 * level).append('%');
     art_.drawText(image, right - 8 - tallWidth(value), y, value, false);
   }
 }
@@ -315,34 +329,34 @@ void PauseMenu::drawMapping(ArgbImage& image, bool keys) const {
   const app::Bindings& bindings = settings_.bindings;
   for (int i = 0; i < rows && entry.scroll + i < count; ++i) {
     const int index = entry.scroll + i;
-    std::string label;
-    std::string value;
+    std::string_view label;
+    ShortText value;
     if (keys) {
       if (index < app::kActionCount) {
         label = actionName(index, language);
         value = app::keysLabel(bindings.keys[index]);
       } else if (index == app::kActionCount) {
         label = uiText(kTextPauseMenu, language);
-        value = "ESC - " + uiText(kTextFixed, language);
+        value = fixedControl("ESC", language);
       } else {
         label = uiText(kTextRestoreDefaults, language);
       }
     } else {
       if (index == 0) {
         label = uiText(kTextMove, language);
-        value = uiText(kTextDpad, language);
+        value = ShortText(uiText(kTextDpad, language));
       } else if (index <= 7) {
         label = actionName(index + 3, language);
-        value = app::buttonLabel(bindings.buttons[index + 3]);
+        value = ShortText(app::buttonLabel(bindings.buttons[index + 3]));
       } else if (index == 8) {
         label = uiText(kTextPauseMenu, language);
-        value = "MENU - " + uiText(kTextFixed, language);
+        value = fixedControl("MENU", language);
       } else {
         label = uiText(kTextRestoreDefaults, language);
       }
     }
     if (index == entry.cursor && capture_ != kCaptureNone) {
-      value = uiText(keys ? kTextPressKey : kTextPressButton, language);
+      value = ShortText(uiText(keys ? kTextPressKey : kTextPressButton, language));
     }
     const bool enabled = isEnabled(entry.screen, index);
     const int y = content.y + kRowHeight * i;
@@ -356,6 +370,20 @@ void PauseMenu::drawMapping(ArgbImage& image, bool keys) const {
   drawMoreMarks(image, content, entry, count);
 }
 
+// The two lines of a confirmation or a message, folded to the small font, centred; an empty line
+// is not drawn.
+void PauseMenu::drawLines(ArgbImage& image, Rect content, std::string_view line1,
+                          std::string_view line2) const {
+  if (!line1.empty()) {
+    art_.drawSmallText(image, content.x + (content.width - smallWidth(line1)) / 2, content.y, line1,
+                       false);
+  }
+  if (!line2.empty()) {
+    art_.drawSmallText(image, content.x + (content.width - smallWidth(line2)) / 2,
+                       content.y + kLine2Offset, line2, false);
+  }
+}
+
 void PauseMenu::drawConfirm(ArgbImage& image) const {
   const Entry& entry = *top();
   const int language = language_;
@@ -363,17 +391,10 @@ void PauseMenu::drawConfirm(ArgbImage& image) const {
                                       swapAction_, swapCode_, swapHolder_);
   const Rect content =
       drawPanel(image, kConfirmCells, kDialogHeight, dialog.title, uiText(53, language));
-  const std::string line1 = foldUpper(dialog.line1);
-  const std::string line2 = foldUpper(dialog.line2);
-  art_.drawSmallText(image, content.x + (content.width - smallWidth(line1)) / 2, content.y, line1,
-                     false);
-  if (!line2.empty()) {
-    art_.drawSmallText(image, content.x + (content.width - smallWidth(line2)) / 2,
-                       content.y + kLine2Offset, line2, false);
-  }
+  drawLines(image, content, dialog.line1, dialog.line2);
   const int f = content.x + (content.width - kChoicesWidth) / 2;
   const int y = content.y + kChoicesOffset;
-  const std::string choices[2] = {uiText(kTextCancel, language), dialog.affirmative};
+  const std::string_view choices[2] = {uiText(kTextCancel, language), dialog.affirmative};
   for (int choice = 0; choice < 2; ++choice) {
     const int left = f + choice * (kChoiceWidth + 16);
     if (entry.cursor == choice) {
@@ -388,30 +409,21 @@ void PauseMenu::drawMessage(ArgbImage& image) const {
   const int language = language_;
   const Rect content =
       drawPanel(image, kMessageCells, kDialogHeight, messageTitle_, uiText(54, language));
-  const std::string line1 = foldUpper(messageLine1_);
-  const std::string line2 = foldUpper(messageLine2_);
-  if (!line1.empty()) {
-    art_.drawSmallText(image, content.x + (content.width - smallWidth(line1)) / 2, content.y, line1,
-                       false);
-  }
-  if (!line2.empty()) {
-    art_.drawSmallText(image, content.x + (content.width - smallWidth(line2)) / 2,
-                       content.y + kLine2Offset, line2, false);
-  }
+  drawLines(image, content, messageLine1_, messageLine2_);
   const int d = content.x + (content.width - kOkWidth) / 2;
   const int y = content.y + kChoicesOffset;
   art_.drawBar(image, d + kOkWidth / 2, y - art_.barLift, kOkWidth);
-  const std::string ok = uiText(kTextOk, language);
+  const std::string_view ok = uiText(kTextOk, language);
   art_.drawText(image, d + (kOkWidth - tallWidth(ok)) / 2, y, ok, false);
 }
 
 std::vector<TextFit> screenTextFits(int language) {
   std::vector<TextFit> fits;
-  auto tall = [&](std::string what, const std::string& text, int space) {
-    fits.push_back({std::move(what), text, tallWidth(text), space});
+  auto tall = [&](std::string what, std::string_view text, int space) {
+    fits.push_back({std::move(what), std::string(text), tallWidth(text), space});
   };
-  auto small = [&](std::string what, const std::string& text, int space) {
-    fits.push_back({std::move(what), text, smallWidth(text), space});
+  auto small = [&](std::string what, std::string_view text, int space) {
+    fits.push_back({std::move(what), std::string(text), smallWidth(text), space});
   };
   auto text = [&](int id) { return uiText(id, language); };
   auto id = [](const char* what, int number) { return std::string(what) + std::to_string(number); };
@@ -456,7 +468,7 @@ std::vector<TextFit> screenTextFits(int language) {
 
   // Rows with a value at the right: the label from 8 pixels in, 8 pixels clear of the value,
   // the value ending 8 pixels before the right edge.
-  auto labelBeside = [&](std::string what, const std::string& label, int valueWidth, int cells) {
+  auto labelBeside = [&](std::string what, std::string_view label, int valueWidth, int cells) {
     tall(std::move(what), label, innerWidth(cells) - 24 - valueWidth);
   };
   const int onOffWidth =
@@ -484,7 +496,7 @@ std::vector<TextFit> screenTextFits(int language) {
   // Mappings: the label and the default binding, or the capture's prompt, on one row.
   const app::Bindings defaults;
   for (int action = 0; action < app::kActionCount; ++action) {
-    const std::string name = actionName(action, language);
+    const std::string_view name = actionName(action, language);
     labelBeside(id("keys row ", action), name,
                 std::max(smallWidth(text(kTextPressKey)),
                          smallWidth(app::keysLabel(defaults.keys[action]))),
@@ -496,9 +508,9 @@ std::vector<TextFit> screenTextFits(int language) {
                   kMappingCells);
     }
   }
-  labelBeside("keys row 11", text(kTextPauseMenu), smallWidth("ESC - " + text(kTextFixed)),
+  labelBeside("keys row 11", text(kTextPauseMenu), smallWidth(fixedControl("ESC", language)),
               kMappingCells);
-  labelBeside("buttons row 8", text(kTextPauseMenu), smallWidth("MENU - " + text(kTextFixed)),
+  labelBeside("buttons row 8", text(kTextPauseMenu), smallWidth(fixedControl("MENU", language)),
               kMappingCells);
   labelBeside("buttons row 0", text(kTextMove), smallWidth(text(kTextDpad)), kMappingCells);
   tall("mapping last row", text(kTextRestoreDefaults), innerWidth(kMappingCells) - 16);
@@ -539,8 +551,8 @@ std::vector<TextFit> screenTextFits(int language) {
     }
   }
   small("dialog line 75", formatText(text(75), longestAction, ""), dialog);
-  small("saved message", slotName(8, language) + "   " + "05 MAR 2025 09:07", dialog);
-  small("saved message", slotName(0, language) + "   " + "05 MAR 2025 09:07", dialog);
+  small("saved message", savedLine(8, "05 MAR 2025 09:07", language), dialog);
+  small("saved message", savedLine(0, "05 MAR 2025 09:07", language), dialog);
 
   // Notices: at most 36 glyphs in their box.
   constexpr int kNoticeSpace = 8 * 36;

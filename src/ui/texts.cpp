@@ -2,16 +2,16 @@
 // the date and argument formatting of the menu.
 #include "ui/texts.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
-
-#include <array>
 
 namespace ui {
 
 namespace {
 
-using Row = std::array<const char*, kLanguageCount>;
+using Row = std::array<std::string_view, kLanguageCount>;
 
 // By text id: English, French, German, Spanish, Italian. The tall font draws letters, digits,
 // ! " ' , . ? : / % < > - +, and é è ê à â ç ô ù ü ä ö á í ó ú ñ ¿ ¡ (other accented letters
@@ -209,29 +209,46 @@ constexpr std::array<const char*, kLanguageCount> kMonths = {
     "GENFEBMARAPRMAGGIULUGAGOSETOTTNOVDIC"};
 
 // The row's text in the language; a language outside 0 to 4 reads as English.
-const char* inLanguage(const Row& row, int language) {
+std::string_view inLanguage(const Row& row, int language) {
   return row[language >= 0 && language < kLanguageCount ? size_t(language) : 0];
 }
 
+// Texts 34 "Quick Save" and 35 "Slot".
+constexpr int kTextQuickSave = 34;
+constexpr int kTextSlot = 35;
+
 }  // namespace
 
-std::string uiText(int id, int language) {
+std::string_view uiText(int id, int language) {
   if (id < 0 || id >= kUiTextCount) return {};
   return inLanguage(kTexts[size_t(id)], language);
 }
 
-std::string actionName(int action, int language) {
+std::string_view actionName(int action, int language) {
   if (action < 0 || action >= kActionNameCount) return {};
   return inLanguage(kActionNames[size_t(action)], language);
 }
 
-std::string monthName(int month, int language) {
+std::string_view monthName(int month, int language) {
   const int index = ((month % 12) + 12) % 12;
   const int row = language >= 0 && language < kLanguageCount ? language : 0;
-  return std::string(kMonths[size_t(row)] + 3 * index, 3);
+  return std::string_view(kMonths[size_t(row)] + 3 * index, 3);
 }
 
-std::string formatSlotDate(int64_t seconds, int language) {
+ShortText slotName(int slot, int language) {
+  if (slot == 0) return ShortText(uiText(kTextQuickSave, language));
+  ShortText name(uiText(kTextSlot, language));
+  name.append(' ').appendNumber(slot);
+  return name;
+}
+
+ShortText savedLine(int slot, std::string_view date, int language) {
+  ShortText line = slotName(slot, language);
+  line.append("   ").append(date);
+  return line;
+}
+
+ShortText formatSlotDate(int64_t seconds, int language) {
   if (seconds <= 0) return {};
   // The saved time comes from the save file: a value the C library cannot convert (far beyond
   // any year it can hold) gives nothing to show, like 0.
@@ -239,37 +256,37 @@ std::string formatSlotDate(int64_t seconds, int language) {
   if (static_cast<int64_t>(time) != seconds) return {};
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr) return {};
+  const std::string_view month = monthName(local.tm_mon, language);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d %s %04lld %02d:%02d", local.tm_mday,
-                monthName(local.tm_mon, language).c_str(),
-                static_cast<long long>(local.tm_year) + 1900, local.tm_hour, local.tm_min);
-  return buffer;
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "%02d %.*s %04lld %02d:%02d", local.tm_mday,
+                    static_cast<int>(month.size()), month.data(),
+                    static_cast<long long>(local.tm_year) + 1900, local.tm_hour, local.tm_min);
+  return ShortText(std::string_view(buffer, n > 0 ? std::min(size_t(n), sizeof buffer - 1) : 0));
 }
 
-std::string formatText(const std::string& format, const std::string& a, const std::string& b) {
+ShortText formatText(std::string_view format, std::string_view a, std::string_view b) {
   // The menu's formats take only %s (and %% for a percent sign): each %s takes the next
   // argument, a then b, as printf would; any other % sequence stays as it is. The result is
   // cut at 159 bytes, as the 160-byte buffer it was printed into.
-  constexpr size_t kLimit = 159;
-  std::string result;
+  ShortText result;
   int next = 0;
-  for (size_t i = 0; i < format.size() && result.size() < kLimit; ++i) {
+  for (size_t i = 0; i < format.size() && result.size() < ShortText::kMax; ++i) {
     if (format[i] == '%' && i + 1 < format.size()) {
       if (format[i + 1] == 's') {
-        result += next == 0 ? a : next == 1 ? b : std::string();
+        result.append(next == 0 ? a : next == 1 ? b : std::string_view());
         ++next;
         ++i;
         continue;
       }
       if (format[i + 1] == '%') {
-        result += '%';
+        result.append('%');
         ++i;
         continue;
       }
     }
-    result += format[i];
+    result.append(format[i]);
   }
-  if (result.size() > kLimit) result.resize(kLimit);
   return result;
 }
 

@@ -445,6 +445,26 @@ TEST_F(GameRunner, AnUnwritableOutFailsTheRun) {
   EXPECT_NE(log.find("frame.png"), std::string::npos) << log;
 }
 
+// The picture and its CRT picture take their places together: when one of them cannot be written
+// (a folder stands at the CRT picture's name), an earlier run's picture is kept, with no temporary
+// file, and the run fails naming the file.
+TEST_F(GameRunner, AnOutWhoseCrtPictureCannotBeWrittenKeepsTheEarlierPicture) {
+  window.openGl = true;
+  const fs::path out = user.write("frame.png", "an earlier picture");
+  fs::create_directories(user / "frame_crt.png/inside");
+  files = app::gameRunFiles(runnertest::loadedData().data->root, out.string(), user.path());
+  ASSERT_TRUE(files.check());
+  ASSERT_TRUE(start());
+  pass();
+  int status = -1;
+  const std::string log = stderrOf([&] { status = runner->finish(out.string()); });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find("cannot write " + (user / "frame_crt.png").string()), std::string::npos)
+      << log;
+  EXPECT_EQ(slurp(out), "an earlier picture");
+  EXPECT_TRUE(testsupport::partFilesIn(user.path()).empty());
+}
+
 TEST_F(GameRunner, TheWindowsCloseButtonDuringAMenuEndsTheRunAfterThePass) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(enterGame());

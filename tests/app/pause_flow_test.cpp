@@ -4,15 +4,18 @@
 #include "app/pause_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/save_file.h"
+#include "core/files.h"
 #include "core/run_files.h"
 #include "support/checked_output.h"
 #include "support/log_capture.h"
@@ -218,7 +221,9 @@ TEST(PauseFlow, ALinkMadeAtAFilesNameDuringPlayIsRefusedWhenItIsWritten) {
     fs::create_symlink(target, link);
     const std::string log = stderrOf([&] { c.play(f.flow); });
     EXPECT_NE(log.find("[error] " + link.string() + " " + c.line), std::string::npos) << log;
-    if (c.notice != nullptr) EXPECT_EQ(f.flow.notice(), c.notice);
+    if (c.notice != nullptr) {
+      EXPECT_EQ(f.flow.notice(), c.notice);
+    }
     EXPECT_EQ(slurp(target), before);
     EXPECT_TRUE(fs::is_symlink(link));
   }
@@ -568,6 +573,27 @@ TEST(PauseFlow, GameStopped) {
   const std::string errors = stderrOf([&] { g.flow.gameStopped("stop", true, picture(kGreen)); });
   EXPECT_NE(errors.find("could not write " + (folder / "errors.log").string()), std::string::npos);
   EXPECT_EQ(g.flow.menu().screenName(), "message");
+}
+
+// A report that finds no room in errors.log (past the file-size limit, as on a full disk) is not
+// left in part: the file keeps its last whole line, and the log says it could not be written.
+TEST(PauseFlow, AGameStoppedReportWithoutRoomLeavesErrorsLogWithItsLastWholeLine) {
+  TempDir dir;
+  constexpr size_t kLimit = 1000;
+  const std::string earlier = std::string(kLimit - 11, 'e') + "\n";  // ten bytes short
+  dir.write("user/errors.log", earlier);
+  const fs::path errors = dir / "user/errors.log";
+  const auto report = [&] {
+    removeTemporaryFilesOnStop();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = kLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Flow f(dir / "user");
+    f.flow.gameStopped("area 12: a routine is not built yet", true, picture(kGreen));
+    std::exit(f.flow.menu().screenName() == "message" ? 0 : 1);
+  };
+  EXPECT_EXIT(report(), testing::ExitedWithCode(0), "could not write " + errors.string());
+  EXPECT_EQ(slurp(errors), earlier);
 }
 
 // A parchment whose every cell is one solid pattern of colour 1, to see where boxes go.

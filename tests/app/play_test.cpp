@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording.h"
 #include "app/save_file.h"
 #include "core/argb.h"
 #include "support/run_program.h"
@@ -211,14 +212,13 @@ TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
 
 // Ctrl+C and a termination request stay SDL's quit event, which ends the run in order with the
 // capture's frame table and sound whole; a hang-up ends the program by that signal, the capture's
-// temporary table and sound removed and the old ones kept. None leaves a temporary file.
+// temporary table and sound removed, so that no table takes its place. None leaves a temporary
+// file.
 TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir folder;
     const fs::path video = folder / "video";
-    folder.write("video/sound.wav", "the old sound");
-    folder.write("video/frames.tsv", "the old table");
     testsupport::StartedProgram program(
         testsupport::ovoroBinary(),
         words(folder.path(), {"--video", video.string(), "--quit-after-frames", "100000"}));
@@ -228,8 +228,8 @@ TEST_F(PlayRun, AStopLeavesNoTemporaryFile) {
     EXPECT_TRUE(testsupport::partFilesIn(video).empty());
     if (signal == SIGHUP) {
       EXPECT_EQ(run.signal, SIGHUP) << run.err;
-      EXPECT_EQ(slurp(video / "sound.wav"), "the old sound");
-      EXPECT_EQ(slurp(video / "frames.tsv"), "the old table");
+      EXPECT_FALSE(fs::exists(video / "sound.wav"));
+      EXPECT_FALSE(fs::exists(video / "frames.tsv"));
     } else {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_TRUE(contains(run.err, " of sound in " + video.string())) << run.err;
@@ -266,6 +266,35 @@ TEST_F(PlayRun, TheVideoCaptureWritesEveryFrameTheTableAndTheSound) {
       << run.err;
 }
 
+// A capture past the file-size limit ends the run with status 1 and one "cannot write" line for
+// the file that failed (a frame when the limit is below a picture, the sound when the pictures
+// fit), says the folder is incomplete, and leaves no table and no sound: they take their places
+// together, and only when the capture is whole.
+TEST_F(PlayRun, ACapturePastTheFileSizeLimitLeavesNoTableAndNoSound) {
+  struct Case {
+    int blocks;
+    const char* failing;
+  };
+  for (const Case& c : {Case{1, "frame_000000.png"}, Case{100, "sound.wav"}}) {
+    SCOPED_TRACE(c.failing);
+    testsupport::TempDir folder;
+    const fs::path video = folder / "video";
+    const ProgramRun run = testsupport::runUnderFileLimit(
+        testsupport::ovoroBinary(),
+        words(folder / "user", {"--video", video.string(), "--quit-after-frames", "30"}), c.blocks);
+    EXPECT_EQ(run.status, 1) << run.err;
+    // One line, not one for every frame.
+    EXPECT_EQ(run.err.find("cannot write"), run.err.rfind("cannot write")) << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] cannot write " + (video / c.failing).string() + "\n"))
+        << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] --video: " + video.string() + " is incomplete"))
+        << run.err;
+    EXPECT_FALSE(fs::exists(video / "sound.wav"));
+    EXPECT_FALSE(fs::exists(video / "frames.tsv"));
+    EXPECT_TRUE(testsupport::partFilesIn(video).empty());
+  }
+}
+
 TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
   // A plain file stands where a folder would have to be.
   const fs::path blocker = user.write("blocker", "not a folder");
@@ -283,7 +312,7 @@ TEST_F(PlayRun, AnOutputFileThatCannotBeWrittenEndsTheRunWithStatus1) {
     EXPECT_TRUE(contains(run.err, inside)) << run.err;
     if (c.args[0] == "--video") {
       // The capture that failed does not report its files as written.
-      EXPECT_TRUE(contains(run.err, "[error] cannot write " + inside + "/sound.wav")) << run.err;
+      EXPECT_TRUE(contains(run.err, "[error] cannot write " + inside + "/frames.tsv")) << run.err;
       EXPECT_TRUE(
           contains(run.err, "[error] --video: " + inside + " is incomplete: a write failed"))
           << run.err;
@@ -381,6 +410,27 @@ TEST_F(PlayRun, CtrlCInTheTerminalEndsTheGameWithStatus0AndClosesItsRecording) {
   ASSERT_FALSE(recorded.empty());
   EXPECT_TRUE(std::regex_match(recorded.back(), std::regex("end [0-9]+ the program closed")))
       << recorded.back();
+}
+
+// A hang-up ends the program by that signal, without the ordered close: the game's recording is
+// left up to its last change line without an end line, and playback reads it to there.
+TEST_F(PlayRun, AHangUpLeavesTheRecordingWithoutItsEndLine) {
+  testsupport::StartedProgram program(
+      testsupport::ovoroBinary(),
+      words(user.path(), {"--pads", std::string(kIntoTheGame) + ",200-100000:08"}));
+  ASSERT_TRUE(testsupport::waitUntil([&] {
+    const std::vector<fs::path> files = filesIn(user / "recordings");
+    return files.size() == 1 && recordingLines(files[0]).size() >= 6;  // a walk begun
+  }));
+  program.kill(SIGHUP);
+  const ProgramRun run = program.wait();
+  EXPECT_EQ(run.signal, SIGHUP) << run.err;
+  const fs::path file = filesIn(user / "recordings")[0];
+  const std::vector<std::string> recorded = recordingLines(file);
+  EXPECT_TRUE(std::regex_match(recorded.back(), std::regex("[0-9]+ S 08"))) << recorded.back();
+  const std::optional<app::InputRecording> read = app::readRecording(file);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->ticks.empty());
 }
 
 TEST_F(PlayRun, WithoutAVideoDriverTheRunEndsWithStatus1BeforeAnyPicture) {

@@ -5,6 +5,8 @@
 // as a README to bring up to date.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "support/demo_data.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +92,38 @@ std::string joined(const Block& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// The data section's word on the exported tables: without assets/data/rule_tables.json the game
+// and the modes that step it end with status 2; without assets/data/subgames/ they play (the game
+// and the bot end with 0, the menu check passes), each missing table named at the start.
+TEST(Readme, TheModesNeedTheTablesTheDataSectionSays) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    const char* removed;
+    int status;
+    const char* line;
+  };
+  for (const Case& c : {Case{"assets/data/rule_tables.json", 2, "rule_tables.json"},
+                        Case{"assets/data/subgames", 0, "subgames/sub2_screen.bin"}}) {
+    testsupport::TempDir dir;
+    const fs::path data = testsupport::copyDemoData(dir / "data");
+    fs::remove_all(data / c.removed);
+    const std::vector<std::vector<std::string>> modes = {
+        {"--user", (dir / "user").string(), "--quit-after-frames", "20"},
+        {"--bot", "3", "--ticks", "300", "--out", (dir / "bot.txt").string()},
+        {"--check-menu"},
+    };
+    for (const std::vector<std::string>& mode : modes) {
+      SCOPED_TRACE(std::string(c.removed) + " " + mode[0]);
+      std::vector<std::string> args = {"--data", data.string()};
+      args.insert(args.end(), mode.begin(), mode.end());
+      const testsupport::ProgramRun run = testsupport::runProgram(testsupport::ovoroBinary(), args);
+      EXPECT_EQ(run.status, c.status) << run.out << run.err;
+      EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    }
+  }
 }
 
 // The option tables are the tables whose first column is headed "option"; each row names one.

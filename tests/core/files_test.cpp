@@ -147,6 +147,32 @@ TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
 }
 
+// Files written together take their places all or none: more of them than a stop can find at
+// once, and one that cannot take its place (a folder stands there) leaves every old file whole,
+// no new one and no temporary file.
+TEST_F(FilesTest, FilesWrittenTogetherTakeTheirPlacesAllOrNone) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("file" + std::to_string(i));
+  dir.write("file3", "old");
+  fs::create_directories(dir / "file17/inner");
+  std::vector<std::string> texts;  // the bytes the list points at
+  for (const std::string& name : names) texts.push_back("new " + name);
+  std::vector<FileContent> files;
+  for (size_t i = 0; i < names.size(); ++i) {
+    files.push_back({testsupport::checkedOutput(dir / names[i]), texts[i]});
+  }
+  const std::string err = stderrOf([&] { EXPECT_FALSE(writeFilesTogether(files)); });
+  EXPECT_EQ(err, "[error] cannot write " + (dir / "file17").string() + "\n");
+  EXPECT_EQ(slurp(dir / "file3"), "old");
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
+
+  fs::remove_all(dir / "file17");
+  EXPECT_TRUE(writeFilesTogether(files));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(slurp(dir / names[i]), texts[i]);
+  EXPECT_EQ(testsupport::filesIn(dir.path()).size(), names.size());
+}
+
 // Stopped by Ctrl+C or a termination request, a program removes the temporary files of the
 // writers it has open and ends by that signal; the slots of the writers that finished before (more
 // than there are slots) were let go. Files already whole and the folders made stay.
@@ -186,6 +212,42 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
               "cannot write " + (dir / "big.bin").string());
   EXPECT_EQ(slurp(dir / "big.bin"), "before");
   EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 1u);
+}
+
+// A line appended past the file-size limit (as on a full disk) is not left in part: the file is
+// cut back to its last whole line and the append fails, by the crash handler's append as by the
+// file writer's append mode (errors.log). A line that ends at the limit fits.
+TEST_F(FilesTest, ALineAppendedPastTheFileSizeLimitIsCutOffAgain) {
+  constexpr size_t kLimit = 1000;
+  const std::string before = std::string(kLimit - 11, 'b') + "\n";  // ten bytes short
+  struct Case {
+    size_t size;  // of the line appended, its newline included
+    bool fits;
+  };
+  using Append = bool (*)(const fs::path& path, const std::string& line);
+  const Append appenders[] = {
+      [](const fs::path& path, const std::string& line) { return appendLine(path.c_str(), line); },
+      [](const fs::path& path, const std::string& line) {
+        FileWriter writer(testsupport::checkedOutput(path), FileWriter::Placing::kAppend);
+        return writer.opened() && writer.write(line) && writer.finish();
+      }};
+  for (const Append appendWith : appenders) {
+    for (const Case c : {Case{10, true}, Case{11, false}, Case{5000, false}}) {
+      SCOPED_TRACE(c.size);
+      TempDir dir;
+      dir.write("lines.log", before);
+      const std::string line = std::string(c.size - 1, 'l') + "\n";
+      const auto append = [&] {
+        removeTemporaryFilesOnStop();
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::exit(appendWith(dir / "lines.log", line) ? 0 : 1);
+      };
+      EXPECT_EXIT(append(), testing::ExitedWithCode(c.fits ? 0 : 1), "");
+      EXPECT_EQ(slurp(dir / "lines.log"), c.fits ? before + line : before);
+    }
+  }
 }
 
 TEST_F(FilesTest, MissingFileIsReportedByName) {

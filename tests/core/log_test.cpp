@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -39,6 +42,28 @@ int inChild(Body body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
+}
+
+// Runs body in a child process as inChild does; its wait status and what it wrote on standard
+// error.
+struct ChildRun {
+  int status = 0;
+  std::string err;
+};
+template <typename Body>
+ChildRun inChildKeepingStderr(Body body) {
+  int errors[2];
+  if (pipe(errors) != 0) return {};
+  ChildRun run;
+  run.status = inChild([&] {
+    dup2(errors[1], STDERR_FILENO);
+    body();
+  });
+  close(errors[1]);
+  char block[4096];
+  for (ssize_t n; (n = read(errors[0], block, sizeof block)) > 0;) run.err.append(block, size_t(n));
+  close(errors[0]);
+  return run;
 }
 
 const std::regex kCrashLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  crash: (.*)\n)");
@@ -104,6 +129,40 @@ TEST_F(LogTest, FailedOpenKeepsThePreviousLogFile) {
   EXPECT_NE(slurp(first).find("[info] still here"), std::string::npos);
 }
 
+// A log past the file-size limit (as on a full disk) keeps its last whole line, says once on
+// standard error that it could not be written, and takes no more lines; standard error takes
+// them all.
+TEST_F(LogTest, ALogPastTheFileSizeLimitEndsWithItsLastWholeLineAndSaysSoOnce) {
+  TempDir dir;
+  const auto path = dir / "ovoro.log";
+  constexpr rlim_t kLimit = 1000;
+  const auto [status, err] = inChildKeepingStderr([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    openLogFile(path);
+    for (int i = 0; i < 40; ++i) logMessage(kLogInfo, "line %02d of the run", i);
+  });
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  const std::string log = slurp(path);
+  EXPECT_GT(log.size(), kLimit - 100);
+  EXPECT_LE(log.size(), kLimit);
+  ASSERT_TRUE(log.ends_with("\n")) << log;
+  const std::vector<std::string> lines = testsupport::linesOf(log);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "[info] line %02zu of the run", i);
+    EXPECT_TRUE(lines[i].ends_with(expected)) << lines[i];
+  }
+  const std::string line = "[error] could not write the log file " + path.string() +
+                           " (File too large): it ends with its last whole line, the lines after "
+                           "it are on standard error only\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find("could not write"), err.rfind("could not write")) << err;
+  EXPECT_NE(err.find("[info] line 39 of the run\n"), std::string::npos) << err;
+}
+
 TEST_F(LogTest, SegmentationFaultWritesOneCrashLineAndEndsBySignal) {
   TempDir dir;
   int status = inChild([&] {
@@ -118,6 +177,34 @@ TEST_F(LogTest, SegmentationFaultWritesOneCrashLineAndEndsBySignal) {
   ASSERT_TRUE(std::regex_match(errors, m, kCrashLine)) << errors;
   EXPECT_EQ(m[1], "signal 11");
   EXPECT_NE(slurp(dir / "ovoro.log").find("  crash: signal 11\n"), std::string::npos);
+}
+
+// A crash line that finds no room (past the file-size limit, as on a full disk) is not left in
+// part in errors.log nor in the log: each keeps its last whole line, and standard error still
+// takes the crash line.
+TEST_F(LogTest, ACrashLineWithoutRoomLeavesEachFileWithItsLastWholeLine) {
+  TempDir dir;
+  constexpr rlim_t kLimit = 1000;
+  const std::string earlier = std::string(kLimit - 11, 'e') + "\n";  // ten bytes short
+  dir.write("errors.log", earlier);
+  const auto log = dir / "ovoro.log";
+  const auto [status, err] = inChildKeepingStderr([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    openLogFile(log);
+    // One line ending a few bytes short of the limit: "YYYY-MM-DD HH:MM:SS [info] TEXT\n".
+    const size_t frame = std::strlen("YYYY-MM-DD HH:MM:SS [info] \n");
+    logMessage(kLogInfo, "%s", std::string(kLimit - 5 - frame, 'l').c_str());
+    installCrashHandlers(dir.path());
+    crashOnPurpose();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  EXPECT_EQ(slurp(dir / "errors.log"), earlier);
+  const std::string written = slurp(log);
+  EXPECT_EQ(written.size(), kLimit - 5);
+  EXPECT_TRUE(written.ends_with("lllll\n")) << written;
+  EXPECT_NE(err.find("  crash: signal 11\n"), std::string::npos) << err;
 }
 
 TEST_F(LogTest, UncaughtExceptionWritesExactlyOneTerminateLine) {

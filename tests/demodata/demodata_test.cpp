@@ -63,6 +63,23 @@ TEST(DemoData, CommittedFilesAreWhatTheGeneratorWrites) {
   }
 }
 
+// The files of a run take their places together: a run that fails past the file-size limit (the
+// small files fit, world.json does not) leaves the folder's old files whole and adds none.
+TEST(DemoData, AFailedRunLeavesTheOldFilesWhole) {
+  testsupport::TempDir out;
+  out.write("world/world.json", "the old world");
+  out.write("assets/text/en.json", "the old texts");
+  const std::set<std::string> before = dataFiles(out.path());
+  const testsupport::ProgramRun run = testsupport::runUnderFileLimit(
+      fs::path(OVORO_BINARY_DIR) / "ovoro_demodata", {out.path().string()}, 64);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("[error] cannot write " + out.path().string() + "/"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(dataFiles(out.path()), before);  // no new file, no temporary file
+  EXPECT_EQ(testsupport::slurp(out / "world/world.json"), "the old world");
+  EXPECT_EQ(testsupport::slurp(out / "assets/text/en.json"), "the old texts");
+}
+
 TEST(DemoData, WorldLoadsWithTheLayoutTheGameExpects) {
   std::optional<world::World> w = loadWorld(kSource);
   ASSERT_TRUE(w.has_value());

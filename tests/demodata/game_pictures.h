@@ -2,7 +2,7 @@
 // area has, and the lightness measures the looks checks take of it: a colour's relative luminance
 // as a screen shows it, the contrast ratio of two of them, and how much of a thing drawn into a
 // picture stands out from what lies round it. Shared by the checks of what signs, ways down,
-// dangers and the sea's bubbles look like.
+// dangers, the sea's bubbles and the swap puzzle's cursor look like.
 #pragma once
 
 #include <algorithm>
@@ -122,19 +122,25 @@ inline std::optional<render::Frame> areaPicture(const sim::Simulation& game, int
   return render::renderGameFrame(*demo, state, {});
 }
 
+// The picture of a game in a sub-game, drawing `calls` alone.
+inline std::optional<render::Frame> subgamePicture(
+    const sim::GameState& state, const std::vector<sim::Simulation::SpriteCall>& calls) {
+  static std::optional<Data> demo = testsupport::demoData();
+  if (!demo) return std::nullopt;
+  return render::renderSubgameFrame(*demo, state, calls);
+}
+
 // The picture of the sea (a game in sub-game 2) with its camera at height `camera` (the trench's
 // y at the top of the screen, 0..1855), under palette variant `time`, drawing `calls` alone.
 inline std::optional<render::Frame> seaPicture(
     const sim::Simulation& sea, int64_t camera, int time,
     const std::vector<sim::Simulation::SpriteCall>& calls) {
   constexpr uint32_t kSeaCamera = 0x9110;
-  static std::optional<Data> demo = testsupport::demoData();
-  if (!demo) return std::nullopt;
   sim::Simulation state = sea;
   state.writeSubWord(kSeaCamera, camera);
   state.palette_variant = static_cast<decltype(state.palette_variant)>(time);
   state.palette_fading = 0;
-  return render::renderSubgameFrame(*demo, state, calls);
+  return subgamePicture(state, calls);
 }
 
 }  // namespace demopictures

@@ -4,18 +4,22 @@
 // and 175 points (350 and no life at six lives) and puts the hero back where he stood; the loss
 // costs no life and brings the saved music back; the code menu opens again at the row; the game
 // runs on afterwards. Also the demo neighbour lists: real neighbours, two different ones among
-// the seven words the shuffle draws from.
+// the seven words the shuffle draws from; and the cursor's corners, which frame a piece evenly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "demodata/demo_rom_fixture.h"
+#include "demodata/game_pictures.h"
+#include "demodata/subgame_play.h"
 #include "sim/simulation.h"
 #include "support/tick_pictures.h"
 
@@ -245,6 +249,60 @@ TEST_F(SwapPuzzleRun, CodeMenuRowsZeroAndOneAreWonAndLostAndTheMenuComesBack) {
       EXPECT_EQ(game.front, 5);
     }
   }
+}
+
+// The cursor frames its piece evenly: in the puzzle's own picture, with the box resting on a slot,
+// the corners' pixels stand as far out from the piece on the left as on the right, and above as
+// below, outside the piece, at the box the routine keeps (a resting box lies 10 pixels left of
+// and above its piece and 44 x 36 in size, while the piece is 40 x 32).
+TEST_F(SwapPuzzleRun, TheCursorsCornersFrameThePieceEvenly) {
+  constexpr int64_t kCornerTags[4] = {0x00CE18, 0x00CE2A, 0x00CE3C, 0x00CE4E};
+  subgameplay::Play play{Simulation(*world, *rom)};
+  ASSERT_TRUE(subgameplay::chooseCodeMenuRow(play, 1)) << play.game.stopReason;
+  Simulation& game = play.game;
+  // the shuffle played out, then the cursor one slot right and one down, come to rest
+  ASSERT_TRUE(play.until(0, 2000, [&] { return game.sub_phase == 1; }));
+  for (uint8_t pad : {sim::kPadRight, sim::kPadDown}) {
+    ASSERT_TRUE(play.vblank(pad));
+    ASSERT_TRUE(play.until(0, 100, [&] { return game.readSubWord(kCursorState) == 0; }));
+  }
+  ASSERT_TRUE(play.vblank(0));
+  const int64_t slot = game.readSubWord(kCursor);
+  ASSERT_EQ(slot, 5);
+  std::vector<Simulation::SpriteCall> corners;
+  for (const Simulation::SpriteCall& call : game.spriteCalls) {
+    if (std::find(std::begin(kCornerTags), std::end(kCornerTags), call.tag) !=
+        std::end(kCornerTags))
+      corners.push_back(call);
+  }
+  ASSERT_EQ(corners.size(), 4u);
+  const std::optional<render::Frame> bare = demopictures::subgamePicture(game, {});
+  const std::optional<render::Frame> framed = demopictures::subgamePicture(game, corners);
+  ASSERT_TRUE(bare && framed);
+  // the piece on the screen: sprite coordinates less 128
+  const int left = static_cast<int>(40 * (slot % 4) + 160 - 128);
+  const int top = static_cast<int>(32 * (slot / 4) + 144 - 128);
+  const int right = left + 39, bottom = top + 31;
+  int minX = bare->width, maxX = -1, minY = bare->height, maxY = -1, inside = 0;
+  for (int y = 0; y < bare->height; ++y) {
+    for (int x = 0; x < bare->width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(bare->width) + x;
+      if (bare->pixels[at] == framed->pixels[at]) continue;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+      inside += x >= left && x <= right && y >= top && y <= bottom ? 1 : 0;
+    }
+  }
+  ASSERT_GE(maxX, 0) << "the corners draw nothing";
+  const int outLeft = left - minX, outRight = maxX - right;
+  const int outTop = top - minY, outBottom = maxY - bottom;
+  EXPECT_EQ(outLeft, outRight) << "out on the left " << outLeft << ", on the right " << outRight;
+  EXPECT_EQ(outTop, outBottom) << "out at the top " << outTop << ", at the bottom " << outBottom;
+  EXPECT_EQ(outLeft, outTop) << "out at the sides " << outLeft << ", above " << outTop;
+  EXPECT_GT(outLeft, 0);
+  EXPECT_EQ(inside, 0) << "pixels of the corners over the piece";
 }
 
 }  // namespace

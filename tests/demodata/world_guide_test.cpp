@@ -1,17 +1,21 @@
 // How the demo world tells the player where to go: the boards that the action button reads
 // stand where it reads them and say something in every language, no text but the help screen's
 // names a button of the console's pad, every sign reads at every time of day, what waits for an
-// object has a sign beside it, the way up and out of the sea is told on the kitchen's board and
-// shown where the carrier takes the hero to it, and the count of stars left, shown when a star is
-// taken, can be read while it rests.
+// object has a sign beside it, each game within the game that a screen can tell of is told where
+// it begins (its goal, its moves and its end), the way up and out of the sea is told on the
+// kitchen's board and shown where the carrier takes the hero to it, and the count of stars left,
+// shown when a star is taken, can be read while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -45,6 +49,19 @@ std::optional<Texts> readTexts(const std::filesystem::path& root, const char* la
   }
   return texts;
 }
+
+// The text a numbered screen shows, when the entries hold it.
+std::optional<std::string> screenText(const Texts& texts, int64_t screen) {
+  if (screen < 0 || static_cast<size_t>(screen) >= texts.entries.size()) return std::nullopt;
+  const int64_t m = texts.entries[static_cast<size_t>(screen)];
+  if (m < 0 || static_cast<size_t>(m) >= texts.messages.size()) return std::nullopt;
+  return texts.messages[static_cast<size_t>(m)];
+}
+
+// A sign's foot in an area's map (the block under every board and picture sign), and how near a
+// sign stands to what it tells of: five blocks either side.
+constexpr uint8_t kSignFoot = 20;
+constexpr int64_t kNear = 160;
 
 // The words of a text that name one of the pad's buttons: START, B or C on their own, or A on
 // its own where it is no article (not followed by a word).
@@ -93,7 +110,55 @@ TEST(DemoWorldGuide, NoTextButTheHelpScreensNamesAButton) {
   }
 }
 
-using DemoWorldGuideRom = DemoRomTest;
+// Where a numbered screen is met: the hero put down on the floor of an area at x, in a new game
+// made ready by `prepare`, presses `pad` once (the action button at a board) or holds it (a walk
+// to a guard) until a screen begins.
+struct Meeting {
+  int area;
+  int x;
+  uint8_t pad;
+  void (*prepare)(sim::Simulation&);
+};
+
+class DemoWorldGuideRom : public DemoRomTest {
+ protected:
+  // The numbered screen the meeting brings up, -1 for none (or a failure at a stop).
+  int64_t screenMet(const Meeting& m) {
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    if (!game.newGame(0) || !game.teleport(m.area, m.x, 152)) {
+      ADD_FAILURE() << "area " << m.area << ": " << game.stopReason;
+      return -1;
+    }
+    if (m.prepare) m.prepare(game);
+    int64_t tick = 1;
+    for (; tick < 40; ++tick) game.step(0, tick);
+    for (int k = 0; k < 300 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
+      game.step(k == 0 || m.pad != sim::kPadB ? m.pad : 0, tick++);
+    }
+    EXPECT_EQ(game.stopReason, "") << "area " << m.area;
+    return game.screen_kind == 1 ? game.screen_event : -1;
+  }
+
+  // The middle of a place (a ROM rectangle) along x.
+  int placeMiddle(uint32_t rect) const {
+    return static_cast<int>(rom->readSignedWord(rect) + rom->readSignedWord(rect + 4) / 2);
+  }
+
+  // Whether a sign stands in the area with its middle within kNear of x.
+  bool signNear(int area, int64_t x) const {
+    const world::Area* a = world->area(area);
+    if (a == nullptr) return false;
+    for (size_t column = 0; column < a->map.size(); ++column) {
+      const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
+      for (size_t row = 1; row < a->map[column].size(); ++row) {
+        if (a->map[column][row] == kSignFoot && middle >= x - kNear && middle <= x + kNear)
+          return true;
+      }
+    }
+    return false;
+  }
+};
 
 // Where the action button reads a board: the area, its place (a ROM rectangle) and the screen it
 // shows there in a new game.
@@ -119,9 +184,7 @@ TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEv
   }
   std::set<int> boards;
   for (const ReadingPlace& place : kReadingPlaces) {
-    const int x = static_cast<int>(rom->readSignedWord(place.rect));
-    const int w = static_cast<int>(rom->readSignedWord(place.rect + 4));
-    const int centre = x + w / 2;
+    const int centre = placeMiddle(place.rect);
     const world::Area* area = world->area(place.area);
     ASSERT_NE(area, nullptr) << place.area;
     // The board stands over the floor in the middle of the place: a block of its own, drawn, with
@@ -139,27 +202,12 @@ TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEv
     boards.insert(block);
 
     // The hero in the middle of the place presses the action button: the board's screen.
-    sim::Simulation game(*world, *rom);
-    game.refresh_hz = 50;
-    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
-    ASSERT_TRUE(game.teleport(place.area, centre - 10, 152)) << game.stopReason;
-    int64_t tick = 1;
-    for (; tick < 40; ++tick) game.step(0, tick);
-    game.step(sim::kPadB, tick++);
-    for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
-      game.step(0, tick++);
-    }
-    ASSERT_EQ(game.stopReason, "") << place.area;
-    EXPECT_EQ(game.screen_kind, 1) << "area " << place.area;
-    EXPECT_EQ(game.screen_event, place.screen) << "area " << place.area;
+    EXPECT_EQ(screenMet({place.area, centre - 10, sim::kPadB, nullptr}), place.screen)
+        << "area " << place.area;
     for (size_t l = 0; l < texts.size(); ++l) {
-      const std::vector<int64_t>& entries = texts[l].entries;
-      ASSERT_LT(static_cast<size_t>(place.screen), entries.size());
-      const int64_t m = entries[static_cast<size_t>(place.screen)];
-      ASSERT_GE(m, 0);
-      ASSERT_LT(static_cast<size_t>(m), texts[l].messages.size());
-      EXPECT_NE(texts[l].messages[static_cast<size_t>(m)].find_first_not_of('\n'),
-                std::string::npos)
+      const std::optional<std::string> text = screenText(texts[l], place.screen);
+      ASSERT_TRUE(text) << kLanguages[l] << ": screen " << place.screen;
+      EXPECT_NE(text->find_first_not_of('\n'), std::string::npos)
           << kLanguages[l] << ": screen " << place.screen << " says nothing";
     }
   }
@@ -170,7 +218,6 @@ TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEv
 // light and its picture's lines dark against it (a board is drawn in the tiles' own colours, which
 // the times of day leave alone), so it reads on a bright sky and at night alike.
 TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
-  constexpr uint8_t kSignFoot = 20;
   constexpr int kScreenWidth = 320;
   constexpr double kLightFace = 0.5;
   constexpr double kLinesContrast = 7.0;
@@ -219,8 +266,6 @@ TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
 // once its handle (object 25, lying in the same area) is let go in its cage, and area 47's
 // machine, which stops burning once a lantern is let go before it (its place, ROM A886h).
 TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
-  constexpr uint8_t kSignFoot = 20;
-  constexpr int64_t kNear = 160;  // five blocks either side
   constexpr int kLiftHandle = 25;
   constexpr uint32_t kLanternPlace = 0xA886;
   struct Waiting {
@@ -234,18 +279,115 @@ TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
        "the lantern's place before the machine"},
   };
   for (const Waiting& w : waiting) {
-    const world::Area* a = world->area(w.area);
-    ASSERT_NE(a, nullptr);
-    bool shown = false;
-    for (size_t column = 0; column < a->map.size(); ++column) {
-      for (size_t row = 1; row < a->map[column].size(); ++row) {
-        const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
-        shown = shown || (a->map[column][row] == kSignFoot && middle >= w.x - kNear &&
-                          middle <= w.x + kNear);
+    EXPECT_TRUE(signNear(w.area, w.x)) << "area " << w.area << ": no sign within " << kNear
+                                       << " pixels of " << w.what << " (x " << w.x << ")";
+  }
+  EXPECT_FALSE(rom->readFailed());
+}
+
+// Whether a text holds a word (or words) as a whole, in either case: bounded by what is no letter.
+bool namesWord(const std::string& text, const std::string& word) {
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return t;
+  };
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80) != 0;
+  };
+  const std::string t = lower(text), w = lower(word);
+  for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) {
+    const size_t end = at + w.size();
+    if ((at == 0 || !letter(t[at - 1])) && (end == t.size() || !letter(t[end]))) return true;
+  }
+  return false;
+}
+
+// What each game within the game asks is told where the player enters it: a sign stands within
+// five blocks of the place where the game begins, the screens met there come up as the player
+// meets them, and each says in every language the game's goal, its moves (by the action: no text
+// but the help screen's names a button) and what ends it, by the words below. The swap puzzle
+// begins where its stone is taken up, a few steps from the old stones' board (screens 1 and 3,
+// before and after the figure there wakes): the picture put in order, the frame moved with the
+// pad and the use button held before the pad is pushed, the hourglass. The villain's tower begins
+// beyond the last hall's guard (x 1259), who tells what it asks while stars are missing (screen
+// 13), as does the screen of the last star found (14), after which he lets the hero by: the top,
+// a walk and jumps, the villain beaten. The minecart (where area 16's routine hides the hero in
+// the cart), the sea (where area 31's carrier takes him) and archery (area 18's place 7F46h) begin
+// in areas whose routines and place actions show no screen: there a picture sign stands, and no
+// screen can tell them.
+TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
+  constexpr int kPuzzleStone = 22;
+  constexpr uint32_t kOldStonesBoard = 0x4F78;  // also their altar (A3BCh)
+  const int board = placeMiddle(kOldStonesBoard) - 10;
+  constexpr int64_t kTowerBegins = 1259;
+  constexpr int64_t kCartBegins = 125;
+  constexpr int64_t kSeaBegins = 1157;
+  constexpr uint32_t kArcheryPlace = 0x7F46;
+  struct Told {
+    const char* language;
+    std::vector<const char*> goal, moves, end;
+  };
+  struct Screen {
+    Meeting meeting;
+    int64_t screen;
+  };
+  struct Guide {
+    const char* game;
+    int area;
+    int64_t begins;
+    std::vector<Screen> screens;
+    std::vector<Told> told;
+  };
+  const Guide guides[] = {
+      {"the swap puzzle",
+       26,
+       object(kPuzzleStone).x,
+       {{{26, board, sim::kPadB, nullptr}, 1},
+        {{26, board, sim::kPadB, [](sim::Simulation& g) { g.flag_82d6 = 0xFF; }}, 3}},
+       {{"en", {"picture", "order"}, {"pad", "hold", "use button"}, {"hourglass"}},
+        {"fr", {"image", "ordre"}, {"croix", "tiens", "utiliser"}, {"sablier"}},
+        {"de", {"Bild", "ordne"}, {"Kreuz", "Halte", "Benutzen"}, {"Sanduhr"}},
+        {"es", {"dibujo", "ordena"}, {"cruceta", "Mantén", "usar"}, {"reloj de arena"}},
+        {"it", {"figura", "ordine"}, {"croce", "Tieni premuto", "usare"}, {"clessidra"}}}},
+      {"the villain's tower",
+       49,
+       kTowerBegins,
+       {{{49, 1150, sim::kPadRight, nullptr}, 13},
+        {{49, 1128, 0, [](sim::Simulation& g) { g.stars_left = 0; }}, 14}},
+       {{"en", {"tower", "top"}, {"walk", "jump"}, {"beaten"}},
+        {"fr", {"tour", "haut"}, {"marche", "saute"}, {"vaincu"}},
+        {"de", {"Turm", "Oben"}, {"lauf", "spring"}, {"besiegt"}},
+        {"es", {"torre", "arriba"}, {"camina", "salta"}, {"vencido"}},
+        {"it", {"torre", "cima"}, {"cammina", "salta"}, {"sconfitto"}}}},
+      {"the minecart", 16, kCartBegins, {}, {}},
+      {"the sea", 31, kSeaBegins, {}, {}},
+      {"archery", 18, placeMiddle(kArcheryPlace), {}, {}},
+  };
+  for (const Guide& guide : guides) {
+    SCOPED_TRACE(guide.game);
+    EXPECT_TRUE(signNear(guide.area, guide.begins))
+        << "area " << guide.area << ": no sign within " << kNear << " pixels of x " << guide.begins;
+    for (const Screen& s : guide.screens) {
+      EXPECT_LE(std::abs(s.meeting.x - guide.begins), kNear) << "screen " << s.screen;
+      EXPECT_EQ(screenMet(s.meeting), s.screen)
+          << "area " << s.meeting.area << " x " << s.meeting.x;
+      ASSERT_EQ(guide.told.size(), std::size(kLanguages));
+      for (const Told& told : guide.told) {
+        std::optional<Texts> texts = readTexts(kDemoSource, told.language);
+        ASSERT_TRUE(texts) << told.language;
+        const std::optional<std::string> text = screenText(*texts, s.screen);
+        ASSERT_TRUE(text) << told.language << ": screen " << s.screen;
+        for (const auto& [what, words] :
+             {std::pair{"goal", told.goal}, std::pair{"moves", told.moves},
+              std::pair{"end", told.end}}) {
+          for (const char* word : words) {
+            EXPECT_TRUE(namesWord(*text, word))
+                << told.language << ": screen " << s.screen << " does not tell the " << what << " ("
+                << word << "): " << *text;
+          }
+        }
       }
     }
-    EXPECT_TRUE(shown) << "area " << w.area << ": no sign within " << kNear << " pixels of "
-                       << w.what << " (x " << w.x << ")";
   }
   EXPECT_FALSE(rom->readFailed());
 }
@@ -267,15 +409,12 @@ TEST_F(DemoWorldGuideRom, TheKitchensBoardTellsTheSeasWayUpInEveryLanguage) {
   for (const Words& w : kWayUp) {
     std::optional<Texts> texts = readTexts(kDemoSource, w.language);
     ASSERT_TRUE(texts) << w.language;
-    ASSERT_LT(static_cast<size_t>(kKitchensBoard), texts->entries.size());
-    const int64_t m = texts->entries[static_cast<size_t>(kKitchensBoard)];
-    ASSERT_GE(m, 0);
-    ASSERT_LT(static_cast<size_t>(m), texts->messages.size());
-    const std::string& board = texts->messages[static_cast<size_t>(m)];
+    const std::optional<std::string> board = screenText(*texts, kKitchensBoard);
+    ASSERT_TRUE(board) << w.language;
     for (const char* word : w.words) {
-      EXPECT_NE(board.find(word), std::string::npos)
+      EXPECT_NE(board->find(word), std::string::npos)
           << w.language << ": the kitchen's board does not name the sea's " << word << ": "
-          << board;
+          << *board;
     }
   }
 }
@@ -285,10 +424,8 @@ TEST_F(DemoWorldGuideRom, TheKitchensBoardTellsTheSeasWayUpInEveryLanguage) {
 // sea's smallest bubble as the sea draws it (its outline: drawn where the bubble is, the face's
 // own colour round it), the thing he rides up.
 TEST_F(DemoWorldGuideRom, TheSeasWayUpIsShownWhereTheCarrierTakesTheHero) {
-  constexpr uint8_t kSignFoot = 20;
   constexpr int kCarrierArea = 31;
   constexpr int64_t kTakenFrom = 1157;
-  constexpr int64_t kNear = 160;
   constexpr int kScreenWidth = 320;
   constexpr uint32_t kBubbleLooks = 0xFC28;  // the frame list of size 0 first
   constexpr int kBubble = 8;

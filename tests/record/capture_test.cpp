@@ -90,7 +90,9 @@ TEST(VideoCapture, WritesPicturesTableAndTheSoundOfEachFrame) {
   EXPECT_TRUE(sounding);
 }
 
-TEST(VideoCapture, RemembersEveryWriteThatFailed) {
+// The first write that fails ends the capture (the run goes on): nothing more is written, the old
+// table and sound stay as they were, and the end says the folder is incomplete.
+TEST(VideoCapture, TheFirstFailedWriteEndsTheCaptureAndKeepsTheOldTableAndSound) {
   TempDir dir;
   audio::Sound silent(VideoCapture::kSampleRate);  // not loaded: adds nothing
   dir.write("blocker", "a file where the folder should be");
@@ -100,30 +102,40 @@ TEST(VideoCapture, RemembersEveryWriteThatFailed) {
     VideoCapture capture(folder, files);
     EXPECT_TRUE(capture.failed());
     capture.captureFrame(smallImage(0xFF102030u), 0, silent);
-    EXPECT_EQ(capture.frameCount(), 1);  // the run goes on
+    EXPECT_EQ(capture.frameCount(), 0);
     EXPECT_FALSE(capture.finish());
   });
   EXPECT_NE(log.find("cannot write " + (folder / "frames.tsv").string()), std::string::npos);
-  EXPECT_NE(log.find("cannot write " + (folder / "sound.wav").string()), std::string::npos);
-  // The end says the folder is incomplete instead of reporting the files as written.
+  EXPECT_EQ(log.find("frame_000000.png"), std::string::npos) << log;
+  EXPECT_EQ(log.find("sound.wav"), std::string::npos) << log;
   EXPECT_NE(log.find("[error] --video: " + folder.string() +
-                     " is incomplete: a write failed (1 frames and 0.0 s of sound captured)"),
+                     " is incomplete: a write failed (0 frames and 0.0 s of sound captured)"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("of sound in"), std::string::npos) << log;
 
-  // A picture alone that cannot be written marks the capture failed too.
+  // A picture that cannot be written (its name taken by a folder) ends the capture there: one
+  // line for it, no later picture, and the old table and sound kept.
   const auto good = dir / "good";
+  dir.write("good/frames.tsv", "the old table");
+  dir.write("good/sound.wav", "the old sound");
   std::filesystem::create_directories(good / "frame_000001.png");
   const RunFiles goodFiles = videoFiles(good);
   VideoCapture capture(good, goodFiles);
   capture.captureFrame(smallImage(0xFF000000u), 0, silent);
   EXPECT_FALSE(capture.failed());
-  stderrOf([&] { capture.captureFrame(smallImage(0xFF000000u), 0, silent); });
+  log = stderrOf([&] {
+    for (int i = 0; i < 3; ++i) capture.captureFrame(smallImage(0xFF000000u), 0, silent);
+  });
   EXPECT_TRUE(capture.failed());
+  EXPECT_EQ(capture.frameCount(), 1);
+  EXPECT_EQ(log, "[error] cannot write " + (good / "frame_000001.png").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(good / "frame_000002.png"));
   log = stderrOf([&] { EXPECT_FALSE(capture.finish()); });
   EXPECT_NE(log.find(good.string() + " is incomplete"), std::string::npos) << log;
-  EXPECT_EQ(slurp(good / "frames.tsv"), "frame\ttick\n0\t0\n1\t0\n");
+  EXPECT_EQ(slurp(good / "frames.tsv"), "the old table");
+  EXPECT_EQ(slurp(good / "sound.wav"), "the old sound");
+  EXPECT_TRUE(testsupport::partFilesIn(good).empty());
 }
 
 TEST(WriteWav, NoSoundIsAHeaderWithSizes36And0) {

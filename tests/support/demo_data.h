@@ -1,5 +1,5 @@
-// The committed demo data loaded into a data record with its ROM view, as main loads it (header
-// only: the suites that use it link the libraries it needs).
+// The committed demo data loaded into a data record with its ROM view, as main loads it, and
+// copied into a folder (header only: the suites that use it link the libraries it needs).
 #pragma once
 
 #include <filesystem>
@@ -20,6 +20,17 @@ inline std::optional<Data> demoData() {
   data.romView = sim::loadRomView(kDemoData, data.world);
   if (!data.romView) return std::nullopt;
   return data;
+}
+
+// A copy of the demo data's world/ and assets/ in the folder (made when missing), for a run that
+// must see a data folder changed or must write beside it; the folder.
+inline std::filesystem::path copyDemoData(const std::filesystem::path& folder) {
+  for (const char* part : {"world", "assets"}) {
+    std::filesystem::create_directories(folder / part);
+    std::filesystem::copy(kDemoData / part, folder / part,
+                          std::filesystem::copy_options::recursive);
+  }
+  return folder;
 }
 
 }  // namespace testsupport

@@ -229,6 +229,46 @@ TEST_F(Recorder, TheFixturesRecordAgainByteForByteFromTheScript) {
   expectSameFiles(dir.path(), kFixtures);
 }
 
+// A golden folder that already holds goldens (of a longer run, another script) is refused before
+// anything is written: the new goldens would not replace them all, and the stale ones would fail
+// the new trace's replay. A folder of other files, or of sub-folders named like goldens, is taken.
+TEST_F(Recorder, AGoldenFolderHoldingGoldensOfAnotherRunIsRefused) {
+  testsupport::TempDir dir;
+  auto walk = [&](const char* out, const std::filesystem::path& frames, uint8_t pad) {
+    app::TraceRecording run;
+    run.out = dir / out;
+    run.frames = frames;
+    run.pictureEvery = 10;
+    run.newGame = true;
+    run.maxTicks = 30;
+    run.pads = [pad](int64_t, int64_t, char) -> uint8_t { return pad; };
+    return run;
+  };
+  int status = -1;
+  std::string out = stdoutOf([&] { status = app::recordTrace(*data_, walk("A", dir / "F", 8)); });
+  ASSERT_EQ(status, 0) << out;
+  const std::map<std::string, std::string> goldens = filesBelow(dir / "F");
+  ASSERT_TRUE(goldens.contains("row_00011.png"));
+
+  const std::string err = testsupport::stderrOf(
+      [&] { out = stdoutOf([&] { status = app::recordTrace(*data_, walk("B", dir / "F", 4)); }); });
+  EXPECT_EQ(status, 2) << out << err;
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("[error] " + (dir / "F").string() +
+                     " holds the goldens of another run (row_00011.json): record into a folder "
+                     "without goldens\n"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "B"));
+  EXPECT_EQ(filesBelow(dir / "F"), goldens);
+
+  dir.write("G/notes.txt", "not a golden");
+  std::filesystem::create_directories(dir / "G" / "row_00001.png");
+  out = stdoutOf([&] { status = app::recordTrace(*data_, walk("C", dir / "G", 4)); });
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "G" / "row_00011.png"));
+}
+
 TEST_F(Recorder, ALanguageWithoutTextsIsRefusedWithTheUsage) {
   testsupport::TempDir dir;
   for (const char* language : {"-1", "5", "9"}) {

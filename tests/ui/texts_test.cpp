@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/data.h"
@@ -104,14 +105,14 @@ TEST(Texts, FormatTextTakesTwoStrings) {
 
 // The printf conversions of a text, in order: "%", flags, width and precision, then the letter
 // (or a second "%").
-std::vector<std::string> conversions(const std::string& text) {
+std::vector<std::string> conversions(std::string_view text) {
   std::vector<std::string> found;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') continue;
     size_t end = i + 1;
     while (end < text.size() && std::strchr("-+ #0123456789.", text[end]) != nullptr) ++end;
     if (end < text.size()) {
-      found.push_back(text.substr(i, end - i + 1));
+      found.emplace_back(text.substr(i, end - i + 1));
       i = end;
     }
   }
@@ -134,7 +135,7 @@ TEST(Texts, TranslationsKeepTheEnglishConversionsInOrder) {
 }
 
 // The characters of a UTF-8 text, each as its bytes, the printf conversions left out.
-std::vector<std::string> characters(const std::string& text) {
+std::vector<std::string> characters(std::string_view text) {
   std::vector<std::string> found;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd')) {
@@ -150,7 +151,7 @@ std::vector<std::string> characters(const std::string& text) {
     } else if (lead >= 0xC0) {
       length = 2;
     }
-    found.push_back(text.substr(i, length));
+    found.emplace_back(text.substr(i, length));
     i += length;
   }
   return found;

@@ -87,8 +87,10 @@ void addHazards() {
 
 void addPlaces() {
   // The places where the action button reads a board (world_content.cpp stands the boards in
-  // them): the old stones' at their altar, the machine's clear of the objects lying about.
-  rect("a26_place", 0x4F78, 400, 120, 80, 70);
+  // them): the old stones' (which is also their altar, A3BCh) a few steps right of the puzzle
+  // stone it tells of, clear of where the stone is picked up; the machine's clear of the objects
+  // lying about.
+  rect("a26_place", 0x4F78, 840, 120, 80, 70);
   rect("a28_place", 0x4F80, 580, 120, 64, 56);
   rect("a17_place", 0x4F88, 1400, 120, 64, 56);
   // The rope places and the ropes they put out (pivot x, pivot y, angle, release angle, last
@@ -137,7 +139,7 @@ void addPlaces() {
   rect("a29_place_b", 0xA2E8, 1400, 120, 80, 70);
   rect("a28_place_a", 0xA36E, 300, 120, 80, 70);
   rect("a28_place_b", 0xA376, 700, 120, 80, 70);
-  rect("a26_altar", 0xA3BC, 400, 120, 80, 70);
+  rect("a26_altar", 0xA3BC, 840, 120, 80, 70);
   rect("a26_throw", 0xA4F6, 200, 120, 80, 70);
   rect("a18_place_a", 0xA53A, 1700, 100, 80, 90);
   rect("a18_place_b", 0xA5CA, 900, 120, 80, 70);

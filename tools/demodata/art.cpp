@@ -1,7 +1,9 @@
 #include "art.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "core/cells.h"
 #include "core/palette_png.h"
@@ -93,8 +95,9 @@ bool writePalettePng(Output& out, std::string_view relative, int width, int heig
                      const std::vector<uint8_t>& pixels, const std::vector<uint16_t>& colours) {
   std::vector<uint8_t> palette = cramToPngPalette(colours);
   palette.resize(colours.size() * 3);
-  const std::optional<OutputPath> file = out.file(relative);
-  return file && writeIndexedPng(*file, width, height, pixels, palette);
+  std::optional<std::vector<uint8_t>> png =
+      encodeIndexedPng(out.path(relative), width, height, pixels, palette);
+  return png && out.write(relative, *png);
 }
 
 uint16_t darker(uint16_t word, int r, int g, int b) {

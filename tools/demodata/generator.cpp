@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "core/files.h"
@@ -28,19 +29,29 @@ Registration::Registration(const char* name, int rank, Writer writer) {
 }
 
 Output::Output(std::filesystem::path root)
-    : root_(std::move(root)), files_(std::filesystem::path()) {
-  files_.writesUnder(root_ / "assets");
-  files_.writesUnder(root_ / "world");
+    : root_(std::move(root)), checks_(std::filesystem::path()) {
+  checks_.writesUnder(root_ / "assets");
+  checks_.writesUnder(root_ / "world");
 }
 
 bool Output::write(std::string_view relative, const std::vector<uint8_t>& bytes) {
-  const std::optional<OutputPath> checked = file(relative);
-  return checked && writeFile(*checked, bytes);
+  return write(relative,
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool Output::write(std::string_view relative, std::string_view text) {
-  const std::optional<OutputPath> checked = file(relative);
-  return checked && writeFile(*checked, text);
+  files_.insert_or_assign(std::string(relative), std::string(text));
+  return true;
+}
+
+bool Output::finish() const {
+  std::vector<FileContent> files;
+  for (const auto& [relative, bytes] : files_) {
+    const std::optional<OutputPath> checked = checks_.output(path(relative));
+    if (!checked) return false;  // nothing is written
+    files.push_back({*checked, bytes});
+  }
+  return writeFilesTogether(files);
 }
 
 bool generateAll(Output& out) {
@@ -54,7 +65,7 @@ bool generateAll(Output& out) {
       return false;
     }
   }
-  return true;
+  return out.finish();
 }
 
 }  // namespace demodata

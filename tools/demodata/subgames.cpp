@@ -76,14 +76,29 @@ Bitmap puzzlePicture() {
   return b;
 }
 
+// The cursor's corners (left top, right top, left bottom, right bottom), each drawn at its corner
+// of the cursor's box. The routine rests the box 10 pixels left of and above its piece, its right
+// and bottom 34 and 26 pixels in from the piece's left and top (the piece is 40 x 32), so the
+// corners are 16 x 16 pictures whose angle stands kCursorMargin pixels outside the piece on every
+// side, its white edge outermost and its arms reaching in along the piece.
+constexpr int kCursorMargin = 2;
+constexpr int kPieceWidth = 40, kPieceHeight = 32;
+constexpr int kBoxOut = 10;  // the box's left and top, out from the piece's
+constexpr int kBoxRightIn = 34, kBoxBottomIn = 26;
+
 Bitmap corner(int which) {
-  Bitmap b(8, 8);
-  bool right = which % 2, bottom = which / 2;
-  for (int k = 0; k < 6; ++k) {
-    b.set(right ? 7 - k : k, bottom ? 7 : 0, 14);
-    b.set(right ? 7 : 0, bottom ? 7 - k : k, 14);
-    b.set(right ? 6 - k : 1 + k, bottom ? 6 : 1, 13);
-    b.set(right ? 6 : 1, bottom ? 6 - k : 1 + k, 13);
+  constexpr int kSize = 16, kArm = 6;
+  Bitmap b(kSize, kSize);
+  const bool right = which % 2, bottom = which / 2;
+  // the angle's outer pixel in the picture, and the way its arms reach in
+  const int x = right ? kPieceWidth - 1 + kCursorMargin - kBoxRightIn : kBoxOut - kCursorMargin;
+  const int y = bottom ? kPieceHeight - 1 + kCursorMargin - kBoxBottomIn : kBoxOut - kCursorMargin;
+  const int in = right ? -1 : 1, down = bottom ? -1 : 1;
+  for (int k = 0; k < kArm; ++k) {
+    b.set(x + in * k, y, 14);
+    b.set(x, y + down * k, 14);
+    b.set(x + in * (1 + k), y + down, 13);
+    b.set(x + in, y + down * (1 + k), 13);
   }
   return b;
 }
@@ -182,7 +197,7 @@ bool writePuzzle(Output& out) {
     }
     list.push_back(pic.place(3, 5, 4, p));
   }
-  for (int k = 0; k < 4; ++k) list.push_back(pic.place(3, 1, 1, corner(k)));  // 95..98
+  for (int k = 0; k < 4; ++k) list.push_back(pic.place(3, 2, 2, corner(k)));  // 95..98
   for (int d = 0; d < 4; ++d) list.push_back(pic.place(3, 2, 2, arrow(d)));   // 99..102
   list.push_back(pic.place(3, 4, 4, sun()));                                  // 103
   list.push_back(pic.place(0, 5, 4, glassHalf(true, true)));                  // 104

@@ -20,9 +20,27 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+using Languages = std::array<const char*, 5>;  // en, fr, de, es, it; lines separated by '\n'
+
+// What the villain's tower asks, its goal, its moves and its end, told by the two screens a player
+// meets before it: the last hall's guard, who bars the way while stars are missing, and the
+// screen of the last star found, after which he lets the hero by.
+const Languages kTowerRules = {
+    "In the tower, walk and jump up its\nstairs, clear of the barrels that\nroll down and the "
+    "villain's ball.\nReach the top, and he is beaten!",
+    "Dans la tour, marche et saute sur\nses marches, loin des tonneaux qui\nroulent et de la "
+    "balle du méchant.\nArrive en haut, et il est vaincu!",
+    "Im Turm lauf und spring die Stufen\nhinauf, weg von rollenden Fässern\nund dem Ball des "
+    "Schurken. Oben\nangekommen, hast du ihn besiegt!",
+    "En la torre, camina y salta por\nsus escalones, lejos de los\nbarriles y de la bola del "
+    "malvado.\n¡Llega arriba y quedará vencido!",
+    "Nella torre, cammina e salta su\nper le scale, lontano dai barili\ne dalla palla del "
+    "cattivo. Arriva\nin cima, ed è sconfitto!"};
+
 struct Message {
-  int left, right, row;             // the text box: columns and first row (0 0 0: no box header)
-  std::array<const char*, 5> text;  // en, fr, de, es, it; lines separated by '\n'
+  int left, right, row;  // the text box: columns and first row (0 0 0: no box header)
+  Languages text;
+  const Languages* then = nullptr;  // lines that follow the text's own in the same box
 };
 
 // Texts shown on the numbered screens (one box each). No text names a button: only the help
@@ -62,16 +80,27 @@ const Message kMessages[] = {
       "Die alte Figur erwacht und\nlässt dir etwas da.",
       "La vieja figura despierta y\nte deja algo.",
       "La vecchia figura si sveglia\ne ti lascia qualcosa."}},
-    // 3: the board by the old stones' altar: the swap puzzle's stone lies further on
+    // 3: the board by the old stones' altar: the swap puzzle's stone lies close by, and what the
+    // puzzle asks: its goal, its moves (the piece swaps only with the button held before the pad
+    // is pushed) and its end
     {3,
      37,
-     8,
-     {"A puzzle stone lies further on.\nTake it up, then put its\nscattered picture together "
-      "again!",
-      "Une pierre puzzle attend plus\nloin. Ramasse cette pierre et\nremets son image en ordre!",
-      "Weiter vorn liegt ein Puzzlestein.\nHeb ihn auf und setz sein Bild\nwieder zusammen!",
-      "Más allá hay una piedra puzle.\n¡Recógela y vuelve a ordenar\nsu dibujo!",
-      "Più avanti c'è una pietra\npuzzle. Raccoglila e rimetti\nin ordine la sua figura!"}},
+     6,
+     {"A puzzle stone lies close by.\nTake it up and put its picture\nback in order before the "
+      "hourglass\nruns out. Move the frame with the\npad. Hold the use button first,\nthen push "
+      "the pad towards a piece\nbeside it, and the two swap!",
+      "Une pierre puzzle est tout près.\nRamasse cette pierre et remets\nson image en ordre avant "
+      "que le\nsablier se vide. Bouge le cadre\navec la croix. Tiens d'abord le\nbouton pour "
+      "utiliser, puis pousse\nla croix vers une pièce voisine\net les deux s'échangent!",
+      "Hier liegt ein Puzzlestein. Heb\nihn auf und ordne sein Bild,\nbevor die Sanduhr abläuft. "
+      "Den\nRahmen lenkst du mit dem Kreuz.\nHalte zuerst die Taste zum\nBenutzen, dann drücke "
+      "das Kreuz\nzu einem Nachbarteil, und die\nbeiden tauschen!",
+      "Aquí cerca hay una piedra puzle.\nRecógela y ordena su dibujo antes\nde que se vacíe el "
+      "reloj de arena.\nMueve el marco con la cruceta.\nMantén antes el botón de usar y\nluego "
+      "empuja la cruceta hacia una\npieza vecina. ¡Las dos se cambian!",
+      "Qui vicino c'è una pietra puzzle.\nRaccoglila e rimetti in ordine la\nsua figura prima che "
+      "la clessidra\nsi svuoti. Muovi la cornice con la\ncroce. Tieni premuto prima il\ntasto per "
+      "usare, poi spingi la\ncroce verso un pezzo vicino, e i\ndue si scambiano!"}},
     // 4: help: the pad (below the pad the help screen shows; each button letter is followed by
     // a comma or the line's end, so that the labels of the player's buttons can take its place)
     {3,
@@ -93,10 +122,10 @@ const Message kMessages[] = {
      10,
      {"Click! The pantry opens.", "Clic! La réserve s'ouvre.", "Klick! Die Kammer geht auf.",
       "¡Clic! La despensa se abre.", "Clic! La dispensa si apre."}},
-    // 6: all the stars are found, and the last hall's guard lets the hero by
+    // 6: all the stars are found, and the last hall's guard lets the hero by to the tower
     {3,
      37,
-     8,
+     6,
      {"Every star is back in the sky!\nThe valley shines again, and\nthe last hall's guard lets "
       "you\nby. Well done, Ovoro!",
       "Toutes les étoiles sont au ciel!\nLa vallée brille à nouveau, et\nle garde de la "
@@ -106,7 +135,8 @@ const Message kMessages[] = {
       "¡Todas las estrellas están\nen el cielo! El valle brilla,\ny el guardia de la última "
       "sala\nte deja pasar. ¡Bien hecho!",
       "Tutte le stelle sono in cielo!\nLa valle brilla di nuovo, e la\nguardia dell'ultima "
-      "sala ti\nlascia passare. Bravo, Ovoro!"}},
+      "sala ti\nlascia passare. Bravo, Ovoro!"},
+     &kTowerRules},
     // 7: the board of the dark room, without a lamp held out
     {3,
      37,
@@ -157,7 +187,7 @@ const Message kMessages[] = {
     // 12: the last hall's guard sends the hero back while stars are still missing
     {3,
      37,
-     8,
+     6,
      {"The guard bars the way to the\ntower. Bring every star home\nfirst! Each star you take "
       "shows\nhow many are still missing.",
       "Le garde barre la route de la\ntour. Rapporte d'abord chaque\nétoile! Chaque étoile "
@@ -167,7 +197,8 @@ const Message kMessages[] = {
       "El guardia cierra el paso a la\ntorre. ¡Trae antes cada\nestrella! Cada una que "
       "tomas\nmuestra cuántas faltan.",
       "La guardia sbarra la via per\nla torre. Riporta prima ogni\nstella! Ogni stella "
-      "presa\nmostra quante ne mancano."}},
+      "presa\nmostra quante ne mancano."},
+     &kTowerRules},
     // 13: the language menu's rows (each language in its own words), 16 lines apart from cell
     // row 13 on, where the bar sliding down from sprite line 245 underlines them
     {7,
@@ -530,16 +561,18 @@ bool writeTexts(Output& out) {
   for (int lang = 0; lang < 5; ++lang) {
     Json messages = Json::array();
     for (const Message& m : kMessages) {
-      if (!checkText(m.text[lang])) return false;
-      if (m.right != 0 && !checkWidth(m.text[lang], m.right - m.left)) return false;
-      if (m.right != 0 && !checkHeight(m.text[lang], m.row)) return false;
+      std::string text = m.text[lang];
+      if (m.then != nullptr) text += std::string("\n") + (*m.then)[lang];
+      if (!checkText(text)) return false;
+      if (m.right != 0 && !checkWidth(text, m.right - m.left)) return false;
+      if (m.right != 0 && !checkHeight(text, m.row)) return false;
       Json msg;
       if (m.right != 0) msg["header"] = {m.left, m.right, m.row};
       // a screen text ends with an empty page, so that no further box follows it
       if (m.right != 0)
-        msg["pages"] = {m.text[lang], ""};
+        msg["pages"] = {text, ""};
       else
-        msg["pages"] = {m.text[lang]};
+        msg["pages"] = {text};
       messages.push_back(std::move(msg));
     }
     int objectsAt = static_cast<int>(messages.size());

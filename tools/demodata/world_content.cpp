@@ -776,7 +776,8 @@ std::vector<ObjectDef> objectDefs() {
                                   {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
                                   {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
-  // 22: the puzzle stone (kind 47 starts it), clear of the place action at x 600..663
+  // 22: the puzzle stone (kind 47 starts it), a few steps left of the old stones' board, which
+  // tells what the puzzle asks, and clear of the board's place (x 840..919)
   objects.push_back({26, 800, 160, 47, kNothing});
   // 23: the feather, put aside in area 28 until the machine there sets it down at (235, 160).
   objects.push_back({28, kAsideX, 0, 8, kNothing});
@@ -874,7 +875,7 @@ std::vector<SignDef> signDefs() {
   // machine (x 700..779). In area 0's meadow, whose lift stays still until its handle is let go in
   // the cage, the handle in the cage stands just left of where the handle lies (x 860), a few steps
   // before the cage (x 1000).
-  return {{22, 12, 'k'}, {26, 13, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},  {20, 19, 'q'},
+  return {{22, 12, 'k'}, {26, 27, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},  {20, 19, 'q'},
           {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}, {47, 19, 'l'}, {0, 25, 'h'}};
 }
 

@@ -25,6 +25,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/output_folder.h"
 #include "core/run_files.h"
 #include "sim/core_values.h"
 #include "sim/rom_view.h"
@@ -114,6 +115,11 @@ bool isRecordedGolden(std::string_view name) {
   }
   return false;
 }
+
+// A golden folder holds no goldens when the run begins: those of another run (a longer trace,
+// another script or "--every", a run that failed) would stay beside the new ones, and the folder
+// would no longer agree with the trace.
+constexpr OutputSet kGoldenSet{isRecordedGolden, "goldens", "record into a folder without goldens"};
 
 const char* segmentScreen(int64_t front) {
   if (front == kFrontCodeMenu) return "code";
@@ -724,7 +730,7 @@ int Recorder::record() {
     std::printf("the recorder needs the ROM view\n");
     return 2;
   }
-  if (!checkOutputs()) return 2;
+  if (!checkOutputs() || !outputFolderFree(setup_.frames, kGoldenSet)) return 2;
   std::string pokeError;
   std::vector<std::string> skipped;
   pokes_ = parsePokes(setup_.poke, pokeError, &skipped);

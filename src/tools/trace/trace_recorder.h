@@ -20,7 +20,7 @@ namespace app {
 
 struct TraceRecording {
   std::filesystem::path out;      // the trace folder (made when missing)
-  std::filesystem::path frames;   // the golden folder; empty: no goldens
+  std::filesystem::path frames;   // the golden folder, without goldens yet; empty: no goldens
   std::filesystem::path sprites;  // the sprite log's path; empty: none
   int64_t pictureEvery = 1;       // a "row_" golden every that many steps (goldens only)
   std::string poke;               // "--poke" text, applied where the replays apply it
@@ -52,10 +52,11 @@ struct TraceRecording {
 
 // Records the trace; the exit status: 0 done, 1 the simulation stopped (its reason printed), a
 // file could not be written or a screen stayed open longer than a trace row can say, 2 a usage
-// error (outputs naming one file or the recording played, a bad poke, a step needing two screen
-// lengths). The trace files take their places together, and only when the status is 0: every
-// failure (a stop of the simulation, a file or the input recording that could not be written, no
-// game begun for the input recording, a screen too long, a refusal) leaves the old ones.
+// error (outputs naming one file or the recording played, a golden folder that holds goldens
+// already, a bad poke, a step needing two screen lengths). The trace files take their places
+// together, and only when the status is 0: every failure (a stop of the simulation, a file or the
+// input recording that could not be written, no game begun for the input recording, a screen too
+// long, a refusal) leaves the old ones.
 int recordTrace(Data& data, const TraceRecording& setup);
 
 }  // namespace app

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/argb.h"
 #include "generator.h"
@@ -115,8 +118,9 @@ ArgbImage drawIcon() {
 }
 
 bool writeIcon(Output& out) {
-  const std::optional<OutputPath> file = out.file("assets/icon/icon_64.png");
-  return file && saveArgbPng(*file, drawIcon());
+  constexpr std::string_view kIcon = "assets/icon/icon_64.png";
+  std::optional<std::vector<uint8_t>> png = encodeArgbPng(out.path(kIcon), drawIcon());
+  return png && out.write(kIcon, *png);
 }
 
 Registration reg("icon", 60, writeIcon);
