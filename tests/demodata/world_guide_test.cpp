@@ -2,9 +2,9 @@
 // stand where it reads them and say something in every language, no text but the help screen's
 // names a button of the console's pad, every sign reads at every time of day, what waits for an
 // object has a sign beside it, each game within the game that a screen can tell of is told where
-// it begins (its goal, its moves and its end), the way up and out of the sea is told on the
-// kitchen's board and shown where the carrier takes the hero to it, and the count of stars left,
-// shown when a star is taken, can be read while it rests.
+// it begins (its goal, its moves and its end) and the others by a board of pictures, the way up and
+// out of the sea is told on the kitchen's board and shown where the carrier takes the hero to it,
+// and the count of stars left, shown when a star is taken, can be read while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +138,55 @@ class DemoWorldGuideRom : public DemoRomTest {
     }
     EXPECT_EQ(game.stopReason, "") << "area " << m.area;
     return game.screen_kind == 1 ? game.screen_event : -1;
+  }
+
+  // Whether a board `across` blocks wide and `down` blocks tall stands in the area with a post
+  // within kNear of x: as many sign feet side by side, each holding up a column of `down` boards,
+  // each board a kind of its own (the pieces of one picture), whose face's top row and left column
+  // run light and unbroken in the game's picture from its first block to its last, the frame
+  // closing it only at its edges.
+  bool boardNear(int area, int64_t x, int across, int down) {
+    constexpr int kScreenWidth = 320;
+    const world::Area* a = world->area(area);
+    if (a == nullptr) return false;
+    const auto wide = static_cast<size_t>(across), tall = static_cast<size_t>(down);
+    for (size_t column = 0; column + wide <= a->map.size(); ++column) {
+      for (size_t row = tall; row < a->map[column].size(); ++row) {
+        std::set<uint8_t> boards;
+        bool near = false;
+        for (size_t k = column; k < column + wide && a->map[k][row] == kSignFoot; ++k) {
+          for (size_t r = row - tall; r < row; ++r) boards.insert(a->map[k][r]);
+          const int64_t middle = static_cast<int64_t>(k) * 32 + 16;
+          near = near || (middle >= x - kNear && middle <= x + kNear);
+        }
+        if (!near || boards.size() != wide * tall || boards.count(kSignFoot) != 0) continue;
+        const int left = static_cast<int>(column) * 32;
+        const int top = static_cast<int>(row - tall) * 32;
+        sim::Simulation game(*world, *rom);
+        game.refresh_hz = 50;
+        if (!game.newGame(0) || !game.teleport(a->id, left + 6, static_cast<int>(row) * 32 - 8))
+          return false;
+        game.step(0, 1);
+        const int64_t camera = std::clamp<int64_t>(left + 16 * across - kScreenWidth / 2, 0,
+                                                   int64_t{a->width} * 32 - kScreenWidth);
+        const std::optional<render::Frame> picture = demopictures::areaPicture(game, camera, 0);
+        if (!picture) return false;
+        const auto light = [&](int px, int py) {
+          return demopictures::lightAt(*picture, static_cast<int>(px - camera), py) >= 0.5;
+        };
+        // (a pixel either side of the face's edge, where the picture may stand a pixel aside)
+        bool unbroken = true;
+        for (int px = left + 4; px < left + 32 * across - 4; ++px) {
+          unbroken = unbroken && light(px, top + 4);
+        }
+        for (int py = top + 4; py < top + 32 * down - 10; ++py) {
+          unbroken =
+              unbroken && (light(left + 2, py) || light(left + 3, py) || light(left + 4, py));
+        }
+        if (unbroken) return true;
+      }
+    }
+    return false;
   }
 
   // The middle of a place (a ROM rectangle) along x.
@@ -313,8 +362,10 @@ bool namesWord(const std::string& text, const std::string& word) {
 // 13), as does the screen of the last star found (14), after which he lets the hero by: the top,
 // a walk and jumps, the villain beaten. The minecart (where area 16's routine hides the hero in
 // the cart), the sea (where area 31's carrier takes him) and archery (area 18's place 7F46h) begin
-// in areas whose routines and place actions show no screen: there a picture sign stands, and no
-// screen can tell them.
+// in areas whose routines and place actions show no screen: no screen can tell them, and there a
+// board of pictures stands instead, larger than a sign, its face one picture across its blocks (the
+// minecart's two blocks tall, since a post more either side would stand by the hall's door or
+// where the cart takes the hero; the sea's and archery's three wide).
 TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
   constexpr int kPuzzleStone = 22;
   constexpr uint32_t kOldStonesBoard = 0x4F78;  // also their altar (A3BCh)
@@ -337,6 +388,7 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
     int64_t begins;
     std::vector<Screen> screens;
     std::vector<Told> told;
+    int across, down;  // the blocks its sign's board spans side by side and one over the other
   };
   const Guide guides[] = {
       {"the swap puzzle",
@@ -348,7 +400,9 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
         {"fr", {"image", "ordre"}, {"croix", "tiens", "utiliser"}, {"sablier"}},
         {"de", {"Bild", "ordne"}, {"Kreuz", "Halte", "Benutzen"}, {"Sanduhr"}},
         {"es", {"dibujo", "ordena"}, {"cruceta", "Mantén", "usar"}, {"reloj de arena"}},
-        {"it", {"figura", "ordine"}, {"croce", "Tieni premuto", "usare"}, {"clessidra"}}}},
+        {"it", {"figura", "ordine"}, {"croce", "Tieni premuto", "usare"}, {"clessidra"}}},
+       1,
+       1},
       {"the villain's tower",
        49,
        kTowerBegins,
@@ -358,15 +412,22 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
         {"fr", {"tour", "haut"}, {"marche", "saute"}, {"vaincu"}},
         {"de", {"Turm", "Oben"}, {"lauf", "spring"}, {"besiegt"}},
         {"es", {"torre", "arriba"}, {"camina", "salta"}, {"vencido"}},
-        {"it", {"torre", "cima"}, {"cammina", "salta"}, {"sconfitto"}}}},
-      {"the minecart", 16, kCartBegins, {}, {}},
-      {"the sea", 31, kSeaBegins, {}, {}},
-      {"archery", 18, placeMiddle(kArcheryPlace), {}, {}},
+        {"it", {"torre", "cima"}, {"cammina", "salta"}, {"sconfitto"}}},
+       1,
+       1},
+      {"the minecart", 16, kCartBegins, {}, {}, 1, 2},
+      {"the sea", 31, kSeaBegins, {}, {}, 3, 1},
+      {"archery", 18, placeMiddle(kArcheryPlace), {}, {}, 3, 1},
   };
   for (const Guide& guide : guides) {
     SCOPED_TRACE(guide.game);
     EXPECT_TRUE(signNear(guide.area, guide.begins))
         << "area " << guide.area << ": no sign within " << kNear << " pixels of x " << guide.begins;
+    if (guide.across * guide.down > 1) {
+      EXPECT_TRUE(boardNear(guide.area, guide.begins, guide.across, guide.down))
+          << "area " << guide.area << ": no board " << guide.across << " by " << guide.down
+          << " blocks with a post within " << kNear << " pixels of x " << guide.begins;
+    }
     for (const Screen& s : guide.screens) {
       EXPECT_LE(std::abs(s.meeting.x - guide.begins), kNear) << "screen " << s.screen;
       EXPECT_EQ(screenMet(s.meeting), s.screen)

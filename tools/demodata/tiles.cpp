@@ -400,26 +400,68 @@ void drawShaft(Bitmap& b, bool outdoors, Noise& n) {
 
 // A sign: a board on a wooden post, the board in the block over a floor block and the post's
 // foot in that floor block. The board's light face shows a picture 16 pixels square ('1' black,
-// 'd' the theme's accent), which says what lies there.
-void drawPost(Bitmap& b, int y0, int y1) {
-  b.fill(14, y0, 4, y1 - y0, 12);
-  b.fill(14, y0, 1, y1 - y0, 11);
-  b.fill(17, y0, 1, y1 - y0, 11);
+// 'd' the theme's accent), which says what lies there. A wide board spans three blocks side by
+// side, a post under each, a tall one two blocks, one over the other; the face (x 3 to 3 short
+// of the board's width, y 4 to 10 short of its height) holds one picture across them.
+void drawPost(Bitmap& b, int x, int y0, int y1) {
+  b.fill(x + 14, y0, 4, y1 - y0, 12);
+  b.fill(x + 14, y0, 1, y1 - y0, 11);
+  b.fill(x + 17, y0, 1, y1 - y0, 11);
+}
+
+void drawBoardFrame(Bitmap& b) {
+  for (int x = 0; x < b.width; x += 32) drawPost(b, x, b.height - 8, b.height);
+  b.fill(1, 2, b.width - 2, b.height - 10, 1);
+  b.fill(2, 3, b.width - 4, b.height - 12, 11);
+  b.fill(3, 4, b.width - 6, b.height - 14, 14);
+  b.set(4, 5, 12);
+  b.set(b.width - 5, 5, 12);
 }
 
 void drawBoard(Bitmap& b, const std::vector<std::string_view>& picture) {
-  drawPost(b, 24, 32);
-  b.fill(1, 2, 30, 22, 1);
-  b.fill(2, 3, 28, 20, 11);
-  b.fill(3, 4, 26, 18, 14);
-  b.set(4, 5, 12);
-  b.set(27, 5, 12);
+  drawBoardFrame(b);
   b.draw(8, 5, picture);
+}
+
+// What a wide or tall board's face shows across its blocks.
+using Face = void (*)(Bitmap&);
+
+// One block of a board Across blocks wide and Down blocks tall (the one in its Column from the
+// left and its Row from the top): the whole board drawn, its part cut out.
+template <Face face, int Across, int Down, int Column, int Row>
+void drawBoardPiece(Bitmap& b, bool, Noise&) {
+  Bitmap whole(32 * Across, 32 * Down);
+  drawBoardFrame(whole);
+  face(whole);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) b.set(x, y, whole.at(32 * Column + x, 32 * Row + y));
+  }
+}
+
+// The pictures the wide boards share: a cross (what ends a game), a tick (what wins it or is the
+// way on), a gauge of eight cells (the filled ones in the accent) and the hero, round, eyes open.
+void drawCross(Bitmap& b, int x, int y) {
+  b.draw(x, y, {"11...11", "111.111", ".11111.", "..111..", ".11111.", "111.111", "11...11"});
+}
+
+void drawTick(Bitmap& b, int x, int y) {
+  b.draw(
+      x, y,
+      {".......11", "......111", ".....111.", "11..111..", "111111...", ".1111....", "..11....."});
+}
+
+void drawGauge(Bitmap& b, int x, int y, int filled) {
+  b.fill(x, y, 25, 6, 1);
+  for (int k = 0; k < 8; ++k) b.fill(x + 1 + 3 * k, y + 1, 2, 4, k < filled ? 13 : 14);
+}
+
+void drawHero(Bitmap& b, int x, int y) {
+  b.draw(x, y, {"..111..", ".1ddd1.", "1d1d1d1", "1ddddd1", ".1ddd1.", "..111.."});
 }
 
 void drawSignFoot(Bitmap& b, bool outdoors, Noise& n) {
   drawFloor(b, outdoors, n);
-  drawPost(b, 0, 17);
+  drawPost(b, 0, 0, 17);
 }
 
 // A notice board: lines of writing, to be read with the action button.
@@ -436,40 +478,91 @@ void drawSeaUpSign(Bitmap& b, bool, Noise&) {
                 "1..1.1..1.1..1.1", "....1....1....1."});
 }
 
-// The sea's way up and out, where the carrier takes the hero to it: the hero standing on one of
-// the sea's bubbles, drawn as the sea draws its smallest (sea.cpp), an arrow up beside him and the
-// flag of the way out at the top right on its shelf. As wide as the lantern's.
-void drawSeaOnSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {});
-  b.draw(4, 5,
+// The sea, where the carrier takes the hero to it, over three blocks: its control, a jump (an arc
+// from the hero up onto a bubble rising from the deep); its way up and out, the hero standing on
+// one of the sea's bubbles, drawn as the sea draws its smallest (sea.cpp), an arrow up beside him
+// and the flag of the way out at the top right on its shelf; and what ends it, the lungs beside
+// the air meter empty, crossed.
+void drawSeaBubble(Bitmap& b, int x0, int y0) {
+  // a black rim round a white body, its shade the stone's light
+  const Bitmap bubble = seaBubble(0, 0, BubbleColours{1, 15, 10, 15});
+  for (int y = 0; y < bubble.height; ++y) {
+    for (int x = 0; x < bubble.width; ++x) {
+      if (bubble.at(x, y) != 0) b.set(x0 + x, y0 + y, bubble.at(x, y));
+    }
+  }
+}
+
+void drawSeaFace(Bitmap& b) {
+  // the jump: the hero on the seabed, an arc up onto a bubble, the bubble's rise under it
+  drawHero(b, 6, 13);
+  b.draw(9, 5,
+         {"......1111.1", "....11....11", "...1.....111", "..1.........", "..1.........",
+          ".1.........."});
+  drawSeaBubble(b, 22, 5);
+  b.draw(22, 14, {"1..1....", "1..1..1.", "...1..1.", "......1."});
+  b.fill(4, 19, 26, 1, 1);
+  // the way up and out
+  b.draw(36, 5,
          {"..................1dddd.", "............1.....1ddddd", "...11......111....1dddd.",
           "..1dd1....11111...1.....", ".1dddd1.....1.....1.....", ".1d1dd1.....1.....1.....",
           ".1dddd1.....1.....1.....", "..1111......1.....1.....", "............1.....1.....",
           "............1.....1.....", "............1.....1.....", "............1.....1.....",
           "............1...11111111", "................19999999", "................19999999",
           "................11111111"});
-  // the bubble under his feet: a black rim round a white body, its shade the stone's light
-  const Bitmap bubble = seaBubble(0, 0, BubbleColours{1, 15, 10, 15});
-  for (int y = 0; y < bubble.height; ++y) {
-    for (int x = 0; x < bubble.width; ++x) {
-      if (bubble.at(x, y) != 0) b.set(5 + x, 13 + y, bubble.at(x, y));
-    }
-  }
+  drawSeaBubble(b, 37, 13);
+  // the air gone: the lungs beside an empty meter, crossed
+  b.draw(64, 6,
+         {"....1....", "....1....", "....1....", ".11.1.11.", "199111991", "199111991", "1991.1991",
+          "1999.9991", "1999.9991", "1999.9991", ".199.991.", "..11.11.."});
+  b.fill(75, 10, 9, 6, 1);
+  b.fill(76, 11, 7, 4, 14);
+  drawCross(b, 85, 9);
 }
 
-// The cart, to the left: an arrow pointing left over a cart on its rail.
-void drawCartSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {"", "......1.........", ".....11.........", "...11111111111..", "..111111111111..",
-                "...11111111111..", ".....11.........", "......1.........", "", "..111111111111..",
-                "..1dddddddddd1..", "...1dddddddd1...", "...1111111111...", "...11......11...",
-                "..1..1....1..1..", "1111111111111111"});
+// The minecart, on a tall board (the hall has room for one post between the cart and the door),
+// as its ride is seen from above, the cart climbing up the screen: at the top its control, the
+// pad's left or right at a fork of the rails, the cart below it; then what wrecks it, a bat, the
+// buffer stop at a dead end and a rock, crossed; at the bottom its way on, the hero climbing a
+// ladder out of the mine, ticked.
+void drawCartFace(Bitmap& b) {
+  b.draw(4, 5,
+         {".11..................11.", "..11................11..", "...11..............11...",
+          "....11............11....", ".....11..........11.....", "......11........11......",
+          ".......11......11.......", "........11....11........", "..1......11..11......1..",
+          ".11.......1111.......11.", "1111111...1111...1111111", ".11.......1111.......11.",
+          "..1......1dddd1......1..", ".........1dddd1.........", ".........1dddd1.........",
+          ".........111111........."});
+  b.draw(
+      4, 23,
+      {"1...1.1...1", "11.11111.11", "111f111f111", ".111111111.", "..1.111.1..", "....1.1...."});
+  b.draw(18, 22, {"1111111", "1ddddd1", "1111111", ".1...1.", ".1...1.", ".1...1.", ".1...1."});
+  b.draw(
+      5, 30,
+      {"...1111..", "..1aa991.", ".1aa99981", "1a9999881", "199998881", ".1888881.", "..11111.."});
+  drawCross(b, 18, 30);
+  drawHero(b, 6, 38);
+  b.draw(6, 43, {"1.....1", "1111111", "1.....1", "1.....1", "1111111", "1.....1"});
+  drawTick(b, 16, 40);
 }
 
-// The target of the archer's game: rings round a bull's eye.
-void drawTargetSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {});
-  const int rings[] = {1, 14, 1, 14, 13};  // from the outside in, 1.5 pixels apart
-  for (int i = 0; i < 5; ++i) b.ellipse(15.5, 12.5, 7.5 - 1.5 * i, 7.5 - 1.5 * i, rings[i]);
+// The archers' game, over three blocks: its control, the cross hairs on a bird, an arrow flying
+// to it from the bow; what wins it, the gauge of eight cells filled; and what ends it, the gauge
+// empty or the hourglass run out, crossed.
+void drawTargetFace(Bitmap& b) {
+  b.ellipse(18.5, 11.5, 6.5, 6.5, 1);
+  b.ellipse(18.5, 11.5, 5.5, 5.5, 14);
+  b.fill(18, 5, 1, 3, 1);
+  b.fill(18, 16, 1, 4, 1);
+  b.fill(11, 11, 4, 1, 1);
+  b.fill(23, 11, 4, 1, 1);
+  b.draw(14, 9, {"1.......1", "11.....11", ".11.1.11.", "..11111..", "...111...", "....1...."});
+  b.draw(4, 13, {"....111", ".....11", "....1.1", "...1...", "..1....", "11.....", "11....."});
+  drawGauge(b, 35, 6, 8);
+  drawTick(b, 43, 13);
+  drawGauge(b, 64, 5, 0);
+  b.draw(67, 13, {"11111", "1ddd1", ".1d1.", "..1..", ".1.1.", "1...1", "11111"});
+  drawCross(b, 80, 13);
 }
 
 // The villain's tower, with a star over it.
@@ -621,11 +714,25 @@ const BlockKind kBlocks[] = {
 // The signs' blocks, the ruins' column and the pit's spikes follow them, drawn only in the areas
 // whose maps hold them (elsewhere they are left empty and add no patterns).
 const BlockKind kSignBlocks[] = {
-    {'j', 0xC, drawSignFoot},         {'k', 0x0, drawNoticeBoard},  {'q', 0x0, drawSeaUpSign},
-    {'r', 0x0, drawSeaOnSign},        {'v', 0x0, drawCartSign},     {'x', 0x0, drawTargetSign},
-    {'y', 0x0, drawTowerSign},        {'l', 0x0, drawLanternSign},  {'h', 0x0, drawLiftHandleSign},
-    {'c', 0x0, drawColumnCapital},    {'i', 0x0, drawColumnMiddle}, {'b', 0xC, drawColumnBase},
-    {'e', 0x0, drawEdgePost, 0x1111}, {'z', 0xC, drawSpikePit},
+    {'j', 0xC, drawSignFoot},
+    {'k', 0x0, drawNoticeBoard},
+    {'q', 0x0, drawSeaUpSign},
+    {'y', 0x0, drawTowerSign},
+    {'l', 0x0, drawLanternSign},
+    {'h', 0x0, drawLiftHandleSign},
+    {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
+    {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
+    {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
+    {'V', 0x0, drawBoardPiece<drawCartFace, 1, 2, 0, 0>},
+    {'v', 0x0, drawBoardPiece<drawCartFace, 1, 2, 0, 1>},
+    {'x', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 0, 0>},
+    {'X', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 1, 0>},
+    {'Z', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 2, 0>},
+    {'c', 0x0, drawColumnCapital},
+    {'i', 0x0, drawColumnMiddle},
+    {'b', 0xC, drawColumnBase},
+    {'e', 0x0, drawEdgePost, 0x1111},
+    {'z', 0xC, drawSpikePit},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

@@ -73,16 +73,24 @@ std::string areaSheetPath(int id) {
   return path;
 }
 
-// Every sign stands in its area: its board over its foot, on the floor or on a step (a map change
-// may have taken the ground it stood on).
+// Every sign stands in its area: each board over its foot (a tall one's upper pieces over it), on
+// the floor or on a step (a map change may have taken the ground it stood on).
 bool signsStand(const std::vector<AreaDef>& areas) {
   for (const SignDef& sign : signDefs()) {
-    const auto column = static_cast<size_t>(sign.column);
-    bool stands = false;
-    for (const AreaDef& a : areas) {
-      if (a.id != sign.area || column >= a.rows[0].size()) continue;
-      for (size_t r = 1; r < a.rows.size(); ++r)
-        stands = stands || (a.rows[r - 1][column] == sign.board && a.rows[r][column] == kSignFoot);
+    bool stands = true;
+    for (size_t piece = 0; piece < sign.board.size(); ++piece) {
+      const auto column = static_cast<size_t>(sign.column) + piece;
+      bool pieceStands = false;
+      for (const AreaDef& a : areas) {
+        if (a.id != sign.area || column >= a.rows[0].size()) continue;
+        for (size_t r = 1; r < a.rows.size(); ++r) {
+          pieceStands = pieceStands || (a.rows[r - 1][column] == sign.board[piece] &&
+                                        a.rows[r][column] == kSignFoot &&
+                                        (piece >= sign.above.size() ||
+                                         (r >= 2 && a.rows[r - 2][column] == sign.above[piece])));
+        }
+      }
+      stands = stands && pieceStands;
     }
     if (!stands) {
       logMessage(kLogError, "demo data: the sign of area %d has no floor to stand on at column %d",

@@ -20,8 +20,10 @@ namespace demodata {
 //   u  a shaft's mouth: a way down, open, drawn dark where the floor would be, a ladder in it
 //   j  a sign's foot: a floor with its post           k  a notice board (the action button
 //   q  a sign: the sea, up the steps                      reads it) over a sign's foot
-//   r  a sign: the sea, further on                    v  a sign: the cart, to the left
-//   x  a sign: the archer's target                    y  a sign: the tower
+//   R r S  a wide sign: the sea's jump onto a bubble, its way up to the flag, its air run out
+//   V v    a tall sign, V over v: the minecart's fork, what wrecks it, its ladder out
+//   x X Z  a wide sign: the archers' cross hairs on a bird, their gauge filled, emptied or
+//          timed out                                  y  a sign: the tower
 //   l  a sign: a lantern set down before the fire (area 47's machine)
 //   h  a sign: the lift's handle let go in its cage (area 0's lift)
 //   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
@@ -530,15 +532,19 @@ std::vector<AreaDef> areaDefs() {
   // sign that cannot stand).
   for (const SignDef& s : signDefs()) {
     AreaDef& a = find(s.area);
-    const auto column = static_cast<size_t>(s.column);
-    if (a.id != s.area || column >= a.rows[0].size()) continue;
-    for (size_t r = 1; r < a.rows.size(); ++r) {
-      if (a.rows[r - 1][column] != '.') continue;
-      if (a.rows[r][column] == '_') {
-        a.rows[r - 1][column] = s.board;
-        a.rows[r][column] = kSignFoot;
+    for (size_t piece = 0; piece < s.board.size(); ++piece) {
+      const auto column = static_cast<size_t>(s.column) + piece;
+      if (a.id != s.area || column >= a.rows[0].size()) continue;
+      for (size_t r = 1; r < a.rows.size(); ++r) {
+        if (a.rows[r - 1][column] != '.') continue;
+        if (a.rows[r][column] == '_') {
+          a.rows[r - 1][column] = s.board[piece];
+          a.rows[r][column] = kSignFoot;
+          if (piece < s.above.size() && r >= 2 && a.rows[r - 2][column] == '.')
+            a.rows[r - 2][column] = s.above[piece];
+        }
+        if (a.rows[r][column] != '.') break;
       }
-      if (a.rows[r][column] != '.') break;
     }
   }
   // Spiders hanging from the caves' ceilings, wasps in the woods.
@@ -868,15 +874,17 @@ std::vector<SignDef> signDefs() {
   // steps (the sign left of the burrow's door, more than 40 pixels clear of the place where the
   // action button takes the door, and one on the steps' summit, where a jump goes up into the
   // clouds) and at the east end above the clouds, where the carrier takes the hero out to sea,
-  // the sea's way up and out (its bubbles ridden up to its flag); the cart beside the hall's
-  // door, the archer's target where the action button starts the game in the sandy ruins, and
-  // the tower before the last hall's guard. In the clouds (area 47) a lantern set down before a
-  // flame stands on the floor left of the raised ground where a lantern let go stops the burning
-  // machine (x 700..779). In area 0's meadow, whose lift stays still until its handle is let go in
-  // the cage, the handle in the cage stands just left of where the handle lies (x 860), a few steps
-  // before the cage (x 1000).
-  return {{22, 12, 'k'}, {26, 27, 'k'}, {27, 10, 'k'}, {28, 19, 'k'}, {20, 7, 'q'},  {20, 19, 'q'},
-          {31, 34, 'r'}, {16, 4, 'v'},  {18, 35, 'x'}, {49, 34, 'y'}, {47, 19, 'l'}, {0, 25, 'h'}};
+  // a board of pictures three blocks wide with the sea's jump, its way up and out (its bubbles
+  // ridden up to its flag) and its end; the minecart's board, two blocks tall on the one post
+  // that fits between the cart and the hall's door, and archery's, three blocks wide where the
+  // action button starts the game in the sandy ruins; the tower before the last hall's guard. In
+  // the clouds (area 47) a lantern set down before a flame stands on the floor left of the raised
+  // ground where a lantern let go stops the burning machine (x 700..779). In area 0's meadow, whose
+  // lift stays still until its handle is let go in the cage, the handle in the cage stands just
+  // left of where the handle lies (x 860), a few steps before the cage (x 1000).
+  return {{22, 12, "k"},   {26, 27, "k"}, {27, 10, "k"},   {28, 19, "k"},
+          {20, 7, "q"},    {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"},
+          {18, 34, "xXZ"}, {49, 34, "y"}, {47, 19, "l"},   {0, 25, "h"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demodata {
@@ -75,10 +76,13 @@ struct ObjectDef {
 inline constexpr int kPantryKeyKind = 40;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
-// foot stands in the floor block below it.
+// foot stands in the floor block below it; a wide board is one block for each of its pieces, left
+// to right from the column, each on a post of its own, and a tall one has its upper pieces in the
+// blocks above.
 struct SignDef {
   int area, column;
-  char board;
+  std::string_view board;
+  std::string_view above = {};
 };
 
 struct LiftDef {
