@@ -81,7 +81,7 @@ std::optional<std::vector<uint8_t>> encodeArgbPng(const std::filesystem::path& p
   return png;
 }
 
-bool saveArgbPng(const std::filesystem::path& path, const ArgbImage& image) {
-  std::optional<std::vector<uint8_t>> png = encodeArgbPng(path, image);
+bool saveArgbPng(const OutputPath& path, const ArgbImage& image) {
+  const std::optional<std::vector<uint8_t>> png = encodeArgbPng(path.path(), image);
   return png && writeFile(path, *png);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/files.h"
+
 #include "core/scene.h"
 
 // width x height pixels 0xAARRGGBB, row by row from the top; width 0 means no image.
@@ -30,11 +32,10 @@ void frameToArgb(const render::Frame& frame, ArgbImage& image);
 std::optional<ArgbImage> loadArgbPng(const std::filesystem::path& path, uint32_t maxWidth,
                                      uint32_t maxHeight);
 
-// The bytes of an 8-bit RGBA PNG of the image; nothing after one error line naming the file it is
-// meant for.
+// The bytes of an 8-bit RGBA PNG of the picture. Nothing after one error line naming the file it
+// is meant for.
 std::optional<std::vector<uint8_t>> encodeArgbPng(const std::filesystem::path& path,
                                                   const ArgbImage& image);
-
 // Writes that PNG (encodeArgbPng), creating missing parent folders. False after one error line
 // naming the file.
-bool saveArgbPng(const std::filesystem::path& path, const ArgbImage& image);
+bool saveArgbPng(const OutputPath& path, const ArgbImage& image);

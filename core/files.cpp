@@ -357,27 +357,89 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
   return current.lexically_normal();
 }
 
-FileWriter::FileWriter(std::filesystem::path path) : path_(std::move(path)) {
+FileWriter::FileWriter(const OutputPath& path, Placing placing)
+    : path_(path.path()), isNew_(path.isNew()), appends_(placing == Placing::kAppend) {
   std::error_code ec;
-  // A link is followed, so the file it names is replaced (or made, when it leads nowhere) and the
-  // link stays a link.
-  target_ = std::filesystem::is_symlink(path_, ec) ? resolvedPath(path_) : path_;
+  // A link at a path named up front is followed, so the file it names is replaced (or made, when
+  // it leads nowhere) and the link stays a link. A new name is never followed.
+  target_ = !isNew_ && std::filesystem::is_symlink(path_, ec) ? resolvedPath(path_) : path_;
   if (target_.has_parent_path()) std::filesystem::create_directories(target_.parent_path(), ec);
-  auto status = std::filesystem::status(target_, ec);
-  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
-    temporary_ = target_;
-    temporary_ += ".part" + std::to_string(::getpid());
-    // Held before the file exists, so that no moment leaves it where a stop cannot find it.
-    stopSlot_ = holdForStop(temporary_.native());
+  if (placing == Placing::kWhole) {
+    struct stat status {};
+    if (isNew_ && ::lstat(target_.c_str(), &status) == 0) {
+      taken_ = true;
+      return;
+    }
+    // A device or a pipe is written in place; only regular files are replaced whole.
+    const auto type = std::filesystem::status(target_, ec);
+    if (!std::filesystem::exists(type) || std::filesystem::is_regular_file(type)) {
+      temporary_ = target_;
+      temporary_ += ".part" + std::to_string(::getpid());
+      // Held before the file exists, so that no moment leaves it where a stop cannot find it.
+      stopSlot_ = holdForStop(temporary_.native());
+    }
   }
-  // A device or a pipe is written in place; only regular files are replaced whole.
-  file_ = std::fopen((temporary_.empty() ? target_ : temporary_).c_str(), "wb");
-  if (file_ == nullptr) {
-    temporary_.clear();
-    releaseForStop(stopSlot_);
-    stopSlot_ = -1;
-    logMessage(kLogError, "cannot write %s", path_.c_str());
+  const int fd = openFile(placing);
+  if (fd >= 0) {
+    file_ = ::fdopen(fd, placing == Placing::kAppend ? "ab" : "wb");
+    if (file_ == nullptr) ::close(fd);
+  } else if (isNew_ && errno == EEXIST) {
+    taken_ = true;
   }
+  if (file_ != nullptr) {
+    // Each write of a file written in place reaches it at once, whole or failed, and nothing is
+    // left in a buffer to be written after a failure.
+    if (placing != Placing::kWhole) std::setvbuf(file_, nullptr, _IONBF, 0);
+    return;
+  }
+  temporary_.clear();
+  releaseForStop(stopSlot_);
+  stopSlot_ = -1;
+  if (!taken_) logMessage(kLogError, "cannot write %s", path_.c_str());
+}
+
+int FileWriter::openFile(Placing placing) const {
+  constexpr int kWrite = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+  constexpr mode_t kMode = 0666;
+  if (!temporary_.empty()) {
+    // Made anew: a file or a link left at the temporary name (a stopped run of the same process
+    // number, or a link planted there) is removed, never written through.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int fd = ::open(temporary_.c_str(), kWrite | O_CREAT | O_EXCL, kMode);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      ::unlink(temporary_.c_str());
+    }
+    return -1;
+  }
+  switch (placing) {
+    case Placing::kAppend:
+      return ::open(target_.c_str(), kWrite | O_CREAT | O_APPEND, kMode);
+    case Placing::kInPlace:
+      return ::open(target_.c_str(), kWrite | O_CREAT | (isNew_ ? O_EXCL : O_TRUNC), kMode);
+    case Placing::kWhole:
+      break;
+  }
+  // A device or a pipe, written in place.
+  return ::open(target_.c_str(), kWrite | O_CREAT | O_TRUNC, kMode);
+}
+
+bool FileWriter::place() {
+  if (!isNew_) {
+    std::error_code ec;
+    std::filesystem::rename(temporary_, target_, ec);
+    errno = ec.value();
+    return !ec;
+  }
+  // A new name takes the file only while nothing else holds it: the move cannot replace what
+  // came there meanwhile. Where the file system cannot move so, a second name is made (which
+  // cannot replace either) and the temporary one removed.
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(temporary_.c_str(), target_.c_str()) != 0) return false;
+  ::unlink(temporary_.c_str());
+  return true;
 }
 
 FileWriter::~FileWriter() {
@@ -396,7 +458,15 @@ void FileWriter::dropTemporary() {
 
 bool FileWriter::write(const void* data, size_t size) {
   if (file_ == nullptr) return false;
-  if (size != 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  if (size == 0) return !failed_;
+  if (appends_) {
+    // Unbuffered: the bytes go straight to the file's end, whole or cut back off it again.
+    if (failed_ || !appendWholeLine(::fileno(file_), {static_cast<const char*>(data), size})) {
+      failed_ = true;
+    }
+  } else if (std::fwrite(data, 1, size, file_) != size) {
+    failed_ = true;
+  }
   return !failed_;
 }
 
@@ -432,10 +502,8 @@ bool FileWriter::close() {
 bool FileWriter::finish() {
   if (file_ == nullptr) return false;
   bool ok = close();
-  std::error_code ec;
   if (ok && !temporary_.empty()) {
-    std::filesystem::rename(temporary_, target_, ec);
-    ok = !ec;
+    ok = place();
     if (ok) temporary_.clear();  // it is the target now
   }
   dropTemporary();
@@ -481,8 +549,7 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
     ::unlink(kept.c_str());
     const bool held = std::filesystem::exists(writer->target_, ec);
     if (!held || ::link(writer->target_.c_str(), kept.c_str()) != 0) kept.clear();
-    std::filesystem::rename(writer->temporary_, writer->target_, ec);
-    if (ec) {
+    if (!writer->place()) {
       if (!kept.empty()) ::unlink(kept.c_str());
       refused = writer;
       break;
@@ -562,18 +629,18 @@ bool appendLine(const char* path, std::string_view line) {
   return ok;
 }
 
-bool writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+bool writeFile(const OutputPath& path, const void* data, size_t size) {
   FileWriter writer(path);
   if (!writer.opened()) return false;
   writer.write(data, size);
   return writer.finish();
 }
 
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+bool writeFile(const OutputPath& path, const std::vector<uint8_t>& bytes) {
   return writeFile(path, bytes.data(), bytes.size());
 }
 
-bool writeFile(const std::filesystem::path& path, std::string_view text) {
+bool writeFile(const OutputPath& path, std::string_view text) {
   return writeFile(path, text.data(), text.size());
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One row of the compiled-in file table; the table ends with a row whose path is null.
@@ -95,16 +96,37 @@ struct FileLineWalk {
 FileLineWalk forEachFileLine(const std::filesystem::path& path, uint64_t limit, size_t lineLimit,
                              const std::function<bool(std::string_view, size_t)>& visit);
 
+class RunFiles;
+
+// A path that the run's output check (`RunFiles`) let through: the only way to a file writer, so
+// that nothing is written that the check was not asked about. A new name (one the run chose as
+// it went, in a folder of names chosen so) must be made anew: its writer never replaces what it
+// finds there, nor follows a link there.
+class OutputPath {
+ public:
+  const std::filesystem::path& path() const { return path_; }
+  const char* c_str() const { return path_.c_str(); }
+  bool isNew() const { return isNew_; }
+
+ private:
+  friend class RunFiles;
+  OutputPath(std::filesystem::path path, bool isNew) : path_(std::move(path)), isNew_(isNew) {}
+
+  std::filesystem::path path_;
+  bool isNew_;
+};
+
 // Writes the whole file on disk, creating missing parent folders. The bytes go to a temporary
 // file beside it that takes the path's place only once everything was written and closed, so a
 // failed write never leaves a half-written file. False after "cannot write %s".
-bool writeFile(const std::filesystem::path& path, const void* data, size_t size);
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-bool writeFile(const std::filesystem::path& path, std::string_view text);
+bool writeFile(const OutputPath& path, const void* data, size_t size);
+bool writeFile(const OutputPath& path, const std::vector<uint8_t>& bytes);
+bool writeFile(const OutputPath& path, std::string_view text);
 
-// A file to write whole with others: its path and its bytes (not owned).
+// A file to write whole with others: its path, as the run's output check let it through, and its
+// bytes (not owned).
 struct FileContent {
-  std::filesystem::path path;
+  OutputPath path;
   std::string_view bytes;
 };
 
@@ -121,8 +143,9 @@ bool writeFilesTogether(const std::vector<FileContent>& files);
 bool appendWholeLine(int fd, std::string_view line, bool* cutBack = nullptr);
 
 // Appends the line to the file as `appendWholeLine` does, the file made when missing.
-// Async-signal-safe. False when it could not be opened or the line was not written whole; the
-// caller names the file.
+// Async-signal-safe, for the crash handler, which cannot ask the run's output check again (the
+// file was named to it at the start); a run appends through `FileWriter`'s append mode. False when
+// it could not be opened or the line was not written whole; the caller names the file.
 bool appendLine(const char* path, std::string_view line);
 
 // The file a path names, as an absolute path without "." or ".." parts and with every link
@@ -130,21 +153,34 @@ bool appendLine(const char* path, std::string_view line);
 // A path whose links cannot be followed (a loop) is given made absolute and normalised.
 std::filesystem::path resolvedPath(const std::filesystem::path& path);
 
-// A file written a piece at a time under the rules of `writeFile`: missing parent folders are
-// made, a link is followed (also one that leads nowhere: the file is made where it points, and the
-// link stays), a device or a pipe is written in place, and a regular file's bytes go
-// to a temporary file beside it that takes the path's place only when `finish` succeeds. A writer
-// dropped unfinished, or whose write failed, removes its temporary file and leaves the path as it
-// was. It owns its open file and the temporary file.
+// A file written a piece at a time. Missing parent folders are made. Its bytes reach the path in
+// one of three ways:
+// - whole (the rule of `writeFile`): a regular file's bytes go to a temporary file beside it
+//   (made anew, never through a link left at its name) that takes the path's place only when
+//   `finish` succeeds; a device or a pipe is written in place. A writer dropped unfinished, or
+//   whose write failed, removes its temporary file and leaves the path as it was;
+// - in place: each write goes to the file at once and unbuffered, so that a line written whole
+//   stays whole on disk when the program ends in the middle (an input recording);
+// - appended: written in place after what the file holds, each write whole or cut back off the
+//   file again (`appendWholeLine`), so that the file keeps whole lines (errors.log).
+// At a path named up front a link is followed (also one that leads nowhere: the file is made where
+// it points, and the link stays). A new name is never followed: the file is made anew there (in
+// place with exclusive creation; whole by a temporary file put in place by a move that cannot
+// replace), and a name found taken by anything, a link included, leaves the writer unopened and
+// `taken`, without a line. It owns its open file and the temporary file.
 class FileWriter {
  public:
-  // Opens the file; not opened after "cannot write %s".
-  explicit FileWriter(std::filesystem::path path);
+  enum class Placing { kWhole, kInPlace, kAppend };
+
+  // Opens the file; not opened after "cannot write %s", or when a new name is taken.
+  explicit FileWriter(const OutputPath& path, Placing placing = Placing::kWhole);
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
   bool opened() const { return file_ != nullptr; }
+  // A new name was found taken when the writer opened (nothing was said).
+  bool taken() const { return taken_; }
   const std::filesystem::path& path() const { return path_; }
   // Appends the bytes; false once a write to the file has failed (it says nothing: `finish`
   // does), so that a long run can stop at the first failure.
@@ -159,13 +195,14 @@ class FileWriter {
   // false when it cannot be cut (a pipe or a device written in place), the bytes then staying.
   bool cutBack(int64_t size);
   // Flushes and closes the file and puts it in the path's place; false after "cannot write %s"
-  // when anything failed (the path is then left as it was).
+  // when anything failed (a file written whole then leaves the path as it was), or when a new
+  // name was taken meanwhile (what took it stays).
   bool finish();
 
-  // Finishes the writers as one: every file takes its place, or none does and every path is left
-  // as it was (a file already put in place is put back). Each writer that failed is named with
-  // "cannot write %s"; a stop by a signal waits until the files are all in place. Writers not
-  // open are left out.
+  // Finishes the writers (each of a path named up front) as one: every file takes its place, or
+  // none does and every path is left as it was (a file already put in place is put back). Each
+  // writer that failed is named with "cannot write %s"; a stop by a signal waits until the files
+  // are all in place. Writers not open are left out.
   static bool finishTogether(const std::vector<FileWriter*>& writers);
 
  private:
@@ -174,11 +211,19 @@ class FileWriter {
   bool close();
   // Removes the temporary file, if any, and forgets it.
   void dropTemporary();
+  // Opens the file the writer writes (its temporary file, or the target itself) for its placing;
+  // -1 on failure, with errno.
+  int openFile(Placing placing) const;
+  // Puts the temporary file in the path's place; false with the errno of the failure.
+  bool place();
 
   std::filesystem::path path_;
   std::filesystem::path target_;     // the path, or the file a link there names
   std::filesystem::path temporary_;  // empty when the target is written in place
-  int stopSlot_ = -1;                // where a stopping signal finds the temporary file, or -1
+  bool isNew_ = false;               // a new name: made anew, never replacing
+  bool appends_ = false;             // each write appended whole (`Placing::kAppend`)
+  bool taken_ = false;
+  int stopSlot_ = -1;  // where a stopping signal finds the temporary file, or -1
   FILE* file_ = nullptr;
   bool failed_ = false;
 };

@@ -114,17 +114,19 @@ std::optional<std::vector<uint8_t>> encodeIndexedPng(const std::filesystem::path
   return png;
 }
 
-bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t height,
+bool writeIndexedPng(const OutputPath& path, int32_t width, int32_t height,
                      const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette) {
-  std::optional<std::vector<uint8_t>> png = encodeIndexedPng(path, width, height, pixels, palette);
+  std::optional<std::vector<uint8_t>> png =
+      encodeIndexedPng(path.path(), width, height, pixels, palette);
   return png && writeFile(path, *png);
 }
 
-bool writeIndexedPngWithText(const std::filesystem::path& path, int32_t width, int32_t height,
+bool writeIndexedPngWithText(const OutputPath& path, int32_t width, int32_t height,
                              const std::vector<uint8_t>& pixels,
-                             const std::vector<uint8_t>& palette,
-                             const std::filesystem::path& textPath, std::string_view text) {
-  std::optional<std::vector<uint8_t>> png = encodeIndexedPng(path, width, height, pixels, palette);
+                             const std::vector<uint8_t>& palette, const OutputPath& textPath,
+                             std::string_view text) {
+  std::optional<std::vector<uint8_t>> png =
+      encodeIndexedPng(path.path(), width, height, pixels, palette);
   if (!png) return false;
   FileWriter picture(path);
   if (!picture.opened()) return false;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files.h"
+
 // A decoded palette PNG: one palette index per pixel, row by row from the top. The file's own
 // palette is not kept: the indices are console colour numbers, not colours.
 struct IndexedImage {
@@ -51,16 +53,16 @@ std::optional<std::vector<uint8_t>> encodeIndexedPng(const std::filesystem::path
                                                      const std::vector<uint8_t>& palette);
 
 // Writes that PNG (encodeIndexedPng) to the file. False after one error line naming the file.
-bool writeIndexedPng(const std::filesystem::path& path, int32_t width, int32_t height,
+bool writeIndexedPng(const OutputPath& path, int32_t width, int32_t height,
                      const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette);
 
 // Writes that PNG and the text that goes with it (a golden's JSON beside its picture): the two
 // files take their places together or not at all, so a failed write leaves the old pair as it
 // was. False after one error line naming the file that failed.
-bool writeIndexedPngWithText(const std::filesystem::path& path, int32_t width, int32_t height,
+bool writeIndexedPngWithText(const OutputPath& path, int32_t width, int32_t height,
                              const std::vector<uint8_t>& pixels,
-                             const std::vector<uint8_t>& palette,
-                             const std::filesystem::path& textPath, std::string_view text);
+                             const std::vector<uint8_t>& palette, const OutputPath& textPath,
+                             std::string_view text);
 
 // The first count 8x8 patterns of a 128-pixel-wide palette PNG, 16 per row of patterns. Nothing
 // after one error line naming the file.

@@ -6,16 +6,26 @@
 // that leads nowhere stands for the file it would make). Every run reads its data root's files,
 // so a list begins with them; a folder the run writes into may not lie among them, nor may one of
 // its own names lead to a file the run reads, or be a second name (a link or a hard link) of
-// another name in that folder or of another output: the run would write one file twice. A name
-// the run chooses as it goes (a new input recording, a screenshot) is asked the same question when
-// it is chosen. A list owns nothing but the paths.
+// another name in that folder, of another output, or of a file in a folder whose names runs
+// choose as they go (recordings, screenshots, the goldens beside the one made): the run would
+// write one file twice.
+//
+// The check is also the only way to a file writer (`OutputPath`): once it said yes, each file is
+// asked for again when it is written, so that a link made at its name since the start is refused
+// then, and a name the run chooses as it goes (a new input recording, a screenshot) is chosen,
+// checked and made anew by one function (`createNew`), which passes over every name already
+// taken. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/files.h"
 
 // Whether two paths name one file, by the rule above.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
@@ -36,17 +46,24 @@ class RunFiles {
 
   // A file the run writes; an empty path is none.
   void writes(const std::filesystem::path& path);
+  // A file the run reads and then writes whole (a route's cache), and the words that name it in
+  // the refusal: no other output may be it, and it may be no other file the run reads.
+  void rewrites(const std::filesystem::path& path, std::string what);
   // Files the run writes directly inside the folder, those whose names `ours` takes (every name
   // when it is empty); an empty folder is none.
   void writesInto(const std::filesystem::path& folder, NameTest ours);
+  // Files the run writes anywhere below the folder (a generator's data folder); an empty folder
+  // is none.
+  void writesUnder(const std::filesystem::path& folder);
   // A file the run reads, and the words that name it in the refusal ("the route or its cache").
   void reads(const std::filesystem::path& path, std::string what);
   // The files inside a folder that the run reads (the data folder's files), and the words that
   // say where an output lies then ("inside the data folder").
   void readsInside(const std::filesystem::path& folder, std::string where);
-  // A folder the run writes files into under names it chooses as it goes (input recordings,
-  // screenshots): check() takes the folder alone, so that a start costs the same however many
-  // files it holds, and each name is checked when it is chosen (checkNamed).
+  // A folder whose files are named as runs go (input recordings, screenshots, goldens): each is
+  // some run's output, so no output of this run may be a second name of one of them, and the run
+  // makes its own new names there with `createNew`. check() takes the folder alone, so that a
+  // start costs the same however many files it holds.
   void namesInto(const std::filesystem::path& folder);
 
   // True when no output takes the place of another output or of a file the run reads; otherwise
@@ -54,12 +71,30 @@ class RunFiles {
   // each output must be its own file", or "%s is %s: an output must be another file" with the
   // words given for what it would replace. Nothing is written either way.
   bool check() const;
-  // A name the run has chosen in one of the namesInto folders, before it writes there: false,
-  // after the line of check(), when it takes the place of a file the run reads or of an output
-  // named up front.
-  bool checkNamed(const std::filesystem::path& path) const;
+
+  // After check() said yes: a file named up front (by `writes` or `rewrites`, or a name a folder's
+  // `ours` takes, or any path below a `writesUnder` folder), asked again as it is about to be
+  // written: a name that is a link or a second name of a file now is checked as the start checks
+  // one (other names cost one look-up). Nothing after the refusal's line, or after "cannot write
+  // %s: not one of the outputs the run checked" for a path never named or a run never checked.
+  std::optional<OutputPath> output(const std::filesystem::path& path) const;
+
+  // After check() said yes: a new file in a `namesInto` folder under the first name not taken of
+  // stem + extension, stem + "_2" + extension, stem + "_3" + extension, ... Taken is anything at
+  // the name (a file, a folder, a link, also one that leads nowhere): it is passed over, never
+  // written through nor replaced. The name chosen is checked like any output, and its writer makes
+  // it anew (see FileWriter), so that another program making the same name at the same moment
+  // takes the next one. Null after the check's line when it refuses the name; a writer that did not
+  // open has said why.
+  std::unique_ptr<FileWriter> createNew(const std::filesystem::path& folder, std::string_view stem,
+                                        std::string_view extension,
+                                        FileWriter::Placing placing) const;
 
  private:
+  struct Output {
+    std::filesystem::path path;
+    int read = -1;  // the entry of reads_ that is the same file, read first; -1: none
+  };
   struct Folder {
     std::filesystem::path folder;
     NameTest ours;
@@ -73,17 +108,24 @@ class RunFiles {
   static bool inFolder(const std::filesystem::path& output, const Folder& folder);
   // Whether an output (a file, or a folder written into) takes the place of what the run reads.
   static bool replaces(const std::filesystem::path& output, const Read& read);
-  // True when the output replaces nothing the run reads; otherwise false after the line.
-  bool checkAgainstReads(const std::filesystem::path& output) const;
-  // Whether one of the folder's own names, a link or a hard link, is a second name of another
-  // output: another name in its folder, an own name of another folder, or a file the run writes.
-  bool secondName(const std::filesystem::directory_entry& entry, const Folder& folder) const;
-  // True when the output replaces nothing the run reads, none of the first `earlier` outputs and
-  // no file the run makes in its folders; otherwise false after the line.
-  bool checkOutput(const std::filesystem::path& output, size_t earlier) const;
+  // True when the output replaces nothing the run reads but the read entry `own`; otherwise false
+  // after the line.
+  bool checkAgainstReads(const std::filesystem::path& output, int own = -1) const;
+  // Whether a name the run writes, a link or a hard link, is a second name of another output:
+  // another name of its own folder (`own`, null for a file named up front), an own name of
+  // another folder, a file below a `writesUnder` folder or in a `namesInto` folder other than
+  // itself, or a file the run writes other than the output `self` (-1: none).
+  bool secondName(const std::filesystem::path& name, const Folder* own, int self) const;
+  // True when the output replaces nothing the run reads (but the file it is when it is the
+  // output `self`, -1: none), none of the first `earlier` outputs but `self`, no file the run makes
+  // in its folders and, when it is a link or a hard link, no other output; otherwise false after
+  // the line.
+  bool checkOutput(const std::filesystem::path& output, int self, size_t earlier) const;
 
-  std::vector<std::filesystem::path> outputs_;
+  std::vector<Output> outputs_;
   std::vector<Folder> folders_;
   std::vector<Read> reads_;
   std::vector<std::filesystem::path> namedFolders_;
+  std::vector<std::filesystem::path> trees_;
+  mutable bool checked_ = false;  // check() said yes
 };

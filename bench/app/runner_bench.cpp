@@ -36,6 +36,7 @@
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
 #include "support/allocation_counter.h"
+#include "support/checked_output.h"
 #include "support/demo_data.h"
 #include "support/runner_fakes.h"
 #include "support/varied_pads.h"
@@ -84,7 +85,7 @@ bool writeReturningSettings(const fs::path& folder) {
   settings.crt = false;
   settings.bindings.bindKey(app::kJump, SDL_SCANCODE_J);
   settings.bindings.bindButton(app::kUse, SDL_CONTROLLER_BUTTON_Y);
-  return app::saveSettings(folder / "settings.json", settings);
+  return app::saveSettings(testsupport::checkedOutput(folder / "settings.json"), settings);
 }
 
 // The data record of a root with its ROM view, graphics banks and portrait patterns, and the
@@ -122,7 +123,8 @@ void BM_StartupOutputCheck(benchmark::State& loop) {
   fs::create_directories(recordings);
   const std::string text = "version 1\nlanguage 0\nlives 2\nframe_count 1000\n1 S 00\nend 5 x\n";
   for (int64_t i = 0; i < loop.range(0); ++i) {
-    if (!writeFile(recordings / ("game_" + std::to_string(20260101000000 + i) + ".txt"), text))
+    const fs::path name = recordings / ("game_" + std::to_string(20260101000000 + i) + ".txt");
+    if (!writeFile(testsupport::checkedOutput(name), text))
       return loop.SkipWithError("the recordings were not written");
   }
   for (auto _ : loop) {
@@ -253,9 +255,11 @@ void BM_StartupPauseFlow(benchmark::State& loop) {
   if (user.path().empty() || !writeReturningSettings(user.path()))
     return loop.SkipWithError("no per-user folder with settings");
   const Data& data = *loaded->data;
+  const RunFiles files = app::gameRunFiles(data.root, "", user.path());
+  if (!files.check()) return loop.SkipWithError("the check refused the files");
   for (auto _ : loop) {
     app::PauseFlow flow(*loaded->art, user.path(), app::loadTeleportPlaces(data.root),
-                        app::GameHooks{});
+                        app::GameHooks{}, files);
     if (flow.settings().musicVolume != 4) return loop.SkipWithError("settings.json was not read");
     benchmark::DoNotOptimize(&flow);
   }
@@ -297,8 +301,11 @@ void BM_StartupRunner(benchmark::State& loop) {
   std::optional<std::vector<uint8_t>> driver =
       readFile(rootOf(loop) / "assets" / "audio" / "driver.bin");
   if (!driver) return loop.SkipWithError("the sound driver does not load");
+  const RunFiles files = app::gameRunFiles(rootOf(loop), "", user.path());
+  if (!files.check()) return loop.SkipWithError("the check refused the files");
   app::RunSetup setup;
   setup.userFolder = user.path();
+  setup.files = &files;
   std::vector<uint8_t> noKeys(SDL_NUM_SCANCODES, 0);
   for (auto _ : loop) {
     loop.PauseTiming();
@@ -338,6 +345,8 @@ void BM_StartupWhole(benchmark::State& loop) {
   UserFolder user;
   if (user.path().empty() || !writeReturningSettings(user.path()))
     return loop.SkipWithError("no per-user folder with settings");
+  const RunFiles files = app::gameRunFiles(root, "", user.path());
+  if (!files.check()) return loop.SkipWithError("the check refused the files");
   std::vector<uint8_t> noKeys(SDL_NUM_SCANCODES, 0);
   for (auto _ : loop) {
     std::optional<world::World> world = loadWorld(root);
@@ -353,6 +362,7 @@ void BM_StartupWhole(benchmark::State& loop) {
 
     app::RunSetup setup;
     setup.userFolder = user.path();
+    setup.files = &files;
     auto controls = std::make_unique<app::Controls>();
     controls->keyboard = [&noKeys] {
       return app::KeyboardState{noKeys.data(), static_cast<int>(noKeys.size())};
@@ -390,9 +400,12 @@ BENCHMARK(BM_StartupWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // live keyboard then plays.
 class Runner {
  public:
-  Runner(Data& data, const ui::MenuArt& art, const fs::path& user, bool intro) {
+  Runner(Data& data, const ui::MenuArt& art, const fs::path& user, bool intro)
+      : files(app::gameRunFiles(data.root, "", user)) {
+    files.check();
     app::RunSetup setup;
     setup.userFolder = user;
+    setup.files = &files;
     setup.intro = intro;
     controls.keyboard = [this] {
       return app::KeyboardState{keys.data(), static_cast<int>(keys.size())};
@@ -420,6 +433,7 @@ class Runner {
   static constexpr double kFrequency = 1'000'000.0;
   static constexpr uint64_t kTickCounts = 20121;  // one tick and a little more at 1 MHz
 
+  RunFiles files;  // the run's checked files
   app::Controls controls;
   audio::Sound sound{48000};
   runnertest::FakeOutput output;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/demo_rom.h"
+#include "support/checked_output.h"
 #include "tools/autopilot/pilot.h"
 
 namespace {
@@ -31,7 +32,7 @@ void pilotTicks(benchmark::State& loop, bool statesTable) {
       stopped = true;
       break;
     }
-    if (statesTable) pilot.openStatesTable("/dev/null");
+    if (statesTable) pilot.openStatesTable(testsupport::checkedOutput("/dev/null"));
     for (int64_t i = 0; i < kTicks && !stopped; ++i) stopped = !pilot.step(walkPad(i));
   }
   if (stopped) loop.SkipWithError("the game stopped");

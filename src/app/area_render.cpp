@@ -25,8 +25,11 @@ int renderAreaToFile(Data& data, int area, int camera, const std::string& out) {
   std::optional<render::Frame> frame = renderArea(data, area, camera, {});
   if (!frame) return 1;
   std::vector<uint8_t> top = areaRows(*frame);
-  if (!writeIndexedPng(out, frame->width, kAreaPictureHeight, top, cramToPngPalette(frame->cram)))
+  const std::optional<OutputPath> picture = files.output(out);
+  if (!picture || !writeIndexedPng(*picture, frame->width, kAreaPictureHeight, top,
+                                   cramToPngPalette(frame->cram))) {
     return 1;
+  }
   std::printf("area %d at camera %d -> %s\n", area, camera, out.c_str());
   return 0;
 }

@@ -142,7 +142,9 @@ int runBot(const world::World& world, const sim::RomView& rom, uint32_t seed, in
   }
 
   InputRecorder recorder;
-  recorder.begin(language, simulation.lives, kBotFrameCount, out);
+  const std::optional<OutputPath> recording = files.output(out);
+  if (!recording) return 1;  // the check's line says why
+  recorder.begin(language, simulation.lives, kBotFrameCount, *recording);
   if (!recorder.recording() || recorder.writeFailed()) return 1;  // the recorder's line says why
 
   BotRandom random(seed);

@@ -8,6 +8,7 @@
 #include "app/wav.h"
 #include "core/log.h"
 #include "core/output_folder.h"
+#include "core/run_files.h"
 
 namespace app {
 
@@ -33,11 +34,13 @@ bool VideoCapture::folderFree(const std::filesystem::path& folder) {
   return outputFolderFree(folder, {writesFile, "frames", "capture into a folder without them"});
 }
 
-VideoCapture::VideoCapture(std::filesystem::path folder) : folder_(std::move(folder)) {
+VideoCapture::VideoCapture(std::filesystem::path folder, const RunFiles& files)
+    : folder_(std::move(folder)), files_(files) {
   std::error_code ignored;  // a folder that cannot be made shows in the writes below
   std::filesystem::create_directories(folder_, ignored);
   // The writer names a table it cannot open.
-  if (!table_.emplace(folder_ / kTableFile).opened()) {
+  const std::optional<OutputPath> table = files_.output(folder_ / kTableFile);
+  if (!table || !table_.emplace(*table).opened()) {
     table_.reset();
     failed_ = true;
     return;
@@ -55,7 +58,8 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
   std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame_));
   char line[48];
   std::snprintf(line, sizeof line, "%" PRId64 "\t%zu\n", frame_, playbackTicks);
-  if (!saveArgbPng(folder_ / name, image) || !table_->write(line)) {
+  const std::optional<OutputPath> picture = files_.output(folder_ / name);
+  if (!picture || !saveArgbPng(*picture, image) || !table_->write(line)) {
     failed_ = true;  // the picture was named by the PNG writer, the table is named at the end
     return;
   }
@@ -72,9 +76,14 @@ void VideoCapture::captureFrame(const ArgbImage& image, size_t playbackTicks, au
 bool VideoCapture::finish() {
   if (!failed_ && table_) {
     // The table and the sound take their places together, or neither does.
-    WavWriter wav(folder_ / kSoundFile, samples_.size(), kSampleRate);
-    wav.write(samples_.data(), samples_.size());
-    failed_ = !wav.finishWith(*table_);
+    const std::optional<OutputPath> sound = files_.output(folder_ / kSoundFile);
+    if (sound) {
+      WavWriter wav(*sound, samples_.size(), kSampleRate);
+      wav.write(samples_.data(), samples_.size());
+      failed_ = !wav.finishWith(*table_);
+    } else {
+      failed_ = true;  // the check named the sound; the table is dropped and stays as it was
+    }
   } else if (table_ && table_->failed()) {
     table_->finish();  // names the table, which stays as it was
   }

@@ -21,6 +21,8 @@
 #include "core/argb.h"
 #include "core/files.h"
 
+class RunFiles;
+
 namespace app {
 
 class VideoCapture {
@@ -30,8 +32,9 @@ class VideoCapture {
   static constexpr double kSampleFramesPerFrame = 965.7664138308091;
 
   // Creates the folder with its parents and begins its frames.tsv with the header line; a table
-  // that cannot be opened logs "cannot write %s" and marks the capture failed.
-  explicit VideoCapture(std::filesystem::path folder);
+  // that cannot be opened logs "cannot write %s" and marks the capture failed. Every file is
+  // asked of the run's checked files (not owned), which name the folder (`writesFile`).
+  VideoCapture(std::filesystem::path folder, const RunFiles& files);
   // Drops the table (the old one stays) when finish did not run.
   ~VideoCapture();
   VideoCapture(const VideoCapture&) = delete;
@@ -62,6 +65,7 @@ class VideoCapture {
 
  private:
   std::filesystem::path folder_;
+  const RunFiles& files_;
   std::optional<FileWriter> table_;
   int64_t frame_ = 0;
   std::vector<int16_t> samples_;

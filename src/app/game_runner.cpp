@@ -17,6 +17,7 @@
 #include "app/pad_hints.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "render/fades.h"
 #include "render/subgame_pictures.h"
 #include "render/tick_picture.h"
@@ -154,7 +155,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
 
   recorder_.setFolder(
       setup_.userFolder.empty() ? std::filesystem::path() : setup_.userFolder / kRecordingsFolder,
-      setup_.files);
+      &files());
 
   demo_ = false;
   leaveRequest_ = false;
@@ -165,7 +166,7 @@ bool GameRunner::start(Controls& controls, audio::Sound& sound, SoundOutput& out
   previousDemoPad_ = 0;
 
   pauseFlow_ = std::make_unique<PauseFlow>(art_, setup_.userFolder, loadTeleportPlaces(data_.root),
-                                           makeHooks(), setup_.files);
+                                           makeHooks(), files());
 
   if (introFrame_ >= 0) playSound();
 
@@ -617,13 +618,15 @@ int GameRunner::finish(const std::string& out) {
       const std::filesystem::path crtPath = crtPicturePath(out);
       pictures.emplace_back(crtPath, encodeArgbPng(crtPath, crt));
     }
-    std::vector<FileContent> files;
+    std::vector<FileContent> contents;
     for (const auto& [path, png] : pictures) {
       if (!png) break;  // the encoder named the picture
-      files.push_back(
-          {path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())});
+      const std::optional<OutputPath> output = files().output(path);
+      if (!output) break;  // the check named it
+      contents.push_back(
+          {*output, std::string_view(reinterpret_cast<const char*>(png->data()), png->size())});
     }
-    if (files.size() != pictures.size() || !writeFilesTogether(files)) exitStatus_ = 1;
+    if (contents.size() != pictures.size() || !writeFilesTogether(contents)) exitStatus_ = 1;
   }
 
   // What the core owns goes in a fixed order; the shell destroys the rest after it.

@@ -38,6 +38,7 @@
 #include "app/scripted_keys.h"
 #include "audio/sound.h"
 #include "core/argb.h"
+#include "core/run_files.h"
 #include "core/scene.h"
 #include "sim/simulation.h"
 #include "ui/intro.h"
@@ -143,8 +144,9 @@ struct RunSetup {
   KeyMap keys;
   std::optional<InputRecording> playback;  // "--playback", already read
   bool intro = true;                       // the opening sequence may play (it still needs to load)
-  // The run's checked files, against which each name it chooses as it goes (a new recording, a
-  // screenshot) is checked; not owned, null: none.
+  // The run's checked files, through which every file of the run is written (its "--out" picture,
+  // the per-user files, a new recording's and a screenshot's names); not owned, null: none, and
+  // then nothing is written.
   const RunFiles* files = nullptr;
 };
 
@@ -298,6 +300,10 @@ class GameRunner {
   SoundOutput* output_ = nullptr;
   RunnerWindow* window_ = nullptr;
   VideoCapture* capture_ = nullptr;
+
+  // The run's checked files (setup.files), or a list never checked, which refuses every file.
+  const RunFiles& files() const { return setup_.files != nullptr ? *setup_.files : noFiles_; }
+  RunFiles noFiles_{std::filesystem::path()};
 
   InputRecorder recorder_;
   std::optional<Playback> playback_;

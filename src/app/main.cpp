@@ -104,11 +104,12 @@ int runReplay(Data& data, const app::Options& options) {
   }
   if (picturesCompared && !app::goldenFolderReadable(options.frames)) return 2;
   const std::filesystem::path trace = options.replay;
-  if (!app::portPicturesAllowed(data.root, options.frames,
-                                {trace / app::kTraceStateFile, trace / app::kTraceCallsFile,
-                                 trace / app::kTraceZ80File, options.sprites, options.recording})) {
-    return 2;
-  }
+  const std::optional<RunFiles> portFiles =
+      app::portPictureFiles(data.root, options.frames,
+                            {trace / app::kTraceStateFile, trace / app::kTraceCallsFile,
+                             trace / app::kTraceZ80File, options.sprites, options.recording});
+  if (!portFiles) return 2;
+  replay.files = &*portFiles;
   if (!loadRom(data)) return 2;
 
   const std::filesystem::path folder = options.replay;

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/controls.h"
+#include "app/local_time.h"
 #include "app/recording.h"
 #include "app/save_file.h"
 #include "core/files.h"
@@ -62,15 +66,6 @@ constexpr int kTextWentBack = 88;
 constexpr int kTextBackToTitle = 89;
 constexpr int kTextDetailsInLog = 90;
 
-std::string localTime(const char* format, size_t size, std::time_t when) {
-  std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return "";
-  std::string text(size, '\0');
-  const size_t length = std::strftime(text.data(), size, format, &local);
-  text.resize(length);
-  return text;
-}
-
 fs::path thumbnailPath(const fs::path& slot) {
   fs::path png = slot;
   png.replace_extension(".png");
@@ -80,7 +75,7 @@ fs::path thumbnailPath(const fs::path& slot) {
 }  // namespace
 
 PauseFlow::PauseFlow(const ui::MenuArt& art, fs::path userFolder, std::vector<ui::Place> places,
-                     GameHooks hooks, const RunFiles* files)
+                     GameHooks hooks, const RunFiles& files)
     : art_(art),
       userFolder_(std::move(userFolder)),
       files_(files),
@@ -99,7 +94,10 @@ fs::path PauseFlow::slotPath(int slot) const {
 void PauseFlow::setFullscreen(bool on) {
   if (settings_.fullscreen == on) return;
   settings_.fullscreen = on;
-  if (!userFolder_.empty()) saveSettings(userFolder_ / kSettingsFile, settings_);
+  if (userFolder_.empty()) return;
+  if (const std::optional<OutputPath> path = files_.output(userFolder_ / kSettingsFile)) {
+    saveSettings(*path, settings_);
+  }
 }
 
 std::vector<ui::SlotInfo> PauseFlow::listSlots() const {
@@ -129,19 +127,22 @@ bool PauseFlow::saveToSlot(int slot, const ArgbImage& picture) {
   if (path.empty()) return false;
   if (!hooks_.canSave()) return false;
   const sim::GameState state = hooks_.snapshot();
-  if (!writeSave(path, state, static_cast<int64_t>(std::time(nullptr)))) return false;
+  const std::optional<OutputPath> save = files_.output(path);
+  if (!save || !writeSave(*save, state, static_cast<int64_t>(std::time(nullptr)))) return false;
 
   ArgbImage playfield = picture;
   if (playfield.height > kPlayfieldRows) {
     playfield.height = kPlayfieldRows;
     playfield.pixels.resize(static_cast<size_t>(playfield.width) * kPlayfieldRows);
   }
-  const fs::path png = thumbnailPath(path);
-  if (!saveArgbPng(png, ui::scaleBoxFilter(playfield, kThumbnailWidth, kThumbnailHeight))) {
-    // The save stands without a picture: the previous save's thumbnail must not stay beside it
-    // and show another moment in the slot list.
+  // A thumbnail's name the check refuses now (a link made there to a file the run must not
+  // write) is left as it is; the save stands without a picture.
+  const std::optional<OutputPath> png = files_.output(thumbnailPath(path));
+  if (png && !saveArgbPng(*png, ui::scaleBoxFilter(playfield, kThumbnailWidth, kThumbnailHeight))) {
+    // The previous save's thumbnail must not stay beside it and show another moment in the slot
+    // list.
     std::error_code error;
-    fs::remove(png, error);
+    fs::remove(png->path(), error);
   }
   return true;
 }
@@ -205,16 +206,15 @@ void PauseFlow::hotkey(int kind, const ArgbImage& picture) {
 void PauseFlow::screenshot(const ArgbImage& picture) {
   if (userFolder_.empty()) return;
   const int language = hooks_.language();
-  const std::string stem = localTime("ovoro_%Y%m%d_%H%M%S", 64, std::time(nullptr));
-  const fs::path folder = userFolder_ / kScreenshotsFolder;
-  // Two screenshots in one second would share a name: the later one takes "_2", "_3", ...
-  fs::path path = folder / (stem + ".png");
-  std::error_code error;
-  for (int n = 2; fs::exists(path, error); ++n) {
-    path = folder / (stem + "_" + std::to_string(n) + ".png");
-  }
-  if ((files_ == nullptr || files_->checkNamed(path)) && saveArgbPng(path, picture)) {
-    logMessage(kLogInfo, "screenshot: %s", path.c_str());
+  // Named by the second it is taken; another in the same second (or a name taken by anything
+  // else) takes "_2", "_3", ...
+  const std::string stem = localTimeText("ovoro_%Y%m%d_%H%M%S", std::time(nullptr));
+  const std::unique_ptr<FileWriter> file =
+      files_.createNew(userFolder_ / kScreenshotsFolder, stem, ".png", FileWriter::Placing::kWhole);
+  const std::optional<std::vector<uint8_t>> png =
+      file != nullptr && file->opened() ? encodeArgbPng(file->path(), picture) : std::nullopt;
+  if (png && file->write(png->data(), png->size()) && file->finish()) {
+    logMessage(kLogInfo, "screenshot: %s", file->path().c_str());
     setNotice(ui::uiText(kTextScreenshotSaved, language));
   } else {
     setNotice(ui::uiText(kTextScreenshotFailed, language));
@@ -289,7 +289,8 @@ void PauseFlow::runRequests() {
         settings_ = menu_.settings();
         if (!userFolder_.empty()) {
           const fs::path path = userFolder_ / kSettingsFile;
-          if (!saveSettings(path, settings_)) {
+          const std::optional<OutputPath> file = files_.output(path);
+          if (!file || !saveSettings(*file, settings_)) {
             logMessage(kLogError, "settings: could not write %s", path.c_str());
           }
         }
@@ -320,14 +321,17 @@ void PauseFlow::runRequests() {
 
 void PauseFlow::gameStopped(const std::string& reason, bool wentBack, const ArgbImage& picture) {
   if (!userFolder_.empty()) {
-    std::error_code error;
-    fs::create_directories(userFolder_, error);
     const fs::path path = userFolder_ / kErrorsFile;
-    const std::string line = localTime("%Y-%m-%d %H:%M:%S", 32, std::time(nullptr)) + "  " +
+    const std::string line = localTimeText("%Y-%m-%d %H:%M:%S", std::time(nullptr)) + "  " +
                              reason + "; " +
                              (wentBack ? "play went back a moment" : "back to the title") + "\n";
+    const std::optional<OutputPath> file = files_.output(path);
     // Appended whole or not at all, as the crash lines are, so that the file keeps whole lines.
-    if (!appendLine(path.c_str(), line)) logMessage(kLogError, "could not write %s", path.c_str());
+    std::optional<FileWriter> log;
+    if (file) log.emplace(*file, FileWriter::Placing::kAppend);
+    if (!log || !log->opened() || !log->write(line) || !log->finish()) {
+      logMessage(kLogError, "could not write %s", path.c_str());
+    }
   }
   const int language = hooks_.language();
   frozen_ = picture;
@@ -364,9 +368,12 @@ void PauseFlow::drawNotice(ArgbImage& picture) const {
 void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
   if (userFolder.empty()) return;
   files.writesInto(userFolder, [](std::string_view name) {
+    static const std::string thumbnail = thumbnailPath(kQuickSaveFile).native();
     // The quick save's and the settings' temporary files share their names' beginnings.
     for (std::string_view file :
-         {kQuickSaveFile, kSettingsFile, kErrorsFile, "ovoro.log", "ovoro.prev.log"}) {
+         {std::string_view(kQuickSaveFile), std::string_view(thumbnail),
+          std::string_view(kSettingsFile), std::string_view(kErrorsFile),
+          std::string_view("ovoro.log"), std::string_view("ovoro.prev.log")}) {
       if (name.starts_with(file)) return true;
     }
     return false;

@@ -27,10 +27,11 @@ inline constexpr int kNoticeFrames = 100;
 
 class PauseFlow {
  public:
-  // `files`: the run's files (not owned; null: none), against which each screenshot's name is
-  // checked when it is chosen.
+  // `files`: the run's checked files (not owned), which claim the per-user files
+  // (`claimUserFiles`): every file is asked of them as it is written, and refused there (a link
+  // made at its name meanwhile) like a write that failed.
   PauseFlow(const ui::MenuArt& art, std::filesystem::path userFolder, std::vector<ui::Place> places,
-            GameHooks hooks, const RunFiles* files = nullptr);
+            GameHooks hooks, const RunFiles& files);
   PauseFlow(const PauseFlow&) = delete;
   PauseFlow& operator=(const PauseFlow&) = delete;
 
@@ -38,9 +39,10 @@ class PauseFlow {
   // slots 1 to 8; empty without a per-user folder.
   std::filesystem::path slotPath(int slot) const;
   // Names the files a game writes in the per-user folder as the run's outputs (its settings,
-  // saves, screenshots, errors.log, the log and the input recordings), so that no file the command
-  // line names takes their place. A screenshot's or a recording's name is checked when it is
-  // chosen, so that a start costs the same however many the player has made.
+  // saves and their thumbnails, screenshots, errors.log, the log and the input recordings), so
+  // that no file the command line names takes their place. A screenshot's or a recording's name is
+  // chosen and checked when it is made, so that a start costs the same however many the player has
+  // made.
   static void claimUserFiles(RunFiles& files, const std::filesystem::path& userFolder);
   // F11 or Alt+Enter toggled the window: the setting is kept and written when it changed.
   void setFullscreen(bool on);
@@ -83,7 +85,7 @@ class PauseFlow {
 
   const ui::MenuArt& art_;
   std::filesystem::path userFolder_;
-  const RunFiles* files_;
+  const RunFiles& files_;
   GameHooks hooks_;
   Settings settings_;
   ui::PauseMenu menu_;

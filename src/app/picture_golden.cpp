@@ -34,12 +34,23 @@ std::filesystem::path goldenPngOf(const std::filesystem::path& json) {
   return png;
 }
 
-bool goldenOutputsAllowed(const std::filesystem::path& dataRoot,
-                          const std::filesystem::path& json) {
+std::optional<RunFiles> goldenFiles(const std::filesystem::path& dataRoot,
+                                    const std::filesystem::path& json) {
   RunFiles files(dataRoot);
   files.writes(json);
   files.writes(goldenPngOf(json));
-  return files.check();
+  files.namesInto(json.has_parent_path() ? json.parent_path() : std::filesystem::path("."));
+  if (!files.check()) return std::nullopt;
+  return files;
+}
+
+bool writeGoldenFiles(const RunFiles& files, const std::filesystem::path& json, int32_t width,
+                      int32_t height, const std::vector<uint8_t>& pixels,
+                      const std::vector<uint8_t>& palette, std::string_view text) {
+  const std::optional<OutputPath> png = files.output(goldenPngOf(json));
+  const std::optional<OutputPath> words = files.output(json);
+  return png && words &&
+         writeIndexedPngWithText(*png, width, height, pixels, palette, *words, text);
 }
 
 std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram) {

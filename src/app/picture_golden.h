@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/run_files.h"
 #include "core/scene.h"
 
 struct Data;
@@ -47,9 +48,17 @@ std::optional<PictureGolden> readPictureGolden(JsonDoc& doc, bool needCram);
 // The palette PNG beside a golden's JSON (every kind of golden: area, screen, picture).
 std::filesystem::path goldenPngOf(const std::filesystem::path& json);
 
-// Whether a golden maker may write the JSON and the PNG beside it: refused, after one line, when
-// either lies inside the data folder it renders from or the two are one file (a link).
-bool goldenOutputsAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& json);
+// The checked files of a golden maker: the JSON and the PNG beside it, in a folder of goldens
+// whose names makers choose as they go, so that neither may be a second name (a link or a hard
+// link) of another golden there. Nothing, after one line, when either lies inside the data folder
+// it renders from, or the two are one file, or either is another golden of the folder.
+std::optional<RunFiles> goldenFiles(const std::filesystem::path& dataRoot,
+                                    const std::filesystem::path& json);
+// Writes the golden's palette PNG and its JSON text through the checked files; the two take their
+// places together. False after the check's or the writer's line.
+bool writeGoldenFiles(const RunFiles& files, const std::filesystem::path& json, int32_t width,
+                      int32_t height, const std::vector<uint8_t>& pixels,
+                      const std::vector<uint8_t>& palette, std::string_view text);
 // The golden's JSON text with the given colour RAM.
 std::string pictureGoldenText(const PictureGolden& golden, const Cram& cram);
 

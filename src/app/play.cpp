@@ -205,7 +205,7 @@ int play(Data& data, bool windowed, int quitAfterFrames, const std::string& out,
   DeviceOutput output(device);
 
   std::unique_ptr<VideoCapture> capture;
-  if (!videoFolder.empty()) capture = std::make_unique<VideoCapture>(videoFolder);
+  if (!videoFolder.empty()) capture = std::make_unique<VideoCapture>(videoFolder, files);
 
   // The first picture, the recorder, the watch demo, the pause flow and the settings; without a
   // first picture the loop does not start and the run ends with status 1.

@@ -1,8 +1,6 @@
 // Input recordings: the reader with its expansion into ticks and its bounds, and the recorder.
 #include "app/recording.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <ctime>
@@ -11,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/local_time.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
@@ -183,33 +182,33 @@ InputRecorder::~InputRecorder() {
 }
 
 void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount,
-                          const std::filesystem::path& file) {
+                          const OutputPath& file) {
+  end("a new game began");
+  start(std::make_unique<FileWriter>(file, FileWriter::Placing::kInPlace), file.path(), language,
+        lives, frameCount);
+}
+
+void InputRecorder::begin(int64_t language, int64_t lives, int64_t frameCount) {
   end("a new game began");
   writeFailed_ = false;
-  if (folder_.empty() && file.empty()) return;
+  if (folder_.empty() || files_ == nullptr) return;
+  const std::string stem = localTimeText("game_%Y%m%d_%H%M%S", std::time(nullptr));
+  std::unique_ptr<FileWriter> file =
+      files_->createNew(folder_, stem, ".txt", FileWriter::Placing::kInPlace);
+  if (file == nullptr) return;  // the check's line says why
+  const std::filesystem::path name = file->path();
+  start(std::move(file), name, language, lives, frameCount);
+}
 
-  std::filesystem::path name = file;
-  if (name.empty()) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "game_%Y%m%d_%H%M%S.txt", &local);
-    name = folder_ / stamp;
-  }
-  if (files_ != nullptr && !files_->checkNamed(name)) return;
-  std::error_code ignored;
-  if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path(), ignored);
-
+void InputRecorder::start(std::unique_ptr<FileWriter> file, const std::filesystem::path& name,
+                          int64_t language, int64_t lives, int64_t frameCount) {
+  writeFailed_ = false;
   name_ = name;
-  file_ = std::fopen(name.c_str(), "w");
-  if (file_ == nullptr) {
+  if (!file->opened()) {
     logMessage(kLogError, "could not write the input recording %s", name.c_str());
     return;
   }
-  // Unbuffered, so that each line goes to the file in one piece and a failed one leaves nothing
-  // behind in a buffer to be written later.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  file_ = std::move(file);
   wholeBytes_ = 0;
   char header[160];
   std::snprintf(header, sizeof header,
@@ -237,8 +236,8 @@ void InputRecorder::tick(char kind, uint8_t pad) {
 void InputRecorder::end(const std::string& reason) {
   if (file_ == nullptr) return;
   writeLine("end " + std::to_string(tickCount_) + " " + reason + "\n");
-  noteWrite(std::fclose(file_) == 0);
-  file_ = nullptr;
+  noteWrite(file_->finish());
+  file_.reset();
   if (writeFailed_) {
     // The end line was never written: say what the file holds instead of how it would have ended.
     logMessage(kLogInfo, "input recording %s kept up to its last whole line (a write failed)",
@@ -253,15 +252,14 @@ void InputRecorder::writeLine(std::string_view text) {
   // After a failure nothing more is written, so the file never skips a line that a later write
   // would follow (a missing change line reads back as other pads).
   if (writeFailed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) {
+  if (file_->write(text)) {
     wholeBytes_ += static_cast<int64_t>(text.size());
     return;
   }
   // A line cut short ("1234 S 2" of "1234 S 20") would read back as another pad: the file goes
-  // back to its last whole line. The failure is reported either way.
-  if (::ftruncate(::fileno(file_), static_cast<off_t>(wholeBytes_)) != 0) {
-    // A device or a pipe cannot be cut and keeps what it took.
-  }
+  // back to its last whole line (a device or a pipe cannot be cut and keeps what it took). The
+  // failure is reported either way.
+  file_->cutBack(wholeBytes_);
   noteWrite(false);
 }
 

@@ -14,13 +14,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/files.h"
 #include "sim/simulation.h"
 
 class RunFiles;
@@ -87,29 +88,32 @@ RecordingLine parseRecordingLine(const std::string& line);
 std::optional<InputRecording> readRecording(const std::filesystem::path& path);
 
 // Writes the recording of one game at a time: begun when a game begins, ended with a reason by
-// whatever interrupts the game, and ended with "the program closed" when destroyed.
+// whatever interrupts the game, and ended with "the program closed" when destroyed. Its file is
+// written in place through the file writer, a line at a time.
 class InputRecorder {
  public:
   InputRecorder() = default;
-  // Automatically named recordings go into the folder (empty: none are made).
-  explicit InputRecorder(std::filesystem::path folder) : folder_(std::move(folder)) {}
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
 
-  // The folder, and the files of the run (not owned; null: none) against which every name is
-  // checked before the recorder writes it (`RunFiles::checkNamed`).
-  void setFolder(std::filesystem::path folder, const RunFiles* files = nullptr) {
+  // The folder of automatically named recordings, and the run's checked files (not owned), which
+  // name it as a folder of names chosen as the run goes (`RunFiles::namesInto`); an empty folder
+  // or no files: none are made.
+  void setFolder(std::filesystem::path folder, const RunFiles* files) {
     folder_ = std::move(folder);
     files_ = files;
   }
   const std::filesystem::path& folder() const { return folder_; }
 
-  // Ends an open recording with "a new game began", then starts one in file (replacing what it
-  // held), or when file is empty in folder/"game_%Y%m%d_%H%M%S.txt" (local time); with neither,
-  // none is started, nor with a name the run's files refuse (after their line).
-  void begin(int64_t language, int64_t lives, int64_t frameCount,
-             const std::filesystem::path& file = {});
+  // Ends an open recording with "a new game began", then starts one in the file, replacing what
+  // it held.
+  void begin(int64_t language, int64_t lives, int64_t frameCount, const OutputPath& file);
+  // The same in a new file of the folder: "game_%Y%m%d_%H%M%S.txt" of the local time, or the
+  // first of "_2", "_3", ... before ".txt" that nothing holds (`RunFiles::createNew`, which a
+  // screenshot's name takes too), so that it never replaces another recording, nor writes through
+  // a link at its name. Without a folder, or after the line of a name refused, none is started.
+  void begin(int64_t language, int64_t lives, int64_t frameCount);
   // Counts one tick and writes a change line when its kind or pad differs from the last line's;
   // ticks of kind 0 and ticks while nothing is recorded are ignored.
   void tick(char kind, uint8_t pad);
@@ -125,6 +129,10 @@ class InputRecorder {
   bool writeFailed() const { return writeFailed_; }
 
  private:
+  // Starts the recording in the open file; after "could not write the input recording %s" when
+  // none opened.
+  void start(std::unique_ptr<FileWriter> file, const std::filesystem::path& name, int64_t language,
+             int64_t lives, int64_t frameCount);
   void noteWrite(bool ok);
   // Writes the text (whole lines) in one piece; a write that fails cuts the file back to its
   // last whole line and ends the writing of this recording.
@@ -133,7 +141,7 @@ class InputRecorder {
   std::filesystem::path folder_;
   const RunFiles* files_ = nullptr;
   std::filesystem::path name_;
-  FILE* file_ = nullptr;
+  std::unique_ptr<FileWriter> file_;
   int64_t wholeBytes_ = 0;  // the file's length up to the end of its last whole line
   bool writeFailed_ = false;
   int64_t tickCount_ = 0;

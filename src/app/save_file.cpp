@@ -33,7 +33,7 @@ std::optional<SaveContents> refuse(std::string* why, const char* reason) {
 
 }  // namespace
 
-bool writeSave(const std::filesystem::path& path, const sim::GameState& state, int64_t savedAt) {
+bool writeSave(const OutputPath& path, const sim::GameState& state, int64_t savedAt) {
   nlohmann::json fields = nlohmann::json::object();
   for (const sim::StateField& row : sim::stateFieldTable()) {
     if (row.isScalar()) {
@@ -49,19 +49,7 @@ bool writeSave(const std::filesystem::path& path, const sim::GameState& state, i
       {"state", std::move(fields)},
       {"version", kSaveVersion},
   };
-  const std::string text = document.dump();
-
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  if (!writeFile(temporary, text)) return false;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    logMessage(kLogError, "%s: %s", path.c_str(), ec.message().c_str());
-    return false;
-  }
-  return true;
+  return writeFile(path, document.dump());
 }
 
 std::optional<SaveContents> readSave(const std::filesystem::path& path, std::string* why) {

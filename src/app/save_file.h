@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/files.h"
 #include "sim/game_state.h"
 
 namespace app {
@@ -18,8 +19,9 @@ struct SaveContents {
   int64_t savedAt = 0;
 };
 
-// Writes the state with the time stamp; true when the save is in place.
-bool writeSave(const std::filesystem::path& path, const sim::GameState& state, int64_t savedAt);
+// Writes the state with the time stamp through the file writer (the new save takes the old one's
+// place only once whole); true when the save is in place.
+bool writeSave(const OutputPath& path, const sim::GameState& state, int64_t savedAt);
 
 // The save at the path; nothing when it does not read, and then *why (when why is not null) is
 // "missing", "unreadable" or "version". A read that succeeds leaves *why alone.

@@ -149,10 +149,7 @@ std::string settingsText(const Settings& settings) {
   return document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool saveSettings(const std::filesystem::path& path, const Settings& settings) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+bool saveSettings(const OutputPath& path, const Settings& settings) {
   return writeFile(path, settingsText(settings));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/controls.h"
+#include "core/files.h"
 
 namespace app {
 
@@ -25,8 +26,8 @@ struct Settings {
 // nothing is there (silently) or when the file cannot be used (after an error line).
 Settings loadSettings(const std::filesystem::path& path);
 
-// Writes the settings as the file's JSON text; false when the path is empty or the write failed.
-bool saveSettings(const std::filesystem::path& path, const Settings& settings);
+// Writes the settings as the file's JSON text; false when the write failed.
+bool saveSettings(const OutputPath& path, const Settings& settings);
 
 // The settings file's text: members in ascending key order, one space of indent per level, no
 // newline after the closing brace.

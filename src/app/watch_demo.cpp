@@ -215,7 +215,7 @@ void GameRunner::takeOverDemo() {
   demo_ = false;
   endCountdown_ = -1;
   // A new recording starts as if the game had begun with the demo, and holds its ticks so far.
-  recorder_.begin(0, demoRecording_->lives, demoRecording_->frameCount, {});
+  recorder_.begin(0, demoRecording_->lives, demoRecording_->frameCount);
   for (size_t i = 0; i < demoTickIndex_ && i < demoRecording_->ticks.size(); ++i) {
     const uint16_t tick = demoRecording_->ticks[i];
     recorder_.tick(InputRecording::kindOf(tick), InputRecording::padOf(tick));

@@ -58,7 +58,7 @@ std::optional<std::array<uint8_t, kWavHeaderBytes>> wavHeader(size_t sampleCount
   return header;
 }
 
-WavWriter::WavWriter(const std::filesystem::path& path, size_t sampleCount, int rate) {
+WavWriter::WavWriter(const OutputPath& path, size_t sampleCount, int rate) {
   std::optional<std::array<uint8_t, kWavHeaderBytes>> header = wavHeader(sampleCount, rate);
   if (!header) {
     logMessage(kLogError, "%s: %zu bytes of sound do not fit a WAV file", path.c_str(),
@@ -112,7 +112,7 @@ bool WavWriter::finishWith(FileWriter& other) {
   return whole() && FileWriter::finishTogether({&*writer_, &other});
 }
 
-bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate) {
+bool writeWav(const OutputPath& path, const std::vector<int16_t>& samples, int rate) {
   WavWriter writer(path, samples.size(), rate);
   writer.write(samples.data(), samples.size());
   return writer.finish();

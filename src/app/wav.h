@@ -27,7 +27,7 @@ class WavWriter {
  public:
   // Opens the file and writes the header; not opened after "cannot write %s", or after "%s: %zu
   // bytes of sound do not fit a WAV file" when the sound is too long for the format.
-  WavWriter(const std::filesystem::path& path, size_t sampleCount, int rate);
+  WavWriter(const OutputPath& path, size_t sampleCount, int rate);
 
   bool opened() const { return writer_ && writer_->opened(); }
   // Appends the samples; more than the header counts are not written and fail the file. False
@@ -51,6 +51,6 @@ class WavWriter {
 
 // Writes the header and the samples. False after "cannot write %s", or after "%s: %zu bytes of
 // sound do not fit a WAV file" when the sound is too long for the format.
-bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate);
+bool writeWav(const OutputPath& path, const std::vector<int16_t>& samples, int rate);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "core/palette_png.h"
 #include "core/world.h"
 #include "render/area_scene.h"
+#include "support/checked_output.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -44,8 +45,8 @@ TEST(DemoAreas, OnePixelOrOneColourWordMakesAGoldenFail) {
   std::optional<IndexedImage> image = loadIndexedPng(picture);
   ASSERT_TRUE(image);
   image->indices[size_t(100 * image->width + 7)] ^= 1;
-  ASSERT_TRUE(writeIndexedPng(picture, image->width, image->height, image->indices,
-                              std::vector<uint8_t>(192, 0)));
+  ASSERT_TRUE(writeIndexedPng(testsupport::checkedOutput(picture), image->width, image->height,
+                              image->indices, std::vector<uint8_t>(192, 0)));
 
   fs::path json = dir / "area_00_meadow_0.json";
   nlohmann::json golden = nlohmann::json::parse(testsupport::slurp(json));

@@ -409,10 +409,12 @@ TEST_F(GameRunner, OutWritesThePictureAndTheCrtPictureOnlyWithOpenGl) {
   for (const bool openGl : {false, true}) {
     SCOPED_TRACE(openGl);
     window.openGl = openGl;
+    const fs::path out = user / (openGl ? "gl/frame.png" : "plain/frame.png");
+    files = app::gameRunFiles(runnertest::loadedData().data->root, out.string(), user.path());
+    ASSERT_TRUE(files.check());
     ASSERT_TRUE(start());
     pass();
     const ArgbImage shown = runner->lastPresented();
-    const fs::path out = user / (openGl ? "gl/frame.png" : "plain/frame.png");
     EXPECT_EQ(runner->finish(out.string()), 0);
     const std::optional<ArgbImage> plain = loadArgbPng(out, 320, 224);
     ASSERT_TRUE(plain);
@@ -431,6 +433,9 @@ TEST_F(GameRunner, OutWritesThePictureAndTheCrtPictureOnlyWithOpenGl) {
 TEST_F(GameRunner, AnUnwritableOutFailsTheRun) {
   window.openGl = true;
   const fs::path blocker = user.write("blocker", "not a folder");
+  files = app::gameRunFiles(runnertest::loadedData().data->root, (blocker / "frame.png").string(),
+                            user.path());
+  ASSERT_TRUE(files.check());
   ASSERT_TRUE(start());
   pass();
   int status = -1;
@@ -447,6 +452,8 @@ TEST_F(GameRunner, AnOutWhoseCrtPictureCannotBeWrittenKeepsTheEarlierPicture) {
   window.openGl = true;
   const fs::path out = user.write("frame.png", "an earlier picture");
   fs::create_directories(user / "frame_crt.png/inside");
+  files = app::gameRunFiles(runnertest::loadedData().data->root, out.string(), user.path());
+  ASSERT_TRUE(files.check());
   ASSERT_TRUE(start());
   pass();
   int status = -1;
@@ -490,13 +497,12 @@ TEST_F(GameRunner, FinishEndsTheRecordingAndWorksWithoutAPauseFlow) {
   EXPECT_FALSE(fs::exists(user / "none.png"));
 }
 
-// The names the game chooses as it goes, a new recording's and a screenshot's, are checked when
-// they are chosen against the files the start named, while the start itself looks at none of
-// them. A link planted at such a name (for this second and the next two) that leads to the data,
-// to the recording played or to the "--out" picture is refused with one line and that writer
-// writes nothing; a screenshot skips a name that leads to a file already there. The file a link
-// leads to is left as it was.
-TEST_F(GameRunner, NamesChosenAsTheGameGoesAreCheckedWhenChosen) {
+// The names the game chooses as it goes, a new recording's and a screenshot's, are chosen when the
+// file is made, while the start itself looks at none of them. A name taken already, by a link
+// (planted here for this second and the next two) to the data, to a new name in the data, to the
+// recording played or to the "--out" picture, or by a hard link to a data file, is passed over:
+// the file is made under the next free name ("_2"), and what the link leads to is left as it was.
+TEST_F(GameRunner, NamesChosenAsTheGameGoesPassOverNamesTaken) {
   testsupport::TempDir dir;
   const fs::path root = dir / "root";
   const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
@@ -516,18 +522,14 @@ TEST_F(GameRunner, NamesChosenAsTheGameGoesAreCheckedWhenChosen) {
     const char* what;
     fs::path target;  // empty: nothing is planted
     bool hard;
-    const char* recordingLine;   // null: the recording is written
-    const char* screenshotLine;  // null: the screenshot is written
   };
   const Case cases[] = {
-      {"nothing there", {}, false, nullptr, nullptr},
-      {"a link to a data file", sheet, false, "is inside the data folder", nullptr},
-      {"a hard link to a data file", sheet, true, "is inside the data folder", nullptr},
-      {"a link to a new name in the data", newInData, false, "is inside the data folder",
-       "is inside the data folder"},
-      {"a link to the recording played", played, false, "is the --playback recording", nullptr},
-      {"a link to the --out picture", out, false, "is named for two outputs",
-       "is named for two outputs"},
+      {"nothing there", {}, false},
+      {"a link to a data file", sheet, false},
+      {"a hard link to a data file", sheet, true},
+      {"a link to a new name in the data", newInData, false},
+      {"a link to the recording played", played, false},
+      {"a link to the --out picture", out, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -549,21 +551,21 @@ TEST_F(GameRunner, NamesChosenAsTheGameGoesAreCheckedWhenChosen) {
     EXPECT_TRUE(files.check()) << "the start looked at the names";
 
     std::string log = stderrOf([&] { runner->recorder().begin(0, 2, 1000); });
-    EXPECT_EQ(runner->recorder().recording(), c.recordingLine == nullptr) << log;
-    if (c.recordingLine != nullptr) {
-      EXPECT_NE(log.find((user / "recordings" / "game_").string()), std::string::npos) << log;
-      EXPECT_NE(log.find(c.recordingLine), std::string::npos) << log;
-    }
+    EXPECT_TRUE(runner->recorder().recording()) << log;
     runner->recorder().end("the case is over");
-
-    log = stderrOf([&] { runner->pauseFlow().hotkey(app::kHotkeyScreenshot, picture); });
-    EXPECT_EQ(runner->pauseFlow().notice(),
-              c.screenshotLine == nullptr ? "SCREENSHOT SAVED" : "SCREENSHOT FAILED")
-        << log;
-    if (c.screenshotLine != nullptr) {
-      EXPECT_NE(log.find((user / "screenshots" / "ovoro_").string()), std::string::npos) << log;
-      EXPECT_NE(log.find(c.screenshotLine), std::string::npos) << log;
+    log += stderrOf([&] { runner->pauseFlow().hotkey(app::kHotkeyScreenshot, picture); });
+    EXPECT_EQ(runner->pauseFlow().notice(), "SCREENSHOT SAVED") << log;
+    for (const char* folder : {"recordings", "screenshots"}) {
+      const std::vector<fs::path> made = testsupport::filesIn(user / folder);
+      // The planted names and the one made.
+      EXPECT_EQ(made.size(), c.target.empty() ? 1u : 4u) << folder;
+      size_t numbered = 0;
+      for (const fs::path& name : made) {
+        numbered += name.stem().string().ends_with("_2") ? 1 : 0;
+      }
+      EXPECT_EQ(numbered, c.target.empty() ? 0u : 1u) << folder;
     }
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 
     EXPECT_EQ(slurp(sheet), "sheet");
     EXPECT_EQ(slurp(played), "recording");

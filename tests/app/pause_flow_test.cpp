@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/save_file.h"
 #include "core/files.h"
+#include "core/run_files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/time_names.h"
@@ -91,11 +94,22 @@ std::vector<ui::Place> threePlaces() {
   return places;
 }
 
+// The checked files of a run on the data root (none: no data folder) whose per-user folder is the
+// folder.
+RunFiles userFiles(const fs::path& folder, const fs::path& root) {
+  RunFiles files(root);
+  app::PauseFlow::claimUserFiles(files, folder);
+  EXPECT_TRUE(files.check());
+  return files;
+}
+
 struct Flow {
   ui::MenuArt art;
   FakeGame game;
+  RunFiles files;
   app::PauseFlow flow;
-  explicit Flow(const fs::path& folder) : flow(art, folder, threePlaces(), game.hooks()) {}
+  explicit Flow(const fs::path& folder, const fs::path& root = {})
+      : files(userFiles(folder, root)), flow(art, folder, threePlaces(), game.hooks(), files) {}
 };
 
 TEST(GameHooks, AMovedRecordKeepsEveryMember) {
@@ -165,6 +179,56 @@ TEST(PauseFlow, QuickSave) {
   }
 }
 
+// A link made at the name of a per-user file while the game plays, to a file of the data or to
+// another per-user file, is refused when that file is written, with the check's line: the file it
+// leads to is left as it was and the game goes on as after a write that failed (a save that stands
+// without its thumbnail, "SAVE FAILED", the settings in force unwritten, errors.log's own line).
+TEST(PauseFlow, ALinkMadeAtAFilesNameDuringPlayIsRefusedWhenItIsWritten) {
+  struct Case {
+    const char* name;    // the per-user file the link is made at
+    const char* target;  // under the run's folder
+    std::function<void(app::PauseFlow&)> play;
+    const char* notice;  // the notice after it, or null
+    const char* line;
+  };
+  const auto quickSave = [](app::PauseFlow& flow) {
+    flow.hotkey(app::kHotkeyQuickSave, picture(kGreen));
+  };
+  const char* data = "root/world/world.json";
+  const Case cases[] = {
+      {"quicksave.png", data, quickSave, "QUICK SAVED", "is inside the data folder"},
+      {"quicksave.png", "user/settings.json", quickSave, "QUICK SAVED", "is named for two outputs"},
+      {"quicksave.json", data, quickSave, "SAVE FAILED", "is inside the data folder"},
+      {"saves/slot_1.png", "user/quicksave.json",
+       [](app::PauseFlow& flow) { EXPECT_TRUE(flow.saveToSlot(1, picture(kGreen))); }, nullptr,
+       "is named for two outputs"},
+      {"settings.json", data, [](app::PauseFlow& flow) { flow.setFullscreen(false); }, nullptr,
+       "is inside the data folder"},
+      {"errors.log", "user/settings.json",
+       [](app::PauseFlow& flow) { flow.gameStopped("stop", true, picture(kGreen)); }, nullptr,
+       "is named for two outputs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " -> " + c.target);
+    TempDir dir;
+    dir.write(data, "{}");
+    Flow f(dir / "user", dir / "root");
+    const fs::path target = dir / c.target;
+    if (!fs::exists(target)) dir.write(c.target, "another file");
+    const std::string before = slurp(target);
+    const fs::path link = dir / "user" / c.name;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(target, link);
+    const std::string log = stderrOf([&] { c.play(f.flow); });
+    EXPECT_NE(log.find("[error] " + link.string() + " " + c.line), std::string::npos) << log;
+    if (c.notice != nullptr) {
+      EXPECT_EQ(f.flow.notice(), c.notice);
+    }
+    EXPECT_EQ(slurp(target), before);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
 TEST(PauseFlow, QuickLoad) {
   TempDir dir;
   Flow f(dir.path());
@@ -174,7 +238,7 @@ TEST(PauseFlow, QuickLoad) {
 
   sim::GameState saved;
   saved.area = 44;
-  ASSERT_TRUE(app::writeSave(dir / "quicksave.json", saved, 5));
+  ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(dir / "quicksave.json"), saved, 5));
   f.flow.hotkey(app::kHotkeyQuickLoad, picture(kGreen));
   EXPECT_EQ(f.flow.menu().screenName(), "confirm");
   EXPECT_EQ(f.flow.menu().confirmation(), ui::PauseMenu::kConfirmQuickLoad);
@@ -217,7 +281,7 @@ TEST(PauseFlow, LoadFailures) {
     f.game.loadWorks = c.file != kUnknownArea;
     const fs::path path = f.flow.slotPath(0);
     if (c.file != kNone) {
-      ASSERT_TRUE(app::writeSave(path, sim::GameState(), 5));
+      ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(path), sim::GameState(), 5));
     }
     if (c.file == kBroken) dir.write("quicksave.json", "{");
     if (c.file == kOtherVersion) dir.write("quicksave.json", otherVersion(path));
@@ -235,10 +299,14 @@ TEST(PauseFlow, LoadFailures) {
 TEST(PauseFlow, SlotList) {
   TempDir dir;
   Flow f(dir.path());
-  ASSERT_TRUE(app::writeSave(f.flow.slotPath(1), sim::GameState(), 111));
-  ASSERT_TRUE(saveArgbPng(dir / "saves/slot_1.png", picture(kGreen, 17, 10)));
-  ASSERT_TRUE(app::writeSave(f.flow.slotPath(2), sim::GameState(), 222));
-  ASSERT_TRUE(saveArgbPng(dir / "saves/slot_2.png", picture(kGreen, 18, 10)));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(f.flow.slotPath(1)), sim::GameState(), 111));
+  ASSERT_TRUE(
+      saveArgbPng(testsupport::checkedOutput(dir / "saves/slot_1.png"), picture(kGreen, 17, 10)));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(f.flow.slotPath(2)), sim::GameState(), 222));
+  ASSERT_TRUE(
+      saveArgbPng(testsupport::checkedOutput(dir / "saves/slot_2.png"), picture(kGreen, 18, 10)));
   dir.write("saves/slot_3.json", "not a save");
   fs::create_directories(dir / "saves/slot_4.json");  // exists, of another type
   std::vector<ui::SlotInfo> slots;
@@ -375,7 +443,8 @@ TEST(PauseFlow, ScreenshotNamesClashingInOneSecondTakeANumber) {
 TEST(PauseFlow, TheWatchDemo) {
   TempDir dir;
   Flow f(dir.path());
-  ASSERT_TRUE(app::writeSave(dir / "quicksave.json", sim::GameState(), 5));
+  ASSERT_TRUE(
+      app::writeSave(testsupport::checkedOutput(dir / "quicksave.json"), sim::GameState(), 5));
   f.game.demo = true;
   f.flow.hotkey(app::kHotkeyQuickSave, picture(kGreen));
   f.flow.hotkey(app::kHotkeyQuickLoad, picture(kGreen));

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/palette_png.h"
 #include "core/world.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -55,8 +56,8 @@ TEST(PictureGoldens, OnePixelOrOneColourWordMakesAGoldenFail) {
   std::optional<IndexedImage> image = loadIndexedPng(picture);
   ASSERT_TRUE(image);
   image->indices[size_t(100 * image->width + 7)] ^= 1;
-  ASSERT_TRUE(writeIndexedPng(picture, image->width, image->height, image->indices,
-                              std::vector<uint8_t>(192, 0)));
+  ASSERT_TRUE(writeIndexedPng(testsupport::checkedOutput(picture), image->width, image->height,
+                              image->indices, std::vector<uint8_t>(192, 0)));
   std::optional<JsonDoc> doc = JsonDoc::read(dir / "start_area_first_tick.json");
   ASSERT_TRUE(doc);
   std::optional<app::PictureGolden> golden = app::readPictureGolden(*doc, true);

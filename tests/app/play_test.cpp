@@ -135,10 +135,11 @@ TEST_F(PlayRun, ScriptedPadsAndKeysSaveTakeAScreenshotAndOpenTheMenu) {
 }
 
 // The player's history is no output of a new run: a recording of recordings/ plays again, and
-// a link left in screenshots/ is looked at only when a screenshot takes its name. Here every
-// screenshot name of the next seconds leads to the "--out" picture: F1 is refused with one line
-// and the run ends with status 0, the picture and the recording played whole.
-TEST_F(PlayRun, TheRunsOwnNamesAreCheckedWhenChosenAndTheHistoryIsNot) {
+// a link left in screenshots/ is looked at only when a screenshot would take its name. Here every
+// screenshot name of the next seconds is a link to the "--out" picture: F1 passes over them and
+// makes the screenshot under "_2", the run ends with status 0, the picture and the recording
+// played whole.
+TEST_F(PlayRun, TheRunsOwnNamesAreChosenWhenMadeAndTheHistoryIsNotChecked) {
   const fs::path played = user / "recordings" / "game_20200101_000000.txt";
   fs::create_directories(played.parent_path());
   fs::copy_file(fs::path(OVORO_SOURCE_DIR) / "tests/app/short_walk.txt", played);
@@ -152,21 +153,22 @@ TEST_F(PlayRun, TheRunsOwnNamesAreCheckedWhenChosenAndTheHistoryIsNot) {
                          "--quit-after-frames", "10"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::regex_search(
-      run.err, std::regex("\\[error\\] [^\n]*/screenshots/ovoro_[0-9_]+\\.png is named for two "
-                          "outputs: each output must be its own file\n")))
+      run.err, std::regex("\\[info\\] screenshot: [^\n]*/screenshots/ovoro_[0-9_]+_2\\.png\n")))
       << run.err;
+  EXPECT_FALSE(contains(run.err, "[error]")) << run.err;
   EXPECT_TRUE(loadArgbPng(out, 320, 224).has_value());
   EXPECT_EQ(slurp(played), walk);
+  EXPECT_EQ(filesIn(user / "screenshots").size(), 12u);  // the 11 links and the screenshot
 }
 
-// Past the file-size limit a save fails as it does on a full disk (its ".tmp" a link to /dev/full):
+// Past the file-size limit a save fails as it does on a full disk (the save a link to /dev/full):
 // the line names the file, the old save stays whole, no temporary file is left and the game plays
 // on to the end of the run, instead of dying of SIGXFSZ.
 TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
   struct Case {
     const char* what;
     const char* keys;  // in the game, after its first fade
-    const char* file;  // under the per-user folder; the line names its ".tmp"
+    const char* file;  // under the per-user folder; the line names it
     const char* menu;  // open when the run ends
     int blocks;        // the file-size limit (a save takes some 29 KB), or 0 for a full disk
   };
@@ -181,24 +183,30 @@ TEST_F(PlayRun, PastTheFileSizeLimitASaveFailsAsOnAFullDiskAndTheGamePlaysOn) {
     SCOPED_TRACE(c.what);
     testsupport::TempDir folder;
     const fs::path file = folder / c.file;
-    const std::string named = file.string() + ".tmp";
-    folder.write(c.file, "the old save");
-    if (c.blocks == 0) fs::create_symlink("/dev/full", named);
+    if (c.blocks == 0) {
+      fs::create_directories(file.parent_path());
+      fs::create_symlink("/dev/full", file);
+    } else {
+      folder.write(c.file, "the old save");
+    }
     const std::vector<std::string> args = words(
         folder.path(), {"--pads", kIntoTheGame, "--keys", c.keys, "--quit-after-frames", "320"});
     const ProgramRun run =
         c.blocks == 0 ? testsupport::runProgram(testsupport::ovoroBinary(), args)
                       : testsupport::runUnderFileLimit(testsupport::ovoroBinary(), args, c.blocks);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(contains(run.err, "[error] cannot write " + named)) << run.err;
+    EXPECT_TRUE(contains(run.err, "[error] cannot write " + file.string())) << run.err;
     EXPECT_TRUE(std::regex_search(
         run.err, std::regex(std::string("presented 320 frames, [0-9]+ game ticks; the menu: ") +
                             c.menu + "\n")))
         << run.err;
     EXPECT_FALSE(contains(run.err, "the game stopped")) << run.err;
     EXPECT_TRUE(testsupport::partFilesIn(file.parent_path()).empty());
-    EXPECT_EQ(slurp(file), "the old save");
-    EXPECT_EQ(fs::is_symlink(named), c.blocks == 0);
+    if (c.blocks == 0) {
+      EXPECT_TRUE(fs::is_symlink(file));
+    } else {
+      EXPECT_EQ(slurp(file), "the old save");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/save_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "sim/state_fields.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -60,7 +62,8 @@ TEST(SaveFile, ARoundTripGivesTheStateAndTheTime) {
   TempDir dir;
   const GameState state = variedState();
   const auto path = dir / "saves/slot_3.json";  // the folder is made
-  std::string log = stderrOf([&] { ASSERT_TRUE(app::writeSave(path, state, 1781234567)); });
+  std::string log = stderrOf(
+      [&] { ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(path), state, 1781234567)); });
   EXPECT_EQ(log, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "saves/slot_3.json.tmp"));
 
@@ -84,7 +87,7 @@ TEST(SaveFile, ARoundTripGivesTheStateAndTheTime) {
   // Writing again replaces the save whole.
   GameState other;
   other.area = 7;
-  ASSERT_TRUE(app::writeSave(path, other, -1));
+  ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(path), other, -1));
   read = app::readSave(path, nullptr);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->savedAt, -1);
@@ -223,26 +226,29 @@ TEST(SaveFile, AFailedWriteLeavesThePreviousSave) {
   const auto path = dir / "quicksave.json";
   GameState first;
   first.area = 4;
-  ASSERT_TRUE(app::writeSave(path, first, 100));
+  ASSERT_TRUE(app::writeSave(testsupport::checkedOutput(path), first, 100));
 
-  // A folder where the ".tmp" file goes: the write fails before the save is touched.
-  std::filesystem::create_directories(dir / "quicksave.json.tmp");
+  // A folder where the file writer's temporary file goes: the write fails before the save is
+  // touched.
+  const std::filesystem::path part = path.string() + ".part" + std::to_string(::getpid());
+  std::filesystem::create_directories(part / "inside");
   GameState second = variedState();
-  std::string log = stderrOf([&] { EXPECT_FALSE(app::writeSave(path, second, 200)); });
-  EXPECT_NE(log.find("cannot write " + path.string() + ".tmp"), std::string::npos) << log;
+  std::string log = stderrOf(
+      [&] { EXPECT_FALSE(app::writeSave(testsupport::checkedOutput(path), second, 200)); });
+  EXPECT_NE(log.find("[error] cannot write " + path.string() + "\n"), std::string::npos) << log;
   auto read = app::readSave(path, nullptr);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->savedAt, 100);
   expectSameState(read->state, first);
 
-  // A folder at the save path itself: the rename fails with the system's reason and the ".tmp"
-  // file stays.
-  std::filesystem::remove(dir / "quicksave.json.tmp");
+  // A folder at the save path itself: the move into its place fails, and no temporary file stays.
+  std::filesystem::remove_all(part);
   const auto blocked = dir / "blocked.json";
   std::filesystem::create_directories(blocked / "inside");
-  log = stderrOf([&] { EXPECT_FALSE(app::writeSave(blocked, second, 300)); });
-  EXPECT_EQ(log.rfind("[error] " + blocked.string() + ": ", 0), 0u) << log;
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "blocked.json.tmp"));
+  log = stderrOf(
+      [&] { EXPECT_FALSE(app::writeSave(testsupport::checkedOutput(blocked), second, 300)); });
+  EXPECT_EQ(log, "[error] cannot write " + blocked.string() + "\n");
+  EXPECT_TRUE(testsupport::partFilesIn(dir.path()).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -83,9 +84,8 @@ std::string settingsFile(const std::string& members) {
 TEST(Settings, TheDefaultsAreWrittenAsExactBytes) {
   TempDir dir;
   const auto path = dir / "user/settings.json";  // the folder is made
-  ASSERT_TRUE(app::saveSettings(path, Settings{}));
+  ASSERT_TRUE(app::saveSettings(testsupport::checkedOutput(path), Settings{}));
   EXPECT_EQ(testsupport::slurp(path), kDefaultText);
-  EXPECT_FALSE(app::saveSettings("", Settings{}));
 }
 
 TEST(Settings, WhatIsWrittenReadsBackEqual) {
@@ -102,7 +102,7 @@ TEST(Settings, WhatIsWrittenReadsBackEqual) {
   ASSERT_TRUE(settings.bindings.bindButton(app::kQuickSave, SDL_CONTROLLER_BUTTON_PADDLE2));
   settings.bindings.buttons[app::kStart] = -1;
   const auto path = dir / "settings.json";
-  ASSERT_TRUE(app::saveSettings(path, settings));
+  ASSERT_TRUE(app::saveSettings(testsupport::checkedOutput(path), settings));
   std::string log;
   log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), settings); });
   EXPECT_EQ(log, "");
@@ -227,7 +227,7 @@ TEST(Settings, AnUnusableFileGivesTheDefaultsAndIsKeptAside) {
   }
 
   // The next write leaves the kept file alone.
-  ASSERT_TRUE(app::saveSettings(dir / "settings.json", Settings{}));
+  ASSERT_TRUE(app::saveSettings(testsupport::checkedOutput(dir / "settings.json"), Settings{}));
   EXPECT_EQ(testsupport::slurp(dir / "settings.json.bad"), cases[std::size(cases) - 1]);
 }
 
@@ -262,7 +262,7 @@ TEST(Settings, AFolderAtThePathGivesTheDefaultsAndStays) {
       << log;
   EXPECT_EQ(log.find("kept as"), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.json"));
-  EXPECT_FALSE(app::saveSettings(dir / "settings.json", Settings{}));
+  EXPECT_FALSE(app::saveSettings(testsupport::checkedOutput(dir / "settings.json"), Settings{}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/recording.h"
 #include "app/scripted_keys.h"
 #include "sim/simulation.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/runner_fixture.h"
 #include "support/temp_dir.h"
@@ -474,7 +475,7 @@ TEST_F(WatchDemo, AFrenchPlayerWatchesInEnglishAndGetsFrenchBack) {
 TEST_F(WatchDemo, NoRecordingNoDemo) {
   startRunner();
   runner->setDemoRecording(app::InputRecording{});
-  runner->recorder().begin(0, 2, 1000, user / "running.txt");
+  runner->recorder().begin(0, 2, 1000, testsupport::checkedOutput(user / "running.txt"));
   std::string log = stderrOf([&] { hooks.watchDemo(); });
   EXPECT_NE(log.find("watch demo: no recording at assets/demo/playthrough.txt"), std::string::npos)
       << log;
@@ -558,7 +559,7 @@ TEST_F(GameHooksRunner, WhatEndsTheRunningRecordingAndWhatDoesNot) {
   runner->pauseFlow().menu().setCheats(sim::kCheatInfiniteEnergy);
   for (const Case& c : cases) {
     const fs::path file = user / "case.txt";
-    runner->recorder().begin(0, 2, 1000, file);
+    runner->recorder().begin(0, 2, 1000, testsupport::checkedOutput(file));
     c.call();
     EXPECT_EQ(runner->recorder().recording(), c.endReason == nullptr) << c.name;
     runner->recorder().end("the case is over");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autopilot/search_fixture.h"
+#include "support/checked_output.h"
 #include "support/temp_dir.h"
 #include "tools/autopilot/pilot.h"
 
@@ -147,7 +148,7 @@ TEST(Pilot, StepsRecordsAndTakesACheckpointBack) {
   testsupport::TempDir folder;
   app::Pilot pilot(demo()->world, demo()->rom);
   ASSERT_TRUE(pilot.simulation().newGame(0));
-  ASSERT_TRUE(pilot.openStatesTable(folder / "states.txt"));
+  ASSERT_TRUE(pilot.openStatesTable(testsupport::checkedOutput(folder / "states.txt")));
   EXPECT_TRUE(app::idleUntilSettled(pilot, 0));
   EXPECT_EQ(pilot.tickCount(), 0u);
   ASSERT_TRUE(pilot.step(0x40));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/recording.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_paths.h"
@@ -34,7 +35,7 @@ TEST(RouteCache, RoundTrip) {
   const std::filesystem::path route = folder / "r.txt";
   EXPECT_EQ(app::cachePathOf(route), folder / "r.txt.cache");
   EXPECT_EQ(app::readCache(app::cachePathOf(route)), app::RouteCache{});
-  ASSERT_TRUE(app::writeCache(app::cachePathOf(route), cache));
+  ASSERT_TRUE(app::writeCache(testsupport::checkedOutput(app::cachePathOf(route)), cache));
   EXPECT_EQ(app::readCache(app::cachePathOf(route)), cache);
 }
 

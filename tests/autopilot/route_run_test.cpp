@@ -22,6 +22,7 @@
 
 #include "app/recording.h"
 #include "autopilot/search_fixture.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -233,7 +234,8 @@ TEST_F(RouteRun, ACollectEntryThatGoesOnPastItsStarsIsSolvedAgain) {
     if (text == "collect") key = line->first;
     for (const app::PadRun& run : line->second) app::appendPads(runs, run.pad, run.length);
   }
-  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{key, runs}}));
+  ASSERT_TRUE(app::writeCache(testsupport::checkedOutput(folder / "route.txt.cache"),
+                              app::RouteCache{{key, runs}}));
 
   RunResult reused = run("collect\nexpect area=21\n");
   EXPECT_EQ(reused.status, 0) << reused.out;
@@ -325,7 +327,8 @@ TEST_F(RouteRun, AStoredSearchPathHoldsOnlyThePadsItsSearchTries) {
                           [](const app::PadRun& r) { return r.pad == sim::kPadB; }));
 
   const app::CacheKey reach{solved.begin()->first.fingerprint, "reach carry=0 nodes=2000"};
-  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", app::RouteCache{{reach, carried}}));
+  ASSERT_TRUE(app::writeCache(testsupport::checkedOutput(folder / "route.txt.cache"),
+                              app::RouteCache{{reach, carried}}));
   RunResult result = run(reach.text + "\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.out.find("line 1: the stored ticks no longer fit; solving it again"),
@@ -335,7 +338,7 @@ TEST_F(RouteRun, AStoredSearchPathHoldsOnlyThePadsItsSearchTries) {
             std::string::npos)
       << result.out;
 
-  ASSERT_TRUE(app::writeCache(folder / "route.txt.cache", solved));
+  ASSERT_TRUE(app::writeCache(testsupport::checkedOutput(folder / "route.txt.cache"), solved));
   RunResult again = run("pick 0\n");
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_NE(again.out.find("(1 commands reused)"), std::string::npos) << again.out;

@@ -4,6 +4,7 @@
 #include <lodepng.h>
 
 #include "core/files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
@@ -38,7 +39,7 @@ TEST(Argb, SavesAndLoadsBackEveryPixelWithAlpha) {
   image.height = 3;
   for (uint32_t i = 0; i < 12; ++i) image.pixels.push_back(0x10203040u * i + (i << 28) + 7 * i);
   auto path = dir / "new" / "folder" / "shot.png";
-  ASSERT_TRUE(saveArgbPng(path, image));
+  ASSERT_TRUE(saveArgbPng(testsupport::checkedOutput(path), image));
   auto back = loadArgbPng(path, kMaxPngSide, kMaxPngSide);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, image);
@@ -47,9 +48,10 @@ TEST(Argb, SavesAndLoadsBackEveryPixelWithAlpha) {
 TEST(Argb, LoadsOtherPngKindsAsRgba) {
   TempDir dir;
   // A palette PNG with a transparency chunk: each entry's alpha; a grey PNG: opaque grey.
-  writeFile(dir / "palette.png",
+  writeFile(testsupport::checkedOutput(dir / "palette.png"),
             testsupport::encodePng(2, 1, {1, 2}, LCT_PALETTE, 8, 4, {255, 128, 0}));
-  writeFile(dir / "grey.png", testsupport::encodePng(2, 1, {0x12, 0xF0}, LCT_GREY, 8));
+  writeFile(testsupport::checkedOutput(dir / "grey.png"),
+            testsupport::encodePng(2, 1, {0x12, 0xF0}, LCT_GREY, 8));
   auto palette = loadArgbPng(dir / "palette.png", kMaxPngSide, kMaxPngSide);
   ASSERT_TRUE(palette);
   EXPECT_EQ(palette->pixels, (std::vector<uint32_t>{0x80010101, 0x00020202}));
@@ -60,14 +62,14 @@ TEST(Argb, LoadsOtherPngKindsAsRgba) {
 
 TEST(Argb, InflatingIsBoundByTheHeader) {
   TempDir dir;
-  writeFile(dir / "interlaced.png",
+  writeFile(testsupport::checkedOutput(dir / "interlaced.png"),
             testsupport::encodePng(3, 9, std::vector<uint8_t>(27, 0x40), LCT_GREY, 8, 0, {}, true));
   auto interlaced = loadArgbPng(dir / "interlaced.png", kMaxPngSide, kMaxPngSide);
   ASSERT_TRUE(interlaced);
   EXPECT_EQ(interlaced->pixels, std::vector<uint32_t>(27, 0xFF404040));
 
   auto path = dir / "swollen.png";
-  writeFile(path,
+  writeFile(testsupport::checkedOutput(path),
             testsupport::pngWithImageData(4, 4, LCT_RGBA, 8, std::vector<uint8_t>(8 << 20, 0)));
   std::string log =
       testsupport::stderrOf([&] { EXPECT_FALSE(loadArgbPng(path, kMaxPngSide, kMaxPngSide)); });
@@ -84,7 +86,7 @@ TEST(Argb, FailuresGiveOneLineNamingTheFile) {
   std::string log = testsupport::stderrOf([&] {
     EXPECT_FALSE(loadArgbPng(text, kMaxPngSide, kMaxPngSide));
     EXPECT_FALSE(loadArgbPng(dir / "missing.png", kMaxPngSide, kMaxPngSide));
-    EXPECT_FALSE(saveArgbPng(dir / "short.png", shortImage));
+    EXPECT_FALSE(saveArgbPng(testsupport::checkedOutput(dir / "short.png"), shortImage));
   });
   EXPECT_NE(log.find("[error] " + text.string() + ": "), std::string::npos) << log;
   EXPECT_NE(log.find("[error] cannot open " + (dir / "missing.png").string()), std::string::npos);
@@ -99,7 +101,7 @@ TEST(Argb, APictureLargerThanTheCallerCanUseIsRefusedAtItsHeader) {
   // header's line at once, nothing inflated.
   TempDir dir;
   const auto huge = dir / "huge.png";
-  writeFile(huge,
+  writeFile(testsupport::checkedOutput(huge),
             testsupport::pngWithImageData(8192, 8192, LCT_RGBA, 8, std::vector<uint8_t>(64, 0)));
   std::string log = testsupport::stderrOf([&] { EXPECT_FALSE(loadArgbPng(huge, 17, 10)); });
   EXPECT_EQ(log, "[error] " + huge.string() + ": 8192x8192 is too large a picture\n");
@@ -109,7 +111,7 @@ TEST(Argb, APictureLargerThanTheCallerCanUseIsRefusedAtItsHeader) {
   image.width = 17;
   image.height = 10;
   image.pixels.assign(170, 0xFF102030u);
-  ASSERT_TRUE(saveArgbPng(dir / "thumbnail.png", image));
+  ASSERT_TRUE(saveArgbPng(testsupport::checkedOutput(dir / "thumbnail.png"), image));
   EXPECT_TRUE(loadArgbPng(dir / "thumbnail.png", 17, 10));
   log = testsupport::stderrOf([&] {
     EXPECT_FALSE(loadArgbPng(dir / "thumbnail.png", 16, 10));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -102,8 +103,8 @@ TEST_F(FilesTest, ListingDiskFolderFiltersBySuffixAndIgnoresMissingFolders) {
 TEST_F(FilesTest, WriteCreatesFoldersAndReplacesWhole) {
   TempDir dir;
   auto path = dir / "a/b/c/file.bin";
-  ASSERT_TRUE(writeFile(path, std::string_view("first content")));
-  ASSERT_TRUE(writeFile(path, std::string_view("second")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(path), std::string_view("first content")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(path), std::string_view("second")));
   EXPECT_EQ(slurp(path), "second");
   auto back = readFile(path);
   ASSERT_TRUE(back);
@@ -118,7 +119,7 @@ TEST_F(FilesTest, WritingThroughALinkReplacesTheFileItNames) {
   TempDir dir;
   dir.write("real.json", "old");
   fs::create_symlink(dir / "real.json", dir / "link.json");
-  ASSERT_TRUE(writeFile(dir / "link.json", std::string_view("new")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(dir / "link.json"), std::string_view("new")));
   EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
   EXPECT_EQ(slurp(dir / "real.json"), "new");
 }
@@ -126,17 +127,22 @@ TEST_F(FilesTest, WritingThroughALinkReplacesTheFileItNames) {
 TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   TempDir dir;
   dir.write("blocker", "x");
-  std::string err =
-      stderrOf([&] { EXPECT_FALSE(writeFile(dir / "blocker/f", std::string_view("y"))); });
+  std::string err = stderrOf([&] {
+    EXPECT_FALSE(writeFile(testsupport::checkedOutput(dir / "blocker/f"), std::string_view("y")));
+  });
   EXPECT_NE(err.find("cannot write "), std::string::npos);
   if (fs::exists("/dev/full")) {
     // A device that accepts the open and fails the flush: the failure must not pass as success.
-    err = stderrOf([&] { EXPECT_FALSE(writeFile("/dev/full", std::string(100000, 'z'))); });
+    err = stderrOf([&] {
+      EXPECT_FALSE(writeFile(testsupport::checkedOutput("/dev/full"), std::string(100000, 'z')));
+    });
     EXPECT_EQ(err, "[error] cannot write /dev/full\n");
   }
   // A rename that fails (a folder stands at the target) is reported too, and the folder stays.
   fs::create_directories(dir / "folder/inner");
-  err = stderrOf([&] { EXPECT_FALSE(writeFile(dir / "folder", std::string_view("z"))); });
+  err = stderrOf([&] {
+    EXPECT_FALSE(writeFile(testsupport::checkedOutput(dir / "folder"), std::string_view("z")));
+  });
   EXPECT_EQ(err, "[error] cannot write " + (dir / "folder").string() + "\n");
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
 }
@@ -153,7 +159,9 @@ TEST_F(FilesTest, FilesWrittenTogetherTakeTheirPlacesAllOrNone) {
   std::vector<std::string> texts;  // the bytes the list points at
   for (const std::string& name : names) texts.push_back("new " + name);
   std::vector<FileContent> files;
-  for (size_t i = 0; i < names.size(); ++i) files.push_back({dir / names[i], texts[i]});
+  for (size_t i = 0; i < names.size(); ++i) {
+    files.push_back({testsupport::checkedOutput(dir / names[i]), texts[i]});
+  }
   const std::string err = stderrOf([&] { EXPECT_FALSE(writeFilesTogether(files)); });
   EXPECT_EQ(err, "[error] cannot write " + (dir / "file17").string() + "\n");
   EXPECT_EQ(slurp(dir / "file3"), "old");
@@ -173,10 +181,11 @@ TEST_F(FilesTest, AStopRemovesTheTemporaryFilesOfTheOpenWriters) {
     TempDir dir;
     const auto stopWhileWriting = [&] {
       removeTemporaryFilesOnStop();
-      for (int i = 0; i < 20; ++i) writeFile(dir / ("whole" + std::to_string(i)), "whole");
-      FileWriter first(dir / "first.txt");
+      for (int i = 0; i < 20; ++i)
+        writeFile(testsupport::checkedOutput(dir / ("whole" + std::to_string(i))), "whole");
+      FileWriter first(testsupport::checkedOutput(dir / "first.txt"));
       first.write("half of it");
-      FileWriter second(dir / "deeper/second.txt");
+      FileWriter second(testsupport::checkedOutput(dir / "deeper/second.txt"));
       second.write(std::string(100000, 'x'));
       raise(signal);
     };
@@ -196,7 +205,8 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 4096;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::exit(writeFile(dir / "big.bin", std::string(100000, 'z')) ? 0 : 1);
+    std::exit(writeFile(testsupport::checkedOutput(dir / "big.bin"), std::string(100000, 'z')) ? 0
+                                                                                               : 1);
   };
   EXPECT_EXIT(writePastTheLimit(), testing::ExitedWithCode(1),
               "cannot write " + (dir / "big.bin").string());
@@ -205,7 +215,8 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFails) {
 }
 
 // A line appended past the file-size limit (as on a full disk) is not left in part: the file is
-// cut back to its last whole line and the append fails. A line that ends at the limit fits.
+// cut back to its last whole line and the append fails, by the crash handler's append as by the
+// file writer's append mode (errors.log). A line that ends at the limit fits.
 TEST_F(FilesTest, ALineAppendedPastTheFileSizeLimitIsCutOffAgain) {
   constexpr size_t kLimit = 1000;
   const std::string before = std::string(kLimit - 11, 'b') + "\n";  // ten bytes short
@@ -213,20 +224,29 @@ TEST_F(FilesTest, ALineAppendedPastTheFileSizeLimitIsCutOffAgain) {
     size_t size;  // of the line appended, its newline included
     bool fits;
   };
-  for (const Case c : {Case{10, true}, Case{11, false}, Case{5000, false}}) {
-    SCOPED_TRACE(c.size);
-    TempDir dir;
-    dir.write("lines.log", before);
-    const std::string line = std::string(c.size - 1, 'l') + "\n";
-    const auto append = [&] {
-      removeTemporaryFilesOnStop();
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = kLimit;
-      setrlimit(RLIMIT_FSIZE, &limit);
-      std::exit(appendLine((dir / "lines.log").c_str(), line) ? 0 : 1);
-    };
-    EXPECT_EXIT(append(), testing::ExitedWithCode(c.fits ? 0 : 1), "");
-    EXPECT_EQ(slurp(dir / "lines.log"), c.fits ? before + line : before);
+  using Append = bool (*)(const fs::path& path, const std::string& line);
+  const Append appenders[] = {
+      [](const fs::path& path, const std::string& line) { return appendLine(path.c_str(), line); },
+      [](const fs::path& path, const std::string& line) {
+        FileWriter writer(testsupport::checkedOutput(path), FileWriter::Placing::kAppend);
+        return writer.opened() && writer.write(line) && writer.finish();
+      }};
+  for (const Append appendWith : appenders) {
+    for (const Case c : {Case{10, true}, Case{11, false}, Case{5000, false}}) {
+      SCOPED_TRACE(c.size);
+      TempDir dir;
+      dir.write("lines.log", before);
+      const std::string line = std::string(c.size - 1, 'l') + "\n";
+      const auto append = [&] {
+        removeTemporaryFilesOnStop();
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::exit(appendWith(dir / "lines.log", line) ? 0 : 1);
+      };
+      EXPECT_EXIT(append(), testing::ExitedWithCode(c.fits ? 0 : 1), "");
+      EXPECT_EQ(slurp(dir / "lines.log"), c.fits ? before + line : before);
+    }
   }
 }
 

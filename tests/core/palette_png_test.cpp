@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
@@ -30,8 +31,9 @@ TEST(PalettePng, ReadsRawIndicesWhateverThePalette) {
   // A 16-entry palette: index 200 is beyond it and still comes back unchanged.
   std::vector<uint8_t> indices = {0, 1, 15, 200, 63, 7};
   auto path = dir / "small.png";
-  writeFile(path, testsupport::encodePng(3, 2, indices, LCT_PALETTE, 8, 256));
-  writeFile(dir / "short.png",
+  writeFile(testsupport::checkedOutput(path),
+            testsupport::encodePng(3, 2, indices, LCT_PALETTE, 8, 256));
+  writeFile(testsupport::checkedOutput(dir / "short.png"),
             testsupport::encodePng(3, 2, {0, 1, 2, 3, 4, 5}, LCT_PALETTE, 8, 16));
   auto image = loadIndexedPng(path);
   ASSERT_TRUE(image);
@@ -55,7 +57,7 @@ TEST(PalettePng, RefusesWhatIsNotAnEightBitPalettePng) {
   };
   for (const Case& c : cases) {
     auto path = dir / c.name;
-    writeFile(path, c.png);
+    writeFile(testsupport::checkedOutput(path), c.png);
     std::optional<IndexedImage> image;
     std::string log = testsupport::stderrOf([&] { image = loadIndexedPng(path); });
     EXPECT_FALSE(image) << c.name;
@@ -75,9 +77,9 @@ TEST(PalettePng, DamagedOrMissingFilesGiveOneLine) {
                   huge[19 + 4 * i] = 0xA0;
   }
   lodepng_chunk_generate_crc(&huge[8]);
-  writeFile(dir / "truncated.png", truncated);
-  writeFile(dir / "huge.png", huge);
-  writeFile(dir / "text.png", std::string_view("not a png"));
+  writeFile(testsupport::checkedOutput(dir / "truncated.png"), truncated);
+  writeFile(testsupport::checkedOutput(dir / "huge.png"), huge);
+  writeFile(testsupport::checkedOutput(dir / "text.png"), std::string_view("not a png"));
 
   struct Case {
     const char* name;
@@ -110,14 +112,15 @@ TEST(PalettePng, InflatingIsBoundByTheHeader) {
     std::vector<uint8_t> indices(size_t(w) * h);
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i * 7);
     auto path = dir / "interlaced.png";
-    writeFile(path, testsupport::encodePng(w, h, indices, LCT_PALETTE, 8, 256, {}, true));
+    writeFile(testsupport::checkedOutput(path),
+              testsupport::encodePng(w, h, indices, LCT_PALETTE, 8, 256, {}, true));
     auto image = loadIndexedPng(path);
     ASSERT_TRUE(image) << w << "x" << h;
     EXPECT_EQ(image->indices, indices) << w << "x" << h;
   }
 
   auto path = dir / "swollen.png";
-  writeFile(path,
+  writeFile(testsupport::checkedOutput(path),
             testsupport::pngWithImageData(4, 4, LCT_PALETTE, 8, std::vector<uint8_t>(8 << 20, 0)));
   std::string log = testsupport::stderrOf([&] { EXPECT_FALSE(loadIndexedPng(path)); });
   EXPECT_EQ(log, "[error] " + path.string() + ": " + lodepng_error_text(109) + "\n");
@@ -131,7 +134,7 @@ TEST(PalettePng, WritesTheGivenPaletteAndReadsBackTheIndices) {
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(255 - i);
 
   auto path = dir / "deep" / "folder" / "out.png";  // parent folders are made
-  ASSERT_TRUE(writeIndexedPng(path, 5, 3, pixels, palette));
+  ASSERT_TRUE(writeIndexedPng(testsupport::checkedOutput(path), 5, 3, pixels, palette));
   auto back = loadIndexedPng(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 5);
@@ -161,7 +164,7 @@ TEST(PalettePng, WritesTheGivenPaletteAndReadsBackTheIndices) {
   std::vector<uint8_t> longer = palette;
   longer.push_back(9);
   auto path2 = dir / "out2.png";
-  ASSERT_TRUE(writeIndexedPng(path2, 5, 3, pixels, longer));
+  ASSERT_TRUE(writeIndexedPng(testsupport::checkedOutput(path2), 5, 3, pixels, longer));
   EXPECT_EQ(readFile(path2), bytes);
 }
 
@@ -176,7 +179,8 @@ TEST(PalettePng, WriterRefusesShortPixelsAndBadSizes) {
     auto path = dir / "bad.png";
     bool ok = true;
     std::string log = testsupport::stderrOf([&] {
-      ok = writeIndexedPng(path, c.width, c.height, std::vector<uint8_t>(c.pixels), palette);
+      ok = writeIndexedPng(testsupport::checkedOutput(path), c.width, c.height,
+                           std::vector<uint8_t>(c.pixels), palette);
     });
     EXPECT_FALSE(ok) << c.width << "x" << c.height;
     EXPECT_EQ(log.rfind("[error] " + path.string() + ": ", 0), 0u) << log;

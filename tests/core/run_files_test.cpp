@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/path_spellings.h"
 #include "support/temp_dir.h"
@@ -212,58 +215,153 @@ TEST(RunFiles, FoldersClaimTheirOwnNames) {
 }
 
 // A folder whose names the run chooses as it goes (recordings, screenshots) is checked alone at
-// the start, whatever it holds; a name chosen there is refused like any output when it is
-// chosen, however it names the file it would take the place of.
-TEST(RunFiles, NamesChosenAsTheRunGoesAreCheckedOneByOne) {
+// the start, whatever it holds. A new name there passes over every name taken, whatever takes it
+// (another file, a link to the data, to an output or to nothing, a hard link to a file the run
+// reads, a folder), and is made anew, whole or in place; a free name is still refused like any
+// output when it is another output's.
+TEST(RunFiles, NewNamesPassOverEveryNameTakenAndAreMadeAnew) {
   TempDir dir;
   fs::create_directories(dir / "root" / "world");
   const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
-  const fs::path played = dir.write("shots/played.txt", "recording");
+  const fs::path played = dir.write("played.txt", "recording");
   const fs::path out = dir.write("out.png", "old picture");
-  const fs::path frame = dir.write("frames/frame_000001.png", "frame");
-  const fs::path picture = dir.write("frames/picture.png", "picture");
-  fs::create_symlink(sheet, dir / "shots" / "old_link.png");
-  auto ours = [](std::string_view name) { return name.starts_with("frame_"); };
-  auto files = [&](const fs::path& named) {
-    RunFiles run(dir / "root");
-    run.reads(played, "the recording played");
-    run.writes(out);
-    run.writesInto(dir / "frames", ours);
-    run.namesInto(named);
-    return run;
-  };
-  // A link to the data and the recording played among the folder's files are no names the run
-  // chose.
-  EXPECT_TRUE(check(files(dir / "shots")).ok);
-  EXPECT_NE(check(files(dir / "root" / "world" / "shots")).err.find("is inside the data folder"),
-            std::string::npos);
+  const fs::path shots = dir / "shots";
+  dir.write("shots/shot.png", "an older shot");
+  fs::create_symlink(sheet, shots / "shot_2.png");
+  fs::create_symlink(out, shots / "shot_3.png");
+  fs::create_symlink(dir / "made.png", shots / "shot_4.png");
+  fs::create_hard_link(played, shots / "shot_5.png");
+  fs::create_directories(shots / "shot_6.png");
+  fs::create_symlink(sheet, shots / "old_link.png");
+  RunFiles run(dir / "root");
+  run.reads(played, "the recording played");
+  run.writes(out);
+  run.writes(shots / "planned.png");
+  run.namesInto(shots);
+  // A link to the data and a hard link to the recording played among the folder's files are no
+  // names the run chose.
+  ASSERT_TRUE(check(run).ok);
+  RunFiles inData(dir / "root");
+  inData.namesInto(dir / "root" / "world" / "shots");
+  EXPECT_NE(check(inData).err.find("is inside the data folder"), std::string::npos);
 
-  const RunFiles run = files(dir / "shots");
+  const FileWriter::Placing placings[] = {FileWriter::Placing::kWhole,
+                                          FileWriter::Placing::kInPlace};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "whole" : "in place");
+    std::unique_ptr<FileWriter> file = run.createNew(shots, "shot", ".png", placings[i]);
+    ASSERT_TRUE(file != nullptr && file->opened());
+    EXPECT_EQ(file->path(), shots / ("shot_" + std::to_string(7 + i) + ".png"));
+    file->write("new");
+    EXPECT_TRUE(file->finish());
+    EXPECT_EQ(slurp(file->path()), "new");
+  }
+  EXPECT_EQ(slurp(shots / "shot.png"), "an older shot");
+  EXPECT_EQ(slurp(sheet), "sheet");
+  EXPECT_EQ(slurp(out), "old picture");
+  EXPECT_EQ(slurp(played), "recording");
+  EXPECT_FALSE(fs::exists(dir / "made.png"));
+  EXPECT_TRUE(fs::is_symlink(shots / "shot_4.png"));
+  EXPECT_TRUE(testsupport::partFilesIn(shots).empty());
+
+  std::unique_ptr<FileWriter> refused;
+  const std::string err =
+      stderrOf([&] { refused = run.createNew(shots, "planned", ".png", placings[0]); });
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(err, "[error] " + (shots / "planned.png").string() +
+                     " is named for two outputs: each output must be its own file\n");
+  EXPECT_FALSE(fs::exists(shots / "planned.png"));
+}
+
+// A new name made whole takes its place only while nothing holds it: a file another program put
+// there while this one was written stays, the write fails with one line and leaves no temporary
+// file.
+TEST(RunFiles, ANewFileMadeWholeNeverReplacesWhatCameMeanwhile) {
+  TempDir dir;
+  RunFiles run{fs::path()};
+  run.namesInto(dir / "shots");
+  ASSERT_TRUE(check(run).ok);
+  std::unique_ptr<FileWriter> file =
+      run.createNew(dir / "shots", "shot", ".png", FileWriter::Placing::kWhole);
+  ASSERT_TRUE(file != nullptr && file->opened());
+  file->write("ours");
+  dir.write("shots/shot.png", "theirs");
+  bool ok = true;
+  const std::string err = stderrOf([&] { ok = file->finish(); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, "[error] cannot write " + (dir / "shots" / "shot.png").string() + "\n");
+  EXPECT_EQ(slurp(dir / "shots" / "shot.png"), "theirs");
+  EXPECT_TRUE(testsupport::partFilesIn(dir / "shots").empty());
+}
+
+// Once the check said yes, each file is asked for again as it is written: a link made at its name
+// since the start, to the data or to another output, is refused with the start's line (the file
+// it leads to left as it was), a name of one file costs one look-up and passes, and a path the run
+// never named, or a run never checked, gets no writer.
+TEST(RunFiles, EachFileIsAskedForAgainWhenItIsWritten) {
+  TempDir dir;
+  fs::create_directories(dir / "root" / "world");
+  const fs::path sheet = dir.write("root/assets/sheet.png", "sheet");
+  const fs::path route = dir.write("route.txt", "press A 3\n");
+  const fs::path out = dir / "out.txt";
+  const fs::path cache = dir / "route.txt.cache";
+  auto ours = [](std::string_view name) { return name.starts_with("frame_"); };
+  RunFiles unchecked(dir / "root");
+  unchecked.writes(out);
+  std::optional<OutputPath> early;
+  std::string err = stderrOf([&] { early = unchecked.output(out); });
+  EXPECT_FALSE(early);
+  EXPECT_EQ(err,
+            "[error] cannot write " + out.string() + ": not one of the outputs the run checked\n");
+
+  RunFiles run(dir / "root");
+  run.reads(route, "the route or its cache");
+  run.rewrites(cache, "the route or its cache");
+  run.writes(out);
+  run.writesInto(dir / "frames", ours);
+  run.writesUnder(dir / "tree");
+  ASSERT_TRUE(check(run).ok);
+  const fs::path other = dir.write("frames/frame_000009.png", "another frame");
   struct Case {
-    fs::path target;
+    fs::path name;
+    fs::path target;  // what a link made at the name after the start leads to
     const char* line;
   };
   const Case cases[] = {
-      {sheet, "is inside the data folder: an output must be another file"},
-      {played, "is the recording played: an output must be another file"},
-      {out, "is named for two outputs: each output must be its own file"},
-      {frame, "is named for two outputs: each output must be its own file"},
+      {out, sheet, "is inside the data folder: an output must be another file"},
+      {out, route, "is the route or its cache: an output must be another file"},
+      {cache, sheet, "is inside the data folder: an output must be another file"},
+      {cache, out, "is named for two outputs: each output must be its own file"},
+      {dir / "frames" / "frame_000001.png", sheet,
+       "is inside the data folder: an output must be another file"},
+      {dir / "frames" / "frame_000001.png", other,
+       "is named for two outputs: each output must be its own file"},
+      {dir / "tree" / "a" / "x.json", sheet,
+       "is inside the data folder: an output must be another file"},
+      {dir / "tree" / "a" / "x.json", dir / "tree" / "b" / "y.json",
+       "is named for two outputs: each output must be its own file"},
   };
   for (const Case& c : cases) {
-    for (Spelling how : testsupport::kAllSpellings) {
-      SCOPED_TRACE(c.target.string() + ", " + testsupport::spellingName(how));
-      const fs::path name = testsupport::spellAgain(c.target, how);
-      bool ok = true;
-      const std::string err = stderrOf([&] { ok = run.checkNamed(name); });
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(err, "[error] " + name.string() + " " + c.line + "\n");
-    }
+    SCOPED_TRACE(c.name.string() + " -> " + c.target.string());
+    std::optional<OutputPath> plain;
+    EXPECT_EQ(stderrOf([&] { plain = run.output(c.name); }), "");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->path(), c.name);
+    fs::create_directories(c.name.parent_path());
+    fs::create_symlink(c.target, c.name);
+    std::optional<OutputPath> linked;
+    err = stderrOf([&] { linked = run.output(c.name); });
+    EXPECT_FALSE(linked);
+    EXPECT_EQ(err, "[error] " + c.name.string() + " " + c.line + "\n");
+    fs::remove(c.name);
   }
-  for (const fs::path& name : {dir / "shots" / "new.png", picture}) {
-    SCOPED_TRACE(name.string());
-    bool ok = false;
-    EXPECT_EQ(stderrOf([&] { ok = run.checkNamed(name); }), "");
-    EXPECT_TRUE(ok);
+  EXPECT_EQ(slurp(sheet), "sheet");
+  EXPECT_EQ(slurp(other), "another frame");
+  for (const fs::path& never : {dir / "frames" / "other.png", dir / "elsewhere.txt"}) {
+    err = stderrOf([&] { early = run.output(never); });
+    EXPECT_FALSE(early);
+    EXPECT_EQ(err, "[error] cannot write " + never.string() +
+                       ": not one of the outputs the run checked\n");
   }
 }
 
@@ -271,7 +369,7 @@ TEST(RunFiles, NamesChosenAsTheRunGoesAreCheckedOneByOne) {
 TEST(RunFiles, AWriterFollowsALinkThatLeadsNowhere) {
   TempDir dir;
   fs::create_symlink(dir / "made" / "target.txt", dir / "link.txt");
-  ASSERT_TRUE(writeFile(dir / "link.txt", std::string_view("new\n")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(dir / "link.txt"), std::string_view("new\n")));
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_EQ(slurp(dir / "made" / "target.txt"), "new\n");
   EXPECT_TRUE(testsupport::partFilesIn(dir.path()).empty());
@@ -284,8 +382,8 @@ TEST(RunFiles, FilesFinishedTogetherTakeTheirPlacesOrNone) {
   const fs::path first = dir.write("first.txt", "old first\n");
   const fs::path second = dir / "second.txt";
   {
-    FileWriter a(first);
-    FileWriter b(second);
+    FileWriter a(testsupport::checkedOutput(first));
+    FileWriter b(testsupport::checkedOutput(second));
     a.write("new first\n");
     b.write("new second\n");
     // The second's place is taken by a folder with a file in it: the move onto it fails.
@@ -300,8 +398,8 @@ TEST(RunFiles, FilesFinishedTogetherTakeTheirPlacesOrNone) {
   EXPECT_EQ(testsupport::filesIn(dir.path()).size(), 2u);
 
   fs::remove_all(second);
-  FileWriter a(first);
-  FileWriter b(second);
+  FileWriter a(testsupport::checkedOutput(first));
+  FileWriter b(testsupport::checkedOutput(second));
   a.write("new first\n");
   b.write("new second\n");
   EXPECT_TRUE(FileWriter::finishTogether({&a, &b}));

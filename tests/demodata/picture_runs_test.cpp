@@ -11,6 +11,7 @@
 
 #include "core/palette_png.h"
 #include "demodata/demo_rom_fixture.h"
+#include "support/checked_output.h"
 #include "support/tick_pictures.h"
 
 namespace {
@@ -44,8 +45,8 @@ class PictureRuns : public DemoRomTest {
     if (folder == nullptr || !frame) return;
     char name[64];
     std::snprintf(name, sizeof name, "tick_%06lld.png", static_cast<long long>(tick_));
-    writeIndexedPng(std::filesystem::path(folder) / name, frame->width, frame->height,
-                    frame->pixels, cramToPngPalette(frame->cram));
+    writeIndexedPng(testsupport::checkedOutput(std::filesystem::path(folder) / name), frame->width,
+                    frame->height, frame->pixels, cramToPngPalette(frame->cram));
   }
 
   int64_t tick_ = 0;

@@ -10,6 +10,8 @@
 
 #include "app/wav.h"
 #include "core/files.h"
+#include "core/run_files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -35,6 +37,14 @@ ArgbImage smallImage(uint32_t colour) {
   return ArgbImage{4, 3, std::vector<uint32_t>(12, colour)};
 }
 
+// The checked files of a run that captures into the folder.
+RunFiles videoFiles(const std::filesystem::path& folder) {
+  RunFiles files{std::filesystem::path()};
+  files.writesInto(folder, VideoCapture::writesFile);
+  EXPECT_TRUE(files.check());
+  return files;
+}
+
 TEST(VideoCapture, WritesPicturesTableAndTheSoundOfEachFrame) {
   auto driver = readFile(OVORO_SOURCE_DIR "/assets/audio/driver.bin");
   ASSERT_TRUE(driver);
@@ -44,7 +54,8 @@ TEST(VideoCapture, WritesPicturesTableAndTheSoundOfEachFrame) {
 
   TempDir dir;
   const auto folder = dir / "video" / "run";
-  VideoCapture capture(folder);
+  const RunFiles files = videoFiles(folder);
+  VideoCapture capture(folder, files);
   const size_t playbackTicks[] = {0, 5, 7};
   for (int i = 0; i < 3; ++i) {
     capture.captureFrame(smallImage(0xFF000000u | static_cast<uint32_t>(i)), playbackTicks[i],
@@ -86,8 +97,9 @@ TEST(VideoCapture, TheFirstFailedWriteEndsTheCaptureAndKeepsTheOldTableAndSound)
   audio::Sound silent(VideoCapture::kSampleRate);  // not loaded: adds nothing
   dir.write("blocker", "a file where the folder should be");
   const auto folder = dir / "blocker" / "video";
+  const RunFiles files = videoFiles(folder);
   std::string log = stderrOf([&] {
-    VideoCapture capture(folder);
+    VideoCapture capture(folder, files);
     EXPECT_TRUE(capture.failed());
     capture.captureFrame(smallImage(0xFF102030u), 0, silent);
     EXPECT_EQ(capture.frameCount(), 0);
@@ -108,7 +120,8 @@ TEST(VideoCapture, TheFirstFailedWriteEndsTheCaptureAndKeepsTheOldTableAndSound)
   dir.write("good/frames.tsv", "the old table");
   dir.write("good/sound.wav", "the old sound");
   std::filesystem::create_directories(good / "frame_000001.png");
-  VideoCapture capture(good);
+  const RunFiles goodFiles = videoFiles(good);
+  VideoCapture capture(good, goodFiles);
   capture.captureFrame(smallImage(0xFF000000u), 0, silent);
   EXPECT_FALSE(capture.failed());
   log = stderrOf([&] {
@@ -127,7 +140,7 @@ TEST(VideoCapture, TheFirstFailedWriteEndsTheCaptureAndKeepsTheOldTableAndSound)
 
 TEST(WriteWav, NoSoundIsAHeaderWithSizes36And0) {
   TempDir dir;
-  ASSERT_TRUE(app::writeWav(dir / "empty.wav", {}, 48000));
+  ASSERT_TRUE(app::writeWav(testsupport::checkedOutput(dir / "empty.wav"), {}, 48000));
   const std::string wav = slurp(dir / "empty.wav");
   ASSERT_EQ(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
@@ -146,7 +159,8 @@ TEST(WriteWav, NoSoundIsAHeaderWithSizes36And0) {
 
 TEST(WriteWav, SamplesAreLittleEndianAfterTheHeader) {
   TempDir dir;
-  ASSERT_TRUE(app::writeWav(dir / "s.wav", {1, -2, 32767, -32768}, 22050));
+  ASSERT_TRUE(
+      app::writeWav(testsupport::checkedOutput(dir / "s.wav"), {1, -2, 32767, -32768}, 22050));
   const std::string wav = slurp(dir / "s.wav");
   ASSERT_EQ(wav.size(), 52u);
   EXPECT_EQ(le32(wav, 4), 44u);
@@ -154,7 +168,8 @@ TEST(WriteWav, SamplesAreLittleEndianAfterTheHeader) {
   EXPECT_EQ(le32(wav, 40), 8u);
   EXPECT_EQ(wav.substr(44), std::string("\x01\x00\xFE\xFF\xFF\x7F\x00\x80", 8));
 
-  std::string log = stderrOf([&] { EXPECT_FALSE(app::writeWav(dir / "s.wav" / "x", {}, 1)); });
+  std::string log = stderrOf(
+      [&] { EXPECT_FALSE(app::writeWav(testsupport::checkedOutput(dir / "s.wav" / "x"), {}, 1)); });
   EXPECT_NE(log.find("cannot write"), std::string::npos);
 }
 

@@ -10,9 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/run_files.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 
 namespace {
 
@@ -146,7 +150,7 @@ TEST(InputRecorder, WritesAChangeLineOnlyWhereKindOrPadChange) {
   const auto file = dir / "sub" / "game.txt";
   {
     InputRecorder recorder;
-    recorder.begin(1, 3, 1000, file);
+    recorder.begin(1, 3, 1000, testsupport::checkedOutput(file));
     ASSERT_TRUE(recorder.recording());
     recorder.tick(0, 0x80);  // the front end: not counted
     recorder.tick('S', 0x00);
@@ -169,14 +173,15 @@ TEST(InputRecorder, EndsWithTheReasonOfWhatInterruptedIt) {
   TempDir dir;
   {
     InputRecorder recorder;
-    recorder.begin(0, 2, 0, dir / "first.txt");
+    recorder.begin(0, 2, 0, testsupport::checkedOutput(dir / "first.txt"));
     recorder.tick('S', 0x01);
-    recorder.begin(0, 2, 0, dir / "second.txt");  // a new game: the first ends
+    recorder.begin(0, 2, 0,
+                   testsupport::checkedOutput(dir / "second.txt"));  // a new game: the first ends
     recorder.tick('W', 0x00);
     recorder.tick('G', 0x00);
     recorder.begin(0, 2, 0);  // no folder, no file: only the open one ends
     EXPECT_FALSE(recorder.recording());
-    recorder.begin(0, 2, 0, dir / "third.txt");
+    recorder.begin(0, 2, 0, testsupport::checkedOutput(dir / "third.txt"));
     recorder.tick('S', 0x00);
     recorder.tick('S', 0x40);
   }  // destroyed mid-game
@@ -191,7 +196,11 @@ TEST(InputRecorder, EndsWithTheReasonOfWhatInterruptedIt) {
 
 TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
   TempDir dir;
-  InputRecorder recorder(dir / "recordings");
+  RunFiles files{std::filesystem::path()};
+  files.namesInto(dir / "recordings");
+  ASSERT_TRUE(files.check());
+  InputRecorder recorder;
+  recorder.setFolder(dir / "recordings", &files);
   recorder.begin(0, 2, 0);
   ASSERT_TRUE(recorder.recording());
   recorder.end("done");
@@ -205,16 +214,17 @@ TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
     }
     return true;
   };
-  int files = 0;
+  int made = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "recordings")) {
     EXPECT_TRUE(automatic(entry.path().filename().string())) << entry.path().filename();
-    ++files;
+    ++made;
   }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(made, 1);
 
   dir.write("blocker", "a file where a folder should be");
   const auto unwritable = dir / "blocker" / "game.txt";
-  std::string log = stderrOf([&] { recorder.begin(0, 2, 0, unwritable); });
+  std::string log =
+      stderrOf([&] { recorder.begin(0, 2, 0, testsupport::checkedOutput(unwritable)); });
   EXPECT_NE(log.find("could not write the input recording " + unwritable.string()),
             std::string::npos);
   EXPECT_FALSE(recorder.recording());
@@ -222,11 +232,62 @@ TEST(InputRecorder, NamesFilesInItsFolderAndReportsOnesItCannotWrite) {
   EXPECT_EQ(recorder.tickCount(), 0);
 }
 
+// Two games begun in one second, or a name the folder holds already (another recording, a link to
+// one, a link that leads nowhere): each new recording takes the next free "_N" name, made anew,
+// and nothing there is written through or replaced.
+TEST(InputRecorder, ANewRecordingPassesOverEveryNameTaken) {
+  TempDir dir;
+  const std::filesystem::path folder = dir / "recordings";
+  const std::filesystem::path other = dir.write("recordings/other.txt", "another recording");
+  const std::vector<std::string> stems = testsupport::timeNamesFromNow("game_%Y%m%d_%H%M%S", 3);
+  for (const std::string& stem : stems) {
+    dir.write("recordings/" + stem + ".txt", "an older recording");
+    std::filesystem::create_symlink(other, folder / (stem + "_2.txt"));
+    std::filesystem::create_symlink(dir / "made.txt", folder / (stem + "_3.txt"));
+  }
+  RunFiles files{std::filesystem::path()};
+  files.namesInto(folder);
+  ASSERT_TRUE(files.check());
+  InputRecorder recorder;
+  recorder.setFolder(folder, &files);
+  std::vector<std::string> lines;
+  for (int game = 0; game < 2; ++game) {
+    const std::string log = stderrOf([&] { recorder.begin(0, 2, 0); });
+    ASSERT_TRUE(recorder.recording()) << log;
+    recorder.tick('S', static_cast<uint8_t>(game));
+    lines.push_back(log);
+  }
+  recorder.end("done");
+
+  std::vector<std::filesystem::path> made;
+  for (const std::string& stem : stems) {
+    EXPECT_EQ(slurp(folder / (stem + ".txt")), "an older recording");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / (stem + "_2.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / (stem + "_3.txt")));
+    for (const char* number : {"_4.txt", "_5.txt"}) {
+      if (std::filesystem::exists(folder / (stem + number)))
+        made.push_back(folder / (stem + number));
+    }
+  }
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(slurp(other), "another recording");
+  EXPECT_FALSE(std::filesystem::exists(dir / "made.txt"));
+  for (size_t game = 0; game < 2; ++game) {
+    EXPECT_NE(lines[game].find("recording the game's input: " + made[game].string()),
+              std::string::npos)
+        << lines[game];
+    EXPECT_NE(
+        slurp(made[game])
+            .find(game == 0 ? "\n1 S 00\nend 1 a new game began\n" : "\n1 S 01\nend 1 done\n"),
+        std::string::npos);
+  }
+}
+
 TEST(InputRecorder, ReportsAWriteThatFailed) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   InputRecorder recorder;
   std::string log = stderrOf([&] {
-    recorder.begin(0, 2, 1000, "/dev/full");
+    recorder.begin(0, 2, 1000, testsupport::checkedOutput("/dev/full"));
     recorder.tick('S', 0x08);
     recorder.end("done");
   });
@@ -239,7 +300,7 @@ TEST(InputRecorder, ReportsAWriteThatFailed) {
 
   // A recording begun next starts with a clean record.
   TempDir dir;
-  recorder.begin(0, 2, 1000, dir / "good.txt");
+  recorder.begin(0, 2, 1000, testsupport::checkedOutput(dir / "good.txt"));
   recorder.tick('S', 0);
   recorder.end("done");
   EXPECT_FALSE(recorder.writeFailed());
@@ -253,7 +314,7 @@ TEST(InputRecorder, AWriteThatFailsLeavesTheFileAtItsLastWholeLine) {
   TempDir dir;
   const auto record = [](const std::filesystem::path& file) {
     InputRecorder recorder;
-    recorder.begin(0, 2, 1000, file);
+    recorder.begin(0, 2, 1000, testsupport::checkedOutput(file));
     for (int i = 0; i < 200; ++i) recorder.tick('S', i % 2 == 0 ? 0x20 : 0x00);
     recorder.end("done");
     return recorder.writeFailed();
@@ -288,7 +349,7 @@ TEST(InputRecorder, WhatItWritesReadsBackAsTheSameTicks) {
   std::vector<uint16_t> played;
   {
     InputRecorder recorder;
-    recorder.begin(3, 5, 4242, file);
+    recorder.begin(3, 5, 4242, testsupport::checkedOutput(file));
     const char kinds[] = {0, 'S', 'S', 'W', 'W', 'S', 'G', 'G', 'G', 'S', 0, 'S'};
     for (int i = 0; i < 600; ++i) {
       const char kind = kinds[(i / 7) % sizeof kinds];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/wav.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/sound/sound_tools.h"
@@ -145,7 +146,7 @@ TEST(WavWriter, BlocksMakeTheWholeFileAndAWrongCountNone) {
 
   testsupport::TempDir dir;
   {
-    app::WavWriter writer(dir / "blocks.wav", samples.size(), 48000);
+    app::WavWriter writer(testsupport::checkedOutput(dir / "blocks.wav"), samples.size(), 48000);
     ASSERT_TRUE(writer.opened());
     EXPECT_TRUE(writer.write(samples.data(), 3));
     EXPECT_TRUE(writer.write(samples.data() + 3, 5000));
@@ -156,7 +157,7 @@ TEST(WavWriter, BlocksMakeTheWholeFileAndAWrongCountNone) {
 
   for (const size_t written : {samples.size() - 1, samples.size() + 1}) {
     dir.write("wrong.wav", "before\n");
-    app::WavWriter writer(dir / "wrong.wav", samples.size(), 48000);
+    app::WavWriter writer(testsupport::checkedOutput(dir / "wrong.wav"), samples.size(), 48000);
     writer.write(samples.data(), std::min(written, samples.size()));
     if (written > samples.size()) {
       EXPECT_FALSE(writer.write(samples.data(), 1));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/files.h"
+#include "support/checked_output.h"
 
 namespace testsupport {
 
@@ -72,7 +73,7 @@ std::vector<uint8_t> pngWithImageData(unsigned width, unsigned height, int colou
 
 std::filesystem::path writePalettePng(const std::filesystem::path& path, unsigned width,
                                       unsigned height, const std::vector<uint8_t>& indices) {
-  if (!writeFile(path, encodePng(width, height, indices, LCT_PALETTE, 8)))
+  if (!writeFile(checkedOutput(path), encodePng(width, height, indices, LCT_PALETTE, 8)))
     throw std::runtime_error("fixture PNG: cannot write " + path.string());
   return path;
 }

@@ -14,8 +14,10 @@
 #include "app/controls.h"
 #include "app/data.h"
 #include "app/game_runner.h"
+#include "app/play.h"
 #include "app/scripted_keys.h"
 #include "audio/sound.h"
+#include "core/run_files.h"
 #include "support/demo_data.h"
 #include "support/runner_fakes.h"
 #include "support/temp_dir.h"
@@ -53,6 +55,10 @@ class RunnerTest : public testing::Test {
     LoadedData& loaded = loadedData();
     ASSERT_TRUE(loaded.data && loaded.art) << "the demo data did not load";
     setup.userFolder = user.path();
+    // The run's files as `play` checks them: every file of the run is written through them.
+    files = app::gameRunFiles(loaded.data->root, "", user.path());
+    ASSERT_TRUE(files.check());
+    setup.files = &files;
     setup.intro = false;
     controls.keyboard = [this] {
       return app::KeyboardState{heldKeys.data(), static_cast<int>(heldKeys.size())};
@@ -106,6 +112,7 @@ class RunnerTest : public testing::Test {
   }
 
   testsupport::TempDir user;
+  RunFiles files{std::filesystem::path()};
   app::RunSetup setup;
   app::Controls controls;
   audio::Sound sound{48000};

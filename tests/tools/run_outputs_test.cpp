@@ -4,19 +4,23 @@
 // written. The table runs each collision spelled every way against each mode, through the built
 // programs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/path_spellings.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/time_names.h"
 
 namespace fs = std::filesystem;
 using testsupport::Spelling;
@@ -204,6 +208,193 @@ TEST(RunOutputs, EveryModeRefusesOneFileNamedTwice) {
         return entry.starts_with((dir / "user").string());
       });
       EXPECT_EQ(after, expected);
+    }
+  }
+}
+
+// Every file every program writes, named on the command line, claimed in a folder of its own or
+// chosen as it goes. A link put at its name, to a file of the data or to another of the run's own
+// outputs, is never written through: a name the run knows at its start is refused there (one
+// line, status 2, nothing written), and a name the game chooses as it plays (a recording, a
+// screenshot) is passed over for the next free one, "_2", the game playing on. Either way the file
+// the link leads to is left as it was.
+TEST(RunOutputs, ALinkAtTheNameOfEveryFileARunWritesIsNeverWrittenThrough) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  using Args = std::vector<std::string>;
+  using MakeArgs = std::function<Args(const fs::path& dir)>;
+  const fs::path ovoro = testsupport::ovoroBinary();
+  const fs::path bin = OVORO_BINARY_DIR;
+  // One copy of the data for every run: a run whose link leads to a data file has a file of its
+  // own, so that a write through it shows at that run.
+  testsupport::TempDir data;
+  const fs::path root = copyData(data.path());
+  std::vector<fs::path> dataFiles;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) dataFiles.push_back(entry.path());
+  }
+  std::sort(dataFiles.begin(), dataFiles.end());
+  // A run's words: "root" is the data, each other that is no option and no number names a file
+  // under the run's folder.
+  const auto inDir = [&root](Args words) -> MakeArgs {
+    return [words, &root](const fs::path& dir) {
+      Args args;
+      for (const std::string& word : words) {
+        const bool file = word.front() != '-' && (word.front() < '0' || word.front() > '9');
+        args.push_back(word == "root" ? root.string() : file ? (dir / word).string() : word);
+      }
+      return args;
+    };
+  };
+  // The game into a new game (a recording begins), F5 (a quick save and its thumbnail), F1 (a
+  // screenshot) and the run's end.
+  const auto game = [&](Args extra) {
+    Args words{"--data", "root",          "--user",
+               "user",   "--pads",        "40-42:80,100-102:80,160-162:80",
+               "--keys", "250:F5,260:F1", "--quit-after-frames",
+               "280"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    return inDir(words);
+  };
+  const MakeArgs autopilot = inDir({"--data", "root", "--autopilot", "route.txt", "--out",
+                                    "rec.txt", "--log", "log.txt", "--states", "states.tsv"});
+  const MakeArgs recorder =
+      inDir({"--data", "root", "--out", "T", "--new-game", "--script", "1:08", "--ticks", "5",
+             "--sprites", "sprites.jsonl", "--inputs", "inputs.txt", "--frames", "F"});
+  const MakeArgs z80 = inDir({"--data", "root", "--z80-trace", "trace", "Z"});
+  struct Row {
+    const char* what;
+    fs::path program;
+    const char* name;   // the file, under the run's folder; a strftime name when chosen
+    const char* other;  // another output of the run; null when it has no other
+    MakeArgs args;
+    bool chosen = false;
+  };
+  std::vector<Row> rows = {
+      {"the game's settings", ovoro, "user/settings.json", "user/quicksave.json", game({})},
+      {"the game's quick save", ovoro, "user/quicksave.json", "user/settings.json", game({})},
+      {"the quick save's thumbnail", ovoro, "user/quicksave.png", "user/quicksave.json", game({})},
+      {"a slot's save", ovoro, "user/saves/slot_1.json", "user/quicksave.json", game({})},
+      {"a slot's thumbnail", ovoro, "user/saves/slot_1.png", "user/saves/slot_1.json", game({})},
+      {"the game's errors.log", ovoro, "user/errors.log", "user/quicksave.json", game({})},
+      {"the game's log", ovoro, "user/ovoro.log", "user/quicksave.json", game({})},
+      {"the game's last log", ovoro, "user/ovoro.prev.log", "user/quicksave.json", game({})},
+      {"a new recording", ovoro, "user/recordings/game_%Y%m%d_%H%M%S.txt",
+       "user/recordings/game_20200101_000000.txt", game({}), true},
+      {"a screenshot", ovoro, "user/screenshots/ovoro_%Y%m%d_%H%M%S.png",
+       "user/screenshots/ovoro_20200101_000000.png", game({}), true},
+      {"the game's --out picture", ovoro, "out.png", "out_crt.png", game({"--out", "out.png"})},
+      {"the game's --out CRT picture", ovoro, "out_crt.png", "out.png", game({"--out", "out.png"})},
+      {"the video's table", ovoro, "video/frames.tsv", "video/sound.wav",
+       game({"--video", "video"})},
+      {"the video's sound", ovoro, "video/sound.wav", "video/frames.tsv",
+       game({"--video", "video"})},
+      {"a video frame", ovoro, "video/frame_000000.png", "video/frames.tsv",
+       game({"--video", "video"})},
+      {"the bot's recording", ovoro, "rec.txt", nullptr,
+       inDir({"--data", "root", "--bot", "1", "--ticks", "5", "--out", "rec.txt"})},
+      {"the autopilot's recording", ovoro, "rec.txt", "log.txt", autopilot},
+      {"the autopilot's log", ovoro, "log.txt", "states.tsv", autopilot},
+      {"the autopilot's states table", ovoro, "states.tsv", "rec.txt", autopilot},
+      {"the autopilot's route cache", ovoro, "route.txt.cache", "rec.txt", autopilot},
+      {"the WAV render", ovoro, "out.wav", nullptr,
+       inDir({"--data", "root", "--sound-wav", "out.wav", "--seconds", "0.1"})},
+      {"the Z80 trace's input", ovoro, "Z/z80_in.txt", "Z/ym_port.txt", z80},
+      {"the Z80 trace's port writes", ovoro, "Z/ym_port.txt", "Z/z80_in.txt", z80},
+      {"the area render", ovoro, "area.png", nullptr,
+       inDir({"--data", "root", "--render-area", "21", "--camera", "0", "--out", "area.png"})},
+      {"a replay's port picture", ovoro, "F/row_00001.port.png", "F/row_00001.png",
+       inDir({"--data", "root", "--replay", "T", "--frames", "F"})},
+      {"the recorder's state", kRecorder, "T/state.jsonl", "T/calls.jsonl", recorder},
+      {"the recorder's calls", kRecorder, "T/calls.jsonl", "T/z80.jsonl", recorder},
+      {"the recorder's Z80 log", kRecorder, "T/z80.jsonl", "T/state.jsonl", recorder},
+      {"the recorder's sprite log", kRecorder, "sprites.jsonl", "inputs.txt", recorder},
+      {"the recorder's input recording", kRecorder, "inputs.txt", "sprites.jsonl", recorder},
+      {"the recorder's golden", kRecorder, "F/row_00001.png", "F/row_00001.json", recorder},
+      {"the recorder's game-over golden", kRecorder, "F/gameover.json", "F/front.json", recorder},
+      {"the demo-data generator's files", bin / "ovoro_demodata", "out/world/world.json",
+       "out/assets/data/tables.json", inDir({"out"})},
+  };
+  // The golden makers: a golden's picture or JSON linked to another golden of its folder.
+  for (const char* tool : {"ovoro_area_golden", "ovoro_picture_golden", "ovoro_screen_golden"}) {
+    const bool area = std::string(tool) == "ovoro_area_golden";
+    const MakeArgs args = inDir(area ? Args{"root", "g/busy_area.json", "21", "0"}
+                                     : Args{"root", "g/busy_area.json"});
+    rows.push_back({tool, bin / tool, "g/busy_area.png", "g/animated_blocks.png", args});
+    rows.push_back({tool, bin / tool, "g/busy_area.json", "g/animated_blocks.json", args});
+  }
+
+  // One run a row and a target, each in a folder of its own, a few of them running at once.
+  struct Run {
+    const Row* row;
+    bool toData;
+    std::unique_ptr<testsupport::TempDir> dir;
+    fs::path target;
+    std::string before;
+    std::vector<fs::path> links;
+    std::unique_ptr<testsupport::StartedProgram> program;
+  };
+  std::vector<std::pair<const Row*, bool>> cases;
+  for (const Row& row : rows) {
+    for (const bool toData : {true, false}) {
+      // The demo-data generator reads no data: its files may only not lead to one another.
+      const bool readsData = row.program.filename() != "ovoro_demodata";
+      if (toData ? readsData : row.other != nullptr) cases.push_back({&row, toData});
+    }
+  }
+  constexpr size_t kAtOnce = 6;
+  for (size_t first = 0; first < cases.size(); first += kAtOnce) {
+    std::vector<Run> runs;
+    for (size_t i = first; i < std::min(cases.size(), first + kAtOnce); ++i) {
+      const auto [row, toData] = cases[i];
+      Run run{row, toData, std::make_unique<testsupport::TempDir>(), {}, {}, {}, {}};
+      const testsupport::TempDir& dir = *run.dir;
+      fs::create_directories(dir / "user");
+      dir.write("route.txt", "press A 3\n");
+      dir.write("trace/calls.jsonl", "{\"frame\":1,\"addr\":\"739AC\"}\n");
+      run.target = toData ? dataFiles[i % dataFiles.size()] : dir / row->other;
+      if (!toData) dir.write(row->other, "another output\n");
+      run.before = testsupport::slurp(run.target);
+      if (row->chosen) {
+        const std::string format = fs::path(row->name).filename().string();
+        for (const std::string& name : testsupport::timeNamesFromNow(format.c_str(), 10)) {
+          run.links.push_back(dir.path() / fs::path(row->name).parent_path() / name);
+        }
+      } else {
+        run.links.push_back(dir / row->name);
+      }
+      for (const fs::path& link : run.links) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(run.target, link);
+      }
+      run.program =
+          std::make_unique<testsupport::StartedProgram>(row->program, row->args(dir.path()));
+      runs.push_back(std::move(run));
+    }
+    for (Run& run : runs) {
+      const Row& row = *run.row;
+      SCOPED_TRACE(std::string(row.what) + ": " + row.name + " a link to " +
+                   (run.toData ? "a data file" : row.other));
+      const testsupport::ProgramRun ended = run.program->wait();
+      EXPECT_EQ(testsupport::slurp(run.target), run.before) << ended.err;
+      if (row.chosen) {
+        // The game plays on and makes its file under the next name.
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        EXPECT_EQ(ended.err.find("[error]"), std::string::npos) << ended.err;
+        int made = 0;
+        for (const fs::path& link : run.links) {
+          EXPECT_TRUE(fs::is_symlink(link)) << link;
+          fs::path next = link;
+          next.replace_filename(link.stem().string() + "_2" + link.extension().string());
+          made += fs::is_regular_file(fs::symlink_status(next)) ? 1 : 0;
+        }
+        EXPECT_EQ(made, 1) << ended.err;
+      } else {
+        EXPECT_EQ(ended.status, 2) << ended.err;
+        EXPECT_TRUE(ended.err.find(kTwoOutputs) != std::string::npos ||
+                    ended.err.find(kAnInput) != std::string::npos)
+            << ended.err;
+      }
     }
   }
 }

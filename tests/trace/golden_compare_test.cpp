@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/palette_png.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tools/trace/golden_compare.h"
@@ -25,6 +26,8 @@ using testsupport::stdoutOf;
 
 struct Goldens : testing::Test {
   testsupport::TempDir dir;
+  // The goldens are written, and the port's pictures beside them, through the run's files.
+  RunFiles files = testsupport::checkedFolder(dir.path());
   world::World world;
   sim::RomView rom;
   sim::Simulation game{world, rom};
@@ -33,6 +36,7 @@ struct Goldens : testing::Test {
 
   void SetUp() override {
     options.frames = dir.path();
+    options.files = &files;
     options.gameRenderer = [this](const sim::GameState&,
                                   const std::vector<sim::Simulation::SpriteCall>&) {
       return drawn;
@@ -42,37 +46,37 @@ struct Goldens : testing::Test {
 
 TEST_F(Goldens, OneColourWordDiffersAndThePortsPictureIsWritten) {
   render::Frame golden = flatFrame(8, 4, 1);
-  ASSERT_TRUE(app::writeGolden(dir.path(), "row_00007", golden, {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "row_00007", golden, {}));
   render::Frame port = golden;
   port.cram[5] = 0x0EEE;
   bool differs = false;
   const std::string out =
-      stdoutOf([&] { differs = app::compareGolden(dir.path(), "row_00007", port); });
+      stdoutOf([&] { differs = app::compareGolden(options, "row_00007", port); });
   EXPECT_TRUE(differs);
   EXPECT_EQ(out, "FRAME DIFFERS at row_00007: 0 pixels, 1 CRAM words (the port's: " +
                      (dir / "row_00007.port.png").string() + ")\n");
   std::optional<IndexedImage> written = loadIndexedPng(dir / "row_00007.port.png");
   ASSERT_TRUE(written);
   EXPECT_EQ(written->width, 8);
-  EXPECT_FALSE(app::compareGolden(dir.path(), "row_00007", golden));
+  EXPECT_FALSE(app::compareGolden(options, "row_00007", golden));
 }
 
 TEST_F(Goldens, OnlyTheCommonRowsAreCounted) {
   render::Frame golden = flatFrame(320, 240, 3);
   for (int x = 0; x < 320; ++x) golden.pixels[230 * 320 + x] = 9;  // below the port's rows
   golden.pixels[5] = 4;
-  ASSERT_TRUE(app::writeGolden(dir.path(), "g", golden, {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "g", golden, {}));
   const std::string out =
-      stdoutOf([&] { app::compareGolden(dir.path(), "g", flatFrame(320, 224, 3)); });
+      stdoutOf([&] { app::compareGolden(options, "g", flatFrame(320, 224, 3)); });
   EXPECT_NE(out.find("FRAME DIFFERS at g: 1 pixels, 0 CRAM words"), std::string::npos) << out;
 }
 
 TEST_F(Goldens, AGoldenThatCannotBeReadOrAStateThatCannotBeDrawnFails) {
-  ASSERT_TRUE(app::writeGolden(dir.path(), "a", flatFrame(8, 4, 1), {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "a", flatFrame(8, 4, 1), {}));
   dir.write("b.json", "[1, 2]");
-  ASSERT_TRUE(app::writeGolden(dir.path(), "c", flatFrame(8, 4, 1), {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "c", flatFrame(8, 4, 1), {}));
   dir.write("c.json", R"({"cram": [1, 2, 3]})");
-  ASSERT_TRUE(app::writeGolden(dir.path(), "d", flatFrame(8, 4, 1), {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "d", flatFrame(8, 4, 1), {}));
   dir.write("d.json", R"({"cram": "0000"})");
   struct Case {
     const char* base;
@@ -84,8 +88,7 @@ TEST_F(Goldens, AGoldenThatCannotBeReadOrAStateThatCannotBeDrawnFails) {
     if (c.drawn) picture = flatFrame(8, 4, 1);
     app::GoldenResult result = app::GoldenResult::kEqual;
     const std::string out = stdoutOf([&] {
-      testsupport::stderrOf(
-          [&] { result = app::compareGoldenPicture(dir.path(), c.base, picture); });
+      testsupport::stderrOf([&] { result = app::compareGoldenPicture(options, c.base, picture); });
     });
     EXPECT_EQ(result, app::GoldenResult::kCannotCompare) << c.base;
     EXPECT_EQ(out, std::string("FRAME ") + c.base + ": cannot read the golden or draw the state\n");
@@ -96,7 +99,7 @@ TEST_F(Goldens, RowPicturesWithAndWithoutPortArt) {
   int equal = 0;
   // No golden for the frame: nothing to compare.
   EXPECT_EQ(app::compareRowPicture(options, game, 12, equal), 0);
-  ASSERT_TRUE(app::writeGolden(dir.path(), "row_00012", flatFrame(8, 4, 1), {}));
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "row_00012", flatFrame(8, 4, 1), {}));
   EXPECT_EQ(app::compareRowPicture(options, game, 12, equal), 0);
   EXPECT_EQ(equal, 1);
 
@@ -126,10 +129,12 @@ TEST_F(Goldens, ScreenGoldensMatchTheNewestScreenOfTheirKindInSortedOrder) {
     drawnScreens.emplace_back(screen.livesScreen != 0, vblank);
     return std::optional<render::Frame>(flatFrame(8, 4, 1));
   };
-  ASSERT_TRUE(app::writeGolden(dir.path(), "screen_00020_b", flatFrame(8, 4, 1),
+  ASSERT_TRUE(app::writeGolden(files, dir.path(), "screen_00020_b", flatFrame(8, 4, 1),
                                {{"panels", 3}, {"kind", "lives"}}));
-  ASSERT_TRUE(app::writeGolden(dir.path(), "screen_00020_a", flatFrame(8, 4, 1), {{"panels", 5}}));
-  ASSERT_TRUE(app::writeGolden(dir.path(), "screen_00021_a", flatFrame(8, 4, 1), {{"panels", 1}}));
+  ASSERT_TRUE(
+      app::writeGolden(files, dir.path(), "screen_00020_a", flatFrame(8, 4, 1), {{"panels", 5}}));
+  ASSERT_TRUE(
+      app::writeGolden(files, dir.path(), "screen_00021_a", flatFrame(8, 4, 1), {{"panels", 1}}));
   int equal = 0;
   EXPECT_FALSE(app::compareScreenGoldens(options, game, 20, equal));
   EXPECT_EQ(equal, 2);
@@ -157,7 +162,8 @@ TEST_F(Goldens, ScreenGoldensExcuseOnlyDifferingPicturesWithPortArt) {
   options.screenRenderer = [&](const sim::GameState&, const sim::Simulation::Screen&,
                                unsigned long) { return screenPicture; };
   options.portArt = true;
-  ASSERT_TRUE(app::writeGolden(dir.path(), "screen_00020_a", flatFrame(8, 4, 1), {{"panels", 4}}));
+  ASSERT_TRUE(
+      app::writeGolden(files, dir.path(), "screen_00020_a", flatFrame(8, 4, 1), {{"panels", 4}}));
   int equal = 0;
   stdoutOf([&] { EXPECT_FALSE(app::compareScreenGoldens(options, game, 20, equal)); });
   screenPicture.reset();

@@ -19,6 +19,7 @@
 #include "audio/sound_driver.h"
 #include "core/files.h"
 #include "sim/state_fields.h"
+#include "support/checked_output.h"
 #include "support/demo_data.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
@@ -111,7 +112,8 @@ TEST_F(Recorder, AGameFromTheLanguageMenuWritesWhatTheReplaysRead) {
   ASSERT_EQ(status, 0);
 
   // The committed fixture is this very run.
-  ASSERT_TRUE(writeFile(dir / "game/poke.txt", testsupport::slurp(kFixtures / "game/poke.txt")));
+  ASSERT_TRUE(writeFile(testsupport::checkedOutput(dir / "game/poke.txt"),
+                        testsupport::slurp(kFixtures / "game/poke.txt")));
   expectSameFiles(dir / "game", kFixtures / "game");
   expectSameFiles(dir / "game_frames", kFixtures / "game_frames");
 

@@ -19,6 +19,7 @@
 #include "sim/rom_view.h"
 #include "sim/simulation.h"
 #include "sim/state_fields.h"
+#include "support/checked_output.h"
 #include "support/demo_data.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -63,14 +64,16 @@ struct HandTrace {
     std::filesystem::create_directories(folder);
     std::string text;
     for (const nlohmann::json& row : rows) text += row.dump() + "\n";
-    ::writeFile(folder / "state.jsonl", text);
+    ::writeFile(testsupport::checkedOutput(folder / "state.jsonl"), text);
     std::string callText;
     for (const std::string& line : calls) callText += line + "\n";
-    ::writeFile(folder / "calls.jsonl", callText);
+    ::writeFile(testsupport::checkedOutput(folder / "calls.jsonl"), callText);
     std::string spriteText;
     for (const std::string& line : sprites) spriteText += line + "\n";
-    ::writeFile(folder / "sprites.jsonl", spriteText);
-    if (!gameOver.is_null()) ::writeFile(folder / "goldens" / "gameover.json", gameOver.dump());
+    ::writeFile(testsupport::checkedOutput(folder / "sprites.jsonl"), spriteText);
+    if (!gameOver.is_null())
+      ::writeFile(testsupport::checkedOutput(folder / "goldens" / "gameover.json"),
+                  gameOver.dump());
   }
 };
 

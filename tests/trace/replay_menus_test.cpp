@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
 #include "trace/replay_fixture.h"
@@ -48,7 +49,7 @@ struct MenuReplay : testing::Test {
   int run(std::string& out) {
     std::string text;
     for (const nlohmann::json& row : rows) text += row.dump() + "\n";
-    ::writeFile(dir / "state.jsonl", text);
+    ::writeFile(testsupport::checkedOutput(dir / "state.jsonl"), text);
     int status = -1;
     out = stdoutOf([&] { status = app::replayMenus(demo()->world, *demo()->romView, dir.path()); });
     return status;
@@ -123,7 +124,7 @@ struct FrontCheck : testing::Test {
     ASSERT_EQ(game.front, 3) << game.stopReason;
     front = {
         {"hz", 50}, {"pads", menuPads}, {"language", game.language}, {"title_pads", titlePads}};
-    ::writeFile(dir / "front.json", front.dump());
+    ::writeFile(testsupport::checkedOutput(dir / "front.json"), front.dump());
     // The pictures are drawn from the new game's state, as the check draws them.
     const std::vector<sim::Simulation::Screen> kept = game.screens;
     for (int i = 0; game.front != 0 && i < 2000; ++i) game.step(0x80, 0);
@@ -133,7 +134,8 @@ struct FrontCheck : testing::Test {
       std::optional<render::Frame> frame = options.screenRenderer(game.state(), screen, title);
       ASSERT_TRUE(frame);
       ASSERT_TRUE(
-          app::writeGolden(dir.path(), title ? "front_a_title" : "front_b_story", *frame,
+          app::writeGolden(testsupport::checkedFolder(dir.path()), dir.path(),
+                           title ? "front_a_title" : "front_b_story", *frame,
                            {{"screen", title ? "title" : "story"}, {"tick", title ? 1 : 0}}));
       if (!title) break;
     }
@@ -157,23 +159,23 @@ TEST_F(FrontCheck, DamagedFilesAndAnAlteredGoldenFailWithTheirLines) {
   // A colour word of a golden changed.
   nlohmann::json golden = nlohmann::json::parse(testsupport::slurp(dir / "front_a_title.json"));
   golden["cram"][5] = golden["cram"][5].get<int>() ^ 0x2;
-  ::writeFile(dir / "front_a_title.json", golden.dump());
+  ::writeFile(testsupport::checkedOutput(dir / "front_a_title.json"), golden.dump());
   EXPECT_TRUE(run(out));
   EXPECT_NE(out.find("FRAME DIFFERS at front_a_title: 0 pixels, 1 CRAM words"), std::string::npos)
       << out;
   // A golden's ".json" that is not JSON.
-  ::writeFile(dir / "front_a_title.json", "{\"screen\": ");
+  ::writeFile(testsupport::checkedOutput(dir / "front_a_title.json"), "{\"screen\": ");
   EXPECT_TRUE(run(out));
   EXPECT_NE(out.find("FRONT END front_a_title: its \".json\""), std::string::npos) << out;
   // front.json without its pads, and not JSON at all.
   std::filesystem::remove(dir / "front_a_title.json");
   nlohmann::json broken = front;
   broken.erase("pads");
-  ::writeFile(dir / "front.json", broken.dump());
+  ::writeFile(testsupport::checkedOutput(dir / "front.json"), broken.dump());
   EXPECT_TRUE(run(out));
   EXPECT_EQ(out, "FRONT END: " + (dir / "front.json").string() +
                      " is not an object with the front end's \"pads\"\n");
-  ::writeFile(dir / "front.json", "[1, 2");
+  ::writeFile(testsupport::checkedOutput(dir / "front.json"), "[1, 2");
   EXPECT_TRUE(run(out));
   EXPECT_NE(out.find("FRONT END: "), std::string::npos) << out;
   // No front.json: nothing to check.
@@ -184,7 +186,7 @@ TEST_F(FrontCheck, DamagedFilesAndAnAlteredGoldenFailWithTheirLines) {
 
 TEST_F(FrontCheck, PadsThatOutlastTheTitle) {
   front["title_pads"].push_back(0);
-  ::writeFile(dir / "front.json", front.dump());
+  ::writeFile(testsupport::checkedOutput(dir / "front.json"), front.dump());
   std::string out;
   EXPECT_TRUE(run(out));
   EXPECT_NE(out.find("FRONT END DIFFERS: the port left front end part 0 (2) after "),

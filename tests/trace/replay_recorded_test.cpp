@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "support/run_program.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_menus.h"
@@ -37,7 +38,7 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
 void writeLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  ::writeFile(path, text);
+  ::writeFile(testsupport::checkedOutput(path), text);
 }
 
 std::string firstLine(const std::filesystem::path& path) {
@@ -59,6 +60,7 @@ struct Copy {
   std::filesystem::path trace;
   std::filesystem::path frames;
   std::string poke;
+  std::optional<RunFiles> files;  // the replay's, through which its port pictures are written
 
   explicit Copy(const std::string& name) {
     trace = dir / name;
@@ -67,11 +69,14 @@ struct Copy {
     std::filesystem::copy(kFixtures / (name + "_frames"), frames,
                           std::filesystem::copy_options::recursive);
     if (std::filesystem::exists(trace / "poke.txt")) poke = firstLine(trace / "poke.txt");
+    files = app::portPictureFiles(std::filesystem::path(), frames,
+                                  {trace / app::kTraceStateFile, trace / app::kTraceCallsFile});
   }
   app::ReplayOptions options() const {
     app::ReplayOptions options;
     app::setReplayRenderers(options, *demo());
     options.frames = frames;
+    options.files = files ? &*files : nullptr;
     options.sprites = (trace / "sprites.jsonl").string();
     options.poke = poke;
     return options;
@@ -106,7 +111,7 @@ int replay(const Copy& copy, const app::ReplayOptions& options, std::string& out
 // the folder); its status, with what it printed in out.
 int replayRecordingText(const std::filesystem::path& dir, const std::filesystem::path& trace,
                         const std::string& text, std::string& out) {
-  ::writeFile(dir / "r.txt", text);
+  ::writeFile(testsupport::checkedOutput(dir / "r.txt"), text);
   int status = -1;
   out = stdoutOf([&] {
     status = app::replayRecording(demo()->world, *demo()->romView, trace, dir / "r.txt");
@@ -257,14 +262,14 @@ TEST_F(Recorded, AlteredGameCopiesGiveTheirReports) {
     nlohmann::json golden =
         nlohmann::json::parse(testsupport::slurp(game.frames / (base + ".json")));
     golden["cram"][3] = golden["cram"][3].get<int>() ^ 0x20;
-    ::writeFile(game.frames / (base + ".json"), golden.dump());
+    ::writeFile(testsupport::checkedOutput(game.frames / (base + ".json")), golden.dump());
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("FRAME DIFFERS at " + base + ": 0 pixels, 1 CRAM words (the port's: "),
               std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::exists(game.frames / (base + ".port.png")));
 
-    ::writeFile(game.frames / (base + ".png"), "not a picture");
+    ::writeFile(testsupport::checkedOutput(game.frames / (base + ".png")), "not a picture");
     app::ReplayOptions options = game.options();
     for (bool portArt : {false, true}) {
       options.portArt = portArt;
@@ -279,7 +284,7 @@ TEST_F(Recorded, AlteredGameCopiesGiveTheirReports) {
     nlohmann::json over = nlohmann::json::parse(testsupport::slurp(game.frames / "gameover.json"));
     ASSERT_GT(over["pads"].size(), 2u);
     over["pads"].erase(over["pads"].size() - 1);
-    ::writeFile(game.frames / "gameover.json", over.dump());
+    ::writeFile(testsupport::checkedOutput(game.frames / "gameover.json"), over.dump());
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("GAME OVER DIFFERS: the original's screen ran "), std::string::npos) << out;
   }
@@ -296,20 +301,20 @@ TEST_F(Recorded, AlteredGameCopiesGiveTheirReports) {
     const nlohmann::json golden = nlohmann::json::parse(testsupport::slurp(json));
     nlohmann::json changed = golden;
     changed["state"]["go_timer"] = changed["state"]["go_timer"].get<int64_t>() + 1;
-    ::writeFile(json, changed.dump());
+    ::writeFile(testsupport::checkedOutput(json), changed.dump());
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("GAME OVER DIFFERS at " + base + " (after frame "), std::string::npos)
         << out;
     EXPECT_NE(out.find("): go_timer port "), std::string::npos) << out;
     changed = golden;
     changed["cram"][2] = changed["cram"][2].get<int>() ^ 0x2;
-    ::writeFile(json, changed.dump());
+    ::writeFile(testsupport::checkedOutput(json), changed.dump());
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("FRAME DIFFERS at " + base + ": 0 pixels, 1 CRAM words"), std::string::npos)
         << out;
     changed = golden;
     changed["state"] = 5;
-    ::writeFile(json, changed.dump());
+    ::writeFile(testsupport::checkedOutput(json), changed.dump());
     EXPECT_EQ(replay(game, game.options(), out), 1) << out;
     EXPECT_NE(out.find("GAME OVER " + base + ": its \"state\" is not an object\n"),
               std::string::npos)
@@ -372,15 +377,15 @@ TEST_F(Recorded, AlteredMenuAndSubgameCopiesDiverge) {
     const std::string original = testsupport::slurp(title);
     nlohmann::json golden = nlohmann::json::parse(original);
     golden["cram"][1] = golden["cram"][1].get<int>() ^ 0x2;
-    ::writeFile(title, golden.dump());
+    ::writeFile(testsupport::checkedOutput(title), golden.dump());
     EXPECT_TRUE(check(out));
     EXPECT_NE(out.find("FRAME DIFFERS at front_title: 0 pixels, 1 CRAM words"), std::string::npos)
         << out;
-    ::writeFile(title, original.substr(0, original.size() / 2));
+    ::writeFile(testsupport::checkedOutput(title), original.substr(0, original.size() / 2));
     EXPECT_TRUE(check(out));
     EXPECT_NE(out.find("FRONT END front_title: its \".json\""), std::string::npos) << out;
-    ::writeFile(title, original);
-    ::writeFile(menus.frames / "front.json", "{\"hz\": 50}");
+    ::writeFile(testsupport::checkedOutput(title), original);
+    ::writeFile(testsupport::checkedOutput(menus.frames / "front.json"), "{\"hz\": 50}");
     EXPECT_TRUE(check(out));
     EXPECT_EQ(out, "FRONT END: " + (menus.frames / "front.json").string() +
                        " is not an object with the front end's \"pads\"\n");
@@ -739,7 +744,8 @@ TEST_F(WholeRun, TheLiveReplayComparesTheTowersLivesScreen) {
   blank.width = 320;
   blank.height = 224;
   blank.pixels.assign(320 * 224, 0);
-  ASSERT_TRUE(app::writeGolden(setup.frames, base, blank, keys));
+  ASSERT_TRUE(
+      app::writeGolden(testsupport::checkedFolder(setup.frames), setup.frames, base, blank, keys));
   EXPECT_EQ(live(out), 1) << out;
   EXPECT_NE(out.find("FRAME DIFFERS at " + base), std::string::npos) << out;
 }
@@ -798,7 +804,8 @@ TEST_F(WholeRun, TheLiveReplayComparesTheMainGamesScreensAsThePlainOneDoes) {
     blank.width = 320;
     blank.height = 224;
     blank.pixels.assign(320 * 224, 0);
-    ASSERT_TRUE(app::writeGolden(copy.frames, base, blank, keys));
+    ASSERT_TRUE(
+        app::writeGolden(testsupport::checkedFolder(copy.frames), copy.frames, base, blank, keys));
     EXPECT_EQ(replay(copy, copy.options(), out), 1) << out;
     EXPECT_NE(out.find(std::string("FRAME DIFFERS at ") + base), std::string::npos) << out;
     EXPECT_EQ(live(copy, out, copy.poke), 1) << out;
@@ -1036,7 +1043,7 @@ TEST_F(Recorded, TheProgramsReplayModes) {
     EXPECT_NE(run.out.find(" screen frames match the original's (the recording: 120 ticks, "),
               std::string::npos)
         << run.out;
-    ::writeFile(dir / "bad.txt", "1 W 00\nend 1000000000000000000\n");
+    ::writeFile(testsupport::checkedOutput(dir / "bad.txt"), "1 W 00\nend 1000000000000000000\n");
     run = ovoro({"--replay", setup.out.string(), "--recording", (dir / "bad.txt").string()});
     EXPECT_EQ(run.status, 2) << run.out << run.err;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/replay_subgame.h"
 #include "tools/trace/trace_state.h"
@@ -65,7 +66,8 @@ struct SubgameReplay : testing::Test {
         shown.lives = game.lives;
         std::optional<render::Frame> picture = options.subgameRenderer(shown, calls);
         ASSERT_TRUE(picture);
-        ASSERT_TRUE(app::writeGolden(options.frames, app::numberedName("sub_", frame + 1), *picture,
+        ASSERT_TRUE(app::writeGolden(testsupport::checkedFolder(options.frames), options.frames,
+                                     app::numberedName("sub_", frame + 1), *picture,
                                      nlohmann::json::object()));
       }
     }
@@ -73,7 +75,7 @@ struct SubgameReplay : testing::Test {
   int run(std::string& out) {
     std::string text;
     for (const nlohmann::json& row : rows) text += row.dump() + "\n";
-    ::writeFile(dir / "state.jsonl", text);
+    ::writeFile(testsupport::checkedOutput(dir / "state.jsonl"), text);
     int status = -1;
     out = stdoutOf(
         [&] { status = app::replaySubgame(demo()->world, *demo()->romView, dir.path(), options); });
@@ -141,7 +143,7 @@ TEST_F(SubgameReplay, AChangedGoldenPrintsItsSpriteCalls) {
   nlohmann::json golden =
       nlohmann::json::parse(testsupport::slurp(options.frames / "sub_00511.json"));
   golden["cram"][1] = golden["cram"][1].get<int>() ^ 0x20;
-  ::writeFile(options.frames / "sub_00511.json", golden.dump());
+  ::writeFile(testsupport::checkedOutput(options.frames / "sub_00511.json"), golden.dump());
   std::string out;
   EXPECT_EQ(run(out), 1) << out;
   EXPECT_NE(out.find("FRAME DIFFERS at sub_00511: 0 pixels, 1 CRAM words"), std::string::npos)
@@ -159,7 +161,8 @@ TEST(SubgamePicture, FlagsAdjustTheDrawnState) {
   flat.width = 4;
   flat.height = 2;
   flat.pixels.assign(8, 1);
-  ASSERT_TRUE(app::writeGolden(dir.path(), "sub_00010", flat, nlohmann::json::object()));
+  ASSERT_TRUE(app::writeGolden(testsupport::checkedFolder(dir.path()), dir.path(), "sub_00010",
+                               flat, nlohmann::json::object()));
   std::optional<sim::GameState> drawn;
   app::ReplayOptions options;
   options.frames = dir.path();
@@ -199,7 +202,7 @@ TEST(SubgamePicture, FlagsAdjustTheDrawnState) {
     golden.erase("ovoro_early");
     golden.erase("tiles_early");
     golden.update(flags);
-    ::writeFile(dir / "sub_00010.json", golden.dump());
+    ::writeFile(testsupport::checkedOutput(dir / "sub_00010.json"), golden.dump());
     EXPECT_FALSE(app::compareSubgamePicture(options, *c.spec, game, picture));
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->score, c.score);
@@ -207,7 +210,7 @@ TEST(SubgamePicture, FlagsAdjustTheDrawnState) {
     EXPECT_EQ(drawn->sub_ram.at(140), c.tile);
   }
   // A flag that is not a boolean fails the golden with a line naming it.
-  ::writeFile(dir / "sub_00010.json", R"({"panel_late": 1})");
+  ::writeFile(testsupport::checkedOutput(dir / "sub_00010.json"), R"({"panel_late": 1})");
   std::string out =
       stdoutOf([&] { EXPECT_TRUE(app::compareSubgamePicture(options, swap, game, picture)); });
   EXPECT_EQ(out, "FRAME sub_00010: a flag of its \".json\" is not true or false\n");

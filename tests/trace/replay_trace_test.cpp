@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_output.h"
 #include "tools/trace/replay_trace.h"
 #include "trace/replay_fixture.h"
 
@@ -178,11 +179,11 @@ TEST_F(TraceReplay, ASubgameAndAGameOverWithItsPadsThenTheNextGame) {
   // A damaged gameover.json fails with a line naming it; a missing one checks nothing, and a
   // folder that then holds nothing of the trace ends the pass with a line naming it.
   trace.gameOver = nullptr;
-  ::writeFile(dir / "goldens" / "gameover.json", "{\"pads\": [1, 2");
+  ::writeFile(testsupport::checkedOutput(dir / "goldens" / "gameover.json"), "{\"pads\": [1, 2");
   EXPECT_EQ(run(out), 1) << out;
   EXPECT_EQ(out, "GAME OVER: " + (dir / "goldens" / "gameover.json").string() +
                      " is not an object with the screen's \"pads\"\n");
-  ::writeFile(dir / "goldens" / "gameover.json", "{\"steps\": []}");
+  ::writeFile(testsupport::checkedOutput(dir / "goldens" / "gameover.json"), "{\"steps\": []}");
   EXPECT_EQ(run(out), 1) << out;
   std::filesystem::remove(dir / "goldens" / "gameover.json");
   EXPECT_EQ(run(out), 2) << out;

@@ -17,6 +17,7 @@
 #include "app/data.h"
 #include "core/argb.h"
 #include "core/world.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "support/png_fixture.h"
 #include "support/temp_dir.h"
@@ -430,7 +431,7 @@ TEST(IntroDemo, PlaysToTheEndAndEndsOnBlack) {
     if (watch) {
       char name[32];
       std::snprintf(name, sizeof name, "intro_%03d.png", index);
-      ASSERT_TRUE(saveArgbPng(fs::path(watch) / name, picture));
+      ASSERT_TRUE(saveArgbPng(testsupport::checkedOutput(fs::path(watch) / name), picture));
     }
   }
   // The hero stands through the hold; after it the picture and the texts fade to black.
@@ -511,14 +512,14 @@ TEST(IntroDemo, Goldens) {
   for (const Golden& g : goldens) {
     const ArgbImage picture = d.picture(g.index);
     if (update) {
-      ASSERT_TRUE(saveArgbPng(kGoldens / g.name, picture));
+      ASSERT_TRUE(saveArgbPng(testsupport::checkedOutput(kGoldens / g.name), picture));
       continue;
     }
     const std::optional<ArgbImage> golden = loadArgbPng(kGoldens / g.name, 320, 224);
     ASSERT_TRUE(golden) << "set OVORO_UPDATE_INTRO_GOLDENS=1 to write it, then look at it";
     if (*golden != picture) {
       const fs::path drawn = fs::path(OVORO_BINARY_DIR) / "intro_goldens" / g.name;
-      saveArgbPng(drawn, picture);
+      saveArgbPng(testsupport::checkedOutput(drawn), picture);
       ADD_FAILURE() << g.name << " differs from its golden; the picture drawn is " << drawn;
     }
   }

@@ -14,6 +14,7 @@
 #include "app/data.h"
 #include "core/log.h"
 #include "render/text_screens.h"
+#include "support/checked_output.h"
 #include "support/log_capture.h"
 #include "ui/draw.h"
 
@@ -422,7 +423,8 @@ TEST(MenuArt, LoadsTheDemoData) {
     for (size_t i = 0; i < large.pixels.size(); ++i)
       large.pixels[i] = image.pixels[i / size_t(large.width) / 3 * size_t(image.width) +
                                      i % size_t(large.width) / 3];
-    EXPECT_TRUE(saveArgbPng(std::filesystem::path(folder) / "menu_art.png", large));
+    EXPECT_TRUE(saveArgbPng(
+        testsupport::checkedOutput(std::filesystem::path(folder) / "menu_art.png"), large));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "core/argb.h"
 #include "render/area_scene.h"
 #include "sim/rom_view.h"
+#include "support/checked_output.h"
 #include "ui/menu_art.h"
 #include "ui/pause_menu.h"
 #include "ui/pause_screens.h"
@@ -254,14 +255,14 @@ TEST_F(PauseScreens, Goldens) {
       ArgbImage picture = area;
       menu.draw(picture);
       if (update != nullptr) {
-        ASSERT_TRUE(saveArgbPng(kGoldens / name, picture));
+        ASSERT_TRUE(saveArgbPng(testsupport::checkedOutput(kGoldens / name), picture));
         continue;
       }
       const std::optional<ArgbImage> golden = loadArgbPng(kGoldens / name, 320, 224);
       ASSERT_TRUE(golden) << "set OVORO_UPDATE_MENU_GOLDENS=1 to write it, then look at it";
       if (*golden != picture) {
         const fs::path port = fs::path(OVORO_BINARY_DIR) / "menu_goldens" / name;
-        saveArgbPng(port, picture);
+        saveArgbPng(testsupport::checkedOutput(port), picture);
         ADD_FAILURE() << "differs from its golden; the picture drawn is " << port;
       }
     }

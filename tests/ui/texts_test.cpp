@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/data.h"
+#include "support/checked_output.h"
 #include "ui/draw.h"
 #include "ui/menu_art.h"
 #include "ui/pause_screens.h"
@@ -194,8 +195,10 @@ TEST(Texts, EveryCharacterIsDrawnByItsFontOnTheDemoArt) {
         art->drawText(sheet, 4, 2 + 16 * (45 + action), ui::actionName(action, language), false);
       for (int id = 45; id < ui::kUiTextCount; ++id)
         art->drawSmallText(sheet, 330, 4 + 16 * (id - 45), ui::uiText(id, language), false);
-      EXPECT_TRUE(saveArgbPng(
-          std::filesystem::path(folder) / ("texts_" + std::to_string(language) + ".png"), sheet));
+      EXPECT_TRUE(
+          saveArgbPng(testsupport::checkedOutput(std::filesystem::path(folder) /
+                                                 ("texts_" + std::to_string(language) + ".png")),
+                      sheet));
     }
   }
   std::set<std::pair<std::string, bool>> checked;

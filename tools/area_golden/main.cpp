@@ -27,7 +27,8 @@ int programMain(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path json = argv[2];
-  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
+  const std::optional<RunFiles> files = app::goldenFiles(argv[1], json);
+  if (!files) return 2;
   std::optional<app::AreaGolden> place;
   if (argc == 3) {
     std::optional<JsonDoc> doc = JsonDoc::read(json);
@@ -45,14 +46,14 @@ int programMain(int argc, char** argv) {
       app::renderArea(data, place->area, place->cameraX, place->animations);
   if (!frame) return 1;
 
-  const std::filesystem::path png = app::goldenPngOf(json);
   nlohmann::ordered_json golden;
   golden["area"] = place->area;
   golden["camera_x"] = place->cameraX;
   golden["animations"] = place->animations;
   golden["cram"] = std::vector<uint16_t>(frame->cram.begin(), frame->cram.end());
-  if (!writeIndexedPngWithText(png, frame->width, app::kAreaPictureHeight, app::areaRows(*frame),
-                               cramToPngPalette(frame->cram), json, golden.dump() + "\n")) {
+  if (!app::writeGoldenFiles(*files, json, frame->width, app::kAreaPictureHeight,
+                             app::areaRows(*frame), cramToPngPalette(frame->cram),
+                             golden.dump() + "\n")) {
     return 1;
   }
   std::printf("%s: area %d at camera %d\n", json.string().c_str(), place->area, place->cameraX);

@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "core/files.h"
@@ -27,6 +28,12 @@ Registration::Registration(const char* name, int rank, Writer writer) {
   registry().push_back({name, rank, writer});
 }
 
+Output::Output(std::filesystem::path root)
+    : root_(std::move(root)), checks_(std::filesystem::path()) {
+  checks_.writesUnder(root_ / "assets");
+  checks_.writesUnder(root_ / "world");
+}
+
 bool Output::write(std::string_view relative, const std::vector<uint8_t>& bytes) {
   return write(relative,
                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -39,7 +46,11 @@ bool Output::write(std::string_view relative, std::string_view text) {
 
 bool Output::finish() const {
   std::vector<FileContent> files;
-  for (const auto& [relative, bytes] : files_) files.push_back({path(relative), bytes});
+  for (const auto& [relative, bytes] : files_) {
+    const std::optional<OutputPath> checked = checks_.output(path(relative));
+    if (!checked) return false;  // nothing is written
+    files.push_back({*checked, bytes});
+  }
   return writeFilesTogether(files);
 }
 

@@ -14,5 +14,6 @@ int programMain(int argc, char** argv) {
     return 2;
   }
   demodata::Output out(argv[1]);
+  if (!out.check()) return 2;
   return demodata::generateAll(out) ? 0 : 1;
 }

@@ -23,7 +23,8 @@ int programMain(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path json = argv[2];
-  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
+  const std::optional<RunFiles> files = app::goldenFiles(argv[1], json);
+  if (!files) return 2;
   std::optional<JsonDoc> doc = JsonDoc::read(json);
   if (!doc) return 1;
   std::optional<app::PictureGolden> golden = app::readPictureGolden(*doc, false);
@@ -35,10 +36,9 @@ int programMain(int argc, char** argv) {
   std::optional<render::Frame> frame = app::replayPictureGolden(data, *golden);
   if (!frame) return 1;
 
-  const std::filesystem::path png = app::goldenPngOf(json);
-  if (!writeIndexedPngWithText(png, frame->width, frame->height, frame->pixels,
-                               cramToPngPalette(frame->cram), json,
-                               app::pictureGoldenText(*golden, frame->cram))) {
+  if (!app::writeGoldenFiles(*files, json, frame->width, frame->height, frame->pixels,
+                             cramToPngPalette(frame->cram),
+                             app::pictureGoldenText(*golden, frame->cram))) {
     return 1;
   }
   std::printf("%s: tick %lld\n", json.string().c_str(), static_cast<long long>(golden->tick));

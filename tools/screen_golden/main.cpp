@@ -25,7 +25,8 @@ int programMain(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path json = argv[2];
-  if (!app::goldenOutputsAllowed(argv[1], json)) return 2;
+  const std::optional<RunFiles> files = app::goldenFiles(argv[1], json);
+  if (!files) return 2;
   std::optional<JsonDoc> doc = JsonDoc::read(json);
   if (!doc) return 1;
   std::optional<app::ScreenGolden> golden = app::readScreenGolden(*doc);
@@ -39,7 +40,6 @@ int programMain(int argc, char** argv) {
   std::optional<render::Frame> frame = app::replayScreenGolden(data, *golden);
   if (!frame) return 1;
 
-  const std::filesystem::path png = app::goldenPngOf(json);
   nlohmann::ordered_json out;
   out["what"] = golden->what;
   out["start"] = golden->start;
@@ -48,8 +48,8 @@ int programMain(int argc, char** argv) {
   out["pads"] = pads;
   if (golden->gameOver > 0) out["game_over"] = golden->gameOver;
   out["cram"] = std::vector<uint16_t>(frame->cram.begin(), frame->cram.end());
-  if (!writeIndexedPngWithText(png, frame->width, frame->height, frame->pixels,
-                               cramToPngPalette(frame->cram), json, out.dump() + "\n")) {
+  if (!app::writeGoldenFiles(*files, json, frame->width, frame->height, frame->pixels,
+                             cramToPngPalette(frame->cram), out.dump() + "\n")) {
     return 1;
   }
   std::printf("%s: %s\n", json.string().c_str(), golden->what.c_str());

@@ -1026,21 +1026,11 @@ bool runLine(Run& run, const RouteCommand& command) {
   return true;
 }
 
-// Whether the recording's file can be written, checked before anything is played: an existing
-// file is opened for appending (so left as it is), a new one is made and removed again. A link is
-// followed to the file it names (also one that leads nowhere, where the recording will be made),
-// and the link stays.
-bool recordingWritable(const std::filesystem::path& out) {
-  const std::filesystem::path target = resolvedPath(out);
-  std::error_code error;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  const bool existed = std::filesystem::exists(target, error);
-  if (std::filesystem::is_directory(target, error)) return false;
-  FILE* file = std::fopen(target.c_str(), "a");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  if (!existed) std::filesystem::remove(target, error);
-  return true;
+// Whether the recording's file can be written, checked before anything is played: the file
+// writer opens its temporary file beside it and drops it again, so that the file (or the one a
+// link there names) is left as it is.
+bool recordingWritable(const OutputPath& out) {
+  return FileWriter(out).opened();
 }
 
 // The run's last line: how it ended, its ticks and reused commands, and the recording when it was
@@ -1072,7 +1062,7 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   const std::filesystem::path cachePath = cachePathOf(route);
   RunFiles files(dataRoot);
   files.reads(route, "the route or its cache");
-  files.reads(cachePath, "the route or its cache");
+  files.rewrites(cachePath, "the route or its cache");
   files.writes(out);
   files.writes(log);
   files.writes(states);
@@ -1093,7 +1083,8 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
     printSummary(false, 0, 0, nullptr);
     return 1;
   };
-  if (!recordingWritable(out)) {
+  const std::optional<OutputPath> recording = files.output(out);
+  if (!recording || !recordingWritable(*recording)) {
     logMessage(kLogError, "could not write the input recording %s", out.c_str());
     return refused();
   }
@@ -1101,10 +1092,13 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
   // closed); a write that fails is named then, and the run fails.
   std::optional<FileWriter> logFile;
   if (!log.empty()) {
-    logFile.emplace(log);
-    if (!logFile->opened()) return refused();
+    const std::optional<OutputPath> logPath = files.output(log);
+    if (!logPath || !logFile.emplace(*logPath).opened()) return refused();
   }
-  if (!states.empty() && !pilot.openStatesTable(states)) return refused();
+  if (!states.empty()) {
+    const std::optional<OutputPath> statesPath = files.output(states);
+    if (!statesPath || !pilot.openStatesTable(*statesPath)) return refused();
+  }
 
   // A cache file that exists and cannot be read is used as an empty one and left as it is:
   // rewriting it would drop whatever it holds, and a pipe would be waited on.
@@ -1119,12 +1113,16 @@ int runAutopilot(const world::World& world, const sim::RomView& rom,
     }
   }
 
-  if (loaded) writeCache(cachePath, cache);
+  if (loaded) {
+    if (const std::optional<OutputPath> cacheFile = files.output(cachePath)) {
+      writeCache(*cacheFile, cache);
+    }
+  }
   bool written = !logFile || logFile->finish();
   written = pilot.closeStatesTable() && written;
 
   InputRecorder recorder;
-  recorder.begin(0, lives, kAutopilotFrameCount, out);
+  recorder.begin(0, lives, kAutopilotFrameCount, *recording);
   const bool opened = recorder.recording();
   for (uint16_t tick : pilot.ticks()) {
     recorder.tick(InputRecording::kindOf(tick), InputRecording::padOf(tick));

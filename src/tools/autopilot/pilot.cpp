@@ -150,7 +150,7 @@ bool Pilot::fail(const std::string& text) {
   return false;
 }
 
-bool Pilot::openStatesTable(const std::filesystem::path& path) {
+bool Pilot::openStatesTable(const OutputPath& path) {
   states_.reset();
   states_.emplace(path);
   if (!states_->opened()) {

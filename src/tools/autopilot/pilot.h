@@ -175,7 +175,7 @@ class Pilot {
   // cannot be opened (then no table is written). The table takes its path's place only when it is
   // closed with closeStatesTable, which is false after the writer's line naming it when a row or
   // the close failed; dropped by the destructor, it leaves the path as it was.
-  bool openStatesTable(const std::filesystem::path& path);
+  bool openStatesTable(const OutputPath& path);
   bool closeStatesTable();
 
   // The live game, the tick list, the states table and the ROM view's failed-read record as they

@@ -421,7 +421,7 @@ std::optional<RouteCache> readCache(const std::filesystem::path& path) {
   return cache;
 }
 
-bool writeCache(const std::filesystem::path& path, const RouteCache& cache) {
+bool writeCache(const OutputPath& path, const RouteCache& cache) {
   return writeFile(path, formatCache(cache));
 }
 

@@ -82,6 +82,6 @@ std::string formatCache(const RouteCache& cache);
 // saying that nothing is reused or stored until it is removed (the run leaves it as it is).
 std::optional<RouteCache> readCache(const std::filesystem::path& path);
 // Rewrites the file whole; false (the old file kept) when it cannot be written.
-bool writeCache(const std::filesystem::path& path, const RouteCache& cache);
+bool writeCache(const OutputPath& path, const RouteCache& cache);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "app/pad_hints.h"
 #include "app/save_file.h"
 #include "core/log.h"
+#include "core/run_files.h"
 #include "sim/fixed_point.h"
 #include "sim/simulation.h"
 #include "sim/state_fields.h"
@@ -83,7 +84,8 @@ int reportDifferences(const sim::GameState& a, const sim::GameState& b, const ch
 // 0700 and a name no one else holds), the folder removed afterwards: no other user can put a link
 // where the save goes, and two checks at once do not meet. Nothing when it was not written or not
 // read, *why then saying why (empty when the write failed).
-std::optional<SaveContents> saveAndReadBack(const sim::GameState& state, std::string* why) {
+std::optional<SaveContents> saveAndReadBack(const Data& data, const sim::GameState& state,
+                                            std::string* why) {
   std::error_code error;
   std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
   if (error) temporary = "/tmp";
@@ -96,8 +98,13 @@ std::optional<SaveContents> saveAndReadBack(const sim::GameState& state, std::st
   }
   const std::filesystem::path folder(name.data());
   const std::filesystem::path path = folder / kMenuCheckSaveName;
+  // The check's one output, apart from the data like every run's.
+  RunFiles files(data.root);
+  files.writes(path);
+  std::optional<OutputPath> save;
+  if (files.check()) save = files.output(path);
   std::optional<SaveContents> read;
-  if (writeSave(path, state, 1)) read = readSave(path, why);
+  if (save && writeSave(*save, state, 1)) read = readSave(path, why);
   std::filesystem::remove_all(folder, error);
   return read;
 }
@@ -114,7 +121,7 @@ int checkMenu(Data& data) {
   if (!a) return 2;
   for (int64_t t = 1; t <= kSavedAtTick; ++t) a->step(walkPad(t), t);
   std::string why;
-  std::optional<SaveContents> read = saveAndReadBack(a->state(), &why);
+  std::optional<SaveContents> read = saveAndReadBack(data, a->state(), &why);
   if (!read) {
     std::printf("FAIL: the save was not written or read back (%s)\n", why.c_str());
     return 1;

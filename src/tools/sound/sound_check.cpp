@@ -219,9 +219,12 @@ int z80Trace(const std::filesystem::path& root, const std::filesystem::path& fol
   std::filesystem::create_directories(output, ignored);
   // Each file takes its place only once both are whole: a run that fails leaves the folder as it
   // was.
-  FileWriter in(output / kZ80InFile);
+  const std::optional<OutputPath> inPath = files.output(output / kZ80InFile);
+  const std::optional<OutputPath> ymPath = files.output(output / kYmPortFile);
+  if (!inPath || !ymPath) return 2;
+  FileWriter in(*inPath);
   if (!in.opened()) return 2;
-  FileWriter ym(output / kYmPortFile);
+  FileWriter ym(*ymPath);
   if (!ym.opened()) return 2;
 
   int64_t c = 0;

@@ -45,7 +45,9 @@ int soundWav(const std::filesystem::path& root, const std::filesystem::path& out
   sound.playMusic(static_cast<unsigned>(tune));
 
   const int n = static_cast<int>(frames);
-  WavWriter wav(output, 2 * static_cast<size_t>(n), kSoundWavRate);
+  const std::optional<OutputPath> file = files.output(output);
+  if (!file) return 1;
+  WavWriter wav(*file, 2 * static_cast<size_t>(n), kSoundWavRate);
   if (!wav.opened()) return 1;
   std::array<int16_t, 2 * kStepFrames> block;
   int peak = 0;

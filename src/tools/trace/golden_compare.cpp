@@ -57,12 +57,14 @@ void cannotCompare(const std::string& base) {
 
 }  // namespace
 
-bool portPicturesAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& frames,
-                         const std::vector<std::filesystem::path>& reads) {
+std::optional<RunFiles> portPictureFiles(const std::filesystem::path& dataRoot,
+                                         const std::filesystem::path& frames,
+                                         const std::vector<std::filesystem::path>& reads) {
   RunFiles files(dataRoot);
   for (const std::filesystem::path& path : reads) files.reads(path, "a file the replay reads");
   files.writesInto(frames, [](std::string_view name) { return name.ends_with(kPortPictureEnd); });
-  return files.check();
+  if (!files.check()) return std::nullopt;
+  return files;
 }
 
 nlohmann::json readGoldenJson(const std::filesystem::path& path) {
@@ -115,8 +117,9 @@ std::string numberedName(const char* prefix, int64_t frame) {
   return text;
 }
 
-GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std::string& base,
+GoldenResult compareGoldenPicture(const ReplayOptions& options, const std::string& base,
                                   const std::optional<render::Frame>& picture) {
+  const std::filesystem::path& folder = options.frames;
   const std::filesystem::path png = folder / (base + ".png");
   const std::filesystem::path json = folder / (base + ".json");
   std::error_code code;
@@ -134,16 +137,20 @@ GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std
   const std::filesystem::path port = folder / (base + kPortPictureEnd);
   const int32_t width = std::max(0, picture->width);
   const int32_t height = std::max(0, picture->height);
-  // A failed write has its own error line; the verdict is the same.
-  writeIndexedPng(port, width, height, picture->pixels, cramToPngPalette(picture->cram));
+  // A failed write (or one the check refuses) has its own error line; the verdict is the same.
+  if (options.files != nullptr) {
+    if (const std::optional<OutputPath> file = options.files->output(port)) {
+      writeIndexedPng(*file, width, height, picture->pixels, cramToPngPalette(picture->cram));
+    }
+  }
   std::printf("FRAME DIFFERS at %s: %d pixels, %d CRAM words (the port's: %s)\n", base.c_str(),
               difference.pixels, difference.cramWords, port.string().c_str());
   return GoldenResult::kDiffers;
 }
 
-bool compareGolden(const std::filesystem::path& folder, const std::string& base,
+bool compareGolden(const ReplayOptions& options, const std::string& base,
                    const std::optional<render::Frame>& picture) {
-  return compareGoldenPicture(folder, base, picture) != GoldenResult::kEqual;
+  return compareGoldenPicture(options, base, picture) != GoldenResult::kEqual;
 }
 
 int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
@@ -152,7 +159,7 @@ int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game,
   if (isAbsent(options.frames / (base + ".png"))) return 0;
   std::optional<render::Frame> picture;
   if (options.gameRenderer) picture = options.gameRenderer(game.state(), game.spriteCalls);
-  switch (compareGoldenPicture(options.frames, base, picture)) {
+  switch (compareGoldenPicture(options, base, picture)) {
     case GoldenResult::kEqual:
       ++picturesEqual;
       if (compared != nullptr) ++*compared;
@@ -206,7 +213,7 @@ bool compareScreenGoldens(const ReplayOptions& options, const sim::Simulation& g
         picture =
             options.screenRenderer(game.state(), *screen, static_cast<unsigned long>(panels - 2));
       }
-      const GoldenResult result = compareGoldenPicture(options.frames, base, picture);
+      const GoldenResult result = compareGoldenPicture(options, base, picture);
       if (result == GoldenResult::kEqual) {
         ++picturesEqual;
         if (compared != nullptr) ++*compared;
@@ -234,13 +241,15 @@ int endWithPictures(const std::filesystem::path& frames, int checks, int status)
   return 2;
 }
 
-bool writeGolden(const std::filesystem::path& folder, const std::string& base,
-                 const render::Frame& frame, nlohmann::json json) {
+bool writeGolden(const RunFiles& files, const std::filesystem::path& folder,
+                 const std::string& base, const render::Frame& frame, nlohmann::json json) {
   if (!json.is_object()) json = nlohmann::json::object();
   json["cram"] = std::vector<uint16_t>(frame.cram.begin(), frame.cram.end());
-  return writeIndexedPngWithText(folder / (base + ".png"), frame.width, frame.height, frame.pixels,
-                                 cramToPngPalette(frame.cram), folder / (base + ".json"),
-                                 json.dump() + "\n");
+  const std::optional<OutputPath> png = files.output(folder / (base + ".png"));
+  const std::optional<OutputPath> text = files.output(folder / (base + ".json"));
+  return png && text &&
+         writeIndexedPngWithText(*png, frame.width, frame.height, frame.pixels,
+                                 cramToPngPalette(frame.cram), *text, json.dump() + "\n");
 }
 
 }  // namespace app

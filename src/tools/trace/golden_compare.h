@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/run_files.h"
 #include "core/scene.h"
 #include "sim/simulation.h"
 #include "tools/trace/replay_options.h"
@@ -19,22 +20,24 @@ namespace app {
 
 enum class GoldenResult { kEqual, kDiffers, kCannotCompare };
 
-// Whether a replay may write its port pictures into the golden folder: refused, after one line,
-// when the folder lies inside the data folder, or when one of the port pictures' names there is a
-// link to the data or to a file the replay reads (the trace folder's files, the sprite log, the
-// recording), which the write would follow.
-bool portPicturesAllowed(const std::filesystem::path& dataRoot, const std::filesystem::path& frames,
-                         const std::vector<std::filesystem::path>& reads);
+// The replay's checked files, through which its port pictures are written into the golden folder
+// (ReplayOptions::files): nothing, after one line, when the folder lies inside the data folder, or
+// when one of the port pictures' names there is a link to the data or to a file the replay reads
+// (the trace folder's files, the sprite log, the recording), which the write would follow.
+std::optional<RunFiles> portPictureFiles(const std::filesystem::path& dataRoot,
+                                         const std::filesystem::path& frames,
+                                         const std::vector<std::filesystem::path>& reads);
 
 // The comparison with its kind of failure: kCannotCompare (the golden's PNG or JSON cannot be
 // read, the JSON is not an object whose "cram" holds 64 integers, or there is no picture) prints
 // "FRAME %s: cannot read the golden or draw the state"; kDiffers writes the port's picture and
 // prints "FRAME DIFFERS at %s: %d pixels, %d CRAM words (the port's: %s)".
-GoldenResult compareGoldenPicture(const std::filesystem::path& folder, const std::string& base,
+// The golden is the options' golden folder's; the port's picture is written through their files.
+GoldenResult compareGoldenPicture(const ReplayOptions& options, const std::string& base,
                                   const std::optional<render::Frame>& picture);
 
 // True when the picture differs from the golden or cannot be compared (a line was printed).
-bool compareGolden(const std::filesystem::path& folder, const std::string& base,
+bool compareGolden(const ReplayOptions& options, const std::string& base,
                    const std::optional<render::Frame>& picture);
 
 // The game picture after a step against "row_%05ld" of the frame, when that golden exists: 1 when
@@ -75,10 +78,10 @@ nlohmann::json readGoldenJson(const std::filesystem::path& path);
 // "%s_%05ld" style names: the prefix and the frame with at least five digits.
 std::string numberedName(const char* prefix, int64_t frame);
 
-// Writes a golden: BASE.png (the frame's indices, the palette from its colour RAM) and BASE.json
-// (`json`'s members plus "cram"), which take their places together. False after the writer's
-// error line.
-bool writeGolden(const std::filesystem::path& folder, const std::string& base,
-                 const render::Frame& frame, nlohmann::json json);
+// Writes a golden into the folder, which the run's checked files name: BASE.png (the frame's
+// indices, the palette from its colour RAM) and BASE.json (`json`'s members plus "cram"), which
+// take their places together. False after the check's or the writer's error line.
+bool writeGolden(const RunFiles& files, const std::filesystem::path& folder,
+                 const std::string& base, const render::Frame& frame, nlohmann::json json);
 
 }  // namespace app

@@ -292,7 +292,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom, const Rep
     }
     std::optional<render::Frame> picture =
         options.screenRenderer(game.state(), *screen, static_cast<unsigned long>(tick));
-    if (compareGolden(options.frames, base, picture)) return true;
+    if (compareGolden(options, base, picture)) return true;
     picturesEqual += 1;
   }
 

@@ -11,6 +11,8 @@
 #include "core/scene.h"
 #include "sim/simulation.h"
 
+class RunFiles;
+
 struct Data;
 
 namespace app {
@@ -31,6 +33,9 @@ struct ReplayOptions {
   std::string poke;               // "--poke": FRAME:ADDRESS:BYTES,...
   std::string sprites;            // "--sprites": the sprite log; empty: no sprite comparison
   GameRenderer subgameRenderer;   // empty: sub-game pictures are not compared
+  // The run's checked files, through which the port pictures are written; not owned, null: none
+  // are written.
+  const RunFiles* files = nullptr;
 };
 
 // The three renderers over the data record (render::renderGameFrame, renderScreenFrame and

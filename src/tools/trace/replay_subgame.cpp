@@ -215,7 +215,7 @@ bool compareSubgamePicture(const ReplayOptions& options, const SubgameSpec& spec
     }
   }
   std::optional<render::Frame> frame = options.subgameRenderer(adjusted, picture.calls);
-  if (!compareGolden(options.frames, picture.base, frame)) return false;
+  if (!compareGolden(options, picture.base, frame)) return false;
   for (const sim::Simulation::SpriteCall& call : picture.calls) {
     std::printf("   sprite x %d y %d frame %02X flags %X ($%06X)\n", call.x - 128, call.y - 128,
                 static_cast<unsigned>(call.frame), static_cast<unsigned>(call.flags),

@@ -301,7 +301,7 @@ bool compareGameOver(const ReplayOptions& options, sim::Simulation& game, int& p
     }
     std::optional<render::Frame> picture;
     if (screen) picture = options.screenRenderer(game.state(), *screen, at - 2);
-    if (compareGolden(options.frames, base, picture)) return true;
+    if (compareGolden(options, base, picture)) return true;
     picturesEqual += 1;
   }
   return false;

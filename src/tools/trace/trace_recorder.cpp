@@ -130,7 +130,7 @@ const char* segmentScreen(int64_t front) {
 class Recorder {
  public:
   Recorder(Data& data, const TraceRecording& setup)
-      : data_(data), setup_(setup), game_(data.world, *data.romView) {}
+      : data_(data), setup_(setup), files_(data.root), game_(data.world, *data.romView) {}
 
   // Records the trace; the exit status. The one place where the run's end decides its files:
   // they take their places only when the run succeeded.
@@ -168,10 +168,17 @@ class Recorder {
     }
   }
   // Names every file the run writes and the recording it plays; false after the refusal's line.
-  bool checkOutputs() const;
+  bool checkOutputs();
+  // Writes a text file of the golden folder whole (gameover.json, front.json); false after a
+  // line.
+  bool writeText(const std::filesystem::path& path, std::string_view text) const {
+    const std::optional<OutputPath> file = files_.output(path);
+    return file && writeFile(*file, text);
+  }
 
   Data& data_;
   const TraceRecording& setup_;
+  RunFiles files_;  // every file the run writes, checked before the first
   sim::Simulation game_;
   audio::SoundDriver driver_;
   InputRecorder inputs_;
@@ -240,8 +247,9 @@ class Recorder {
 
 bool Recorder::openFiles() {
   // Each writer makes its file's folder.
-  auto open = [](std::optional<FileWriter>& file, const std::filesystem::path& path) {
-    return file.emplace(path).opened();
+  auto open = [this](std::optional<FileWriter>& file, const std::filesystem::path& path) {
+    const std::optional<OutputPath> checked = files_.output(path);
+    return checked && file.emplace(*checked).opened();
   };
   bool ok = open(state_, setup_.out / kTraceStateFile) &&
             open(calls_, setup_.out / kTraceCallsFile) && open(z80_, setup_.out / kTraceZ80File);
@@ -257,16 +265,15 @@ bool Recorder::openFiles() {
   return ok;
 }
 
-bool Recorder::checkOutputs() const {
-  RunFiles files(data_.root);
-  files.reads(setup_.played, "the --playback recording");
+bool Recorder::checkOutputs() {
+  files_.reads(setup_.played, "the --playback recording");
   for (const char* name : {kTraceStateFile, kTraceCallsFile, kTraceZ80File}) {
-    files.writes(setup_.out / name);
+    files_.writes(setup_.out / name);
   }
-  files.writes(setup_.sprites);
-  files.writes(setup_.inputs);
-  files.writesInto(setup_.frames, isRecordedGolden);
-  return files.check();
+  files_.writes(setup_.sprites);
+  files_.writes(setup_.inputs);
+  files_.writesInto(setup_.frames, isRecordedGolden);
+  return files_.check();
 }
 
 bool Recorder::finishFiles(bool succeeded) {
@@ -302,7 +309,9 @@ std::vector<FileWriter*> Recorder::traceFiles() {
 void Recorder::beginInputs() {
   if (setup_.inputs.empty() || inputsBegun_) return;
   inputsBegun_ = true;
-  inputs_.begin(game_.language, game_.lives, tickNumber_, setup_.inputs);
+  if (const std::optional<OutputPath> file = files_.output(setup_.inputs)) {
+    inputs_.begin(game_.language, game_.lives, tickNumber_, *file);
+  }
   inputsOpened_ = inputs_.recording();
 }
 
@@ -406,7 +415,7 @@ void Recorder::drawGoldens(int64_t frame) {
   if (rowPicture_ && steps_ % every == 0 && renderers_.gameRenderer) {
     if (std::optional<render::Frame> picture =
             renderers_.gameRenderer(game_.state(), game_.spriteCalls)) {
-      if (!writeGolden(setup_.frames, numberedName("row_", frame), *picture, {})) {
+      if (!writeGolden(files_, setup_.frames, numberedName("row_", frame), *picture, {})) {
         fail(1, "cannot write the golden of frame " + std::to_string(frame));
       }
     }
@@ -426,7 +435,7 @@ void Recorder::drawGoldens(int64_t frame) {
     nlohmann::json json = {{"panels", vblank + 2}};
     if (lives) json["kind"] = "lives";
     const std::string base = numberedName("screen_", frame) + (lives ? "_lives" : "_screen");
-    if (!writeGolden(setup_.frames, base, *picture, json)) {
+    if (!writeGolden(files_, setup_.frames, base, *picture, json)) {
       fail(1, "cannot write the golden " + base);
     }
   }
@@ -598,7 +607,7 @@ void Recorder::afterTick(const GameTick& tick) {
       if (std::optional<render::Frame> picture =
               renderers_.subgameRenderer(shown, beforeSubgameTick_->spriteCalls)) {
         const std::string base = numberedName("sub_", vblank_ + 1);
-        if (!writeGolden(setup_.frames, base, *picture, {})) {
+        if (!writeGolden(files_, setup_.frames, base, *picture, {})) {
           fail(1, "cannot write the golden " + base);
         }
       }
@@ -646,7 +655,7 @@ void Recorder::afterTick(const GameTick& tick) {
 
 void Recorder::writeGameOver() {
   nlohmann::json json = {{"pads", gameOverPads_}};
-  if (!writeFile(setup_.frames / "gameover.json", json.dump() + "\n")) {
+  if (!writeText(setup_.frames / "gameover.json", json.dump() + "\n")) {
     fail(1, "cannot write gameover.json");
     return;
   }
@@ -669,7 +678,7 @@ void Recorder::writeGameOver() {
       renderers_.screenRenderer(game_.state(), screen, static_cast<unsigned long>(panels - 2));
   if (!picture) return;
   const std::string base = numberedName("gameover_", static_cast<int64_t>(panels));
-  if (!writeGolden(setup_.frames, base, *picture, {{"panels", panels}, {"state", state}})) {
+  if (!writeGolden(files_, setup_.frames, base, *picture, {{"panels", panels}, {"state", state}})) {
     fail(1, "cannot write the golden " + base);
   }
 }
@@ -693,7 +702,8 @@ void Recorder::writeFrontGoldens() {
           renderers_.screenRenderer(game_.state(), screen, static_cast<unsigned long>(tick));
       if (!picture) break;
       const std::string base = std::string("front_") + page.screen;
-      if (!writeGolden(setup_.frames, base, *picture, {{"screen", page.screen}, {"tick", tick}})) {
+      if (!writeGolden(files_, setup_.frames, base, *picture,
+                       {{"screen", page.screen}, {"tick", tick}})) {
         fail(1, "cannot write the golden " + base);
       }
       break;
@@ -834,7 +844,7 @@ int Recorder::record() {
                            {"pads", front_.menuPads},
                            {"language", front_.language},
                            {"segments", segments}};
-    if (!writeFile(setup_.frames / "front.json", json.dump() + "\n")) {
+    if (!writeText(setup_.frames / "front.json", json.dump() + "\n")) {
       fail(1, "cannot write front.json");
     }
   }
