@@ -5,8 +5,8 @@
 // timing. The start-up runs on the compiled-in data (what a player gets without "--data") and on
 // the checkout's folder. Settings, recordings and saves go to a temporary per-user folder; the
 // check of the files a run writes is measured with an empty history and a long one. The passes
-// over a picture that stays (the idle game, the pause menu, a yes/no box, a text screen) report
-// the heap allocations they make a frame beside their times.
+// over a picture that stays (the idle game, the pause menu, a yes/no box, a text screen, a
+// sub-game) report the heap allocations they make a frame beside their times.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -505,9 +505,9 @@ bool leftTheGame(Runner& runner) {
 // `shown` says the picture is still the one asked for.
 template <typename Shown>
 void passesCountingAllocations(benchmark::State& loop, Runner& runner, Shown shown) {
-  // The first frames make the picture's buffers; a screen of the game fills the list of the
-  // newest V-blanks it keeps, whose room the V-blanks after them take over.
-  for (size_t i = 0; i < sim::Simulation::Screen::kHeldVblanks + 2; ++i) runner.pass();
+  // The first frames make the picture's buffers; a screen fills the list of the newest V-blanks it
+  // keeps, whose room the V-blanks after them take over.
+  for (size_t i = 0; i < sim::Simulation::Screen::kGameOverHeldVblanks + 2; ++i) runner.pass();
   testsupport::startCountingAllocations();
   for (auto _ : loop) runner.pass();
   const long allocations = testsupport::stopCountingAllocations();
@@ -698,5 +698,37 @@ void BM_PassTextScreen(benchmark::State& loop) {
   passesCountingAllocations(loop, *runner, onScreen);
 }
 BENCHMARK(BM_PassTextScreen)->Unit(benchmark::kMicrosecond);
+
+// One whole pass of a sub-game chosen in the code menu (the argument is its row: 0 and 1 the swap
+// puzzles, 2 the sea, 3 the minecart, 4 the archery), no button held: its tick and its full-screen
+// picture. The tower (row 5) ends within the passes a benchmark runs when no button is held.
+void BM_PassSubgame(benchmark::State& loop) {
+  PassData& pass = passData();
+  if (!pass.loaded) return loop.SkipWithError("the demo data does not load");
+  UserFolder user;
+  Runner runner(*pass.loaded->data, *pass.loaded->art, user.path(), false);
+  app::GameRunner& game = *runner.runner;
+  sim::Simulation& simulation = game.simulation();
+  simulation.goToTitle(false);
+  if (!runner.started || !simulation.openCodeMenu())
+    return loop.SkipWithError("the code menu does not open");
+  for (int64_t row = 0; row < loop.range(0); ++row) {
+    runner.holdPad(app::kPadDown);
+    runner.pass();
+    runner.holdPad(0);
+    for (int i = 0; i < 24; ++i) runner.pass();
+  }
+  runner.holdPad(app::kPadStart);
+  runner.pass();
+  runner.pass();
+  runner.holdPad(0);
+  const auto playing = [&simulation] {
+    return simulation.in_subgame != 0 && simulation.screen_kind == 0;
+  };
+  for (int i = 0; i < 100 && !(playing() && game.fadeRemaining() == 0); ++i) runner.pass();
+  if (!playing()) return loop.SkipWithError("the sub-game does not begin");
+  passesCountingAllocations(loop, runner, playing);
+}
+BENCHMARK(BM_PassSubgame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "render/fades.h"
 #include "render/subgame_pictures.h"
 #include "render/tick_picture.h"
+#include "sim/core_values.h"
 
 namespace app {
 
@@ -377,7 +378,10 @@ GameTickHooks GameRunner::makeTickHooks() {
   hooks.pad = [this](int64_t front, char kind) { return tickPad(front, kind); };
   hooks.sounds = [this] { forwardSounds(); };
   hooks.afterStep = [this](const GameTick& tick) {
-    if (simulation_->front != 0) keepNewestScreen();
+    // The front end and the game-over screen run on for as long as the player waits.
+    if (simulation_->front != 0 || simulation_->screen_kind == sim::kGameOverScreen) {
+      keepNewestScreen();
+    }
     if (setup_.scripted) logScriptedTick(tick);
   };
   hooks.stopped = [this] { onGameStopped(); };

@@ -142,19 +142,22 @@ bool loadEntry(Scene& scene, const SubgameArt& art, uint32_t entry, SpriteBank& 
 // those of the bank's frame 49h; the bank itself does not advance.
 bool frameCopy(Scene& scene, const SubgameArt& art, uint32_t entry, SpriteBank& bank,
                const char* failure) {
-  SpriteBank copy = bank;
-  if (!loadEntry(scene, art, entry, copy) || copy.frames.size() <= kCopyFrame ||
-      bank.frames.size() <= kCopyTarget) {
-    logMessage(kLogError, failure, entry);
-    return false;
+  // Copied into a kept frame list, whose room the copy reuses.
+  SpriteBank copy = bankWithRoom();
+  copy = bank;
+  const bool loaded = loadEntry(scene, art, entry, copy) && copy.frames.size() > kCopyFrame &&
+                      bank.frames.size() > kCopyTarget;
+  if (loaded) {
+    const int64_t from = copy.frames[kCopyFrame].first;
+    const int64_t to = bank.frames[kCopyTarget].first;
+    for (int i = 0; i < kCopyPatterns; ++i) {
+      if (from + i > kPatternCount - 1 || to + i > kPatternCount - 1) continue;
+      copyTablePattern(scene, from + i, to + i);
+    }
   }
-  const int64_t from = copy.frames[kCopyFrame].first;
-  const int64_t to = bank.frames[kCopyTarget].first;
-  for (int i = 0; i < kCopyPatterns; ++i) {
-    if (from + i > kPatternCount - 1 || to + i > kPatternCount - 1) continue;
-    copyTablePattern(scene, from + i, to + i);
-  }
-  return true;
+  keepBankRoom(copy);
+  if (!loaded) logMessage(kLogError, failure, entry);
+  return loaded;
 }
 
 void streamHero(Scene& scene, const sim::GameState& state, const SubgameArt& art,
@@ -640,7 +643,7 @@ bool composeSubgameScene(Scene& scene, const sim::GameState& state, const Calls&
   setCramLine(scene, 2, art.world->ovoro_line2);
   scene.backdrop = kAreaBackdropIndex;
 
-  SpriteBank bank;
+  SpriteBank bank = bankWithRoom();
   bank.nextPattern = 2;
   bool composed = false;
   if (subgame <= 1)
@@ -655,15 +658,13 @@ bool composeSubgameScene(Scene& scene, const sim::GameState& state, const Calls&
     composed = tower(scene, state, art, bank);
   else
     composed = ending(scene, state, art, bank);
-  if (!composed) return false;
-  scene.buildSpriteList(bank, calls);
-  return true;
+  if (composed) scene.buildSpriteList(bank, calls);
+  keepBankRoom(bank);
+  return composed;
 }
 
-std::optional<Frame> renderSubgameFrame(Data& data, const sim::GameState& state,
-                                        const Calls& calls) {
-  if (!data.romView || !data.loadSpriteGraphics() || !subgameHasFrame(state.mode))
-    return std::nullopt;
+bool renderSubgameFrame(Data& data, const sim::GameState& state, const Calls& calls, Frame& frame) {
+  if (!data.romView || !data.loadSpriteGraphics() || !subgameHasFrame(state.mode)) return false;
   sim::RomReadScope scope(*data.romView);
   Scene& scene = data.pictureScene;
   scene.reset();
@@ -678,8 +679,16 @@ std::optional<Frame> renderSubgameFrame(Data& data, const sim::GameState& state,
   art.heroFrames = &data.heroFrames;
   if (const world::Area* area47 = data.world.area(kTowerArea))
     art.area47Patterns = data.areaPatterns(*area47);
-  if (!composeSubgameScene(scene, state, calls, art)) return std::nullopt;
-  return rasteriseScene(scene);
+  if (!composeSubgameScene(scene, state, calls, art)) return false;
+  rasteriseScene(scene, frame);
+  return true;
+}
+
+std::optional<Frame> renderSubgameFrame(Data& data, const sim::GameState& state,
+                                        const Calls& calls) {
+  Frame frame;
+  if (!renderSubgameFrame(data, state, calls, frame)) return std::nullopt;
+  return frame;
 }
 
 }  // namespace render

@@ -63,6 +63,10 @@ bool subgameHasFrame(int64_t subgame);
 // sub-game, or when the composition fails (after its error line).
 std::optional<Frame> renderSubgameFrame(Data& data, const sim::GameState& state,
                                         const std::vector<sim::Simulation::SpriteCall>& calls);
+// The same picture made into `frame`, keeping its buffers (and the scene's, kept in Data) from
+// one tick to the next; false (the frame as it was) where the other form gives nothing.
+bool renderSubgameFrame(Data& data, const sim::GameState& state,
+                        const std::vector<sim::Simulation::SpriteCall>& calls, Frame& frame);
 
 // Composes the sub-game's picture into a default-made scene; false after one error line.
 bool composeSubgameScene(Scene& scene, const sim::GameState& state,

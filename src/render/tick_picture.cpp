@@ -1,8 +1,6 @@
 // The choice of the tick's picture between the sub-game's, the newest Screen's and the game's.
 #include "render/tick_picture.h"
 
-#include <utility>
-
 #include "app/data.h"
 #include "render/front_end_pictures.h"
 #include "render/sprites.h"
@@ -12,13 +10,9 @@ namespace render {
 
 bool renderTickFrame(Data& data, const sim::Simulation& game, Frame& frame) {
   if (game.in_subgame != 0 && game.screen_kind == 0) {
-    if (!subgameHasFrame(game.mode)) return false;
-    std::optional<Frame> made = renderSubgameFrame(data, game, game.spriteCalls);
-    if (!made) return false;
-    frame = std::move(*made);
-    return true;
+    return renderSubgameFrame(data, game, game.spriteCalls, frame);
   }
-  // The screens' pictures and the game picture are made in place, keeping the frame's buffers.
+  // Every picture is made in place, keeping the frame's buffers.
   if ((game.front != 0 || game.screen_kind != 0) && !game.screens.empty() &&
       !game.screens.back().frames.empty()) {
     const sim::Simulation::Screen& screen = game.screens.back();

@@ -207,10 +207,11 @@ void Simulation::stepCodeMenu(uint8_t padByte) {
       stepCodeMenuIdle(padByte);
       break;
     case 5:
-      // START is held: the picture stays as it was until the release.
+      // START is held: the picture stays as it was until the release (the list copies its own
+      // newest V-blank safely, into the room of one let go).
       if (!screens.empty() && !screens.back().frames.empty()) {
         auto& frames = screens.back().frames;
-        frames.push_back(std::vector<SpriteCall>(frames.back()));
+        frames.push_back(frames.back());
       }
       if ((padByte & kPadStart) == 0) front_step = 6;
       break;

@@ -42,6 +42,10 @@ constexpr uint32_t kShrinkX = 0x10000;
 constexpr uint32_t kShrinkH = 0xD000;
 // Phase 2: the count to the end.
 constexpr int64_t kEndCount = 25;
+// The V-blank that ends the shrink draws nothing, nor do those of the count: a screen that keeps
+// its newest V-blanks only still holds the last one drawn behind them.
+static_assert(Simulation::Screen::kGameOverHeldVblanks >=
+              Simulation::Screen::kHeldVblanks + size_t{kEndCount} + 1);
 
 // The words' bitmaps: 8 rows of 32 bits each, one long a row, the first word's from 44EEh, the
 // second's from 450Eh; the drawing walks back from the end of the rows.

@@ -100,6 +100,9 @@ class Simulation : public GameState {
     // the newest, the trace recorder's golden the one before it, the attract page the sprites
     // of the one before; the rest is room to spare.
     static constexpr size_t kHeldVblanks = 16;
+    // The game-over screen draws nothing in its last V-blanks (its count to the end) and shows the
+    // last V-blank it drew through them: it keeps those V-blanks besides.
+    static constexpr size_t kGameOverHeldVblanks = 48;
 
     int64_t number = 0;
     int64_t area = 0;
@@ -118,14 +121,16 @@ class Simulation : public GameState {
     int64_t colourLine0 = 0;
     int64_t colourLine2 = 0;
 
-    // Lets every per-V-blank list go but for its newest kHeldVblanks, so that a screen left open
-    // holds the same whatever its length; the V-blanks are still counted.
+    // Lets every per-V-blank list go but for its newest kHeldVblanks (kGameOverHeldVblanks on the
+    // game-over screen), so that a screen left open holds the same whatever its length; the
+    // V-blanks are still counted.
     void keepNewestVblanks() {
-      frames.keepNewest(kHeldVblanks);
-      livesFrames.keepNewest(kHeldVblanks);
-      gameOverCounts.keepNewest(kHeldVblanks);
-      scrollList.keepNewest(kHeldVblanks);
-      fadeList.keepNewest(kHeldVblanks);
+      const size_t held = gameOverScreen != 0 ? kGameOverHeldVblanks : kHeldVblanks;
+      frames.keepNewest(held);
+      livesFrames.keepNewest(held);
+      gameOverCounts.keepNewest(held);
+      scrollList.keepNewest(held);
+      fadeList.keepNewest(held);
     }
   };
 

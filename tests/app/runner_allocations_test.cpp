@@ -2,8 +2,8 @@
 // current, previous and faded pictures, the presented image and the sound commands all keep their
 // buffers from pass to pass. Nor does any other picture a pass presents once its first frame was
 // made: every screen of the pause menu and its boxes, a notice, the front end's pages and the
-// opening sequence, the game's text screens and the watch demo's. Counts the program's heap
-// allocations while the runner plays on.
+// opening sequence, the game's text screens and the watch demo's, the game-over screen and the
+// sub-games. Counts the program's heap allocations while the runner plays on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,6 +73,36 @@ class RunnerAllocations : public runnertest::RunnerTest {
     return done();
   }
 
+  // The code menu opened with F12 from the title, once the fade into the title is over.
+  bool openCodeMenu() {
+    if (!pressReturnUntil([this] { return frontMode() == 2; })) return false;
+    passUntil([this] { return runner->fadeRemaining() == 0; }, 100);
+    keyDown(SDL_SCANCODE_F12);
+    return passUntil([this] { return frontMode() == 5; }, 10);
+  }
+
+  // The code menu's row chosen with the pad (Down for each row before it, Start), until its
+  // sub-game plays with the fade into it over.
+  bool playCodeMenuRow(int row) {
+    if (!openCodeMenu()) return false;
+    for (int k = 0; k < row; ++k) {
+      hold(SDL_SCANCODE_DOWN);
+      pass();
+      hold(SDL_SCANCODE_DOWN, false);
+      for (int i = 0; i < 24; ++i) pass();
+    }
+    hold(SDL_SCANCODE_RETURN);
+    pass();
+    pass();
+    hold(SDL_SCANCODE_RETURN, false);
+    return passUntil([this] { return playingSubgame() && runner->fadeRemaining() == 0; }, 100);
+  }
+
+  bool playingSubgame() {
+    const sim::Simulation& game = runner->simulation();
+    return game.in_subgame != 0 && game.screen_kind == 0;
+  }
+
   // The watch demo begun from the game, as its confirmation begins it.
   bool watchDemo() {
     runner->makeHooks().watchDemo();
@@ -139,6 +169,7 @@ TEST_F(RunnerAllocations, EveryScreenAPassPresentsAllocatesNothingAfterItsFirstF
   const auto menuScreen = [](const char* name, int confirmation = -1) {
     return [name, confirmation](T& t) { return t.showing(name, confirmation); };
   };
+  const auto subgame = [](T& t) { return t.playingSubgame(); };
   const auto inGame = [](std::function<bool(T&)> then) {
     return [then](T& t) { return t.enterGame() && then(t); };
   };
@@ -256,6 +287,16 @@ TEST_F(RunnerAllocations, EveryScreenAPassPresentsAllocatesNothingAfterItsFirstF
          return t.passUntil([&t] { return t.runner->simulation().screen_kind != 0; }, 1000);
        }),
        [](T& t) { return t.runner->simulation().screen_kind != 0; }},
+      {"the game-over screen", inGame([](T& t) {
+         // Its first frames are those of the words' flight: their sprite lists grow as they fall
+         // and grow, and the V-blanks kept make room for them. They wait once they landed.
+         sim::Simulation& game = t.runner->simulation();
+         game.lives = 0;
+         game.startDying();
+         return t.passUntil([&game] { return game.screen_kind == 4; }, 1000) &&
+                t.passUntil([&game] { return game.go_phase == 1; }, 200);
+       }),
+       [](T& t) { return t.runner->simulation().screen_kind == 4; }},
       {"the opening sequence's texts",
        [](T& t) {
          return t.runner->introFrame() >= 0 &&
@@ -266,14 +307,21 @@ TEST_F(RunnerAllocations, EveryScreenAPassPresentsAllocatesNothingAfterItsFirstF
        [](T& t) { return t.frontMode() == 1; }},
       {"the title", [](T& t) { return t.pressReturnUntil([&t] { return t.frontMode() == 2; }); },
        [](T& t) { return t.frontMode() == 2; }},
-      {"the code menu",
-       [](T& t) {
-         if (!t.pressReturnUntil([&t] { return t.frontMode() == 2; })) return false;
-         t.passUntil([&t] { return t.runner->fadeRemaining() == 0; }, 100);
-         t.keyDown(SDL_SCANCODE_F12);
-         return t.passUntil([&t] { return t.frontMode() == 5; }, 10);
-       },
+      {"the code menu", [](T& t) { return t.openCodeMenu(); },
        [](T& t) { return t.frontMode() == 5; }},
+      {"the code menu with Start held",
+       [](T& t) {
+         if (!t.openCodeMenu()) return false;
+         t.hold(SDL_SCANCODE_RETURN);
+         return t.passUntil([&t] { return t.runner->simulation().front_step == 5; }, 10);
+       },
+       [](T& t) { return t.frontMode() == 5 && t.runner->simulation().front_step == 5; }},
+      {"the first swap puzzle", [](T& t) { return t.playCodeMenuRow(0); }, subgame},
+      {"the second swap puzzle", [](T& t) { return t.playCodeMenuRow(1); }, subgame},
+      {"the sea", [](T& t) { return t.playCodeMenuRow(2); }, subgame},
+      {"the minecart", [](T& t) { return t.playCodeMenuRow(3); }, subgame},
+      {"the archery", [](T& t) { return t.playCodeMenuRow(4); }, subgame},
+      {"the villain's tower", [](T& t) { return t.playCodeMenuRow(5); }, subgame},
       {"an attract page",
        [](T& t) {
          return t.pressReturnUntil([&t] { return t.frontMode() == 2; }) &&
@@ -299,10 +347,10 @@ TEST_F(RunnerAllocations, EveryScreenAPassPresentsAllocatesNothingAfterItsFirstF
       continue;
     }
     // The first frames make the picture's buffers, once a fade into the screen is over; a screen
-    // of the game fills the list of the newest V-blanks it keeps, whose room the V-blanks after
-    // them take over.
+    // fills the list of the newest V-blanks it keeps (the game-over screen's is the longest),
+    // whose room the V-blanks after them take over.
     passUntil([this] { return runner->fadeRemaining() == 0; }, 100);
-    for (size_t i = 0; i < sim::Simulation::Screen::kHeldVblanks + 2; ++i) pass();
+    for (size_t i = 0; i < sim::Simulation::Screen::kGameOverHeldVblanks + 2; ++i) pass();
     testsupport::startCountingAllocations();
     for (int i = 0; i < kCountedPasses; ++i) pass();
     const long allocations = testsupport::stopCountingAllocations();

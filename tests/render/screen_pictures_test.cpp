@@ -293,6 +293,51 @@ TEST_F(ScreenPictures, TheGameOverSkyMovesInThreeBandsOverAStillGround) {
   EXPECT_EQ(next.sprites, scene.sprites);
 }
 
+// The game-over screen played to its end with a button, once whole and once keeping only its
+// newest V-blanks as a screen that waits on the player does: every V-blank's picture is the same,
+// those of the count to the end, which draw nothing, included.
+TEST_F(ScreenPictures, TheGameOverScreenKeepingItsNewestVblanksDrawsEachAsTheWholeOne) {
+  struct Run {
+    explicit Run(const Data& data) : sim(data.world, *data.romView) {
+      sim::GameState state;
+      state.refresh_hz = 50;
+      state.area = 21;
+      EXPECT_TRUE(sim.loadState(state));
+      sim.suspending = true;
+      EXPECT_THROW(sim.beginGameOverScreen(), sim::Simulation::Suspend);
+    }
+    sim::Simulation sim;
+  };
+  Run whole(d());
+  Run held(d());
+  int64_t tick = 1;
+  size_t drawnNothing = 0;
+  for (int i = 0; i < 2000 && whole.sim.screen_kind == 4; ++i, ++tick) {
+    // Start now and then once the wait takes a button.
+    const bool press = whole.sim.go_phase == 1 && whole.sim.go_timer < 59700 && i % 2 == 0;
+    const uint8_t pad = press ? sim::kPadStart : 0;
+    whole.sim.step(pad, tick);
+    held.sim.step(pad, tick);
+    ASSERT_EQ(held.sim.screen_kind, whole.sim.screen_kind);
+    ASSERT_EQ(held.sim.screens.size(), 1u);
+    held.sim.screens.back().keepNewestVblanks();
+    const Screen& all = whole.sim.screens.back();
+    const Screen& newest = held.sim.screens.back();
+    const size_t vblank = all.frames.size() - 1;
+    ASSERT_EQ(newest.frames.size(), all.frames.size());
+    if (all.frames[vblank].empty()) ++drawnNothing;
+    std::optional<render::Frame> want =
+        render::renderScreenFrame(d(), whole.sim.state(), all, vblank);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(render::renderScreenFrame(d(), held.sim.state(), newest, vblank), want)
+        << "V-blank " << vblank;
+  }
+  EXPECT_EQ(whole.sim.endText, "game over");
+  EXPECT_EQ(held.sim.endText, "game over");
+  EXPECT_GT(held.sim.screens.back().frames.dropped(), 0u);
+  EXPECT_GT(drawnNothing, Screen::kHeldVblanks) << "the count to the end draws nothing";
+}
+
 TEST_F(ScreenPictures, TheGameOverBarsAreWhiteRowsOfTheirWidthAndHeight) {
   render::ScreenContext context = frontContext();
   Screen over;
