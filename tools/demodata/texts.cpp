@@ -286,7 +286,7 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"a spotted mushroom", "un champignon", "ein Pilz", "una seta", "un fungo"},
     {"an old scroll", "un vieux parchemin", "eine alte Rolle", "un pergamino viejo",
      "una vecchia pergamena"},
-    {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
+    {"a boot", "une botte", "ein Stiefel", "una bota", "uno stivale"},
     {"a feather", "une plume", "eine Feder", "una pluma", "una piuma"},
     {"a sea shell", "un coquillage", "eine Muschel", "una concha", "una conchiglia"},
     {"a bottle", "une bouteille", "eine Flasche", "una botella", "una bottiglia"},
@@ -297,6 +297,10 @@ const std::array<const char*, 5> kObjectNames[] = {
     // the pantry key alone (kPantryKeyKind): it opens the kitchen's pantry, not a gate
     {"a pantry key", "une clé de réserve", "ein Vorratsschlüssel", "una llave de despensa",
      "una chiave da dispensa"},
+    // the lantern alone (kLanternKind), the one that stops area 47's machine
+    {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
+    // the lift's handle alone (kLiftHandleKind), the crank of area 0's lift
+    {"a crank", "une manivelle", "eine Kurbel", "una manivela", "una manovella"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -308,17 +312,21 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather and the pantry
-// key; a name that tells a colour holds only for the first round, drawn in the picture's own
-// colours.
+// The kinds' names go round the first twelve names, but for the archer's feather, the pantry key,
+// the lantern and the lift's crank; a name that tells a colour holds only for the first round,
+// drawn in the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
 constexpr int kArcherFeatherName = kSharedNames;
 constexpr int kPantryKeyName = kSharedNames + 1;
-constexpr int kNames = kSharedNames + 2;
+constexpr int kLanternName = kSharedNames + 2;
+constexpr int kCrankName = kSharedNames + 3;
+constexpr int kNames = kSharedNames + 4;
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
   if (kind == kPantryKeyKind) return kPantryKeyName;
+  if (kind == kLanternKind) return kLanternName;
+  if (kind == kLiftHandleKind) return kCrankName;
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {

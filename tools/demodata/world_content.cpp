@@ -560,9 +560,11 @@ std::vector<AreaDef> areaDefs() {
   find(0).items.push_back({0, 0, 480, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
-  // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
-  // fruit in the cave of area 15, whose routine gives the fruit frames their base.
-  find(0).items.push_back({0, 3, 760, 160, 1});
+  // Fireflies that show only in the meadow's later light (palette variants 2 and 3), in the air
+  // over the open floor of area 20, whose routine and creatures leave the area's own frames 0..3
+  // to them (sprites.cpp); and a fruit in the cave of area 15, whose routine gives the fruit
+  // frames their base.
+  find(20).items.push_back({0, 3, 1440, 120, 1});
   find(15).items.push_back({flag++, 5, 200, 156, 2});
   placeCreatures(areas);
   // The column at the sandy ruins' east end, by which the archer's feather is laid (its place
@@ -841,12 +843,12 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53; object 47 keeps the picture the 53rd had.
-  objects[47].kind = objects[53].kind;
+  // The pantry key is object 53, the lantern that stops area 47's machine object 47.
+  objects[47].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
-  objects[25] = {0, 860, 160, 25, kLiftHandle0};
+  objects[25] = {0, 860, 160, kLiftHandleKind, kLiftHandle0};
   return objects;
 }
 
