@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iomanip>
 #include <map>
 #include <optional>
@@ -108,7 +109,31 @@ TEST(DemoWorldGuide, NoTextButTheHelpScreensNamesAButton) {
   }
 }
 
-using DemoWorldGuideRom = DemoRomTest;
+// What stays still until an object is used in it, with nothing else to tell the player so: where,
+// and the object it waits for.
+struct Waiting {
+  int area;
+  int64_t x;   // where the object lies or is let go
+  int object;  // the object it waits for
+  const char* what;
+};
+
+class DemoWorldGuideRom : public DemoRomTest {
+ protected:
+  // Area 0's lift, which moves once its handle (object 25, lying in the same area) is let go in its
+  // cage, and area 47's machine, which stops burning once its lantern (object 47) is let go before
+  // it (its place, ROM A886h).
+  std::vector<Waiting> waitingForObjects() const {
+    constexpr int kLiftHandle = 25;
+    constexpr int kLantern = 47;
+    constexpr uint32_t kLanternPlace = 0xA886;
+    return {
+        {0, object(kLiftHandle).x, kLiftHandle, "the lift's handle"},
+        {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
+         kLantern, "the lantern's place before the machine"},
+    };
+  }
+};
 
 // Where the action button reads a board: the area, its place (a ROM rectangle) and the screen it
 // shows there in a new game.
@@ -228,28 +253,6 @@ TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
   EXPECT_GT(signs, 0);
 }
 
-// What stays still until an object is used in it, with nothing else to tell the player so: area
-// 0's lift, which moves once its handle (object 25, lying in the same area) is let go in its cage,
-// and area 47's machine, which stops burning once its lantern (object 47) is let go before it
-// (its place, ROM A886h).
-struct Waiting {
-  int area;
-  int64_t x;   // where the object lies or is let go
-  int object;  // the object it waits for
-  const char* what;
-};
-
-std::vector<Waiting> waitingForObjects(int64_t handleX, const sim::RomView& rom) {
-  constexpr int kLiftHandle = 25;
-  constexpr int kLantern = 47;
-  constexpr uint32_t kLanternPlace = 0xA886;
-  return {
-      {0, handleX, kLiftHandle, "the lift's handle"},
-      {47, rom.readSignedWord(kLanternPlace) + rom.readSignedWord(kLanternPlace + 4) / 2, kLantern,
-       "the lantern's place before the machine"},
-  };
-}
-
 // The sign of a picture nearest x in an area, within kNearASign: the top left of its board's
 // block; none when there is no such sign.
 std::optional<std::pair<int, int>> signNear(const world::Area& a, int64_t x) {
@@ -269,7 +272,7 @@ std::optional<std::pair<int, int>> signNear(const world::Area& a, int64_t x) {
 // What stays still until an object is used in it has a picture sign a few steps from where that
 // object lies or is let go.
 TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
-  for (const Waiting& w : waitingForObjects(object(25).x, *rom)) {
+  for (const Waiting& w : waitingForObjects()) {
     const world::Area* a = world->area(w.area);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(signNear(*a, w.x).has_value())
@@ -389,7 +392,7 @@ TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
   std::optional<Data> data = testsupport::demoData();
   ASSERT_TRUE(data);
   ASSERT_TRUE(data->loadSpriteGraphics());
-  for (const Waiting& w : waitingForObjects(object(25).x, *rom)) {
+  for (const Waiting& w : waitingForObjects()) {
     const world::Area* a = world->area(w.area);
     ASSERT_NE(a, nullptr);
     const std::optional<std::pair<int, int>> sign = signNear(*a, w.x);
