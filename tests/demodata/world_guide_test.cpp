@@ -143,6 +143,28 @@ struct ReadingPlace {
   int64_t screen;
 };
 
+// A new game, the hero set down in the middle of a place (a ROM rectangle) of an area with
+// `carried` alone in his bag (sim::inventory::kEmpty: nothing), pressing the action button there:
+// played until a screen shows or a second has gone.
+void pressAtPlace(sim::Simulation& game, const sim::RomView& rom, int area, uint32_t rect,
+                  int64_t carried) {
+  game.refresh_hz = 50;
+  if (!game.newGame(0)) return;
+  const int64_t centre = rom.readSignedWord(rect) + rom.readSignedWord(rect + 4) / 2;
+  if (!game.teleport(area, centre - 10, 152)) return;
+  if (carried != sim::inventory::kEmpty) {
+    game.writeWordAt(game.objects, sim::object::at(carried, sim::object::kArea),
+                     sim::object::kCarried);
+    game.writeWordAt(game.inventory, sim::inventory::kFront, carried);
+  }
+  int64_t tick = 1;
+  for (; tick < 40; ++tick) game.step(0, tick);
+  game.step(sim::kPadB, tick++);
+  for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
+    game.step(0, tick++);
+  }
+}
+
 constexpr ReadingPlace kReadingPlaces[] = {
     {22, 0x844C, 4},   // the kitchen, by the burrow
     {26, 0xA3BC, 1},   // the old stones' altar, before its figure wakes
@@ -180,15 +202,7 @@ TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEv
 
     // The hero in the middle of the place presses the action button: the board's screen.
     sim::Simulation game(*world, *rom);
-    game.refresh_hz = 50;
-    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
-    ASSERT_TRUE(game.teleport(place.area, centre - 10, 152)) << game.stopReason;
-    int64_t tick = 1;
-    for (; tick < 40; ++tick) game.step(0, tick);
-    game.step(sim::kPadB, tick++);
-    for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
-      game.step(0, tick++);
-    }
+    pressAtPlace(game, *rom, place.area, place.rect, sim::inventory::kEmpty);
     ASSERT_EQ(game.stopReason, "") << place.area;
     EXPECT_EQ(game.screen_kind, 1) << "area " << place.area;
     EXPECT_EQ(game.screen_event, place.screen) << "area " << place.area;
@@ -451,6 +465,123 @@ TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
           << "area " << w.area << "'s sign at x " << left << " (" << w.what << ") at "
           << demopictures::kTimes[time] << ": " << apart.str();
     }
+  }
+}
+
+// ---- A board that asks for an object
+
+// A board that asks for an object to be let go at its place, whose place lets only that object go
+// on to be dropped there (for any other it shows the board): the area, the place (a ROM
+// rectangle), the board's screen and the object.
+struct AskingBoard {
+  int area;
+  uint32_t rect;
+  int64_t screen;
+  int object;
+  const char* what;
+};
+
+constexpr AskingBoard kAskingBoards[] = {
+    {27, 0x8830, 7, 34, "the dark room's board"},
+};
+
+// The text entry of the first object kind's name (the bag's): entry 40 + kind.
+constexpr size_t kFirstName = 40;
+
+// A language's name of an object kind, as the bag shows it.
+std::string nameOfKind(const Texts& texts, int kind) {
+  const size_t e = kFirstName + static_cast<size_t>(kind);
+  if (e >= texts.entries.size() || texts.entries[e] < 0 ||
+      static_cast<size_t>(texts.entries[e]) >= texts.messages.size())
+    return {};
+  std::string name = texts.messages[static_cast<size_t>(texts.entries[e])];
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// A name without its article ("a candle": "candle"), as a sentence names the thing.
+std::string withoutArticle(const std::string& name) {
+  const size_t space = name.find(' ');
+  return space == std::string::npos ? name : name.substr(space + 1);
+}
+
+// How unlike two pictures' outlines are: of the pixels either draws, the share only one draws.
+double outlinesApart(const Square& a, const Square& b) {
+  int either = 0, one = 0;
+  for (size_t k = 0; k < a.drawn.size(); ++k) {
+    either += a.drawn[k] || b.drawn[k] ? 1 : 0;
+    one += a.drawn[k] != b.drawn[k] ? 1 : 0;
+  }
+  return either == 0 ? 0 : static_cast<double>(one) / either;
+}
+
+// A board that asks for an object names, in every language, the object its place takes, by the
+// name the bag gives that object; no other object bears that name or an outline like that object's
+// own, in the world or in the bag; and that object let go at the place is taken there.
+TEST_F(DemoWorldGuideRom, ABoardNamesTheObjectItsPlaceTakesAndNoOtherIsNamedOrLooksSo) {
+  constexpr int kScreenWidth = 320;
+  constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
+  std::vector<Texts> texts;
+  for (const char* language : kLanguages) {
+    std::optional<Texts> t = readTexts(kDemoSource, language);
+    ASSERT_TRUE(t) << language;
+    texts.push_back(*t);
+  }
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  for (const AskingBoard& b : kAskingBoards) {
+    const int kind = object(b.object).kind;
+    for (size_t l = 0; l < texts.size(); ++l) {
+      const std::string own = nameOfKind(texts[l], kind);
+      ASSERT_FALSE(own.empty()) << kLanguages[l] << ": object " << b.object << " has no name";
+      const int64_t m = texts[l].entries.at(static_cast<size_t>(b.screen));
+      ASSERT_GE(m, 0);
+      const std::string& said = texts[l].messages.at(static_cast<size_t>(m));
+      EXPECT_NE(said.find(withoutArticle(own)), std::string::npos)
+          << kLanguages[l] << ": " << b.what << " in area " << b.area << " does not name object "
+          << b.object << " (\"" << own << "\"), which its place takes: " << said;
+      for (int n = 0; n < kObjectEntries; ++n) {
+        EXPECT_TRUE(n == b.object || nameOfKind(texts[l], object(n).kind) != own)
+            << kLanguages[l] << ": object " << n << " is named \"" << own << "\" too, like object "
+            << b.object << ", which " << b.what << " asks for";
+      }
+    }
+
+    // Its outlines against every other object's, as they lie in the board's area and in the bag.
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+    const int64_t x = rom->readSignedWord(b.rect);
+    ASSERT_TRUE(game.teleport(b.area, x, 152)) << game.stopReason;
+    game.step(0, 1);
+    const world::Area* a = world->area(b.area);
+    ASSERT_NE(a, nullptr);
+    game.camera_x =
+        std::clamp<int64_t>(x - kScreenWidth / 2, 0, int64_t{a->width} * 32 - kScreenWidth);
+    const std::optional<OwnPictures> own = picturesOf(*data, game, b.object);
+    ASSERT_TRUE(own) << "object " << b.object << " is not drawn";
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (n == b.object) continue;
+      const std::optional<OwnPictures> other = picturesOf(*data, game, n);
+      ASSERT_TRUE(other) << "object " << n << " is not drawn";
+      const double apart =
+          std::min(outlinesApart(own->world, other->world), outlinesApart(own->bag, other->bag));
+      EXPECT_GE(apart, kUnlike) << "object " << n << " is drawn like object " << b.object
+                                << ", which " << b.what << " asks for (outlines "
+                                << std::setprecision(2) << apart << " apart)";
+    }
+
+    // Let go at the place, the object is taken: used up, the board not shown.
+    sim::Simulation pressed(*world, *rom);
+    pressAtPlace(pressed, *rom, b.area, b.rect, b.object);
+    ASSERT_EQ(pressed.stopReason, "") << b.what;
+    EXPECT_FALSE(pressed.screen_kind != 0 && pressed.screen_event == b.screen)
+        << b.what << " is shown to object " << b.object << ", the object it asks for";
+    EXPECT_EQ(pressed.readWordAt(pressed.objects, sim::object::at(b.object, sim::object::kArea)),
+              sim::object::kUsedUp)
+        << "object " << b.object << " let go at " << b.what << " in area " << b.area
+        << " is not taken there";
   }
 }
 

@@ -146,6 +146,14 @@ const Rows kLantern = {
     "...14dd66dd41...", "...14dd6f6d41...", "...14d6ff6d41...", "...14d6ff6d41...",
     "...1111111111...", "...1444444441...", "....11111111....", "................"};
 
+// The candle that lights area 27's dark room (kCandleKind): a white candle burning in a brass dish,
+// the dish's finger ring on the right, unlike the lantern's glass and bars.
+const Rows kCandle = {
+    "................", ".......1........", "......1d1.......", "......1d1.......",
+    ".....1d6d1......", ".....1d6d1......", "......1d1.......", ".....11111......",
+    ".....1ffe1......", ".....1ffe1......", ".....1ffe1...11.", ".....1ffe1..1..1",
+    ".111111111111..1", "144444444444111.", ".1333333333331..", "..11111111111..."};
+
 // The handle of area 0's lift (kLiftHandleKind): a crank, its square socket on the left, its iron
 // arm and its wooden grip standing up on the right.
 const Rows kCrank = {
@@ -172,6 +180,7 @@ Bitmap objectGraphic(int kind) {
   if (kind == kPantryKeyKind) return textSprite(kPantryKey);
   if (kind == kLanternKind) return textSprite(kLantern);
   if (kind == kLiftHandleKind) return textSprite(kCrank);
+  if (kind == kCandleKind) return textSprite(kCandle);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }

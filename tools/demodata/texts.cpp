@@ -107,15 +107,15 @@ const Message kMessages[] = {
       "sala\nte deja pasar. ¡Bien hecho!",
       "Tutte le stelle sono in cielo!\nLa valle brilla di nuovo, e la\nguardia dell'ultima "
       "sala ti\nlascia passare. Bravo, Ovoro!"}},
-    // 7: the board of the dark room, without a lamp held out
+    // 7: the board of the dark room, without its candle (object 34) held out
     {3,
      37,
      8,
-     {"Too dark to make anything out.\nHold a lantern out to see.",
-      "Trop sombre pour y voir. Tiens\nune lanterne devant toi.",
-      "Zu dunkel, um etwas zu sehen.\nHalte eine Laterne vor dich.",
-      "Demasiado oscuro para ver.\nLleva un farol por delante.",
-      "Troppo buio per vedere.\nTieni avanti una lanterna."}},
+     {"Too dark to make anything out.\nHold a candle out to see.",
+      "Trop sombre pour y voir. Tiens\nune bougie devant toi.",
+      "Zu dunkel, um etwas zu sehen.\nHalte eine Kerze vor dich.",
+      "Demasiado oscuro para ver.\nLleva una vela por delante.",
+      "Troppo buio per vedere.\nTieni avanti una candela."}},
     // 8: the scroll in the burrow: how a key opens its gate, that the bag gives back first what
     // went in first (so the scroll itself is put down again), and how an arch is passed
     {3,
@@ -301,6 +301,8 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
     // the lift's handle alone (kLiftHandleKind), the crank of area 0's lift
     {"a crank", "une manivelle", "eine Kurbel", "una manivela", "una manovella"},
+    // the candle alone (kCandleKind), the one that lights area 27's dark room
+    {"a candle", "une bougie", "eine Kerze", "una vela", "una candela"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -313,20 +315,22 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
 // The kinds' names go round the first twelve names, but for the archer's feather, the pantry key,
-// the lantern and the lift's crank; a name that tells a colour holds only for the first round,
-// drawn in the picture's own colours.
+// the lantern, the lift's crank and the candle; a name that tells a colour holds only for the first
+// round, drawn in the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
 constexpr int kArcherFeatherName = kSharedNames;
 constexpr int kPantryKeyName = kSharedNames + 1;
 constexpr int kLanternName = kSharedNames + 2;
 constexpr int kCrankName = kSharedNames + 3;
-constexpr int kNames = kSharedNames + 4;
+constexpr int kCandleName = kSharedNames + 4;
+constexpr int kNames = kSharedNames + 5;
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
   if (kind == kPantryKeyKind) return kPantryKeyName;
   if (kind == kLanternKind) return kLanternName;
   if (kind == kLiftHandleKind) return kCrankName;
+  if (kind == kCandleKind) return kCandleName;
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {

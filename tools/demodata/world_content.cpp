@@ -805,7 +805,7 @@ std::vector<ObjectDef> objectDefs() {
       {4, 200, 160, 0x009FCA},      // 31: area 13, on land by the way in
       {10, 400, 160, 0x00A054},     // 32: area 10
       {28, 500, 160, 0x00A0EA},     // 33: area 9
-      {0, 560, 160, 0x00A188},      // 34: area 1's lamp
+      {26, 700, 160, 0x00A6AC},     // 34: the candle that lights area 27
       {31, 300, 160, 0x00A228},     // 35: area 32's gate
       {29, 300, 160, 0x00A270},     // 36: area 29's trap
       {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
@@ -817,7 +817,7 @@ std::vector<ObjectDef> objectDefs() {
       {19, 600, 160, 0x00A4FE},     // 43: area 18
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 900, 160, 0x00A610},      // 45: area 10's guard
-      {26, 700, 160, 0x00A6AC},     // 46: lights area 27
+      {0, 560, 160, 0x00A188},      // 46: area 1's lamp
       {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
       {8, 300, 160, kNothing},      // 48: a power (byte 6)
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
@@ -843,7 +843,9 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53, the lantern that stops area 47's machine object 47.
+  // The pantry key is object 53, the lantern that stops area 47's machine object 47, and the candle
+  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there).
+  objects[34].kind = kCandleKind;
   objects[47].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,

@@ -79,6 +79,9 @@ inline constexpr int kPantryKeyKind = 40;
 // is drawn as a lantern.
 inline constexpr int kLiftHandleKind = 41;
 inline constexpr int kLanternKind = 43;
+// The kind of the candle that lights area 27's dark room (object 34, the one object that room's
+// place lets be let go there, as its board asks): a picture and a name of its own.
+inline constexpr int kCandleKind = 44;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it.
