@@ -8,18 +8,23 @@
 // but the burrow's scroll, which has words, is drawn as a scroll; no object but the gate keys
 // is drawn or named as one; and the pantry key, carried from where it lies to the kitchen's
 // board, opens the pantry as its screen says, setting down what the pantry held where the hero
-// can take it; and the sea's bubbles, the one way up its trench, look like something to stand on
-// at every size.
+// can take it; every item draws only pictures of its own; and the sea's bubbles, the one way up
+// its trench, look like something to stand on at every size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/demo_game.h"
+#include "app/recording.h"
 #include "core/cells.h"
 #include "core/json.h"
 #include "core/palette_png.h"
@@ -439,6 +444,160 @@ TEST_F(HonestLooks, TheThornBushIsSpikyAndUnlikeTheDecorations) {
     }
   }
   EXPECT_GT(seen, 0);
+}
+
+// ---- Every item drawn as itself
+
+// A picture that a frame number of an area's sprite banks shows: the picture block of its list and
+// its selection there (attributes, column, row, width, height); a frame whose patterns the
+// renderer fills in while the game runs (the hero's, the objects' slots) selects the picture's
+// blank top left and is told apart by its number.
+using BankPicture = std::array<int64_t, 7>;
+
+std::vector<BankPicture> bankPictures(const sim::RomView& rom, int area) {
+  constexpr uint32_t kSpriteBankTable = 0x3E844;
+  constexpr size_t kMostFrames = 1024;
+  std::vector<BankPicture> frames;
+  uint32_t entry =
+      static_cast<uint32_t>(rom.readLong(kSpriteBankTable + 4 * static_cast<uint32_t>(area)));
+  for (int list = 0; list < 8 && !rom.readFailed(); ++list, entry += 8) {
+    const int64_t block = rom.readLong(entry);
+    if (block == 0xFFFFFFFF) break;
+    for (uint32_t at = static_cast<uint32_t>(rom.readLong(entry + 4));
+         rom.readWord(at) != 0xFFFF && !rom.readFailed() && frames.size() < kMostFrames; at += 10) {
+      BankPicture p{block,
+                    rom.readWord(at),
+                    rom.readWord(at + 2),
+                    rom.readWord(at + 4),
+                    rom.readWord(at + 6),
+                    rom.readWord(at + 8),
+                    -1};
+      if (p[2] == 0 && p[3] == 0) p[6] = static_cast<int64_t>(frames.size());
+      frames.push_back(p);
+    }
+  }
+  return frames;
+}
+
+// The drawing places (tags) of the items' routine, by item type, and of the ring of stars that
+// counts the stars left after one is taken, which draws the stars' pictures too.
+constexpr int32_t kItemTags[] = {0x003806, 0x003920, 0x0039A8, 0x0037C8, 0x003A1E, 0x003AA4};
+constexpr int32_t kStarRingTag = 0x003B8C;
+
+// Who draws what in the game's areas (not on its screens or in its sub-games, which have banks of
+// their own): the drawing places that draw each picture over the watch demo's whole game, and
+// over a stroll through every area (a few seconds at every sixth block).
+std::map<BankPicture, std::set<int32_t>> drawnInTheAreas(const world::World& world,
+                                                         const sim::RomView& rom) {
+  std::map<BankPicture, std::set<int32_t>> drawers;
+  std::map<int64_t, std::vector<BankPicture>> banks;
+  // Notes what a tick of the main game drew, when it stayed in one area.
+  const auto play = [&](sim::Simulation& game, uint8_t pad, int64_t tick) {
+    const int64_t area = game.area;
+    const bool main = app::tickKind(game) == 'S';
+    game.step(pad, tick);
+    if (!main || app::tickKind(game) != 'S' || game.area != area) return;
+    auto bank = banks.find(area);
+    if (bank == banks.end())
+      bank = banks.emplace(area, bankPictures(rom, static_cast<int>(area))).first;
+    for (const sim::Simulation::SpriteCall& call : game.tickSpriteCalls) {
+      if (call.frame >= 0 && static_cast<size_t>(call.frame) < bank->second.size())
+        drawers[bank->second[static_cast<size_t>(call.frame)]].insert(call.tag);
+    }
+  };
+  std::optional<app::InputRecording> demo =
+      app::readRecording(testsupport::kDemoData / "assets/demo/playthrough.txt");
+  sim::Simulation game(world, rom);
+  game.refresh_hz = 50;
+  if (demo && app::startDemoGame(game, world, rom, *demo)) {
+    int64_t tick = demo->frameCount;
+    for (const uint16_t recorded : demo->ticks)
+      play(game, app::InputRecording::padOf(recorded), ++tick);
+  }
+  for (const world::Area& a : world.areas) {
+    if (a.map.empty()) continue;
+    for (int x = 40; x < a.width * 32 - 40; x += 192) {
+      sim::Simulation stroll(world, rom);
+      stroll.refresh_hz = 50;
+      if (!stroll.newGame(0) || !stroll.teleport(a.id, x, 60)) continue;
+      for (int64_t tick = 1; tick <= 150; ++tick) play(stroll, 0, tick);
+    }
+  }
+  return drawers;
+}
+
+// Every item of every area, at every time of day and every phase of its pictures (the items'
+// routine turns the phase words every 6 V-blanks: 4 hazard phases, 6 star phases), draws only
+// pictures of its own: none that anything else the game draws in its areas shows (the area's
+// routine, its creatures, the objects, the hero, items of another type), but for the stars, whose
+// pictures the ring of stars left shows too. A thing that never hurts drawn as a creature or as a
+// ledge, or a fruit drawn as the thorn bush, tells the player what it is not.
+TEST_F(HonestLooks, EveryItemDrawsOnlyPicturesOfItsOwn) {
+  constexpr int kTimes = 4;
+  constexpr int kPhaseTurns = 12;  // every hazard phase and every star phase
+  constexpr int kVariantHazard = 3;
+  const std::map<BankPicture, std::set<int32_t>> drawers = drawnInTheAreas(*world, *rom);
+  ASSERT_FALSE(drawers.empty());
+  int items = 0;
+  for (const world::Area& a : world->areas) {
+    if (a.items.empty() || a.map.empty()) continue;
+    sim::Simulation game = newGame();
+    ASSERT_TRUE(game.teleport(a.id, 40, 60)) << game.stopReason;
+    const std::vector<BankPicture> bank = bankPictures(*rom, a.id);
+    for (const world::Item& item : a.items) {
+      ASSERT_GE(item.type, 0);
+      ASSERT_LT(static_cast<size_t>(item.type), std::size(kItemTags));
+      ++items;
+      const int32_t tag = kItemTags[item.type];
+      std::set<int32_t> own = {tag};
+      if (item.type == 2 || item.type == 4) own.insert(kStarRingTag);
+      // What it draws that others draw too: the frame and the others, at which times of day and
+      // phases (of the hazards' four words for hazards, of the stars' six for stars and fruit).
+      const int phases = item.type == 0 || item.type == kVariantHazard ? 4 : 6;
+      std::map<std::pair<int32_t, std::set<int32_t>>, std::map<int, std::set<int>>> foreign;
+      for (int time = 0; time < kTimes; ++time) {
+        sim::Simulation g = game;
+        g.palette_variant = time;
+        g.camera_x = std::max<int64_t>(0, item.x - 100);
+        for (int turn = 0; turn < kPhaseTurns; ++turn) {
+          g.hazard_phase_timer = 0;
+          g.star_phase_timer = 0;
+          g.spriteCalls.clear();
+          g.updateItems();
+          ASSERT_EQ(g.stopReason, "");
+          const int64_t shift = item.type == kVariantHazard && time == 2 ? 8 : 0;
+          for (const sim::Simulation::SpriteCall& call : g.spriteCalls) {
+            if (call.tag != tag || call.x - 128 - shift != item.x - g.camera_x) continue;
+            ASSERT_GE(call.frame, 0);
+            ASSERT_LT(static_cast<size_t>(call.frame), bank.size())
+                << "area " << a.id << "'s item at x " << item.x << " draws frame " << call.frame
+                << ", past its area's frames";
+            std::set<int32_t> others;
+            const auto seen = drawers.find(bank[static_cast<size_t>(call.frame)]);
+            if (seen != drawers.end()) {
+              for (const int32_t t : seen->second)
+                if (own.count(t) == 0) others.insert(t);
+            }
+            if (!others.empty()) foreign[{call.frame, others}][time].insert(turn % phases);
+          }
+        }
+      }
+      for (const auto& [drawn, when] : foreign) {
+        std::ostringstream line;
+        line << "area " << a.id << "'s item at x " << item.x << " (type " << item.type
+             << ") draws frame " << drawn.first << ", which" << std::hex << std::uppercase;
+        for (const int32_t t : drawn.second) line << " $" << std::setw(6) << std::setfill('0') << t;
+        line << std::dec << " draw" << (drawn.second.size() == 1 ? "s" : "") << " too, at";
+        for (const auto& [time, turns] : when) {
+          line << " " << demopictures::kTimes[time] << " (phase";
+          for (const int turn : turns) line << " " << turn;
+          line << ")";
+        }
+        ADD_FAILURE() << line.str();
+      }
+    }
+  }
+  EXPECT_GT(items, 0);
 }
 
 // The sea's bubbles are the only way up from its trench: the hero stands on them and rides them.

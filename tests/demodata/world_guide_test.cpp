@@ -1,34 +1,49 @@
 // How the demo world tells the player where to go: the boards that the action button reads
 // stand where it reads them and say something in every language, no text but the help screen's
 // names a button of the console's pad, every sign reads at every time of day, what waits for an
-// object has a sign beside it, each game within the game that a screen can tell of is told where
-// it begins (its goal, its moves and its end) and the others by a board of pictures, the way up and
-// out of the sea is told on the kitchen's board and shown where the carrier takes the hero to it,
-// and the count of stars left, shown when a star is taken, can be read while it rests.
+// object has a sign beside it that shows the object as it looks and unlike any other, each game
+// within the game that a screen can tell of is told where it begins (its goal, its moves and its
+// end) and the others by a board of pictures, the way up and out of the sea is told on the
+// kitchen's board and shown where the carrier takes the hero to it, and the count of stars left,
+// shown when a star is taken, can be read while it rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/cells.h"
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
 #include "demodata/subgame_play.h"
+#include "render/sprites.h"
+#include "render/tick_picture.h"
+#include "sim/object_records.h"
 #include "sim/simulation.h"
+#include "support/demo_data.h"
 
 namespace {
 
 constexpr const char* kLanguages[] = {"en", "fr", "de", "es", "it"};
 // The help screen's text names the console's buttons, which it replaces by the player's own.
 constexpr int64_t kHelpScreen = 21;
+// The block of a sign's foot (its board stands in the block over it), and how near a sign stands
+// to what it tells of: five blocks either side.
+constexpr uint8_t kSignFoot = 20;
+constexpr int64_t kNearASign = 160;
 
 // Each language's texts: the entries, and the messages' pages joined.
 struct Texts {
@@ -57,11 +72,6 @@ std::optional<std::string> screenText(const Texts& texts, int64_t screen) {
   if (m < 0 || static_cast<size_t>(m) >= texts.messages.size()) return std::nullopt;
   return texts.messages[static_cast<size_t>(m)];
 }
-
-// A sign's foot in an area's map (the block under every board and picture sign), and how near a
-// sign stands to what it tells of: five blocks either side.
-constexpr uint8_t kSignFoot = 20;
-constexpr int64_t kNear = 160;
 
 // The words of a text that name one of the pad's buttons: START, B or C on their own, or A on
 // its own where it is no article (not followed by a word).
@@ -120,6 +130,15 @@ struct Meeting {
   void (*prepare)(sim::Simulation&);
 };
 
+// What stays still until an object is used in it, with nothing else to tell the player so: where,
+// and the object it waits for.
+struct Waiting {
+  int area;
+  int64_t x;   // where the object lies or is let go
+  int object;  // the object it waits for
+  const char* what;
+};
+
 class DemoWorldGuideRom : public DemoRomTest {
  protected:
   // The numbered screen the meeting brings up, -1 for none (or a failure at a stop).
@@ -141,9 +160,9 @@ class DemoWorldGuideRom : public DemoRomTest {
   }
 
   // Whether a board `across` blocks wide and `down` blocks tall stands in the area with a post
-  // within kNear of x: as many sign feet side by side, each holding up a column of `down` boards,
-  // each board a kind of its own (the pieces of one picture), whose face's top row and left column
-  // run light and unbroken in the game's picture from its first block to its last, the frame
+  // within kNearASign of x: as many sign feet side by side, each holding up a column of `down`
+  // boards, each board a kind of its own (the pieces of one picture), whose face's top row and left
+  // column run light and unbroken in the game's picture from its first block to its last, the frame
   // closing it only at its edges.
   bool boardNear(int area, int64_t x, int across, int down) {
     constexpr int kScreenWidth = 320;
@@ -157,7 +176,7 @@ class DemoWorldGuideRom : public DemoRomTest {
         for (size_t k = column; k < column + wide && a->map[k][row] == kSignFoot; ++k) {
           for (size_t r = row - tall; r < row; ++r) boards.insert(a->map[k][r]);
           const int64_t middle = static_cast<int64_t>(k) * 32 + 16;
-          near = near || (middle >= x - kNear && middle <= x + kNear);
+          near = near || (middle >= x - kNearASign && middle <= x + kNearASign);
         }
         if (!near || boards.size() != wide * tall || boards.count(kSignFoot) != 0) continue;
         const int left = static_cast<int>(column) * 32;
@@ -194,18 +213,33 @@ class DemoWorldGuideRom : public DemoRomTest {
     return static_cast<int>(rom->readSignedWord(rect) + rom->readSignedWord(rect + 4) / 2);
   }
 
-  // Whether a sign stands in the area with its middle within kNear of x.
+  // Whether a sign stands in the area with its middle within kNearASign of x.
   bool signNear(int area, int64_t x) const {
     const world::Area* a = world->area(area);
     if (a == nullptr) return false;
     for (size_t column = 0; column < a->map.size(); ++column) {
       const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
       for (size_t row = 1; row < a->map[column].size(); ++row) {
-        if (a->map[column][row] == kSignFoot && middle >= x - kNear && middle <= x + kNear)
+        if (a->map[column][row] == kSignFoot && middle >= x - kNearASign &&
+            middle <= x + kNearASign)
           return true;
       }
     }
     return false;
+  }
+
+  // Area 0's lift, which moves once its handle (object 25, lying in the same area) is let go in its
+  // cage, and area 47's machine, which stops burning once its lantern (object 47) is let go before
+  // it (its place, ROM A886h).
+  std::vector<Waiting> waitingForObjects() const {
+    constexpr int kLiftHandle = 25;
+    constexpr int kLantern = 47;
+    constexpr uint32_t kLanternPlace = 0xA886;
+    return {
+        {0, object(kLiftHandle).x, kLiftHandle, "the lift's handle"},
+        {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
+         kLantern, "the lantern's place before the machine"},
+    };
   }
 };
 
@@ -216,6 +250,28 @@ struct ReadingPlace {
   uint32_t rect;
   int64_t screen;
 };
+
+// A new game, the hero set down in the middle of a place (a ROM rectangle) of an area with
+// `carried` alone in his bag (sim::inventory::kEmpty: nothing), pressing the action button there:
+// played until a screen shows or a second has gone.
+void pressAtPlace(sim::Simulation& game, const sim::RomView& rom, int area, uint32_t rect,
+                  int64_t carried) {
+  game.refresh_hz = 50;
+  if (!game.newGame(0)) return;
+  const int64_t centre = rom.readSignedWord(rect) + rom.readSignedWord(rect + 4) / 2;
+  if (!game.teleport(area, centre - 10, 152)) return;
+  if (carried != sim::inventory::kEmpty) {
+    game.writeWordAt(game.objects, sim::object::at(carried, sim::object::kArea),
+                     sim::object::kCarried);
+    game.writeWordAt(game.inventory, sim::inventory::kFront, carried);
+  }
+  int64_t tick = 1;
+  for (; tick < 40; ++tick) game.step(0, tick);
+  game.step(sim::kPadB, tick++);
+  for (int k = 0; k < 60 && game.screen_kind == 0 && game.stopReason.empty(); ++k) {
+    game.step(0, tick++);
+  }
+}
 
 constexpr ReadingPlace kReadingPlaces[] = {
     {22, 0x844C, 4},   // the kitchen, by the burrow
@@ -310,25 +366,27 @@ TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
   EXPECT_GT(signs, 0);
 }
 
-// What stays still until an object is used in it, with nothing else to tell the player so, has a
-// picture sign a few steps from where that object lies or is let go: area 0's lift, which moves
-// once its handle (object 25, lying in the same area) is let go in its cage, and area 47's
-// machine, which stops burning once a lantern is let go before it (its place, ROM A886h).
+// The sign of a picture nearest x in an area, within kNearASign: the top left of its board's
+// block; none when there is no such sign.
+std::optional<std::pair<int, int>> signBoardNear(const world::Area& a, int64_t x) {
+  std::optional<std::pair<int, int>> found;
+  int64_t nearest = kNearASign + 1;
+  for (size_t column = 0; column < a.map.size(); ++column) {
+    for (size_t row = 1; row < a.map[column].size(); ++row) {
+      const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
+      if (a.map[column][row] != kSignFoot || std::abs(middle - x) >= nearest) continue;
+      nearest = std::abs(middle - x);
+      found = {static_cast<int>(column) * 32, static_cast<int>(row - 1) * 32};
+    }
+  }
+  return found;
+}
+
+// What stays still until an object is used in it has a picture sign a few steps from where that
+// object lies or is let go.
 TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
-  constexpr int kLiftHandle = 25;
-  constexpr uint32_t kLanternPlace = 0xA886;
-  struct Waiting {
-    int area;
-    int64_t x;
-    const char* what;
-  };
-  const Waiting waiting[] = {
-      {0, object(kLiftHandle).x, "the lift's handle"},
-      {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
-       "the lantern's place before the machine"},
-  };
-  for (const Waiting& w : waiting) {
-    EXPECT_TRUE(signNear(w.area, w.x)) << "area " << w.area << ": no sign within " << kNear
+  for (const Waiting& w : waitingForObjects()) {
+    EXPECT_TRUE(signNear(w.area, w.x)) << "area " << w.area << ": no sign within " << kNearASign
                                        << " pixels of " << w.what << " (x " << w.x << ")";
   }
   EXPECT_FALSE(rom->readFailed());
@@ -422,14 +480,15 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
   for (const Guide& guide : guides) {
     SCOPED_TRACE(guide.game);
     EXPECT_TRUE(signNear(guide.area, guide.begins))
-        << "area " << guide.area << ": no sign within " << kNear << " pixels of x " << guide.begins;
+        << "area " << guide.area << ": no sign within " << kNearASign << " pixels of x "
+        << guide.begins;
     if (guide.across * guide.down > 1) {
       EXPECT_TRUE(boardNear(guide.area, guide.begins, guide.across, guide.down))
           << "area " << guide.area << ": no board " << guide.across << " by " << guide.down
-          << " blocks with a post within " << kNear << " pixels of x " << guide.begins;
+          << " blocks with a post within " << kNearASign << " pixels of x " << guide.begins;
     }
     for (const Screen& s : guide.screens) {
-      EXPECT_LE(std::abs(s.meeting.x - guide.begins), kNear) << "screen " << s.screen;
+      EXPECT_LE(std::abs(s.meeting.x - guide.begins), kNearASign) << "screen " << s.screen;
       EXPECT_EQ(screenMet(s.meeting), s.screen)
           << "area " << s.meeting.area << " x " << s.meeting.x;
       ASSERT_EQ(guide.told.size(), std::size(kLanguages));
@@ -451,6 +510,295 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
     }
   }
   EXPECT_FALSE(rom->readFailed());
+}
+
+// ---- A sign's object against the objects' own pictures
+
+// A picture 16 pixels square as a screen shows it: each pixel's colour, and whether it is drawn.
+struct Square {
+  std::array<Rgb, 256> colour{};
+  std::array<bool, 256> drawn{};
+};
+
+// The pixels of `with` that `bare` does not have, in the square whose top left is (x, y), taking
+// every `step`-th pixel (2 for what the bag draws at twice the size).
+Square squareOf(const render::Frame& bare, const render::Frame& with, int x, int y, int step) {
+  Square s;
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u) {
+      const size_t at = static_cast<size_t>(y + step * v) * static_cast<size_t>(with.width) +
+                        static_cast<size_t>(x + step * u);
+      const size_t k = static_cast<size_t>(16 * v + u);
+      s.drawn[k] = with.pixels[at] != bare.pixels[at];
+      s.colour[k] = cramToRgb(with.cram[with.pixels[at] % kCramWords]);
+    }
+  }
+  return s;
+}
+
+// An object's own pictures: as it lies in the world (drawn by the objects' routine in `game`'s
+// area, wherever it lay before) and as the bag shows it (its only object, opened with A).
+struct OwnPictures {
+  Square world, bag;
+};
+
+std::optional<OwnPictures> picturesOf(Data& data, const sim::Simulation& game, int n) {
+  constexpr int32_t kObjectTag = 0x002B5E;
+  constexpr int32_t kBagSlotTag = 0x0057B6;
+  constexpr int kX = 100, kY = 60;  // where it is set down on the screen
+  OwnPictures own;
+  sim::Simulation lying = game;
+  lying.writeWordAt(lying.objects, sim::object::at(n, sim::object::kArea), lying.area);
+  lying.writeWordAt(lying.objects, sim::object::at(n, sim::object::kX), lying.camera_x + kX);
+  lying.writeWordAt(lying.objects, sim::object::at(n, sim::object::kY), kY);
+  lying.listAreaObjects();
+  lying.spriteCalls.clear();
+  lying.drawObjects();
+  const int64_t slot = lying.readWordAt(lying.objects, sim::object::at(n, sim::object::kSlot));
+  std::vector<sim::Simulation::SpriteCall> calls;
+  for (const auto& call : lying.spriteCalls) {
+    if (call.tag == kObjectTag && call.frame == slot) calls.push_back(call);
+  }
+  const std::optional<render::Frame> bare = render::renderGameFrame(data, lying, {});
+  const std::optional<render::Frame> with = render::renderGameFrame(data, lying, calls);
+  if (calls.size() != 1 || !bare || !with) return std::nullopt;
+  own.world = squareOf(*bare, *with, kX, kY, 1);
+
+  // The bag, opened with nothing in it and with the object alone in it.
+  const auto bagWith = [&](int64_t carried, int32_t& x, int32_t& y) {
+    sim::Simulation g = game;
+    g.writeWordAt(g.inventory, sim::inventory::kFront, carried);
+    int64_t tick = 1;
+    g.step(sim::kPadA, tick++);
+    for (int k = 0; k < 40 && g.stopReason.empty(); ++k) g.step(0, tick++);
+    if (g.screen_kind == 0 || g.screens.empty() || g.screens.back().frames.empty())
+      return std::optional<render::Frame>{};
+    for (const auto& call : g.screens.back().frames.back()) {
+      if (call.tag == kBagSlotTag) x = call.x - 128, y = call.y - 128;
+    }
+    return render::renderTickFrame(data, g);
+  };
+  int32_t x = -1, y = -1, unused = 0;
+  const std::optional<render::Frame> emptyBag = bagWith(sim::inventory::kEmpty, unused, unused);
+  const std::optional<render::Frame> bag = bagWith(n, x, y);
+  if (!emptyBag || !bag || x < 0) return std::nullopt;
+  own.bag = squareOf(*emptyBag, *bag, x, y, 2);
+  return own;
+}
+
+// How far a sign's face (its pixels, the face's own colour where nothing is drawn) lies from a
+// picture set on it at the best place: the mean distance of the colours, 0 (the same) to 1 (black
+// against white), over the picture's square, the face's colour where the picture draws nothing.
+double distance(const std::vector<Rgb>& face, int width, int height, Rgb plain, const Square& s) {
+  const auto apart = [](Rgb a, Rgb b) {
+    const double r = a.red - b.red, g = a.green - b.green, bl = a.blue - b.blue;
+    return std::sqrt(r * r + g * g + bl * bl) / (255.0 * std::sqrt(3.0));
+  };
+  double best = 1;
+  for (int dy = 0; dy + 16 <= height; ++dy) {
+    for (int dx = 0; dx + 16 <= width; ++dx) {
+      double sum = 0;
+      for (int k = 0; k < 256; ++k) {
+        const Rgb on = face[static_cast<size_t>((dy + k / 16) * width + dx + k % 16)];
+        sum +=
+            apart(on, s.drawn[static_cast<size_t>(k)] ? s.colour[static_cast<size_t>(k)] : plain);
+      }
+      best = std::min(best, sum / 256);
+    }
+  }
+  return best;
+}
+
+// A sign that shows an object shows it as the object looks in the world and in the bag, and unlike
+// every other object: on its board's face, in the game's picture at each time of day, the object's
+// own pictures (as it lies in the world and as the bag shows it) lie at most half as far from what
+// is drawn as the nearest picture of any other object.
+TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
+  constexpr int kScreenWidth = 320;
+  // The board (x 1..30 and y 2..23 of its block: its face, its rim and its outline), where the
+  // picture is looked for.
+  constexpr int kFaceLeft = 1, kFaceTop = 2, kFaceWidth = 30, kFaceHeight = 22;
+  constexpr double kMargin = 2;
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  for (const Waiting& w : waitingForObjects()) {
+    const world::Area* a = world->area(w.area);
+    ASSERT_NE(a, nullptr);
+    const std::optional<std::pair<int, int>> sign = signBoardNear(*a, w.x);
+    ASSERT_TRUE(sign) << "area " << w.area << ": no sign near " << w.what;
+    const auto [left, top] = *sign;
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+    ASSERT_TRUE(game.teleport(a->id, left + 6, top + 24)) << game.stopReason;
+    game.step(0, 1);
+    const int64_t camera =
+        std::clamp<int64_t>(left + 16 - kScreenWidth / 2, 0, int64_t{a->width} * 32 - kScreenWidth);
+    game.camera_x = camera;
+    std::vector<std::pair<int, OwnPictures>> pictures;
+    for (int n = 0; n < kObjectEntries; ++n) {
+      std::optional<OwnPictures> own = picturesOf(*data, game, n);
+      ASSERT_TRUE(own) << "object " << n << " is not drawn";
+      pictures.emplace_back(n, *own);
+    }
+    for (int time = 0; time < demopictures::timesOf(*a); ++time) {
+      const std::optional<render::Frame> picture = demopictures::areaPicture(game, camera, time);
+      ASSERT_TRUE(picture);
+      std::vector<Rgb> face;
+      std::map<std::tuple<int, int, int>, int> counts;
+      for (int y = top + kFaceTop; y < top + kFaceTop + kFaceHeight; ++y) {
+        for (int x = left + kFaceLeft; x < left + kFaceLeft + kFaceWidth; ++x) {
+          const size_t at = static_cast<size_t>(y) * static_cast<size_t>(picture->width) +
+                            static_cast<size_t>(x - camera);
+          face.push_back(cramToRgb(picture->cram[picture->pixels[at] % kCramWords]));
+          ++counts[{face.back().red, face.back().green, face.back().blue}];
+        }
+      }
+      // The face's own colour: the one most of it shows.
+      const auto most = std::max_element(counts.begin(), counts.end(),
+                                         [](auto& p, auto& q) { return p.second < q.second; });
+      const Rgb plain{static_cast<uint8_t>(std::get<0>(most->first)),
+                      static_cast<uint8_t>(std::get<1>(most->first)),
+                      static_cast<uint8_t>(std::get<2>(most->first))};
+      double own = 0, other = 1;
+      int nearest = -1;
+      for (const auto& [n, p] : pictures) {
+        const double d = std::min(distance(face, kFaceWidth, kFaceHeight, plain, p.world),
+                                  distance(face, kFaceWidth, kFaceHeight, plain, p.bag));
+        if (n == w.object) {
+          own = std::max(distance(face, kFaceWidth, kFaceHeight, plain, p.world),
+                         distance(face, kFaceWidth, kFaceHeight, plain, p.bag));
+        } else if (d < other) {
+          other = d;
+          nearest = n;
+        }
+      }
+      std::ostringstream apart;
+      apart << std::fixed << std::setprecision(3) << "object " << w.object << "'s own pictures lie "
+            << own << " from it, object " << nearest << "'s " << other;
+      EXPECT_LE(own * kMargin, other)
+          << "area " << w.area << "'s sign at x " << left << " (" << w.what << ") at "
+          << demopictures::kTimes[time] << ": " << apart.str();
+    }
+  }
+}
+
+// ---- A board that asks for an object
+
+// A board that asks for an object to be let go at its place, whose place lets only that object go
+// on to be dropped there (for any other it shows the board): the area, the place (a ROM
+// rectangle), the board's screen and the object.
+struct AskingBoard {
+  int area;
+  uint32_t rect;
+  int64_t screen;
+  int object;
+  const char* what;
+};
+
+constexpr AskingBoard kAskingBoards[] = {
+    {27, 0x8830, 7, 34, "the dark room's board"},
+};
+
+// The text entry of the first object kind's name (the bag's): entry 40 + kind.
+constexpr size_t kFirstName = 40;
+
+// A language's name of an object kind, as the bag shows it.
+std::string nameOfKind(const Texts& texts, int kind) {
+  const size_t e = kFirstName + static_cast<size_t>(kind);
+  if (e >= texts.entries.size() || texts.entries[e] < 0 ||
+      static_cast<size_t>(texts.entries[e]) >= texts.messages.size())
+    return {};
+  std::string name = texts.messages[static_cast<size_t>(texts.entries[e])];
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// A name without its article ("a candle": "candle"), as a sentence names the thing.
+std::string withoutArticle(const std::string& name) {
+  const size_t space = name.find(' ');
+  return space == std::string::npos ? name : name.substr(space + 1);
+}
+
+// How unlike two pictures' outlines are: of the pixels either draws, the share only one draws.
+double outlinesApart(const Square& a, const Square& b) {
+  int either = 0, one = 0;
+  for (size_t k = 0; k < a.drawn.size(); ++k) {
+    either += a.drawn[k] || b.drawn[k] ? 1 : 0;
+    one += a.drawn[k] != b.drawn[k] ? 1 : 0;
+  }
+  return either == 0 ? 0 : static_cast<double>(one) / either;
+}
+
+// A board that asks for an object names, in every language, the object its place takes, by the
+// name the bag gives that object; no other object bears that name or an outline like that object's
+// own, in the world or in the bag; and that object let go at the place is taken there.
+TEST_F(DemoWorldGuideRom, ABoardNamesTheObjectItsPlaceTakesAndNoOtherIsNamedOrLooksSo) {
+  constexpr int kScreenWidth = 320;
+  constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
+  std::vector<Texts> texts;
+  for (const char* language : kLanguages) {
+    std::optional<Texts> t = readTexts(kDemoSource, language);
+    ASSERT_TRUE(t) << language;
+    texts.push_back(*t);
+  }
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  for (const AskingBoard& b : kAskingBoards) {
+    const int kind = object(b.object).kind;
+    for (size_t l = 0; l < texts.size(); ++l) {
+      const std::string own = nameOfKind(texts[l], kind);
+      ASSERT_FALSE(own.empty()) << kLanguages[l] << ": object " << b.object << " has no name";
+      const int64_t m = texts[l].entries.at(static_cast<size_t>(b.screen));
+      ASSERT_GE(m, 0);
+      const std::string& said = texts[l].messages.at(static_cast<size_t>(m));
+      EXPECT_NE(said.find(withoutArticle(own)), std::string::npos)
+          << kLanguages[l] << ": " << b.what << " in area " << b.area << " does not name object "
+          << b.object << " (\"" << own << "\"), which its place takes: " << said;
+      for (int n = 0; n < kObjectEntries; ++n) {
+        EXPECT_TRUE(n == b.object || nameOfKind(texts[l], object(n).kind) != own)
+            << kLanguages[l] << ": object " << n << " is named \"" << own << "\" too, like object "
+            << b.object << ", which " << b.what << " asks for";
+      }
+    }
+
+    // Its outlines against every other object's, as they lie in the board's area and in the bag.
+    sim::Simulation game(*world, *rom);
+    game.refresh_hz = 50;
+    ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+    const int64_t x = rom->readSignedWord(b.rect);
+    ASSERT_TRUE(game.teleport(b.area, x, 152)) << game.stopReason;
+    game.step(0, 1);
+    const world::Area* a = world->area(b.area);
+    ASSERT_NE(a, nullptr);
+    game.camera_x =
+        std::clamp<int64_t>(x - kScreenWidth / 2, 0, int64_t{a->width} * 32 - kScreenWidth);
+    const std::optional<OwnPictures> own = picturesOf(*data, game, b.object);
+    ASSERT_TRUE(own) << "object " << b.object << " is not drawn";
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (n == b.object) continue;
+      const std::optional<OwnPictures> other = picturesOf(*data, game, n);
+      ASSERT_TRUE(other) << "object " << n << " is not drawn";
+      const double apart =
+          std::min(outlinesApart(own->world, other->world), outlinesApart(own->bag, other->bag));
+      EXPECT_GE(apart, kUnlike) << "object " << n << " is drawn like object " << b.object
+                                << ", which " << b.what << " asks for (outlines "
+                                << std::setprecision(2) << apart << " apart)";
+    }
+
+    // Let go at the place, the object is taken: used up, the board not shown.
+    sim::Simulation pressed(*world, *rom);
+    pressAtPlace(pressed, *rom, b.area, b.rect, b.object);
+    ASSERT_EQ(pressed.stopReason, "") << b.what;
+    EXPECT_FALSE(pressed.screen_kind != 0 && pressed.screen_event == b.screen)
+        << b.what << " is shown to object " << b.object << ", the object it asks for";
+    EXPECT_EQ(pressed.readWordAt(pressed.objects, sim::object::at(b.object, sim::object::kArea)),
+              sim::object::kUsedUp)
+        << "object " << b.object << " let go at " << b.what << " in area " << b.area
+        << " is not taken there";
+  }
 }
 
 // The sea's only way up from its trench is to ride its rising bubbles to the flag of its way out,
@@ -513,7 +861,7 @@ TEST_F(DemoWorldGuideRom, TheSeasWayUpIsShownWhereTheCarrierTakesTheHero) {
   int signs = 0;
   for (size_t column = 0; column < a->map.size(); ++column) {
     const int left = static_cast<int>(column) * 32;
-    if (left + 16 < kTakenFrom - kNear || left + 16 > kTakenFrom + kNear) continue;
+    if (left + 16 < kTakenFrom - kNearASign || left + 16 > kTakenFrom + kNearASign) continue;
     for (size_t row = 1; row < a->map[column].size(); ++row) {
       if (a->map[column][row] != kSignFoot) continue;
       ++signs;
@@ -546,7 +894,7 @@ TEST_F(DemoWorldGuideRom, TheSeasWayUpIsShownWhereTheCarrierTakesTheHero) {
       }
     }
   }
-  EXPECT_GT(signs, 0) << "no sign within " << kNear << " pixels of x " << kTakenFrom;
+  EXPECT_GT(signs, 0) << "no sign within " << kNearASign << " pixels of x " << kTakenFrom;
   EXPECT_TRUE(shown) << "no sign near where the carrier takes the hero shows the sea's bubble";
 }
 

@@ -107,7 +107,7 @@ constexpr int kPageCommon = -kCommonFrames;  // the common frames, seen from the
 const PageThing kPageThings[4][3] = {
     // the stars of the valley: the screens' stars about a gold coin
     {{0, 0, 8, 8}, {1, kPageItem + 11, 0, 0}, {2, 0, 8, 8}},
-    // keys open the gates: a key between a scroll and a lantern
+    // keys open the gates: a key between a scroll and a boot
     {{0, kPageItem + 6, 0, 0}, {1, kPageItem + 0, 0, 0}, {2, kPageItem + 7, 0, 0}},
     // thorns and creatures: a crawler between two brambles
     {{0, kPageCommon + 40, 8, 8}, {1, kPageCommon + 64, 8, 16}, {2, kPageCommon + 40, 8, 8}},

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "area_frames.h"
+#include "core/log.h"
 #include "creatures.h"
 #include "hero_art.h"
 #include "picture.h"
@@ -93,11 +96,10 @@ const Rows kScroll = {
     ".1f1eeeeeeeee1..", "..11eeeeeeeee1..", "...1e11e111ee1..", "...1eeeeeeeee1..",
     "...1e111e11ee1..", "...1eeeeeeeee1..", "...1e11e1e1ee1..", "...1eeeeeeee1f1.",
     "...1eeeeeeeee1f1", "....11111111111.", "................", "................"};
-const Rows kLantern = {
-    "................", ".......11.......", "......1..1......", ".....111111.....",
-    "....12222221....", "....1d4dd4d1....", "....1d4dd4d1....", "....14dddd41....",
-    "....1d4dd4d1....", "....1d4dd4d1....", "....12222221....", ".....111111.....",
-    "................", "................", "................", "................"};
+const Rows kBoot = {"................", "................", "....11111111....", "....14444441....",
+                    "....13333331....", "....13333331....", "....13333331....", "....13333331....",
+                    "....133333311...", "....1333333331..", "....13333333331.", "....13333333331.",
+                    "....12222222221.", "....11111111111.", "................", "................"};
 const Rows kFeather = {
     "................", "...........11...", "..........1cc1..", ".........1cbc1..",
     "........1cbc1...", ".......1cbc1....", "......1cbc1.....", ".....1cbc1......",
@@ -117,8 +119,8 @@ const Rows kCoin = {"................", "................", ".....111111.....", 
                     "...14dddd4441...", "...14d4444441...", "...14d4114441...", "...14d4444441...",
                     "...1444444441...", "...1444444421...", "....14444221....", ".....111111.....",
                     "................", "................", "................", "................"};
-const std::vector<Rows> kObjectArt = {kKey,    kPot,     kApple,   kBell,  kGem,    kMushroom,
-                                      kScroll, kLantern, kFeather, kShell, kBottle, kCoin};
+const std::vector<Rows> kObjectArt = {kKey,    kPot,  kApple,   kBell,  kGem,    kMushroom,
+                                      kScroll, kBoot, kFeather, kShell, kBottle, kCoin};
 // The swap puzzle's stone (kind 47, taken up it starts the puzzle): a stone tile whose picture
 // is cut in four.
 constexpr int kPuzzleStoneKind = 47;
@@ -136,6 +138,30 @@ const Rows kPantryKey = {
     ".....1e11e111111", ".....1e11efffff1", ".....1eeeeeeeee1", "......1111e1e111",
     ".........1e1e1..", ".........111e1..", "...........111..", "................"};
 
+// The lantern that stops area 47's machine (kLanternKind), the only lantern among the objects: a
+// lit lantern, its flame burning behind the glass between gold bars, a ring on its cap.
+const Rows kLantern = {
+    "................", "................", "......1111......", ".....1....1.....",
+    "....11111111....", "...1444444441...", "...1111111111...", "...14ddd6dd41...",
+    "...14dd66dd41...", "...14dd6f6d41...", "...14d6ff6d41...", "...14d6ff6d41...",
+    "...1111111111...", "...1444444441...", "....11111111....", "................"};
+
+// The candle that lights area 27's dark room (kCandleKind): a white candle burning in a brass dish,
+// the dish's finger ring on the right, unlike the lantern's glass and bars.
+const Rows kCandle = {
+    "................", ".......1........", "......1d1.......", "......1d1.......",
+    ".....1d6d1......", ".....1d6d1......", "......1d1.......", ".....11111......",
+    ".....1ffe1......", ".....1ffe1......", ".....1ffe1...11.", ".....1ffe1..1..1",
+    ".111111111111..1", "144444444444111.", ".1333333333331..", "..11111111111..."};
+
+// The handle of area 0's lift (kLiftHandleKind): a crank, its square socket on the left, its iron
+// arm and its wooden grip standing up on the right.
+const Rows kCrank = {
+    "................", "................", "................", "...........111..",
+    "..........13331.", "..........13331.", "..........13331.", "..........13331.",
+    "..........12221.", ".1111......1ee1.", "1eeee1111111ee1.", "1e11eeeeeeeeee1.",
+    "1e11e111111111..", "1eeee1..........", ".1111...........", "................"};
+
 // The objects' colour variants: colour swaps applied to the art (from -> to).
 Bitmap recolour(const Bitmap& in, int variant) {
   static const int swaps[4][16] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
@@ -147,15 +173,17 @@ Bitmap recolour(const Bitmap& in, int variant) {
   return out;
 }
 
-// A kind's graphic: the art of the kinds goes round, each round in other colours.
+}  // namespace
+
 Bitmap objectGraphic(int kind) {
   if (kind == kPuzzleStoneKind) return textSprite(kPuzzleStone);
   if (kind == kPantryKeyKind) return textSprite(kPantryKey);
+  if (kind == kLanternKind) return textSprite(kLantern);
+  if (kind == kLiftHandleKind) return textSprite(kCrank);
+  if (kind == kCandleKind) return textSprite(kCandle);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }
-
-}  // namespace
 
 Bitmap objectGraphicsBitmap() {
   Bitmap all(16, 16 * 48);
@@ -235,6 +263,50 @@ Bitmap drainingWeed(int phase) {
   b.set(5, 8 - drop / 2, 10);
   b.set(11, 10 - (drop + 5) % 10 / 2, 10);
   b.set(8, 6 - drop % 4, 15);
+  return b;
+}
+
+// The fruit that heals (type 5): two cherries on their stalks under a leaf, a glint going round
+// them as the phase turns; unlike the thorn bush, and unlike the apples the hero carries.
+Bitmap fruit(int phase) {
+  Bitmap b(16, 16);
+  for (const int x : {5, 10}) {
+    b.ellipse(x, 11.5, 3.5, 3.5, 1);
+    b.ellipse(x, 11.5, 2.6, 2.6, 6);
+    b.fill(x - 1, 13, 3, 1, 5);
+  }
+  static const int kStalks[][2] = {{5, 8},  {6, 7},  {6, 6}, {7, 5}, {7, 4}, {8, 3},
+                                   {10, 8}, {10, 7}, {9, 6}, {9, 5}, {9, 4}, {8, 3}};
+  for (const auto& p : kStalks) b.set(p[0], p[1], 11);
+  b.draw(8, 1, {"1111.", "1cccc1", ".1111"});
+  static const int kGlints[4][2] = {{4, 10}, {5, 10}, {9, 10}, {10, 10}};
+  b.set(kGlints[phase & 3][0], kGlints[phase & 3][1], 15);
+  return b;
+}
+
+// Fireflies, the things that show only in the later light (type 3, palette variants 2 and 3) and
+// never hurt: small lights in the air, twinkling in turn, with no body, face or edge to stand on.
+// The items' routine draws them at night at the area's own frames 2 and 3, 8 pixels right of and
+// below where it draws them at dawn, at frames 0 and 1: the lights hang in one place, in the
+// square 8..23 pixels right of and below the item's place. At dawn three are left of five.
+Bitmap fireflies(int frame) {
+  const bool night = frame >= 2;
+  const int off = night ? 0 : 8;
+  Bitmap b(off + 16, off + 16);
+  static const int kLights[5][2] = {{2, 3}, {11, 1}, {7, 8}, {13, 10}, {3, 13}};
+  for (int k = 0; k < 5; ++k) {
+    if (!night && k % 2 == 1) continue;
+    const int x = off + kLights[k][0], y = off + kLights[k][1];
+    if ((k + k / 2 + frame) % 2 == 0) {
+      b.set(x - 1, y, 12);
+      b.set(x + 1, y, 12);
+      b.set(x, y - 1, 12);
+      b.set(x, y + 1, 12);
+      b.set(x, y, night ? 15 : 13);
+    } else {
+      b.set(x, y, 12);
+    }
+  }
   return b;
 }
 
@@ -528,6 +600,33 @@ std::vector<Selection> areaThingSelections(PictureBuilder& things) {
   return list;
 }
 
+// The areas whose items need pictures of their own in the area's lists: those where a fruit lies
+// (none of which may hold a hazard, which would be drawn as the fruit, nor be the area of the
+// stinging weed) and those where fireflies show. Nothing after an error line.
+struct ItemAreas {
+  std::set<int> fruit, fireflies;
+};
+
+std::optional<ItemAreas> itemAreas() {
+  constexpr int kHazard = 0, kFireflies = 3, kFruit = 5;
+  ItemAreas found;
+  std::set<int> hazards;
+  for (const AreaDef& a : areaDefs()) {
+    for (const ItemDef& item : a.items) {
+      if (item.type == kHazard) hazards.insert(a.id);
+      if (item.type == kFruit) found.fruit.insert(a.id);
+      if (item.type == kFireflies) found.fireflies.insert(a.id);
+    }
+  }
+  for (const int area : found.fruit) {
+    if (hazards.count(area) != 0 || area == kDrainingHazardArea) {
+      logMessage(kLogError, "demo data: area %d holds a fruit and hazards, drawn alike", area);
+      return std::nullopt;
+    }
+  }
+  return found;
+}
+
 constexpr uint32_t kCommonPicture = kCommonPicturePublic;
 constexpr uint32_t kAreaThingsPicture = 0x05E800;
 
@@ -578,10 +677,15 @@ bool writeSprites(Output& out) {
   for (int k = 0; k < 4; ++k)
     commonList[81 + k] = common.place(3, 1, 1, dot(k % 2 ? 13 : 15, k % 3));
   // The areas whose hazards only drain the hero draw them as the stinging weed: their own first
-  // list, the same but for the hazards' frames.
+  // list, the same but for the hazards' frames. The areas where a fruit lies have one with the
+  // fruit's pictures there, where the items' routine draws a fruit (the hazards' frames: its
+  // phase + the base 40 that the routines of areas 15 to 17 set - 52).
   std::vector<Selection> drainingList = commonList;
-  for (int phase = 0; phase < 4; ++phase)
+  std::vector<Selection> fruitList = commonList;
+  for (int phase = 0; phase < 4; ++phase) {
     drainingList[40 + phase] = common.place(3, 2, 2, standingOut(drainingWeed(phase)));
+    fruitList[40 + phase] = common.place(3, 2, 2, fruit(phase));
+  }
   if (!common.write(out, spriteLine())) return false;
 
   PictureBuilder things("area_things", kAreaThingsPicture, 32);
@@ -594,6 +698,27 @@ bool writeSprites(Output& out) {
   for (const auto& [area, frames] : routineFrames) {
     for (const auto& [offset, selection] : frames) creatures[area][offset] = selection;
   }
+  const std::optional<ItemAreas> items = itemAreas();
+  if (!items) return false;
+  // The fireflies' frames, which the items' routine draws at the area's own frames 0..3, where
+  // neither the area's routine nor its creatures draw.
+  std::vector<Selection> fireflyFrames;
+  for (int frame = 0; frame < 4; ++frame) {
+    const int cells = frame < 2 ? 3 : 2;
+    fireflyFrames.push_back(things.place(3, cells, cells, fireflies(frame)));
+  }
+  for (const int area : items->fireflies) {
+    std::map<int, Selection>& own = creatures[area];
+    for (int frame = 0; frame < 4; ++frame) {
+      if (own.count(frame) != 0) {
+        logMessage(kLogError, "demo data: area %d's own frame %d is taken where fireflies lie",
+                   area, frame);
+        return false;
+      }
+      own[frame] = fireflyFrames[static_cast<size_t>(frame)];
+    }
+  }
+  for (const int area : items->fruit) creatures[area];  // a bank list of its own
   if (!things.write(out, spriteLine())) return false;
 
   // ROM: one bank list shared by every area, the common selection list (78 frames), the areas'
@@ -614,17 +739,21 @@ bool writeSprites(Output& out) {
                     lists);
   // The areas with creatures of their own: a bank list of their own whose second list is the
   // shared one with the creatures' frames where the area's frame-base words point.
-  // The stinging weed's first list leads them.
+  // The stinging weed's first list and the fruit's lead them.
   Bytes creatureLists;
   appendSelections(creatureLists, drainingList);
   const uint32_t drainingSel = kCreatureListsBase;
+  const uint32_t fruitSel = kCreatureListsBase + static_cast<uint32_t>(creatureLists.data().size());
+  appendSelections(creatureLists, fruitList);
   std::map<int, uint32_t> areaBankLists;
   for (const auto& [area, frames] : creatures) {
     std::vector<Selection> own = thingList;
     for (const auto& [offset, selection] : frames) own.at(static_cast<size_t>(offset)) = selection;
     const uint32_t bank = kCreatureListsBase + static_cast<uint32_t>(creatureLists.data().size());
-    const bool draining = area == kDrainingHazardArea;
-    creatureLists.longWord(kCommonPicture).longWord(draining ? drainingSel : areaFirstSel);
+    const uint32_t first = area == kDrainingHazardArea     ? drainingSel
+                           : items->fruit.count(area) != 0 ? fruitSel
+                                                           : areaFirstSel;
+    creatureLists.longWord(kCommonPicture).longWord(first);
     creatureLists.longWord(kAreaThingsPicture).longWord(bank + 24);
     creatureLists.longWord(0xFFFFFFFF).longWord(0);
     appendSelections(creatureLists, own);

@@ -12,6 +12,7 @@ namespace demodata {
 // Colour line 2: the hero, the status bar and the panel.
 Line heroLine();
 // Colour line 3: the common sprites and the objects.
+inline constexpr int kSpriteLine = 3;
 Line spriteLine();
 
 // Console addresses shared with other modules.
@@ -37,6 +38,9 @@ Bitmap floorHand();
 // empty for a sign, and the bar's window from x 13 on open), with a sign of its own drawn in.
 inline constexpr int kBarFrameCopyWidth = 32;
 Bitmap barFrameLeftEnd();
+// An object kind's graphic, 16 x 16 in the sprite line's colours: the art of the kinds goes round,
+// each round in other colours, but for the kinds with a picture of their own (world_content.h).
+Bitmap objectGraphic(int kind);
 // The objects' 48 graphics, 16 x 16 each, one under the other.
 Bitmap objectGraphicsBitmap();
 

@@ -137,15 +137,15 @@ const Message kMessages[] = {
       "Tutte le stelle sono in cielo!\nLa valle brilla di nuovo, e la\nguardia dell'ultima "
       "sala ti\nlascia passare. Bravo, Ovoro!"},
      &kTowerRules},
-    // 7: the board of the dark room, without a lamp held out
+    // 7: the board of the dark room, without its candle (object 34) held out
     {3,
      37,
      8,
-     {"Too dark to make anything out.\nHold a lantern out to see.",
-      "Trop sombre pour y voir. Tiens\nune lanterne devant toi.",
-      "Zu dunkel, um etwas zu sehen.\nHalte eine Laterne vor dich.",
-      "Demasiado oscuro para ver.\nLleva un farol por delante.",
-      "Troppo buio per vedere.\nTieni avanti una lanterna."}},
+     {"Too dark to make anything out.\nHold a candle out to see.",
+      "Trop sombre pour y voir. Tiens\nune bougie devant toi.",
+      "Zu dunkel, um etwas zu sehen.\nHalte eine Kerze vor dich.",
+      "Demasiado oscuro para ver.\nLleva una vela por delante.",
+      "Troppo buio per vedere.\nTieni avanti una candela."}},
     // 8: the scroll in the burrow: how a key opens its gate, that the bag gives back first what
     // went in first (so the scroll itself is put down again), and how an arch is passed
     {3,
@@ -317,7 +317,7 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"a spotted mushroom", "un champignon", "ein Pilz", "una seta", "un fungo"},
     {"an old scroll", "un vieux parchemin", "eine alte Rolle", "un pergamino viejo",
      "una vecchia pergamena"},
-    {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
+    {"a boot", "une botte", "ein Stiefel", "una bota", "uno stivale"},
     {"a feather", "une plume", "eine Feder", "una pluma", "una piuma"},
     {"a sea shell", "un coquillage", "eine Muschel", "una concha", "una conchiglia"},
     {"a bottle", "une bouteille", "eine Flasche", "una botella", "una bottiglia"},
@@ -328,6 +328,12 @@ const std::array<const char*, 5> kObjectNames[] = {
     // the pantry key alone (kPantryKeyKind): it opens the kitchen's pantry, not a gate
     {"a pantry key", "une clé de réserve", "ein Vorratsschlüssel", "una llave de despensa",
      "una chiave da dispensa"},
+    // the lantern alone (kLanternKind), the one that stops area 47's machine
+    {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
+    // the lift's handle alone (kLiftHandleKind), the crank of area 0's lift
+    {"a crank", "une manivelle", "eine Kurbel", "una manivela", "una manovella"},
+    // the candle alone (kCandleKind), the one that lights area 27's dark room
+    {"a candle", "une bougie", "eine Kerze", "una vela", "una candela"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -339,17 +345,23 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather and the pantry
-// key; a name that tells a colour holds only for the first round, drawn in the picture's own
-// colours.
+// The kinds' names go round the first twelve names, but for the archer's feather, the pantry key,
+// the lantern, the lift's crank and the candle; a name that tells a colour holds only for the first
+// round, drawn in the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
 constexpr int kArcherFeatherName = kSharedNames;
 constexpr int kPantryKeyName = kSharedNames + 1;
-constexpr int kNames = kSharedNames + 2;
+constexpr int kLanternName = kSharedNames + 2;
+constexpr int kCrankName = kSharedNames + 3;
+constexpr int kCandleName = kSharedNames + 4;
+constexpr int kNames = kSharedNames + 5;
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
   if (kind == kPantryKeyKind) return kPantryKeyName;
+  if (kind == kLanternKind) return kLanternName;
+  if (kind == kLiftHandleKind) return kCrankName;
+  if (kind == kCandleKind) return kCandleName;
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {

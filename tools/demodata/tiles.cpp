@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sprites.h"
 #include "subgames.h"
+#include "world_content.h"
 
 namespace demodata {
 
@@ -573,32 +575,65 @@ void drawTowerSign(Bitmap& b, bool, Noise&) {
                 "...1..11..1.....", "...1.1..1.1.....", "...1.1..1.1.....", ".111111111111..."});
 }
 
-// The lantern set down before the fire: a lantern with an arrow down onto it, standing on the
-// ground left of a flame (the burning machine of the clouds, which a lantern let go there stops).
-// The picture is wider than the others and fills the board's face.
-void drawLanternSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {});
-  b.draw(4, 5,
-         {"....11..................", "....11..................", "..111111.........1......",
-          "...1111.........1d1.....", "....11..........1d1.....", "...............1ddd1....",
-          "....11.........1dfd1....", "...1..1.......1ddfdd1...", "..111111......1dfffd1...",
-          ".1bbbbbb1....1ddfffdd1..", ".1d1dd1d1....1dfffffd1..", ".1d1ff1d1....1dfffffd1..",
-          ".1d1dd1d1....1ddfffdd1..", ".1bbbbbb1.....1ddddd1...", "..111111.......11111....",
-          "111111111111111111111111"});
+// The boards that show an object show it as the object itself looks, in the world and in the bag:
+// its own graphic (sprites.cpp), in the sprites' colour line (line 3), which the times of day leave
+// alone. So the whole board, above its post, is drawn in that line's colours: the rim in its
+// browns, the face white. What the board shows with the object is drawn round the graphic, never
+// over what the graphic draws.
+constexpr int kSpriteBlack = 1, kSpriteBrownDark = 2, kSpriteBrown = 3, kSpriteGrey = 14;
+constexpr int kSpriteWhite = 15;
+// The cell rows of such a board's block drawn in the sprites' line: the board (y 2..23); its post
+// below (y 24..31) keeps the tiles' wood.
+constexpr uint16_t kObjectBoardRows = 0x7;
+
+void drawObjectBoard(Bitmap& b) {
+  drawPost(b, 0, 24, 32);
+  b.fill(1, 2, 30, 22, kSpriteBlack);
+  b.fill(2, 3, 28, 20, kSpriteBrownDark);
+  b.fill(3, 4, 26, 18, kSpriteWhite);
+  b.set(4, 5, kSpriteBrown);
+  b.set(27, 5, kSpriteBrown);
 }
 
-// The lift's handle set down in its cage: the handle (the green pot lying in the meadow) on the
-// floor of a cage hanging from its rope, an arrow down onto it, and beside the cage an arrow up
-// (the cage stays still until the handle is let go in it, then rises). As wide as the lantern's.
+// An object's graphic with its top left at (x, y) of a board's block.
+void drawObject(Bitmap& b, int kind, int x, int y) {
+  const Bitmap object = objectGraphic(kind);
+  for (int v = 0; v < object.height; ++v) {
+    for (int u = 0; u < object.width; ++u) {
+      if (object.at(u, v) != 0) b.set(x + u, y + v, object.at(u, v));
+    }
+  }
+}
+
+// The lantern set down before the fire: the lantern (kLanternKind) with an arrow down onto it,
+// standing on the ground left of a flame (the burning machine of the clouds, which that lantern
+// let go there stops).
+void drawLanternSign(Bitmap& b, bool, Noise&) {
+  drawObjectBoard(b);
+  drawObject(b, kLanternKind, 3, 6);
+  b.fill(8, 4, 6, 1, kSpriteBlack);  // the arrow down onto the lantern's ring
+  b.fill(9, 5, 4, 1, kSpriteBlack);
+  b.fill(10, 6, 2, 1, kSpriteBlack);
+  b.draw(18, 8,
+         {"....1....", "...161...", "...161...", "..16d61..", "..16d61..", ".16dfd61.", ".16dfd61.",
+          "16dfffd61", "16dfffd61", ".16dfd61.", "..16661..", "...111..."});
+  b.fill(3, 21, 26, 1, kSpriteBlack);  // the ground
+}
+
+// The lift's handle let go in its cage: the handle (kLiftHandleKind, a crank) on the floor of the
+// cage, drawn as the lift's cage is (sprites.cpp), and beside the cage an arrow up (the cage stays
+// still until the handle is let go in it, then rises).
 void drawLiftHandleSign(Bitmap& b, bool, Noise&) {
-  drawBoard(b, {});
-  b.draw(4, 5,
-         {"........bb..............", "........bb..............", "..11111111111111....1...",
-          "..1bbbbbbbbbbbb1...111..", "..1b....11....b1..11111.", "..1b....11....b1....1...",
-          "..1b..111111..b1....1...", "..1b...1111...b1....1...", "..1b..........b1....1...",
-          "..1b..111111..b1....1...", "..1b.17776661.b1....1...", "..1b.16666651.b1....1...",
-          "..1b..155551..b1....1...", "..11111111111111....1...", "..1bbbbbbbbbbbb1....1...",
-          "..11111111111111........"});
+  drawObjectBoard(b);
+  b.fill(3, 4, 18, 1, kSpriteBrown);  // the cage round the handle: its roof, floor and sides
+  b.fill(3, 21, 18, 1, kSpriteBrown);
+  b.fill(3, 5, 1, 16, kSpriteBrownDark);
+  b.fill(20, 5, 1, 16, kSpriteBrownDark);
+  b.fill(10, 4, 4, 1, kSpriteGrey);  // the hook of its rope
+  drawObject(b, kLiftHandleKind, 4, 5);
+  b.draw(23, 5,
+         {"..1..", ".111.", "11111", "..1..", "..1..", "..1..", "..1..", "..1..", "..1..", "..1..",
+          "..1..", "..1..", "..1..", "..1..", "..1.."});
 }
 
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
@@ -715,6 +750,7 @@ struct BlockKind {
   uint16_t solidRows;
   Draw draw;
   uint16_t solidCells = 0;  // when not 0: bit 4 r + k set when cell k of cell row r is solid
+  uint16_t spriteRows = 0;  // bit r set: cell row r is drawn in the sprites' colour line
 };
 
 // The block set in block-number order (the map bytes are these numbers).
@@ -735,8 +771,8 @@ const BlockKind kSignBlocks[] = {
     {'k', 0x0, drawNoticeBoard},
     {'q', 0x0, drawSeaUpSign},
     {'y', 0x0, drawTowerSign},
-    {'l', 0x0, drawLanternSign},
-    {'h', 0x0, drawLiftHandleSign},
+    {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
+    {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
@@ -929,7 +965,8 @@ AreaArt buildAreaArt(const AreaDef& area) {
     std::array<uint16_t, 16> words{};
     for (int i = 0; i < 4; ++i) {
       for (int j = 0; j < 4; ++j) {
-        int line = turf && turfCell(b, 8 * i, 8 * j) ? 1 : 0;
+        const bool sprites = (kind.spriteRows >> j & 1) != 0;
+        const int line = sprites ? kSpriteLine : turf && turfCell(b, 8 * i, 8 * j) ? 1 : 0;
         words[4 * i + j] = cellWord(pool.add(b.pattern(8 * i, 8 * j)), line);
       }
     }

@@ -577,9 +577,11 @@ std::vector<AreaDef> areaDefs() {
   find(0).items.push_back({0, 0, 490, 160, 2});
   find(9).items.push_back({0, 0, 600, 160, 1});
   find(10).items.push_back({0, 0, 520, 160, 3});
-  // A thorn bush that shows only in the meadow's later light (palette variants 2 and 3), and a
-  // fruit in the cave of area 15, whose routine gives the fruit frames their base.
-  find(0).items.push_back({0, 3, 760, 160, 1});
+  // Fireflies that show only in the meadow's later light (palette variants 2 and 3), in the air
+  // over the open floor of area 20, whose routine and creatures leave the area's own frames 0..3
+  // to them (sprites.cpp); and a fruit in the cave of area 15, whose routine gives the fruit
+  // frames their base.
+  find(20).items.push_back({0, 3, 1440, 120, 1});
   find(15).items.push_back({flag++, 5, 200, 156, 2});
   placeCreatures(areas);
   // The column at the sandy ruins' east end, by which the archer's feather is laid (its place
@@ -821,7 +823,7 @@ std::vector<ObjectDef> objectDefs() {
       {4, 200, 160, 0x009FCA},      // 31: area 13, on land by the way in
       {10, 400, 160, 0x00A054},     // 32: area 10
       {28, 500, 160, 0x00A0EA},     // 33: area 9
-      {0, 560, 160, 0x00A188},      // 34: area 1's lamp
+      {26, 700, 160, 0x00A6AC},     // 34: the candle that lights area 27
       {31, 300, 160, 0x00A228},     // 35: area 32's gate
       {29, 300, 160, 0x00A270},     // 36: area 29's trap
       {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
@@ -833,7 +835,7 @@ std::vector<ObjectDef> objectDefs() {
       {19, 600, 160, 0x00A4FE},     // 43: area 18
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 900, 160, 0x00A610},      // 45: area 10's guard
-      {26, 700, 160, 0x00A6AC},     // 46: lights area 27
+      {0, 560, 160, 0x00A188},      // 46: area 1's lamp
       {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
       {8, 300, 160, kNothing},      // 48: a power (byte 6)
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
@@ -859,12 +861,14 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53; object 47 keeps the picture the 53rd had.
-  objects[47].kind = objects[53].kind;
+  // The pantry key is object 53, the lantern that stops area 47's machine object 47, and the candle
+  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there).
+  objects[34].kind = kCandleKind;
+  objects[47].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
-  objects[25] = {0, 860, 160, 25, kLiftHandle0};
+  objects[25] = {0, 860, 160, kLiftHandleKind, kLiftHandle0};
   return objects;
 }
 

@@ -74,6 +74,15 @@ struct ObjectDef {
 // kitchen's board, where it opens the pantry and sets object 52 down): a key's picture and a
 // name of their own, unlike the gate keys' (kinds 0, 12, 24 and 36).
 inline constexpr int kPantryKeyKind = 40;
+// The kinds of the two objects a sign shows (tiles.cpp), each with a picture and a name of its own,
+// so that the sign's picture is its object's and no other's: the handle of area 0's lift (object
+// 25), a crank, and the lantern that stops area 47's burning machine (object 47). No other object
+// is drawn as a lantern.
+inline constexpr int kLiftHandleKind = 41;
+inline constexpr int kLanternKind = 43;
+// The kind of the candle that lights area 27's dark room (object 34, the one object that room's
+// place lets be let go there, as its board asks): a picture and a name of its own.
+inline constexpr int kCandleKind = 44;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it; a wide board is one block for each of its pieces, left
