@@ -231,7 +231,8 @@ TEST_F(Recorder, TheFixturesRecordAgainByteForByteFromTheScript) {
 
 // A golden folder that already holds goldens (of a longer run, another script) is refused before
 // anything is written: the new goldens would not replace them all, and the stale ones would fail
-// the new trace's replay. A folder of other files, or of sub-folders named like goldens, is taken.
+// the new trace's replay. A folder of other files and sub-folders under other names is taken
+// (golden_entries_test.cpp has what else may stand at a golden's name).
 TEST_F(Recorder, AGoldenFolderHoldingGoldensOfAnotherRunIsRefused) {
   testsupport::TempDir dir;
   auto walk = [&](const char* out, const std::filesystem::path& frames, uint8_t pad) {
@@ -263,7 +264,7 @@ TEST_F(Recorder, AGoldenFolderHoldingGoldensOfAnotherRunIsRefused) {
   EXPECT_EQ(filesBelow(dir / "F"), goldens);
 
   dir.write("G/notes.txt", "not a golden");
-  std::filesystem::create_directories(dir / "G" / "row_00001.png");
+  std::filesystem::create_directories(dir / "G" / "older");
   out = stdoutOf([&] { status = app::recordTrace(*data_, walk("C", dir / "G", 4)); });
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(std::filesystem::exists(dir / "G" / "row_00011.png"));
