@@ -50,6 +50,12 @@ std::vector<std::string> errorLines(const std::string& err) {
 
 enum class Kind { kGolden, kNone, kOther };
 
+// A path beside the folder of `at` (a link to a name inside the folder of outputs would make two
+// outputs one file, which the output check refuses first).
+std::filesystem::path beside(const std::filesystem::path& at, const char* name) {
+  return at.parent_path().string() + "." + name;
+}
+
 struct Entry {
   const char* what;
   Kind kind;
@@ -65,13 +71,13 @@ const std::vector<Entry>& entries() {
       {"a link to a regular file", Kind::kGolden,
        [](const fs::path& at, const fs::path& golden) { fs::create_symlink(golden, at); }},
       {"a link that leads nowhere", Kind::kNone,
-       [](const fs::path& at, const fs::path&) { fs::create_symlink(at.string() + ".gone", at); }},
+       [](const fs::path& at, const fs::path&) { fs::create_symlink(beside(at, "gone"), at); }},
       {"a folder", Kind::kOther,
        [](const fs::path& at, const fs::path&) { fs::create_directories(at); }},
       {"a link to a folder", Kind::kOther,
        [](const fs::path& at, const fs::path&) {
-         fs::create_directories(at.string() + ".folder");
-         fs::create_symlink(at.string() + ".folder", at);
+         fs::create_directories(beside(at, "folder"));
+         fs::create_symlink(beside(at, "folder"), at);
        }},
       {"a pipe", Kind::kOther,
        [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
@@ -107,7 +113,7 @@ TEST(GoldenEntries, TheRecorderAndTheReplayTakeTheSameEntriesForGoldens) {
     if (entry.kind == Kind::kNone) {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_TRUE(errors.empty()) << run.err;
-      EXPECT_FALSE(std::filesystem::exists(frames / "row_00013.png.gone"));
+      EXPECT_FALSE(std::filesystem::exists(beside(frames / "row_00013.png", "gone")));
     } else {
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.out, "");
