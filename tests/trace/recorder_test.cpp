@@ -4,6 +4,7 @@
 // Z80 writes back, the replays pass it with its goldens, and the committed fixtures record again
 // byte for byte. Damaged copies of it give one line naming their file and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -496,10 +497,14 @@ TEST_F(Recorder, EveryFailedRunKeepsTheOldTrace) {
     run.inputs = c.inputs;
     run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
     if (c.frames) {
+      // A folder where the writer of each golden picture would make its temporary file (the
+      // picture's name and ".part" with this process's number): no name of the recorder's, so the
+      // run begins, and the first golden cannot be written.
       run.frames = dir / "F";
       for (int frame = 1; frame <= 40; ++frame) {
-        std::filesystem::create_directories(run.frames /
-                                            (app::numberedName("row_", frame) + ".png"));
+        std::filesystem::create_directories(
+            run.frames /
+            (app::numberedName("row_", frame) + ".png.part" + std::to_string(::getpid())));
       }
     }
     std::string err;
