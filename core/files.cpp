@@ -328,6 +328,12 @@ void removeTemporaryFilesOnStop() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+StopsHeld::StopsHeld() : before_(holdStops()) {}
+
+StopsHeld::~StopsHeld() {
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
 void leaveQuitSignalsToWindow() {
   for (int signal : {SIGINT, SIGTERM}) {
     struct sigaction was {};

@@ -2,6 +2,8 @@
 // a time, and files written a piece at a time that take their place only once complete.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -235,6 +237,20 @@ class FileWriter {
 // handler keeps it, and one the program was started ignoring stays ignored. Up to 8 writers open
 // at once are found.
 void removeTemporaryFilesOnStop();
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime: a stop that comes meanwhile waits until
+// it ends and then ends the program as it would have. For a short step that must not be left half
+// done (a private folder made, used and removed again). Steps held this way may nest.
+class StopsHeld {
+ public:
+  StopsHeld();
+  ~StopsHeld();
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t before_;  // the signal mask before
+};
 
 // Gives SIGINT and SIGTERM back to their default action where the stop handling above holds them,
 // for a mode about to start SDL, which makes them its quit event only when nothing handles them:

@@ -2,8 +2,11 @@
 // capture's frames with its frame table, a trace's goldens with the trace) holds no file of that
 // set when the run begins: the files of another run (a longer one, another script) would stay
 // beside the new ones, which do not replace them all, and the folder would no longer agree with
-// what the run wrote. The run asks before it writes anything; other files in the folder, and
-// sub-folders of such names, are left alone and do not count. Nothing is kept between calls.
+// what the run wrote. Nor may anything else stand at a name of the set (a folder, a pipe, a
+// device): the run would not write there, and whoever reads the set (a trace's replay) would
+// find it in a file's place. What a file of the set is, `setEntryAt` says, for the run that
+// writes the set and for those that read it alike. The run asks before it writes anything; other
+// names in the folder are left alone. Nothing is kept between calls.
 #pragma once
 
 #include <filesystem>
@@ -16,8 +19,20 @@ struct OutputSet {
   const char* remedy;                   // what to do: "record into a folder without goldens"
 };
 
-// True when the folder holds no file of the set or is not there yet, or the path is empty;
-// otherwise false after one error line naming the folder and its first such file in byte order,
-// "%s holds the %s of another run (%s): %s", or, for a folder that cannot be listed,
-// "%s: cannot list the folder: %s". Nothing is written either way.
+// What stands at a name of a set:
+// - kNone: nothing (also a link that leads nowhere, which a write goes through);
+// - kFile: a file of the set, a regular file (a link counting as what it leads to), or an entry
+//   whose state cannot be looked up (a loop of links, a folder without search permission on the
+//   way), whose reader says why it cannot be read;
+// - kOther: something that is no such file: a folder, a pipe, a device, a socket, or a link to
+//   one of them. A reader of the set refuses it with a line as it does a file it cannot read.
+enum class SetEntry { kNone, kFile, kOther };
+SetEntry setEntryAt(const std::filesystem::path& path);
+
+// True when nothing stands at any name of the set in the folder (or the folder is not there yet,
+// or the path is empty); otherwise false after one error line naming the folder and its first
+// such name in byte order: "%s holds the %s of another run (%s): %s" for a file of the set,
+// "%s holds %s, which has the name of one of the %s but is not a regular file: %s" for anything
+// else there, or, for a folder that cannot be listed, "%s: cannot list the folder: %s". Nothing
+// is written either way.
 bool outputFolderFree(const std::filesystem::path& folder, const OutputSet& set);

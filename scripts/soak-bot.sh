@@ -50,17 +50,19 @@ while [ $# -gt 0 ]; do
 done
 # The counts are whole numbers up to 999999999, read as decimal (leading zeros and all); the
 # seeds, the jobs and the cuts from 1: no seed would leave nothing to total, and "xargs -P 0"
-# would run every seed at once.
-whole() {  # whole OPTION VALUE LEAST
-  [[ "$2" =~ ^[0-9]{1,9}$ ]] && [ "$((10#$2))" -ge "$3" ] ||
-    refuse "$1 must be a whole number from $3 to 999999999 (it is \"$2\")"
+# would run every seed at once. The jobs go up to 1024, as OVORO_JOBS does (scripts/jobs.sh,
+# which refuses a bad OVORO_JOBS with its own line), so xargs is never given a number it refuses.
+whole() {  # whole OPTION VALUE LEAST [MOST]
+  local most=${4:-999999999}
+  [[ "$2" =~ ^[0-9]{1,9}$ ]] && [ "$((10#$2))" -ge "$3" ] && [ "$((10#$2))" -le "$most" ] ||
+    refuse "$1 must be a whole number from $3 to $most (it is \"$2\")"
 }
 whole --seeds "$seeds" 1
 whole --first "$first" 0
 whole --ticks "$ticks" 0
 whole --cuts "$cuts" 1
 if [ "$jobs_given" = 1 ]; then
-  whole --jobs "$jobs" 1
+  whole --jobs "$jobs" 1 1024
 else
   jobs=$(bash scripts/jobs.sh) || exit 2
 fi

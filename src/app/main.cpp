@@ -117,7 +117,7 @@ int runReplay(Data& data, const app::Options& options) {
     case app::ReplayKind::kSubgame:
       return app::replaySubgame(data.world, *data.romView, folder, replay);
     case app::ReplayKind::kMenus: {
-      const int status = app::replayMenus(data.world, *data.romView, folder);
+      const int status = app::replayMenus(data.world, *data.romView, folder, options.verbose);
       if (status != 0 || options.frames.empty()) return status;
       int checks = 0;
       if (app::checkFrontEnd(data.world, *data.romView, replay, &checks)) return 1;
@@ -126,11 +126,12 @@ int runReplay(Data& data, const app::Options& options) {
     case app::ReplayKind::kLive:
       return app::replayLive(data.world, *data.romView, folder, options.poke, replay);
     case app::ReplayKind::kGame:
-      return app::replayByPad(data.world, *data.romView, folder, options.poke);
+      return app::replayByPad(data.world, *data.romView, folder, options.poke, options.verbose);
     case app::ReplayKind::kNewGame:
-      return app::replayNewGame(data.world, *data.romView, folder);
+      return app::replayNewGame(data.world, *data.romView, folder, options.verbose);
     case app::ReplayKind::kRecording:
-      return app::replayRecording(data.world, *data.romView, folder, options.recording);
+      return app::replayRecording(data.world, *data.romView, folder, options.recording,
+                                  options.verbose);
     case app::ReplayKind::kTrace:
       break;
   }

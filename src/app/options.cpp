@@ -222,10 +222,8 @@ const char* modeName(Mode mode) {
 }
 
 bool opensUserLog(const Options& o) {
-  bool developer = !o.renderGoldens.empty() || !o.replay.empty() || o.renderArea >= 0 ||
-                   o.checkMenu || !o.checkSound.empty() || !o.z80TraceIn.empty() ||
-                   !o.soundWav.empty() || o.viewer || o.bot >= 0 || !o.autopilot.empty();
-  return !developer;
+  const Mode mode = chooseMode(o);
+  return mode == Mode::kGame || mode == Mode::kCheckDemo;
 }
 
 }  // namespace app

@@ -128,8 +128,8 @@ const char* replayFlag(ReplayKind kind);
 // A short name of the mode for messages ("the area viewer").
 const char* modeName(Mode mode);
 
-// True for the runs that open the per-user log and install the crash handlers: the game and the
-// demo check, unless another developer option is given beside them.
+// True for the runs that open the per-user log and install the crash handlers: those whose mode
+// (`chooseMode`) is the game or the demo check, whatever options of other modes stand beside them.
 bool opensUserLog(const Options& options);
 
 }  // namespace app

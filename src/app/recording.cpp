@@ -101,11 +101,9 @@ char tickKind(const sim::Simulation& simulation) {
 }
 
 std::optional<InputRecording> readRecording(const std::filesystem::path& path) {
+  // The reader's own line names the file that cannot be read: nothing is added to it.
   std::optional<std::string> text = readText(path, kRecordingFileLimit);
-  if (!text) {
-    logMessage(kLogError, "no recording %s", path.c_str());
-    return std::nullopt;
-  }
+  if (!text) return std::nullopt;
   InputRecording recording;
   std::vector<RecordingChange> changes;
   std::optional<int64_t> endCount;

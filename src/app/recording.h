@@ -81,10 +81,11 @@ struct RecordingLine {
 };
 RecordingLine parseRecordingLine(const std::string& line);
 
-// Reads and expands a recording. Nothing after one error line naming the file: "no recording
-// %s" when it cannot be read, "%s: no ticks" without change lines (or with an end count below the
-// first change's tick), "%s: %s %lld is out of range" for a header value the game cannot take,
-// "%s: %lld ticks is too long a recording".
+// Reads and expands a recording. Nothing after one error line naming the file: `readText`'s when
+// it is missing or cannot be read ("cannot open %s", "%s: not a regular file", ...), "%s: no
+// ticks" without change lines (or with an end count below the first change's tick), "%s: %s %lld
+// is out of range" for a header value the game cannot take, "%s: %lld ticks is too long a
+// recording".
 std::optional<InputRecording> readRecording(const std::filesystem::path& path);
 
 // Writes the recording of one game at a time: begun when a game begins, ended with a reason by

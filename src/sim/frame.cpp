@@ -138,7 +138,7 @@ void Simulation::stepDeath() {
   if (dying != 0 && death_timer != 0) {
     death_timer = countDown(death_timer);
     if (death_timer == 0) {
-      if (lives != 0) {
+      if (!deathEndsGame()) {
         loseLife();
         respawn_pending = 1;
         lifeLost();

@@ -171,6 +171,11 @@ void Simulation::loseLife() {
   if ((cheats & kCheatInfiniteLives) == 0) lives = wrappingAdd(lives, -1);
 }
 
+bool Simulation::deathEndsGame() const {
+  if (front != 0) return true;
+  return lives == 0 && (cheats & kCheatInfiniteLives) == 0;
+}
+
 bool Simulation::stepLanguageChoice(uint8_t padByte) {
   try {
     stepLanguageCursor(padByte);

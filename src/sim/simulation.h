@@ -162,6 +162,12 @@ class Simulation : public GameState {
   bool teleport(int64_t toArea, int64_t toX, int64_t toY);
   void startDying();
   void loseLife();
+  // Whether a death now ends the game rather than taking a life: no life left and the
+  // infinite-lives cheat off. Under the cheat a death on the last life goes on as any other (the
+  // lives screen, the restart point, the count kept). The code menu's sub-games count no lives:
+  // there a death always ends the sub-game. Every death path (the gameplay frame, a lost sub-game,
+  // the villain's tower) asks this.
+  bool deathEndsGame() const;
   // One V-blank of the language menu's cursor as the menu check drives it; true once the choice
   // is taken (START, or the menu's time-out), `language` then set from the cursor.
   bool stepLanguageChoice(uint8_t pad);

@@ -728,7 +728,7 @@ std::string Simulation::checkTowerDeath() {
   if (dying != 0 && death_timer > 0) {
     death_timer = death_timer - 1;
     if (death_timer == 0) {
-      if (lives != 0) {
+      if (!deathEndsGame()) {
         tower_px = heroX();
         tower_py = y;
         resetHero();

@@ -234,7 +234,7 @@ void Simulation::applySubgameLoss() {
     writeSubWord(kSubResult, 0);
     sub_lost = 1;
   }
-  if (lives != 0) {
+  if (!deathEndsGame()) {
     loseLife();
     lifeLost();
   } else {

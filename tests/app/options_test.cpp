@@ -145,9 +145,15 @@ TEST(Options, DispatchOrderAndTheUserLog) {
       {{"--render-area", "word"}, app::Mode::kRenderArea, false},  // no digits read as area 0
       {{"--render-area", "2", "--check-menu"}, app::Mode::kRenderArea, false},
       {{"--check-menu", "--check-demo"}, app::Mode::kCheckMenu, false},
-      {{"--check-demo", "--autopilot", "r"}, app::Mode::kCheckDemo, false},
+      // The demo check opens its log whatever other modes' options stand beside it.
+      {{"--check-demo", "--autopilot", "r"}, app::Mode::kCheckDemo, true},
       {{"--check-demo"}, app::Mode::kCheckDemo, true},
-      {{"--check-demo", "--sound-wav", "w"}, app::Mode::kCheckDemo, false},
+      {{"--check-demo", "--sound-wav", "w"}, app::Mode::kCheckDemo, true},
+      {{"--viewer", "--check-demo"}, app::Mode::kCheckDemo, true},
+      {{"--bot", "1", "--check-demo"}, app::Mode::kCheckDemo, true},
+      {{"--check-sound", "s", "--z80-trace", "a", "b", "--check-demo"},
+       app::Mode::kCheckDemo,
+       true},
       {{"--autopilot", "r", "--bot", "1"}, app::Mode::kAutopilot, false},
       {{"--bot", "1", "--check-sound", "s"}, app::Mode::kBot, false},
       {{"--bot", "-5"}, app::Mode::kGame, true},

@@ -59,7 +59,11 @@ TEST(Startup, TheGameAndTheDemoCheckOpenThePerUserLogAndOtherModesDoNot) {
       {{"--check-menu"}, false, 2, "cannot open"},
       // The viewer runs and ends with status 1: the fixture world has no area 21.
       {{"--viewer", "--windowed", "--quit-after-frames", "1"}, false, 1, "no area 21"},
-      {{"--check-demo", "--sound-wav", "w.wav"}, false, 2, "cannot open"},
+      // Other modes' options beside the demo check do not take its log away.
+      {{"--check-demo", "--sound-wav", "w.wav"}, true, 2, "cannot open"},
+      {{"--viewer", "--check-demo"}, true, 2, "cannot open"},
+      {{"--check-demo", "--bot", "1"}, true, 2, "cannot open"},
+      {{"--autopilot", "r.txt", "--check-demo"}, true, 2, "cannot open"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -132,8 +132,9 @@ TEST(ReadRecording, RefusesWhatTheGameCannotTake) {
     EXPECT_NE(log.find(path.string() + ": " + c.line), std::string::npos) << log;
   }
 
+  // A file that cannot be read has the reader's one line naming it, nothing after it.
   std::string log = stderrOf([&] { EXPECT_FALSE(app::readRecording(dir / "missing.txt")); });
-  EXPECT_NE(log.find("no recording " + (dir / "missing.txt").string()), std::string::npos);
+  EXPECT_EQ(log, "[error] cannot open " + (dir / "missing.txt").string() + "\n");
 }
 
 TEST(ReadRecording, TheLongestRecordingIsRead) {

@@ -519,10 +519,10 @@ TEST(RunOutputs, ALinkBetweenTwoNamesOfAFolderOfOutputsIsRefused) {
 
 // A folder a run fills with files that must agree with its other outputs (the recorder's goldens
 // with its trace, the game's frames with their table and sound) holds none of them when the run
-// begins: one file of an earlier run there is refused before anything is written, with one line
-// naming the folder and that file and status 2, the old files left as they were. An absent
-// folder, an empty one or one of other files (and of sub-folders named like the run's files) is
-// taken, its other files left alone.
+// begins: one file of an earlier run there, or anything else at one of their names (a folder), is
+// refused before anything is written, with one line naming the folder and that name and status
+// 2, the old files left as they were. An absent folder, an empty one or one of other files (and
+// of sub-folders under other names) is taken, its other files left alone.
 TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
   struct Case {
     const char* what;
@@ -530,6 +530,7 @@ TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
     const char* option;
     std::vector<const char*> earlier;  // files an earlier run left there, each tried alone
     const char* refusal;               // the line after "FOLDER holds the "
+    const char* notAFile;              // the line after "FOLDER holds " for a folder there
     const char* made;                  // a file the run writes there when the folder is taken
     std::vector<std::string> rest;
   };
@@ -539,6 +540,8 @@ TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
        "--frames",
        {"row_00121.png", "front.json"},
        "goldens of another run (%s): record into a folder without goldens",
+       "%s, which has the name of one of the goldens but is not a regular file: record into a "
+       "folder without goldens",
        "row_00005.png",
        {"--out", "T", "--new-game", "--script", "1:08", "--ticks", "5"}},
       {"the game's video",
@@ -546,6 +549,8 @@ TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
        "--video",
        {"frame_000390.png", "frames.tsv", "sound.wav"},
        "frames of another run (%s): capture into a folder without them",
+       "%s, which has the name of one of the frames but is not a regular file: capture into a "
+       "folder without them",
        "frames.tsv",
        {"--user", "user", "--quit-after-frames", "1"}},
   };
@@ -558,26 +563,33 @@ TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
   };
   for (const Case& c : cases) {
     for (const char* earlier : c.earlier) {
-      SCOPED_TRACE(std::string(c.what) + ", " + earlier);
-      testsupport::TempDir dir;
-      const fs::path folder = dir / "out";
-      dir.write("out/" + std::string(earlier), "an earlier run's file");
-      dir.write("out/notes.txt", "not the run's");
-      const std::set<std::string> before = listing(dir.path());
-      const testsupport::ProgramRun refused = run(c, dir.path(), folder);
-      EXPECT_EQ(refused.status, 2) << refused.err;
-      char line[256];
-      std::snprintf(line, sizeof line, c.refusal, earlier);
-      EXPECT_NE(refused.err.find("[error] " + folder.string() + " holds the " + line + "\n"),
-                std::string::npos)
-          << refused.err;
-      EXPECT_EQ(refused.err.find("[error]"), refused.err.rfind("[error]")) << refused.err;
-      // Nothing written but the game's log in its user folder.
-      std::set<std::string> after = listing(dir.path());
-      std::erase_if(after, [&](const std::string& entry) {
-        return entry.starts_with((dir / "user").string());
-      });
-      EXPECT_EQ(after, before);
+      for (const bool file : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + earlier + (file ? "" : " as a folder"));
+        testsupport::TempDir dir;
+        const fs::path folder = dir / "out";
+        if (file) {
+          dir.write("out/" + std::string(earlier), "an earlier run's file");
+        } else {
+          fs::create_directories(folder / earlier);
+        }
+        dir.write("out/notes.txt", "not the run's");
+        const std::set<std::string> before = listing(dir.path());
+        const testsupport::ProgramRun refused = run(c, dir.path(), folder);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        char line[256];
+        std::snprintf(line, sizeof line, file ? c.refusal : c.notAFile, earlier);
+        EXPECT_NE(refused.err.find("[error] " + folder.string() + " holds " + (file ? "the " : "") +
+                                   line + "\n"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(refused.err.find("[error]"), refused.err.rfind("[error]")) << refused.err;
+        // Nothing written but the game's log in its user folder.
+        std::set<std::string> after = listing(dir.path());
+        std::erase_if(after, [&](const std::string& entry) {
+          return entry.starts_with((dir / "user").string());
+        });
+        EXPECT_EQ(after, before);
+      }
     }
     for (const char* state : {"absent", "empty", "other files"}) {
       SCOPED_TRACE(std::string(c.what) + ", " + state);
@@ -586,14 +598,14 @@ TEST(RunOutputs, AFolderHoldingAnotherRunsOutputsIsRefused) {
       if (std::string_view(state) != "absent") fs::create_directories(folder);
       if (std::string_view(state) == "other files") {
         dir.write("out/notes.txt", "not the run's");
-        fs::create_directories(folder / c.earlier.front());
+        fs::create_directories(folder / "older");
       }
       const testsupport::ProgramRun taken = run(c, dir.path(), folder);
       EXPECT_EQ(taken.status, 0) << taken.err;
       EXPECT_TRUE(fs::is_regular_file(folder / c.made)) << taken.err;
       if (std::string_view(state) == "other files") {
         EXPECT_EQ(testsupport::slurp(folder / "notes.txt"), "not the run's");
-        EXPECT_TRUE(fs::is_empty(folder / c.earlier.front()));
+        EXPECT_TRUE(fs::is_empty(folder / "older"));
       }
     }
   }

@@ -4,6 +4,7 @@
 // Z80 writes back, the replays pass it with its goldens, and the committed fixtures record again
 // byte for byte. Damaged copies of it give one line naming their file and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -231,7 +232,8 @@ TEST_F(Recorder, TheFixturesRecordAgainByteForByteFromTheScript) {
 
 // A golden folder that already holds goldens (of a longer run, another script) is refused before
 // anything is written: the new goldens would not replace them all, and the stale ones would fail
-// the new trace's replay. A folder of other files, or of sub-folders named like goldens, is taken.
+// the new trace's replay. A folder of other files and sub-folders under other names is taken
+// (golden_entries_test.cpp has what else may stand at a golden's name).
 TEST_F(Recorder, AGoldenFolderHoldingGoldensOfAnotherRunIsRefused) {
   testsupport::TempDir dir;
   auto walk = [&](const char* out, const std::filesystem::path& frames, uint8_t pad) {
@@ -263,7 +265,7 @@ TEST_F(Recorder, AGoldenFolderHoldingGoldensOfAnotherRunIsRefused) {
   EXPECT_EQ(filesBelow(dir / "F"), goldens);
 
   dir.write("G/notes.txt", "not a golden");
-  std::filesystem::create_directories(dir / "G" / "row_00001.png");
+  std::filesystem::create_directories(dir / "G" / "older");
   out = stdoutOf([&] { status = app::recordTrace(*data_, walk("C", dir / "G", 4)); });
   EXPECT_EQ(status, 0) << out;
   EXPECT_TRUE(std::filesystem::exists(dir / "G" / "row_00011.png"));
@@ -495,10 +497,14 @@ TEST_F(Recorder, EveryFailedRunKeepsTheOldTrace) {
     run.inputs = c.inputs;
     run.pads = [](int64_t, int64_t, char) -> uint8_t { return 0; };
     if (c.frames) {
+      // A folder where the writer of each golden picture would make its temporary file (the
+      // picture's name and ".part" with this process's number): no name of the recorder's, so the
+      // run begins, and the first golden cannot be written.
       run.frames = dir / "F";
       for (int frame = 1; frame <= 40; ++frame) {
-        std::filesystem::create_directories(run.frames /
-                                            (app::numberedName("row_", frame) + ".png"));
+        std::filesystem::create_directories(
+            run.frames /
+            (app::numberedName("row_", frame) + ".png.part" + std::to_string(::getpid())));
       }
     }
     std::string err;

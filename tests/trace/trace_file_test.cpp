@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/output_folder.h"
 #include "support/temp_dir.h"
 #include "support/unreadable_paths.h"
 #include "tools/trace/trace_file.h"
@@ -59,7 +60,7 @@ TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
     EXPECT_TRUE(walkLines(dir / missing, walk).empty());
     EXPECT_TRUE(walk.missing) << missing;
     EXPECT_EQ(walk.error, "") << missing;
-    EXPECT_TRUE(app::isAbsent(dir / missing));
+    EXPECT_EQ(setEntryAt(dir / missing), SetEntry::kNone);
   }
   // A file in place of a folder, and a link that leads nowhere, hold nothing either.
   dir.write("file", "x\n");
@@ -67,7 +68,7 @@ TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
   for (const char* missing : {"file/calls.jsonl", "dangling.jsonl"}) {
     EXPECT_TRUE(walkLines(dir / missing, walk).empty());
     EXPECT_TRUE(walk.missing) << missing;
-    EXPECT_TRUE(app::isAbsent(dir / missing));
+    EXPECT_EQ(setEntryAt(dir / missing), SetEntry::kNone);
   }
 
   for (const testsupport::UnreadablePath& kind : testsupport::unreadablePaths()) {
@@ -77,7 +78,8 @@ TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
     EXPECT_TRUE(walkLines(path, walk).empty());
     EXPECT_FALSE(walk.missing);
     EXPECT_EQ(walk.error, path.string() + kind.why(kTraceFileLimit));
-    EXPECT_FALSE(app::isAbsent(path));
+    // There, and no golden's file unless it is a regular file.
+    EXPECT_EQ(setEntryAt(path), kind.tooLarge ? SetEntry::kFile : SetEntry::kOther);
   }
 
   // A loop of links is there, and cannot be opened.
@@ -85,7 +87,7 @@ TEST(TraceFile, AMissingPathAgainstOneThatCannotBeRead) {
   EXPECT_TRUE(walkLines(dir / "loop.jsonl", walk).empty());
   EXPECT_FALSE(walk.missing);
   EXPECT_EQ(walk.error, "cannot open " + (dir / "loop.jsonl").string());
-  EXPECT_FALSE(app::isAbsent(dir / "loop.jsonl"));
+  EXPECT_EQ(setEntryAt(dir / "loop.jsonl"), SetEntry::kFile);
 }
 
 TEST(TraceFile, ALineTooLongToBeARowEndsTheWalkAtIt) {

@@ -1,5 +1,6 @@
 // The menu check. It owns its simulations and, while the save is checked, a private folder in the
-// system's temporary folder holding the save, removed again right after the save is read back.
+// system's temporary folder holding the save, removed again right after the save is read back
+// (also when a stop comes meanwhile).
 #include "tools/checks/menu_check.h"
 
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include "app/data.h"
 #include "app/pad_hints.h"
 #include "app/save_file.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_files.h"
 #include "sim/fixed_point.h"
@@ -82,10 +84,12 @@ int reportDifferences(const sim::GameState& a, const sim::GameState& b, const ch
 
 // The save written to and read back from a file of a private folder (made with mkdtemp, so mode
 // 0700 and a name no one else holds), the folder removed afterwards: no other user can put a link
-// where the save goes, and two checks at once do not meet. Nothing when it was not written or not
-// read, *why then saying why (empty when the write failed).
+// where the save goes, and two checks at once do not meet. A stop (SIGINT, SIGTERM, SIGHUP) that
+// comes meanwhile waits until the folder is gone. Nothing when it was not written or not read,
+// *why then saying why (empty when the write failed).
 std::optional<SaveContents> saveAndReadBack(const Data& data, const sim::GameState& state,
                                             std::string* why) {
+  const StopsHeld held;
   std::error_code error;
   std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
   if (error) temporary = "/tmp";

@@ -11,6 +11,7 @@
 
 #include "core/cells.h"
 #include "core/files.h"
+#include "core/output_folder.h"
 #include "core/palette_png.h"
 #include "core/picture_compare.h"
 #include "core/run_files.h"
@@ -44,8 +45,7 @@ std::optional<std::vector<uint16_t>> goldenCram(const nlohmann::json& golden) {
 // The JSON object of a file; nothing, without a line, when there is no such file or it holds no
 // object.
 std::optional<nlohmann::json> readObject(const std::filesystem::path& path) {
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
+  if (setEntryAt(path) != SetEntry::kFile) return std::nullopt;
   nlohmann::json value = readGoldenJson(path);
   if (!value.is_object()) return std::nullopt;
   return value;
@@ -53,6 +53,14 @@ std::optional<nlohmann::json> readObject(const std::filesystem::path& path) {
 
 void cannotCompare(const std::string& base) {
   std::printf("FRAME %s: cannot read the golden or draw the state\n", base.c_str());
+}
+
+// True, after the line naming it, when something that is no golden stands at a golden's file
+// (`setEntryAt`: a folder, a pipe, a device), which the recorder never leaves there.
+bool notAGolden(const std::string& base, const std::filesystem::path& file) {
+  if (setEntryAt(file) != SetEntry::kOther) return false;
+  std::printf("FRAME %s: %s is not a regular file\n", base.c_str(), file.c_str());
+  return true;
 }
 
 }  // namespace
@@ -105,6 +113,7 @@ std::vector<std::string> goldenBaseNames(const std::filesystem::path& folder,
     if (path.extension() != ".json") continue;
     const std::string name = path.filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (setEntryAt(path) == SetEntry::kNone) continue;  // a link that leads nowhere
     names.push_back(path.stem().string());
   }
   std::sort(names.begin(), names.end());
@@ -122,9 +131,9 @@ GoldenResult compareGoldenPicture(const ReplayOptions& options, const std::strin
   const std::filesystem::path& folder = options.frames;
   const std::filesystem::path png = folder / (base + ".png");
   const std::filesystem::path json = folder / (base + ".json");
-  std::error_code code;
+  if (notAGolden(base, png) || notAGolden(base, json)) return GoldenResult::kCannotCompare;
   std::optional<IndexedImage> golden;
-  if (std::filesystem::is_regular_file(png, code)) golden = loadIndexedPng(png);
+  if (setEntryAt(png) == SetEntry::kFile) golden = loadIndexedPng(png);
   std::optional<std::vector<uint16_t>> cram;
   if (std::optional<nlohmann::json> object = readObject(json)) cram = goldenCram(*object);
   if (!golden || !cram || !picture) {
@@ -156,7 +165,7 @@ bool compareGolden(const ReplayOptions& options, const std::string& base,
 int compareRowPicture(const ReplayOptions& options, const sim::Simulation& game, int64_t frame,
                       int& picturesEqual, int* compared) {
   const std::string base = numberedName("row_", frame);
-  if (isAbsent(options.frames / (base + ".png"))) return 0;
+  if (setEntryAt(options.frames / (base + ".png")) == SetEntry::kNone) return 0;
   std::optional<render::Frame> picture;
   if (options.gameRenderer) picture = options.gameRenderer(game.state(), game.spriteCalls);
   switch (compareGoldenPicture(options, base, picture)) {

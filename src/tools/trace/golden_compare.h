@@ -30,7 +30,9 @@ std::optional<RunFiles> portPictureFiles(const std::filesystem::path& dataRoot,
 
 // The comparison with its kind of failure: kCannotCompare (the golden's PNG or JSON cannot be
 // read, the JSON is not an object whose "cram" holds 64 integers, or there is no picture) prints
-// "FRAME %s: cannot read the golden or draw the state"; kDiffers writes the port's picture and
+// "FRAME %s: cannot read the golden or draw the state", or, for anything but a regular file at
+// the PNG's or the JSON's name (`setEntryAt`, as the recorder tells a golden),
+// "FRAME %s: %s is not a regular file"; kDiffers writes the port's picture and
 // prints "FRAME DIFFERS at %s: %d pixels, %d CRAM words (the port's: %s)".
 // The golden is the options' golden folder's; the port's picture is written through their files.
 GoldenResult compareGoldenPicture(const ReplayOptions& options, const std::string& base,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_folder.h"
 #include "sim/core_values.h"
 #include "sim/simulation.h"
 #include "tools/trace/golden_compare.h"
@@ -94,7 +95,7 @@ int64_t wantedMode(const std::string& screen) {
 }  // namespace
 
 int replayMenus(const world::World& world, const sim::RomView& rom,
-                const std::filesystem::path& folder) {
+                const std::filesystem::path& folder, bool verbose) {
   std::optional<std::vector<TraceRow>> read = readStepRows(folder);
   if (!read) return 2;
   const std::vector<TraceRow>& rows = *read;
@@ -123,6 +124,7 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
                       static_cast<long long>(game.menu_cursor), static_cast<long long>(*cursor));
           return 1;
         }
+        reportMatched(verbose, next.frame());
       }
       menuFrames += 1;
     } else if (row.pc() == kTitlePc) {
@@ -133,6 +135,7 @@ int replayMenus(const world::World& world, const sim::RomView& rom,
       if (!language || !lives) return 2;
       const long long expectedLives = 2 + bonus;
       if (*language == game.language && *lives == expectedLives) {
+        reportMatched(verbose, row.frame());
         std::printf("PASS: %lld menu frames match the cursor; language %lld, lives %lld\n",
                     menuFrames, static_cast<long long>(game.language), expectedLives);
         return 0;
@@ -153,7 +156,7 @@ bool checkFrontEnd(const world::World& world, const sim::RomView& rom, const Rep
                    int* checks) {
   if (!options.screenRenderer) return false;
   const std::filesystem::path path = options.frames / "front.json";
-  if (isAbsent(path)) return false;
+  if (setEntryAt(path) == SetEntry::kNone) return false;
   // The file exists, so its check was asked for: one that cannot be used is a difference.
   nlohmann::json front = readGoldenJson(path);
   std::optional<nlohmann::json> menuPads;

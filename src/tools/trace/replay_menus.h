@@ -24,8 +24,10 @@ struct FrontSegment {
 };
 
 // 0 passed, 1 a difference, 2 "state.jsonl" missing or malformed, 3 no game step after the menus.
+// With `verbose`, reportMatched's line for every menu V-blank whose cursor matched and for the
+// first game step.
 int replayMenus(const world::World& world, const sim::RomView& rom,
-                const std::filesystem::path& folder);
+                const std::filesystem::path& folder, bool verbose = false);
 
 // True when the front end differs (a line says how); false when it matches or there is nothing to
 // check (no screen renderer, or no front.json in the golden folder). A front.json or a front

@@ -1,5 +1,7 @@
-// The replays' three renderers over the data record.
+// The replays' three renderers over the data record, and the line of a matched step.
 #include "tools/trace/replay_options.h"
+
+#include <cstdio>
 
 #include "app/data.h"
 #include "render/front_end_pictures.h"
@@ -7,6 +9,12 @@
 #include "render/subgame_pictures.h"
 
 namespace app {
+
+void reportMatched(bool verbose, int64_t frame) {
+  if (!verbose) return;
+  std::printf("frame %lld ok\n", static_cast<long long>(frame));
+  std::fflush(stdout);
+}
 
 void setReplayRenderers(ReplayOptions& options, Data& data) {
   Data* record = &data;

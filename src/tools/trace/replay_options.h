@@ -2,6 +2,7 @@
 // composers as callbacks, so the replays draw exactly what the game draws without knowing Data.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,6 +38,13 @@ struct ReplayOptions {
   // are written.
   const RunFiles* files = nullptr;
 };
+
+// "--verbose": the line every replay prints for each step it matched with the trace (a main-game
+// step, a sub-game frame, a menu V-blank, the new game), "frame %ld ok" naming the trace row the
+// port's state equalled; nothing without `verbose`. A step that ends a game has none: the replay's
+// PASS line names the game's end. Flushed at once, so a replay that ends by a
+// crash has shown how far it came.
+void reportMatched(bool verbose, int64_t frame);
 
 // The three renderers over the data record (render::renderGameFrame, renderScreenFrame and
 // renderSubgameFrame); the callbacks keep a pointer to `data`, which must outlive them.

@@ -99,7 +99,7 @@ uint8_t waitingScreenPad(bool livesScreen, int32_t length, int32_t index) {
 }
 
 int replayNewGame(const world::World& world, const sim::RomView& rom,
-                  const std::filesystem::path& folder) {
+                  const std::filesystem::path& folder, bool verbose) {
   // The reading stops at the first game step: nothing after it is read.
   std::optional<std::vector<TraceRow>> read = readStepRows(folder, [](const TraceRow& row) {
     return row.hasPc() ? RowChoice::kPass : RowChoice::kKeepAndStop;
@@ -123,6 +123,7 @@ int replayNewGame(const world::World& world, const sim::RomView& rom,
   }
   std::vector<std::string> differences = compareTraceState(game, *row, false);
   if (differences.empty()) {
+    reportMatched(verbose, row->frame());
     std::printf("PASS: the port's new game equals the first game step at frame %ld\n",
                 row->frame());
     return 0;
@@ -132,7 +133,7 @@ int replayNewGame(const world::World& world, const sim::RomView& rom,
 }
 
 int replayByPad(const world::World& world, const sim::RomView& rom,
-                const std::filesystem::path& folder, const std::string& poke) {
+                const std::filesystem::path& folder, const std::string& poke, bool verbose) {
   Run run;
   if (std::optional<int> status = setUp(world, rom, folder, poke, run)) return *status;
   sim::Simulation& game = *run.game;
@@ -220,6 +221,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
         printDivergence("in the subgame", n.frame(), differences);
         return 1;
       }
+      reportMatched(verbose, n.frame());
       subgameFrames += 1;
     } else if (game.in_subgame != 0) {
       run.last = findSubgameSpec(game.mode);
@@ -229,6 +231,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
         return 1;
       }
       notes += std::string("; the ") + run.last->name + " at " + std::to_string(r.frame());
+      reportMatched(verbose, n.frame());
       steps += 1;
     } else {
       std::vector<std::string> differences =
@@ -240,6 +243,7 @@ int replayByPad(const world::World& world, const sim::RomView& rom,
                     screenFrames);
         return 1;
       }
+      reportMatched(verbose, n.frame());
       (wasInSubgame ? subgameFrames : steps) += 1;
     }
   }
@@ -261,40 +265,46 @@ struct RecordingLines {
   std::string endReason;
 };
 
-// Nothing after the line (status 2).
+// Nothing after one line naming the file (status 2), in the form the replay names its other
+// inputs: "no %s" when nothing is there, the reader's own line when it cannot be read.
 std::optional<RecordingLines> readRecordingLines(const std::filesystem::path& path) {
-  std::optional<std::string> text = readText(path, kRecordingFileLimit);
-  if (!text) {
+  RecordingLines read;
+  bool refused = false;
+  const FileLineWalk walk = forEachFileLine(
+      path, kRecordingFileLimit, kRecordingFileLimit, [&](std::string_view view, size_t) {
+        const std::string line(view);
+        const RecordingLine parsed = parseRecordingLine(line);
+        if (parsed.kind == RecordingLine::Kind::kChange) {
+          read.changes.push_back(parsed.change);
+          return true;
+        }
+        if (parsed.kind != RecordingLine::Kind::kKeyed) return true;
+        if (parsed.key == "end") {
+          read.end = parsed.number;
+          const size_t first = line.find(' ');
+          const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+          read.endReason = second == std::string::npos ? std::string() : line.substr(second + 1);
+          return true;
+        }
+        if (std::optional<std::string> problem =
+                recordingHeaderProblem(parsed.key, parsed.number)) {
+          std::printf("%s: %s\n", path.c_str(), problem->c_str());
+          refused = true;
+          return false;
+        }
+        if (parsed.key == "lives") read.lives = parsed.number;
+        if (parsed.key == "language") read.language = parsed.number;
+        if (parsed.key == "frame_count") read.frameCount = parsed.number;
+        return true;
+      });
+  if (walk.missing) {
     std::printf("no %s\n", path.c_str());
     return std::nullopt;
   }
-  RecordingLines read;
-  bool refused = false;
-  forEachTextLine(*text, [&](std::string_view view, size_t) {
-    const std::string line(view);
-    const RecordingLine parsed = parseRecordingLine(line);
-    if (parsed.kind == RecordingLine::Kind::kChange) {
-      read.changes.push_back(parsed.change);
-      return true;
-    }
-    if (parsed.kind != RecordingLine::Kind::kKeyed) return true;
-    if (parsed.key == "end") {
-      read.end = parsed.number;
-      const size_t first = line.find(' ');
-      const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-      read.endReason = second == std::string::npos ? std::string() : line.substr(second + 1);
-      return true;
-    }
-    if (std::optional<std::string> problem = recordingHeaderProblem(parsed.key, parsed.number)) {
-      std::printf("%s: %s\n", path.c_str(), problem->c_str());
-      refused = true;
-      return false;
-    }
-    if (parsed.key == "lives") read.lives = parsed.number;
-    if (parsed.key == "language") read.language = parsed.number;
-    if (parsed.key == "frame_count") read.frameCount = parsed.number;
-    return true;
-  });
+  if (!walk.error.empty()) {
+    std::printf("%s\n", walk.error.c_str());
+    return std::nullopt;
+  }
   if (refused) return std::nullopt;
   if (read.changes.empty()) {
     std::printf("%s: no ticks\n", path.c_str());
@@ -312,7 +322,8 @@ std::optional<RecordingLines> readRecordingLines(const std::filesystem::path& pa
 }  // namespace
 
 int replayRecording(const world::World& world, const sim::RomView& rom,
-                    const std::filesystem::path& folder, const std::filesystem::path& recording) {
+                    const std::filesystem::path& folder, const std::filesystem::path& recording,
+                    bool verbose) {
   std::optional<RecordingLines> lines = readRecordingLines(recording);
   if (!lines) return 2;
   std::optional<std::vector<TraceRow>> rows = wholeRunRows(folder);
@@ -389,6 +400,7 @@ int replayRecording(const world::World& world, const sim::RomView& rom,
                       subgameFrames, screenFrames);
           return 1;
         }
+        reportMatched(verbose, row.frame());
         (subgameTick ? subgameFrames : steps) += 1;
       }
       // The tick number goes on from the recording's own, in wrapping arithmetic.
@@ -498,6 +510,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
           std::printf("%zu steps and %zu subgame frames matched\n", steps, subgameFrames);
           return 1;
         }
+        reportMatched(options.verbose, frame);
         continue;
       }
       std::vector<std::string> differences =
@@ -507,6 +520,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
         std::printf("%zu steps and %zu subgame frames matched\n", steps, subgameFrames);
         return 1;
       }
+      reportMatched(options.verbose, frame);
       subgameFrames += 1;
       continue;
     }
@@ -536,6 +550,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
         return 1;
       }
       notes += std::string("; the ") + run.last->name + " set up at " + std::to_string(r.frame());
+      reportMatched(options.verbose, frame);
       steps += 1;
       if (screensDiffer(frame)) return differingPicture();
       continue;
@@ -547,6 +562,7 @@ int replayLive(const world::World& world, const sim::RomView& rom,
       std::printf("%zu steps and %zu subgame frames matched\n", steps, subgameFrames);
       return 1;
     }
+    reportMatched(options.verbose, frame);
     steps += 1;
     if (screensDiffer(frame)) return differingPicture();
   }

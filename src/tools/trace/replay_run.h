@@ -27,12 +27,14 @@ uint8_t waitingScreenPad(bool livesScreen, int32_t length, int32_t index);
 
 // Each returns the exit status: 0 pass, 1 a divergence (or a differing picture), 2 a missing or
 // malformed input or a poke that is no state field, 3 partial.
+// With `verbose`, each prints reportMatched's line for every step it matched.
 int replayNewGame(const world::World& world, const sim::RomView& rom,
-                  const std::filesystem::path& folder);
+                  const std::filesystem::path& folder, bool verbose = false);
 int replayByPad(const world::World& world, const sim::RomView& rom,
-                const std::filesystem::path& folder, const std::string& poke);
+                const std::filesystem::path& folder, const std::string& poke, bool verbose = false);
 int replayRecording(const world::World& world, const sim::RomView& rom,
-                    const std::filesystem::path& folder, const std::filesystem::path& recording);
+                    const std::filesystem::path& folder, const std::filesystem::path& recording,
+                    bool verbose = false);
 int replayLive(const world::World& world, const sim::RomView& rom,
                const std::filesystem::path& folder, const std::string& poke,
                const ReplayOptions& options);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/output_folder.h"
 #include "sim/rom_view.h"
 #include "sim/state_fields.h"
 #include "sim/state_ram.h"
@@ -181,7 +182,7 @@ void prepareSubgamePicture(SubgamePicture& picture, const ReplayOptions* options
     return;  // (a frame from a trace that has no next one has no golden either)
   }
   const std::string base = numberedName("sub_", frame + 1);
-  if (isAbsent(options->frames / (base + ".png"))) return;
+  if (setEntryAt(options->frames / (base + ".png")) == SetEntry::kNone) return;
   picture.base = base;
   picture.state = game.state();
   picture.calls = game.spriteCalls;
@@ -318,6 +319,7 @@ int replaySubgame(const world::World& world, const sim::RomView& rom,
       std::printf("%zu frames matched\n", matched);
       return 1;
     }
+    reportMatched(options.verbose, next.frame());
     matched += 1;
   }
 }

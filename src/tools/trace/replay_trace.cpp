@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/output_folder.h"
 #include "sim/state_fields.h"
 #include "tools/trace/golden_compare.h"
 #include "tools/trace/trace_file.h"
@@ -417,7 +418,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
       // The end of a game: its game-over screen, then the next game must begin at the first state.
       const bool gameOver = game.endText == "game over";
       if (gameOver && goldens && options.screenRenderer &&
-          !isAbsent(options.frames / "gameover.json")) {
+          setEntryAt(options.frames / "gameover.json") != SetEntry::kNone) {
         const int before = picturesEqual;
         if (compareGameOver(options, game, picturesEqual)) return 1;
         picturesCompared += picturesEqual - before;
@@ -461,10 +462,7 @@ int replayTrace(const world::World& world, const sim::RomView& rom,
     }
 
     if (spriteCheck) compareSpriteCalls(game, sprites, row.frame());
-    if (options.verbose) {
-      std::printf("frame %ld ok\n", next.frame());
-      std::fflush(stdout);
-    }
+    reportMatched(options.verbose, next.frame());
     matched += 1;
 
     if (goldens && options.gameRenderer &&

@@ -1,5 +1,5 @@
-// A trace file's lines walked under a trace's limits, handed on as JSON, and the test for a file
-// that is not there. Nothing is kept between walks.
+// A trace file's lines walked under a trace's limits and handed on as JSON. Nothing is kept
+// between walks.
 #include "tools/trace/trace_file.h"
 
 #include <cstdio>
@@ -38,10 +38,6 @@ FileLineWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
   });
   if (skipped != nullptr) *skipped = count;
   return walk;
-}
-
-bool isAbsent(const std::filesystem::path& path) {
-  return pathKind(path) == PathKind::kMissing;
 }
 
 }  // namespace app

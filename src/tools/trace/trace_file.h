@@ -1,7 +1,6 @@
 // A trace's line files (state.jsonl, calls.jsonl, a sprite log) walked a line at a time under a
-// trace's limits, never held whole, so what a reader keeps is what its rows hold; and the test
-// that tells a file that is not there from one that is there but cannot be read, for the
-// optional files of a trace and of a golden folder.
+// trace's limits, never held whole, so what a reader keeps is what its rows hold. (What stands at
+// a golden's name, core/output_folder.h says.)
 #pragma once
 
 #include <cstddef>
@@ -30,10 +29,5 @@ FileLineWalk forEachTraceLine(const std::filesystem::path& path,
 FileLineWalk forEachJsonLine(const std::filesystem::path& path, bool warn,
                              const std::function<bool(const nlohmann::json&, size_t)>& row,
                              size_t* skipped = nullptr);
-
-// True when nothing is at the path (a link that leads nowhere counts as nothing). A path whose
-// state cannot be looked up (a loop of links, a folder without search permission) is not
-// absent: its reader will say why it cannot be read.
-bool isAbsent(const std::filesystem::path& path);
 
 }  // namespace app
