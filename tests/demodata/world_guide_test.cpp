@@ -393,9 +393,12 @@ TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
 }
 
 // Whether a text holds a word (or words) as a whole, in either case: bounded by what is no letter.
+// Words run on from one line to the next as from one word to the next.
 bool namesWord(const std::string& text, const std::string& word) {
   const auto lower = [](std::string t) {
-    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (char& c : t) {
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c == '\n' ? ' ' : c;
+    }
     return t;
   };
   const auto letter = [](char c) {
@@ -418,12 +421,13 @@ bool namesWord(const std::string& text, const std::string& word) {
 // pad and the use button held before the pad is pushed, the hourglass. The villain's tower begins
 // beyond the last hall's guard (x 1259), who tells what it asks while stars are missing (screen
 // 13), as does the screen of the last star found (14), after which he lets the hero by: the top,
-// a walk and jumps, the villain beaten. The minecart (where area 16's routine hides the hero in
-// the cart), the sea (where area 31's carrier takes him) and archery (area 18's place 7F46h) begin
-// in areas whose routines and place actions show no screen: no screen can tell them, and there a
-// board of pictures stands instead, larger than a sign, its face one picture across its blocks (the
-// minecart's two blocks tall, since a post more either side would stand by the hall's door or
-// where the cart takes the hero; the sea's and archery's three wide).
+// a walk and jumps, the villain beaten, and how a step is climbed: a jump goes only the way
+// pressed with it, so the way and the jump are pressed together. The minecart (where area 16's
+// routine hides the hero in the cart), the sea (where area 31's carrier takes him) and archery
+// (area 18's place 7F46h) begin in areas whose routines and place actions show no screen: no screen
+// can tell them, and there a board of pictures stands instead, larger than a sign, its face one
+// picture across its blocks (the minecart's two blocks tall, since a post more either side would
+// stand by the hall's door or where the cart takes the hero; the sea's and archery's three wide).
 TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
   constexpr int kPuzzleStone = 22;
   constexpr uint32_t kOldStonesBoard = 0x4F78;  // also their altar (A3BCh)
@@ -435,6 +439,7 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
   struct Told {
     const char* language;
     std::vector<const char*> goal, moves, end;
+    std::vector<const char*> way;  // how a jump takes its way, where a game asks for it
   };
   struct Screen {
     Meeting meeting;
@@ -466,11 +471,31 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
        kTowerBegins,
        {{{49, 1150, sim::kPadRight, nullptr}, 13},
         {{49, 1128, 0, [](sim::Simulation& g) { g.stars_left = 0; }}, 14}},
-       {{"en", {"tower", "top"}, {"walk", "jump"}, {"beaten"}},
-        {"fr", {"tour", "haut"}, {"marche", "saute"}, {"vaincu"}},
-        {"de", {"Turm", "Oben"}, {"lauf", "spring"}, {"besiegt"}},
-        {"es", {"torre", "arriba"}, {"camina", "salta"}, {"vencido"}},
-        {"it", {"torre", "cima"}, {"cammina", "salta"}, {"sconfitto"}}},
+       {{"en",
+         {"tower", "top"},
+         {"walk", "jump"},
+         {"beaten"},
+         {"keeps the way you press with it", "press both at once"}},
+        {"fr",
+         {"tour", "haut"},
+         {"marche", "saute"},
+         {"vaincu"},
+         {"garde le sens pressé avec lui", "presse les deux"}},
+        {"de",
+         {"Turm", "Oben"},
+         {"lauf", "spring"},
+         {"besiegt"},
+         {"Drück die Richtung mit dem Sprung", "er behält sie"}},
+        {"es",
+         {"torre", "arriba"},
+         {"camina", "salta"},
+         {"vencido"},
+         {"el salto va hacia donde pulses con él"}},
+        {"it",
+         {"torre", "cima"},
+         {"cammina", "salta"},
+         {"sconfitto"},
+         {"il salto va dove premi insieme a lui"}}},
        1,
        1},
       {"the minecart", 16, kCartBegins, {}, {}, 1, 2},
@@ -499,7 +524,7 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
         ASSERT_TRUE(text) << told.language << ": screen " << s.screen;
         for (const auto& [what, words] :
              {std::pair{"goal", told.goal}, std::pair{"moves", told.moves},
-              std::pair{"end", told.end}}) {
+              std::pair{"end", told.end}, std::pair{"jump's way", told.way}}) {
           for (const char* word : words) {
             EXPECT_TRUE(namesWord(*text, word))
                 << told.language << ": screen " << s.screen << " does not tell the " << what << " ("

@@ -313,7 +313,10 @@ std::vector<std::string> towerRows() {
   // A wall block on it keeps the villain's barrels in a pen round him: they roll back and forth
   // there instead of down the staircase into the climbing hero.
   rows[8][4] = '#';
-  ledge(248, 8, 8);  // steps up on the right
+  // Up from it on the right: the ledge above its right end starts where it ends (x 224), so that
+  // the jump onto it takes off from a place as wide as up the staircase (the hero's x 178 to
+  // 204), not from the villain's ledge's last two pixels.
+  ledge(248, 7, 8);
   ledge(224, 7, 7);
   ledge(208, 1, 6);  // the top, above the villain
   // windows in the walls' shadow

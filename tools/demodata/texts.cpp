@@ -24,18 +24,20 @@ using Languages = std::array<const char*, 5>;  // en, fr, de, es, it; lines sepa
 
 // What the villain's tower asks, its goal, its moves and its end, told by the two screens a player
 // meets before it: the last hall's guard, who bars the way while stars are missing, and the
-// screen of the last star found, after which he lets the hero by.
+// screen of the last star found, after which he lets the hero by. Its moves say how a step is
+// climbed: a jump goes only the way pressed with it, so the way and the jump are pressed
+// together (the jump pressed first goes straight up and reaches no step).
 const Languages kTowerRules = {
-    "In the tower, walk and jump up its\nstairs, clear of the barrels that\nroll down and the "
-    "villain's ball.\nReach the top, and he is beaten!",
-    "Dans la tour, marche et saute sur\nses marches, loin des tonneaux qui\nroulent et de la "
-    "balle du méchant.\nArrive en haut, et il est vaincu!",
-    "Im Turm lauf und spring die Stufen\nhinauf, weg von rollenden Fässern\nund dem Ball des "
-    "Schurken. Oben\nangekommen, hast du ihn besiegt!",
-    "En la torre, camina y salta por\nsus escalones, lejos de los\nbarriles y de la bola del "
-    "malvado.\n¡Llega arriba y quedará vencido!",
-    "Nella torre, cammina e salta su\nper le scale, lontano dai barili\ne dalla palla del "
-    "cattivo. Arriva\nin cima, ed è sconfitto!"};
+    "In the tower, walk and jump up its\nstairs. A jump keeps the way you\npress with it. Press "
+    "both at once.\nMind the barrels and the villain's\nball. At the top, he is beaten!",
+    "Dans la tour, marche et saute sur\nses marches. Un saut garde le sens\npressé avec lui, "
+    "presse les deux.\nGare aux tonneaux et à la balle du\nméchant. En haut, il est vaincu!",
+    "Im Turm lauf und spring die Stufen\nhinauf. Drück die Richtung mit dem\nSprung, er behält "
+    "sie. Weg von den\nFässern und dem Ball des Schurken!\nOben angekommen, ist er besiegt!",
+    "En la torre, camina y salta por\nsus escalones. El salto va hacia\ndonde pulses con él. "
+    "Lejos de los\nbarriles y la bola del malvado,\n¡llega arriba y quedará vencido!",
+    "Nella torre, cammina e salta su\nper le scale. Il salto va dove\npremi insieme a lui. "
+    "Lontano dai\nbarili e dalla palla del cattivo,\narriva in cima, ed è sconfitto!"};
 
 struct Message {
   int left, right, row;  // the text box: columns and first row (0 0 0: no box header)
@@ -122,10 +124,11 @@ const Message kMessages[] = {
      10,
      {"Click! The pantry opens.", "Clic! La réserve s'ouvre.", "Klick! Die Kammer geht auf.",
       "¡Clic! La despensa se abre.", "Clic! La dispensa si apre."}},
-    // 6: all the stars are found, and the last hall's guard lets the hero by to the tower
+    // 6: all the stars are found, and the last hall's guard lets the hero by to the tower (from
+    // row 5: with the tower's rules its nine lines end above the status bar)
     {3,
      37,
-     6,
+     5,
      {"Every star is back in the sky!\nThe valley shines again, and\nthe last hall's guard lets "
       "you\nby. Well done, Ovoro!",
       "Toutes les étoiles sont au ciel!\nLa vallée brille à nouveau, et\nle garde de la "
@@ -184,10 +187,11 @@ const Message kMessages[] = {
      {"The machine whirs, and the\ndoor slides open!", "La machine ronronne et la\nporte s'ouvre!",
       "Die Maschine surrt, und die\nTür geht auf!", "¡La máquina zumba y la\npuerta se abre!",
       "La macchina ronza e la porta\nsi apre!"}},
-    // 12: the last hall's guard sends the hero back while stars are still missing
+    // 12: the last hall's guard sends the hero back while stars are still missing (from row 5,
+    // as screen 6)
     {3,
      37,
-     6,
+     5,
      {"The guard bars the way to the\ntower. Bring every star home\nfirst! Each star you take "
       "shows\nhow many are still missing.",
       "Le garde barre la route de la\ntour. Rapporte d'abord chaque\nétoile! Chaque étoile "
