@@ -68,9 +68,7 @@ class SeaRun : public DemoRomTest {
 
 // Plays the plank sequence with no input, up to the hero's first V-blank at the bottom.
 void ridePlank(Play& play) {
-  ASSERT_TRUE(play.until(0, 2000, [&] { return play.game.sub_phase == 1; }))
-      << play.game.stopReason;
-  ASSERT_EQ(play.game.sub_phase, 1);
+  ASSERT_TRUE(subgameplay::rideSeaPlank(play)) << play.game.stopReason;
 }
 
 // Searches a climb from the bottom of the trench to the exit; with `ledgesOnly` every way that
