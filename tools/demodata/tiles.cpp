@@ -500,7 +500,7 @@ void drawSeaFace(Bitmap& b) {
   // the climb: the hero on the seabed, the direction held (an arrow towards the ledge) and the
   // jump's arc up past the ledge's edge onto its top
   drawHero(b, 5, 13);
-  b.draw(8, 4,
+  b.draw(8, 5,
          {".......11.......", ".....11..11.....", "....1......1....", "...1........1...",
           "..1..........1..", "..1...........1.", ".1.............1", ".1..............",
           "1..............."});
