@@ -88,7 +88,8 @@ class SeaWayUp : public DemoRomTest {
     constexpr int kTakenFrom = 1157;   // where the carrier takes the hero
     constexpr uint8_t kSignFoot = 20;  // the block of a sign's foot, its board in the block over it
     static const std::vector<std::string> kSign = {
-        // the arrow towards the ledge (left), the ledge's left end (right), two rows apart
+        // the arrow towards the ledge (bottom left) and the ledge's left end (top right), its
+        // rock '9' in any colour
         ".........111", ".........199", ".....1...199", ".....11..111",
         "1111111.....", ".....11.....", ".....1......"};
     const world::Area* a = world->area(kArea);
@@ -132,7 +133,8 @@ class SeaWayUp : public DemoRomTest {
 // From every place the hero stands, bubbles rise past him within reach: over 1,500 V-blanks
 // with him kept standing there, at least three whole bubbles whose top is first seen no higher
 // than 24 pixels over his feet (the lower part of his jump) and later 48 pixels or more over
-// them (beyond what his jump reaches), at an x where he can meet them (his x + 11, the point the
+// them (beyond what his jump reaches; near the surface, up to y 164, since the sea bursts them at
+// 159), at an x where he can meet them (his x + 11, the point the
 // bubbles carry him by, within 24 pixels of the place's ends: a jump's drift).
 TEST_F(SeaWayUp, BubblesRisePastEveryStandingPlace) {
   Play start = seaBottom();
