@@ -145,12 +145,12 @@ TEST(SubgamePlay, FailuresLeaveTheirTextsAndTheLiveGameAsItWas) {
 }
 
 // The first 240 letters of the demo sea's scripted climb from area 31 (four ticks a letter: '.'
-// nothing, L left, R right, C jump, l left and jump, r right and jump): the hero ends near the
-// trench's top at about (188, 132), with its topmost star (929 at (240, 316)) passed at letter 200.
+// nothing, L left, R right, C jump, l left and jump, r right and jump): the hero ends high in the
+// trench at about (150, 350), a ledge under its topmost star (929 at (240, 332)).
 constexpr char kClimb[] =
-    "LR.LlL..L.RL.LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLL"
-    "rRRRRRRRRRRlLLLLLLLLLLrRR.RRLRRRRLLRRLLRLR..R....LR.L.RLR..L.LL.R.L.LLLRR.RL.LRR"
-    ".L..RL..RLL..RLRLCL..L....LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRRLLRlLLL.RLL.RLRRRRR";
+    "lLL....LL.rRRRRRRLRRrLL..LLL.LrRLRLRR.RRlLL.RLLRLLL.Rr...RRRLRRlLL.L....LrR....R"
+    ".RRlLLRLL.RLLL.Rr...RRRLRRlLRR..LLR........L....RLRRLR.....L.RC......RRLlLLLLRL."
+    ".LCLR.RRR.RR.l.RL.LLL.LCRR..RRLRR.lLL.L.RL.LCLR.RRRR.RRlLR..RL.L.LRL..R.L...R.L.";
 constexpr int kClimbHold = 4;
 constexpr int64_t kTopStar = 929;
 

@@ -28,23 +28,24 @@ constexpr int kHold = 4;
 // the disabled searches below: from a game entered from area 31 with three lives, from the code
 // menu, and from the code menu on the ledges alone (no bubble ridden).
 constexpr char kClimbFromArea31[] =
-    "LR.LlL..L.RL.LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLL"
-    "rRRRRRRRRRRlLLLLLLLLLLrRR.RRLRRRRLLRRLLRLR..R....LR.L.RLR..L.LL.R.L.LLLRR.RL.LRR"
-    ".L..RL..RLL..RLRLCL..L....LrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRRLLRlLLL.RLL.RLRRRRR"
-    "RRRRRRRRRRRRRRRR.";
+    "lLL....LL.rRRRRRRLRRrLL..LLL.LrRLRLRR.RRlLL.RLLRLLL.Rr...RRRLRRlLL.L....LrR....R"
+    ".RRlLLRLL.RLLL.Rr...RRRLRRlLRR..LLR........L....RLRRLR.....L.RC......RRLlLLLLRL."
+    ".LCLR.RRR.RR.l.RL.LLL.LCRR..RRLRR.lLL.L.RL.LCLR.RRRR.RRlLR..RL.L.LRL..R.L...R.L."
+    ".R..L.RlR...RRRRRrRRRRRRRRRRRRRR.";
 constexpr char kClimbFromCodeMenu[] =
-    "LC.LL.RL.LLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
-    "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLRLRL"
-    ".................R........RlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLL"
-    "LLrRRRRRRRRRRlLLLLLLLLLLrRL.RR.RRLR.LR.........LLRRRRRRRRRRRRRRRRRRR..r..RRRRRRR"
-    "RR.";
+    "LLlLR.....LLrRRRRRR..R.lLLL.....LrRRL...RRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR"
+    "..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLr"
+    "R.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L."
+    "RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL"
+    "..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR"
+    ".lR.RRRRRRRRRRRRRRRRRRR.";
 constexpr char kClimbOnLedges[] =
-    "LC.LL.RL.LLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
-    "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLL"
-    "LLLLL.RRLlRRRRRRRRRRRlLLLLLLLLLL.rRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRR"
-    "RRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRL.LRRl"
-    "LLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRRRRRRRRRlLLLLLLLLLLrRRR"
-    "RRRRRRRlLLLLLLLLLLrRRRRRRRRRRRRRRrRRRRRRRRRRRR.";
+    "LLlLR.....LLrRRRRRR..R.lLLL.....LrRRL...RRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR"
+    "..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLr"
+    "R.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L."
+    "RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL"
+    "..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR.lLL..L.RLLrR.RR..LRR"
+    "RrRRRRRRRRRRRRR....lLRR.....RRRR";
 
 class SeaRun : public DemoRomTest {
  protected:
@@ -68,9 +69,7 @@ class SeaRun : public DemoRomTest {
 
 // Plays the plank sequence with no input, up to the hero's first V-blank at the bottom.
 void ridePlank(Play& play) {
-  ASSERT_TRUE(play.until(0, 2000, [&] { return play.game.sub_phase == 1; }))
-      << play.game.stopReason;
-  ASSERT_EQ(play.game.sub_phase, 1);
+  ASSERT_TRUE(subgameplay::rideSeaPlank(play)) << play.game.stopReason;
 }
 
 // Searches a climb from the bottom of the trench to the exit; with `ledgesOnly` every way that

@@ -86,6 +86,12 @@ inline bool chooseCodeMenuRow(Play& play, int row) {
   return play.vblank(0) && game.in_subgame != 0 && game.code_menu != 0;
 }
 
+// Plays the sea's plank sequence with no input, up to the hero's first V-blank at the bottom of
+// the trench; false on a stop or when he is not there within 2,000 V-blanks.
+inline bool rideSeaPlank(Play& play) {
+  return play.until(0, 2000, [&] { return play.game.sub_phase == 1; }) && play.game.sub_phase == 1;
+}
+
 // The search that found the scripted lists: a beam over copies of the simulation, each copy
 // extended by every letter held for `hold` V-blanks, keeping the `width` best by `score` (one per
 // place key), until `goal` holds for one of them. Returns its letters, or "" when none did

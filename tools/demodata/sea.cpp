@@ -257,21 +257,25 @@ Bitmap seaTile(int tile) {
 // behind the trench meets the sea.
 constexpr int kWaterRow = 6;
 
+// The ledges: the left ones from the wall to column kLeftLedgeEnd (not included), the right ones
+// from kRightLedgeColumn to the wall, the last (the highest) in row kLastLedgeRow.
+constexpr int kLeftLedgeEnd = 9;
+constexpr int kRightLedgeColumn = 11;
+constexpr int kLastLedgeRow = 13;
+
 // The trench as rows of 20 tiles, top to bottom (128 rows of 16 pixels): air above the water,
 // walls on both sides, ledges to climb on, sand at the bottom, the way out at the top right.
 std::vector<std::vector<int>> trench() {
   std::vector<std::vector<int>> rows(128, std::vector<int>(20, kWater));
   for (int r = 0; r < 128; ++r) {
     for (int c = 0; c < 20; ++c) rows[r][c] = r < kWaterRow ? kAir : kWater + bandOfRow(r);
-    if (r >= 12) {
-      rows[r][0] = kRock;
-      rows[r][19] = kRock;
-    }
+    // the walls, the left one up to the surface (no top to stand on under the water)
+    if (r >= kWaterRow + 3) rows[r][0] = kRock;
+    if (r >= 12) rows[r][19] = kRock;
   }
-  for (int c = 0; c < 20; ++c) {
-    rows[127][c] = kRock;
-    rows[126][c] = kRockTop;
-  }
+  // the sand: one row of tiles at the bottom, its top at y 2032, under the bubbles' lowest spawn
+  // height (2016) with room for a new bubble to rise from it
+  for (int c = 0; c < 20; ++c) rows[127][c] = kRockTop;
   // the way out: a shelf at the top right, just under the surface, its top at y 160 so that a
   // hero standing on it is high enough (y 150 or less) to leave
   for (int c = 17; c < 20; ++c) {
@@ -282,26 +286,32 @@ std::vector<std::vector<int>> trench() {
   rows[8][18] = kFlag;
   rows[9][18] = kPole;
   rows[8][19] = kLight;
-  // ledges up the trench, left and right in turn, 48 pixels apart; the last one, on the right,
-  // short of the shelf and 32 pixels under it, within a jump of it. Above the end of each ledge
-  // (and of the sand) an arrow points up across the open middle to the next, and a trail of bubbles
-  // is drawn there.
-  rows[124][11] = signTile(bandOfRow(124), kUpLeft);
-  for (int k = 0; 123 - 3 * k >= 12; ++k) {
-    int r = 123 - 3 * k;
+  // ledges up the trench, left and right in turn, 48 pixels apart, the first 48 pixels over the
+  // sand and the last, on the right, 48 pixels under the shelf, whose side it meets. Between
+  // them a gap of two tiles in the middle, where the bubbles rise: a jump from a ledge's inner
+  // end across it, the direction held through it, meets the next ledge's side and climbs onto it.
+  // Above the end of each ledge (and of the sand) an arrow points up across the gap to the next,
+  // and a trail of bubbles is drawn there.
+  rows[125][10] = signTile(bandOfRow(125), kUpLeft);
+  for (int k = 0; 124 - 3 * k >= kLastLedgeRow; ++k) {
+    int r = 124 - 3 * k;
     bool left = k % 2 == 0;
-    bool last = 123 - 3 * (k + 1) < 12;
-    for (int c = left ? 1 : 12; c < (left ? 8 : (last ? 17 : 19)); ++c) rows[r][c] = kRockTop;
+    bool last = r == kLastLedgeRow;
+    // the first, over the place where the hero comes down from the plank (x 144), one tile
+    // shorter, so that he jumps to it from there
+    const int end = left ? kLeftLedgeEnd - (k == 0 ? 1 : 0) : (last ? 17 : 19);
+    for (int c = left ? 1 : kRightLedgeColumn; c < end; ++c) rows[r][c] = kRockTop;
     rows[r - 1][left ? 2 : 16] = weedTile(bandOfRow(r - 1));
-    rows[r][left ? 9 : 10] = signTile(bandOfRow(r), kBubbleTrail);
+    rows[r][left ? kLeftLedgeEnd : kRightLedgeColumn - 1] = signTile(bandOfRow(r), kBubbleTrail);
     if (last) {
       rows[r - 3][16] = signTile(bandOfRow(r - 3), kUpRight);
     } else {
-      rows[r - 2][left ? 8 : 11] = signTile(bandOfRow(r - 2), left ? kUpRight : kUpLeft);
+      rows[r - 2][left ? kLeftLedgeEnd - 1 : kRightLedgeColumn] =
+          signTile(bandOfRow(r - 2), left ? kUpRight : kUpLeft);
     }
   }
-  rows[125][6] = coralTile(bandOfRow(125));
-  rows[125][13] = weedTile(bandOfRow(125));
+  rows[126][6] = coralTile(bandOfRow(126));
+  rows[126][13] = weedTile(bandOfRow(126));
   return rows;
 }
 
@@ -541,7 +551,7 @@ bool writeSea(Output& out) {
   // only near the surface.
   Bytes items;
   for (int k = 0; k < kSeaStars; ++k) {
-    int r = 120 - 11 * k;
+    int r = 121 - 11 * k;
     items.words({kSeaFirstFlag + k, 4, k % 2 ? 240 : 64, 16 * r - 20, 0});
   }
   items.word(0xFFFF);

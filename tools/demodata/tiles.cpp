@@ -480,8 +480,9 @@ void drawSeaUpSign(Bitmap& b, bool, Noise&) {
                 "1..1.1..1.1..1.1", "....1....1....1."});
 }
 
-// The sea, where the carrier takes the hero to it, over three blocks: its control, a jump (an arc
-// from the hero up onto a bubble rising from the deep); its way up and out, the hero standing on
+// The sea, where the carrier takes the hero to it, over three blocks: its control, a jump with the
+// direction held through it (an arrow towards a ledge, the jump's arc from the hero past the
+// ledge's edge onto its top); its way up and out, the hero standing on
 // one of the sea's bubbles, drawn as the sea draws its smallest (sea.cpp), an arrow up beside him
 // and the flag of the way out at the top right on its shelf; and what ends it, the lungs beside
 // the air meter empty, crossed.
@@ -496,13 +497,15 @@ void drawSeaBubble(Bitmap& b, int x0, int y0) {
 }
 
 void drawSeaFace(Bitmap& b) {
-  // the jump: the hero on the seabed, an arc up onto a bubble, the bubble's rise under it
-  drawHero(b, 6, 13);
-  b.draw(9, 5,
-         {"......1111.1", "....11....11", "...1.....111", "..1.........", "..1.........",
-          ".1.........."});
-  drawSeaBubble(b, 22, 5);
-  b.draw(22, 14, {"1..1....", "1..1..1.", "...1..1.", "......1."});
+  // the climb: the hero on the seabed, the direction held (an arrow towards the ledge) and the
+  // jump's arc up past the ledge's edge onto its top
+  drawHero(b, 5, 13);
+  b.draw(8, 5,
+         {".......11.......", ".....11..11.....", "....1......1....", "...1........1...",
+          "..1..........1..", "..1...........1.", ".1.............1", ".1..............",
+          "1..............."});
+  b.draw(22, 12, {"111111111111", "199999999999", "199999999999", "111111111111"});
+  b.draw(13, 14, {".....1..", ".....11.", "1111111.", ".....11.", ".....1.."});
   b.fill(4, 19, 26, 1, 1);
   // the way up and out
   b.draw(36, 5,
