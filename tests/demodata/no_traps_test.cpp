@@ -161,8 +161,9 @@ class DemoNoTraps : public DemoRomTest {
     return false;
   }
 
-  // Where a stretch leads, with the openers in `held`.
-  std::vector<Stretch> links(const Stretch& s, const std::set<uint32_t>& held) const {
+  // Where a stretch leads, with the openers in `held`; through the sub-games too with `subgames`.
+  std::vector<Stretch> links(const Stretch& s, const std::set<uint32_t>& held,
+                             bool subgames = true) const {
     std::vector<Stretch> out;
     const world::Area& a = *world->area(s.area);
     const int left = s.first * 32, right = s.last * 32 + 31;
@@ -222,7 +223,7 @@ class DemoNoTraps : public DemoRomTest {
       }
     }
     for (const Subgame& g : kSubgames) {
-      if (g.area != s.area || !(at(g.area, g.x) == s)) continue;
+      if (!subgames || g.area != s.area || !(at(g.area, g.x) == s)) continue;
       for (const demoplaces::Place& p : demoplaces::kRoutinePlaces) {
         if (p.from.rfind(g.returns, 0) == 0) out.push_back(at(static_cast<int>(p.area), p.x));
       }
@@ -235,10 +236,13 @@ class DemoNoTraps : public DemoRomTest {
     return out;
   }
 
-  // The stretches reached from one, taking every opener that lies on them.
-  std::set<Stretch> search(const Stretch& from) const {
+  // The stretches reached from one, taking every opener that lies on them but those `withheld`
+  // (the ways a player has left shut), with the openers `used` already; through the sub-games'
+  // returns too with `subgames`.
+  std::set<Stretch> search(const Stretch& from, const std::set<uint32_t>& withheld = {},
+                           const std::set<uint32_t>& used = {}, bool subgames = true) const {
     std::set<Stretch> seen = {from};
-    std::set<uint32_t> held;
+    std::set<uint32_t> held = used;
     bool grew = true;
     while (grew) {
       grew = false;
@@ -246,14 +250,32 @@ class DemoNoTraps : public DemoRomTest {
         for (int n = 0; n < kObjectEntries; ++n) {
           const ObjectRecord o = object(n);
           if (o.area == s.area && o.x >= s.first * 32 && o.x < s.last * 32 + 32 &&
-              held.insert(o.routine).second) {
+              withheld.count(o.routine) == 0 && held.insert(o.routine).second) {
             grew = true;
           }
         }
-        for (const Stretch& to : links(s, held)) grew = seen.insert(to).second || grew;
+        for (const Stretch& to : links(s, held, subgames)) grew = seen.insert(to).second || grew;
       }
     }
     return seen;
+  }
+
+  // Whether from a stretch the near side of a keeper (the stretch `home`) is reached on foot with
+  // its opener left unused, whichever of the other keepers' openers a player has used before
+  // (each set and unset) and the rest lying where they lie.
+  bool wayBackOnFoot(const Stretch& from, const Stretch& home, const Keeper& shut) const {
+    std::vector<uint32_t> others;
+    for (const Keeper& k : kKeepers) {
+      if (k.opener != shut.opener) others.push_back(k.opener);
+    }
+    for (size_t mask = 0; mask < (size_t{1} << others.size()); ++mask) {
+      std::set<uint32_t> used;
+      for (size_t k = 0; k < others.size(); ++k) {
+        if ((mask >> k & 1) != 0) used.insert(others[k]);
+      }
+      if (search(from, {shut.opener}, used, false).count(home) == 0) return false;
+    }
+    return true;
   }
 
   // Every arrival: the world's and the routines' restart points, and the landing under each way
@@ -539,13 +561,16 @@ TEST_F(DemoNoTraps, GroundThatSinksTheHeroLiesOverAWayDown) {
   EXPECT_GT(sinking, 10);
 }
 
-// No place a jump reaches past a keeper (before what lets the hero by is used) is left only by
-// a death. From every place he stands within six blocks of a keeper, jumps towards it with run-ups
-// of every even length up to 32 V-blanks find where he lands beyond it alive; from each such place,
-// walks and jumps either way (with run-ups), place after place, must bring him alive back to the
-// near side, out of the area, or a block clear of the keeper on the far side, whose ground the
-// search of the stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has
-// a door).
+// A keeper is passed only with what lets the hero by, or else the way back needs it no more than
+// the way there: no place a jump reaches past a keeper before its opener is used is left only by a
+// death or a sub-game won. From every place he stands within six blocks of a keeper, its opener
+// unused, jumps towards it with run-ups of every even length up to 32 V-blanks find where he lands
+// beyond it alive; from each such place, walks and jumps either way (with run-ups), place after
+// place, must bring him alive back to the near side, or out of the area or a block clear of the
+// keeper on the far side, from where the search of the stretches finds the near side again with
+// that opener still unused and no sub-game played, whichever of the other keepers' openers are
+// used (each both ways). The locked doors need no such search: the game passes no one through
+// a locked door, so their ways are shut until their keys are used.
 TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
   constexpr int kReach = 6;       // block columns either side of a keeper the jumps start from
   constexpr size_t kPlaces = 60;  // places searched from each landing
@@ -587,7 +612,9 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
           }
         }
       }
+      const Stretch home = at(a.id, fromLeft ? edge - 64 : edge + 32);
       for (const auto& [place, landing] : landings) {
+        std::set<std::pair<int, int>> shutOut;  // stretches reached with no way back on foot
         std::vector<sim::Simulation> queue = {landing.first};
         std::set<std::pair<int64_t, int64_t>> seen = {place};
         bool out = false;
@@ -605,8 +632,15 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
                 jump(game, pad, runUp, tick);
               }
               if (dead(game, lives)) continue;
-              if (game.area != a.id || nearSide(game.heroX()) || clear(game.heroX())) {
+              if (game.area == a.id && nearSide(game.heroX())) {
                 out = true;
+              } else if (game.area != a.id || clear(game.heroX())) {
+                const Stretch there = at(static_cast<int>(game.area), game.heroX());
+                if (wayBackOnFoot(there, home, k)) {
+                  out = true;
+                } else {
+                  shutOut.insert({there.area, there.first * 32});
+                }
               } else if (seen.insert({game.heroX(), game.heroY()}).second) {
                 queue.push_back(game);
               }
@@ -614,11 +648,19 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
           }
         }
         if (!out) {
+          std::string beyond;
+          for (const auto& [area, x] : shutOut) {
+            beyond += " area " + std::to_string(area) + " x " + std::to_string(x) + ";";
+          }
           ADD_FAILURE() << "area " << a.id << ": a jump from x " << landing.second
                         << " lands the hero at x " << place.first << ", y " << place.second
-                        << " past the keeper at x " << edge
+                        << " past the keeper at x " << edge << " before it is opened"
                         << ", from where every move but a death keeps him there (" << seen.size()
-                        << " places tried)";
+                        << " places tried)"
+                        << (beyond.empty() ? std::string()
+                                           : " or leads only where the way back needs the keeper "
+                                             "opened or a sub-game won:" +
+                                                 beyond);
         }
       }
     }

@@ -235,10 +235,15 @@ class DemoWorldGuideRom : public DemoRomTest {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 47;
     constexpr uint32_t kLanternPlace = 0xA886;
+    constexpr int kTorch = 46;
+    constexpr uint32_t kTorchPlace = 0xA1DA;  // area 1's, beside the dark gap the torch lights
+    const auto middle = [this](uint32_t place) {
+      return rom->readSignedWord(place) + rom->readSignedWord(place + 4) / 2;
+    };
     return {
         {0, object(kLiftHandle).x, kLiftHandle, "the lift's handle"},
-        {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
-         kLantern, "the lantern's place before the machine"},
+        {47, middle(kLanternPlace), kLantern, "the lantern's place before the machine"},
+        {1, middle(kTorchPlace), kTorch, "the torch's place before the dark gap"},
     };
   }
 };

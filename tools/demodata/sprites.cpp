@@ -154,6 +154,15 @@ const Rows kCandle = {
     ".....1ffe1......", ".....1ffe1......", ".....1ffe1...11.", ".....1ffe1..1..1",
     ".111111111111..1", "144444444444111.", ".1333333333331..", "..11111111111..."};
 
+// The torch that lights area 1's dark passage (kTorchKind): a wooden stick, its head wrapped in
+// bands of cloth, held up with a big flame of many tongues, unlike the lantern's glass and the
+// candle's white wax in its dish.
+const Rows kTorch = {
+    "....1....1......", "...161..161..1..", "...16d116d1.161.", "..16dd66dd1616d1",
+    "..16dfddfdd6dd1.", ".16ddffffffdd61.", ".16dfffffffdd61.", "..16ddffffdd61..",
+    "...11666666611..", "....1242424241..", "....1424242421..", "....1111111111..",
+    "......12331.....", "......12331.....", "......12331.....", ".......111......"};
+
 // The handle of area 0's lift (kLiftHandleKind): a crank, its square socket on the left, its iron
 // arm and its wooden grip standing up on the right.
 const Rows kCrank = {
@@ -181,6 +190,7 @@ Bitmap objectGraphic(int kind) {
   if (kind == kLanternKind) return textSprite(kLantern);
   if (kind == kLiftHandleKind) return textSprite(kCrank);
   if (kind == kCandleKind) return textSprite(kCandle);
+  if (kind == kTorchKind) return textSprite(kTorch);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }

@@ -636,6 +636,19 @@ void drawLiftHandleSign(Bitmap& b, bool, Noise&) {
           "..1..", "..1..", "..1..", "..1..", "..1.."});
 }
 
+// The torch that lights area 1's dark passage (kTorchKind) set down before the dark gap: the
+// torch standing on the ground left of a black gap (its routine lights the passage when that torch
+// is let go beside the gap).
+void drawTorchSign(Bitmap& b, bool, Noise&) {
+  drawObjectBoard(b);
+  drawObject(b, kTorchKind, 2, 5);
+  b.fill(3, 21, 14, 1, kSpriteBlack);  // the ground, broken off by the gap
+  b.fill(26, 21, 3, 1, kSpriteBlack);
+  b.fill(18, 12, 7, 11, kSpriteBlack);  // the gap, dark from the ground down
+  b.fill(17, 12, 1, 11, kSpriteBrownDark);
+  b.fill(25, 12, 1, 11, kSpriteBrownDark);
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -745,6 +758,19 @@ void drawSpikePit(Bitmap& b, bool outdoors, Noise& n) {
   }
 }
 
+// Area 1's dark passage: under a wall that hangs from the sky, the gap where its routine kills an
+// unlit hero is drawn black from the top of the passage down through the floor, the floor's end
+// broken off in an earthen lip at each side. The floor under it stays solid (the lit passage is
+// walked over); the gap's own columns are the pixels `from` to `to` of the block.
+template <int kFrom, int kTo, bool kFloor>
+void drawDarkGap(Bitmap& b, bool outdoors, Noise& n) {
+  if (kFloor) drawFloor(b, outdoors, n);
+  b.fill(kFrom, 0, kTo - kFrom, 32, 1);
+  if (!kFloor) return;
+  if (kFrom > 0) b.fill(kFrom - 1, 14, 1, 18, 2);
+  if (kTo < 32) b.fill(kTo, 14, 1, 18, 2);
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
@@ -773,6 +799,11 @@ const BlockKind kSignBlocks[] = {
     {'y', 0x0, drawTowerSign},
     {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
     {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
+    {'t', 0x0, drawTorchSign, 0, kObjectBoardRows},
+    {'{', 0x0, drawDarkGap<8, 32, false>},
+    {'}', 0x0, drawDarkGap<0, 8, false>},
+    {'[', 0xC, drawDarkGap<8, 32, true>},
+    {']', 0xC, drawDarkGap<0, 8, true>},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},

@@ -28,6 +28,9 @@ namespace demodata {
 //   h  a sign: the lift's handle let go in its cage (area 0's lift)
 //   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
 //   z  a pit's floor with spikes standing on it (area 0's pit, where its routine kills)
+//   t  a sign: a torch set down before a dark gap (area 1's dark passage)
+//   { }  area 1's dark passage: the black gap in the air over its floor, left and right pieces
+//   [ ]  its floor, drawn as the black gap where the routine kills an unlit hero (solid below)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -459,6 +462,21 @@ std::vector<AreaDef> areaDefs() {
     }
     a.rows[4][24] = 's';
   }
+  // Area 1's dark passage (block columns 40 and 41) lies under a wall that hangs from the sky down
+  // to y 127, right of the low rise (column 39): its routine kills an unlit hero from x 1281 to
+  // 1307, where the passage is drawn as a black gap from its top down through the floor (x 1288..
+  // 1319), and the wall over it keeps every jump below y 128, so no jump passes over the gap
+  // unlit. The floor under it stays solid: the torch's light lets the hero walk over.
+  {
+    AreaDef& a = find(1);
+    for (const size_t c : {40, 41}) {
+      for (size_t r = 0; r < 4; ++r) a.rows[r][c] = '#';
+    }
+    a.rows[4][40] = '{';
+    a.rows[4][41] = '}';
+    a.rows[5][40] = '[';
+    a.rows[5][41] = ']';
+  }
   // Area 48's flames (x 239..310) burn on the floor in the slot under a thin ledge 24 pixels up
   // (block columns 8 and 9, y 152..159), which goes on from the low rise before them (column 7):
   // the hero walks into the fire only along the floor, and every step and jump off the rise or
@@ -835,7 +853,7 @@ std::vector<ObjectDef> objectDefs() {
       {19, 600, 160, 0x00A4FE},     // 43: area 18
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 900, 160, 0x00A610},      // 45: area 10's guard
-      {0, 560, 160, 0x00A188},      // 46: area 1's lamp
+      {0, 560, 160, 0x00A188},      // 46: the torch that lights area 1's passage
       {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
       {8, 300, 160, kNothing},      // 48: a power (byte 6)
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
@@ -861,11 +879,13 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53, the lantern that stops area 47's machine object 47, and the candle
-  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there).
+  // The pantry key is object 53, the lantern that stops area 47's machine object 47, the candle
+  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there), and
+  // the torch that lights area 1's dark passage object 46.
   objects[34].kind = kCandleKind;
   objects[47].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
+  objects[46].kind = kTorchKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
   objects[25] = {0, 860, 160, kLiftHandleKind, kLiftHandle0};
@@ -896,10 +916,12 @@ std::vector<SignDef> signDefs() {
   // the clouds (area 47) a lantern set down before a flame stands on the floor left of the raised
   // ground where a lantern let go stops the burning machine (x 700..779). In area 0's meadow, whose
   // lift stays still until its handle is let go in the cage, the handle in the cage stands just
-  // left of where the handle lies (x 860), a few steps before the cage (x 1000).
-  return {{22, 12, "k"},   {26, 27, "k"}, {27, 10, "k"},   {28, 19, "k"},
-          {20, 7, "q"},    {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"},
-          {18, 34, "xXZ"}, {49, 34, "y"}, {47, 19, "l"},   {0, 25, "h"}};
+  // left of where the handle lies (x 860), a few steps before the cage (x 1000). In area 1's
+  // meadow the torch set down before a dark gap stands on the floor by the low rise before the
+  // dark passage, left of where a torch let go lights it (x 1250..1329).
+  return {{22, 12, "k"}, {26, 27, "k"},   {27, 10, "k"},     {28, 19, "k"},   {20, 7, "q"},
+          {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"}, {18, 34, "xXZ"}, {49, 34, "y"},
+          {47, 19, "l"}, {0, 25, "h"},    {1, 38, "t"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {

@@ -83,6 +83,9 @@ inline constexpr int kLanternKind = 43;
 // The kind of the candle that lights area 27's dark room (object 34, the one object that room's
 // place lets be let go there, as its board asks): a picture and a name of its own.
 inline constexpr int kCandleKind = 44;
+// The kind of the torch that lights area 1's dark passage (object 46, let go beside the gap; the
+// sign before the gap shows it): a burning torch, unlike the lantern and the candle.
+inline constexpr int kTorchKind = 45;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it; a wide board is one block for each of its pieces, left
