@@ -790,8 +790,9 @@ const BlockKind kBlocks[] = {
     {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
-// The signs' blocks, the ruins' column, the pit's spikes and area 47's stairs follow them, drawn
-// only in the areas whose maps hold them (elsewhere they are left empty and add no patterns).
+// The signs' blocks, the ruins' column, the pit's spikes, area 47's stairs and area 1's dark gap
+// follow them, drawn only in the areas whose maps hold them (elsewhere they are left empty and add
+// no patterns).
 const BlockKind kSignBlocks[] = {
     {'j', 0xC, drawSignFoot},
     {'k', 0x0, drawNoticeBoard},
@@ -800,10 +801,6 @@ const BlockKind kSignBlocks[] = {
     {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
     {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
     {'t', 0x0, drawTorchSign, 0, kObjectBoardRows},
-    {'{', 0x0, drawDarkGap<8, 32, false>},
-    {'}', 0x0, drawDarkGap<0, 8, false>},
-    {'[', 0xC, drawDarkGap<8, 32, true>},
-    {']', 0xC, drawDarkGap<0, 8, true>},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
@@ -818,6 +815,10 @@ const BlockKind kSignBlocks[] = {
     {'e', 0x0, drawEdgePost, 0x1111},
     {'z', 0xC, drawSpikePit},
     {'s', 0x0, drawStairs, 0xF310},
+    {'{', 0x0, drawDarkGap<8, 32, false>},
+    {'}', 0x0, drawDarkGap<0, 8, false>},
+    {'[', 0xC, drawDarkGap<8, 32, true>},
+    {']', 0xC, drawDarkGap<0, 8, true>},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
