@@ -15,7 +15,7 @@
 // sub-games started on it (the sea at area 31's east end, the cart at area 16's west end,
 // archery at area 18's target). A keeper that holds the hero back until an object is used splits
 // the ground it stands on, and the hero passes it only once that object lies on a stretch
-// reached: area 1's gap in the dark (the lamp lights it), area 34's troll (something thrown to
+// reached: area 1's gap in the dark (the torch lights it), area 34's troll (something thrown to
 // him) and area 47's machine (the lantern stops it). Area 29's trap floor opens by itself.
 // world_links_test.cpp walks the doors, ways down, area 20's top exit and the edges with the
 // hero, every keeper gone.
@@ -58,7 +58,7 @@ const std::map<size_t, uint32_t> kOpeners = {{1, 0x009C70}, {3, 0x009C94}, {4, 0
 
 // The keepers that hold the hero back until an object is used: the first block column beyond
 // each, and the use routine of the object that lets him by. Area 1's gap in the dark throws him
-// back from x 1281 to 1307 until the lamp lights it; area 34's troll keeps him from x 113 to 172
+// back from x 1281 to 1307 until the torch lights it; area 34's troll keeps him from x 113 to 172
 // on the side he came from until something is thrown to him; area 47's machine holds him at x
 // 826 until the lantern stops it.
 struct Keeper {
