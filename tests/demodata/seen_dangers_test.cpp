@@ -1218,10 +1218,9 @@ struct GroundProbe {
 constexpr int kProbeStep = 4;
 constexpr int64_t kLaterTicks = 157;           // how much later the places are tried again
 constexpr int kFeetLeft = 6, kFeetRight = 18;  // the columns the hero's feet stand on
-constexpr int kGroundRows = 16;  // the rows over and under his feet that show what he stands on
-constexpr int kBesideWidth =
-    32;                        // the columns either side of a place that are the ground beside it
-constexpr int kBesideGap = 8;  // ... beyond these, where what is drawn may reach past the place
+constexpr int kGroundRows = 16;   // the rows over and under his feet that show what he stands on
+constexpr int kBesideWidth = 32;  // the columns either side of a place: the ground beside it,
+constexpr int kBesideGap = 8;     // beyond these, where what is drawn may reach past the place
 constexpr int kHeroPicture = 32;  // the columns from the hero's x that his picture may cover
 constexpr int kUnlikeShare = 3;  // a third of a place's pixels show colours the ground beside lacks
 constexpr int kGroundColourShare = 50;  // a colour of the ground covers a 50th of it
