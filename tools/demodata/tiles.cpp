@@ -810,6 +810,9 @@ const BlockKind kSignBlocks[] = {
     {'y', 0x0, drawTowerSign},
     {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
     {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
+    {'t', 0x0, drawCandleSign, 0, kObjectBoardRows},
+    {'g', 0x0, drawCogwheelSign, 0, kObjectBoardRows},
+    {'m', 0x0, drawMachineLeverSign, 0, kObjectBoardRows},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
@@ -824,9 +827,6 @@ const BlockKind kSignBlocks[] = {
     {'e', 0x0, drawEdgePost, 0x1111},
     {'z', 0xC, drawSpikePit},
     {'s', 0x0, drawStairs, 0xF310},
-    {'t', 0x0, drawCandleSign, 0, kObjectBoardRows},
-    {'g', 0x0, drawCogwheelSign, 0, kObjectBoardRows},
-    {'m', 0x0, drawMachineLeverSign, 0, kObjectBoardRows},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).
