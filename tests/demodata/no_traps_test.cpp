@@ -784,4 +784,110 @@ TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
   report(lost, " cannot be taken again once everything is open");
 }
 
+// Where the routines set an object down (src/sim's use and area routines): in the routine's area,
+// or (area -1) in whatever area the object lies, its start area here (where those put aside or
+// below the area wait); x < 0 keeps the object's own x. Left out: area 17's lever, which holds
+// object 38 at (1465, 49) until it turns and uses it up, and the moves out of an area's width
+// (area 11's place sends object 59 to x 4000, area 34's troll takes object 29 at x 1000): out of
+// play, as used up.
+struct SetDown {
+  int object, area;
+  int x, y;
+  const char* by;
+  void (*done)(sim::Simulation&);  // the state the routine leaves, where it matters
+};
+constexpr SetDown kSetDowns[] = {
+    {26, 0, -1, 160, "area 0's figure woken with object 27 ($009E3C)", nullptr},
+    {60, 0, -1, 160, "area 0's figure given object 44 ($00A542)", nullptr},
+    {48, -1, 151, 160, "area 26's figure woken with object 41 ($00A37E)", nullptr},
+    {56, -1, 263, 144, "the candle let go in area 27 ($00A6AC)", nullptr},
+    {52, 22, 267, 136, "the pantry key let go at the kitchen's board ($00A6F4)",
+     [](sim::Simulation& g) { g.flag_82e9 = 0xFF; }},
+    {23, 28, 235, 160, "area 28's machine at work, its passage open",
+     [](sim::Simulation& g) {
+       g.w825a = 1;
+       g.flag_82cd = 0xFF;
+       g.flag_82da = 0xFF;
+     }},
+    {43, 18, 1727, 112, "its routine in area 18 ($00A4FE)",
+     [](sim::Simulation& g) { g.flag_82db = 0xFF; }},
+};
+
+// Every object is taken with the action button where it lies, whatever the player holds out
+// (nothing, or any other object): where it starts and wherever a routine sets it down, from some
+// place the hero stands at within the pick-up's reach, where no lift, door, board or place action
+// takes the press first. (Area 41's ground sinks the hero slowly: there he presses it as he
+// stands on the ground, sinking.)
+TEST_F(DemoNoTraps, EveryObjectIsTakenWhereItLiesWhateverIsHeldOut) {
+  struct Lying {
+    int object, area;
+    int64_t x, y;
+    std::string where;
+    void (*done)(sim::Simulation&) = nullptr;
+  };
+  std::vector<Lying> lying;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord o = object(n);
+    const world::Area* a = world->area(o.area);
+    if (a == nullptr || o.x >= a->width * 32 || o.y <= 0 || o.y >= 192) continue;  // out of play
+    lying.push_back({n, o.area, o.x, o.y, "where it starts"});
+  }
+  for (const SetDown& s : kSetDowns) {
+    const ObjectRecord o = object(s.object);
+    const int area = s.area < 0 ? o.area : s.area;
+    ASSERT_NE(world->area(area), nullptr) << "object " << s.object;
+    lying.push_back(
+        {s.object, area, s.x < 0 ? o.x : s.x, s.y, std::string("set down by ") + s.by, s.done});
+  }
+  int64_t presses = 0;
+  for (const Lying& l : lying) {
+    const size_t at = sim::object::at(l.object, 0);
+    sim::Simulation base = *fresh;
+    base.writeWordAt(base.objects, at + sim::object::kArea, l.area);
+    base.writeWordAt(base.objects, at + sim::object::kX, l.x);
+    base.writeWordAt(base.objects, at + sim::object::kY, l.y);
+    if (l.done != nullptr) l.done(base);
+    // What is held out: nothing (-1), or any other object.
+    std::set<int64_t> notYet = {-1};
+    for (int h = 0; h < kObjectEntries; ++h) {
+      if (h != l.object) notYet.insert(h);
+    }
+    // Every x from which the pick-up reaches the object (Simulation::objectAtHero), on every top
+    // there with room for the hero.
+    const world::Area& a = *world->area(l.area);
+    int within = 0;
+    for (int64_t x = l.x - 15; x < l.x + 12 && !notYet.empty(); ++x) {
+      for (const int top : standing::standingTops(a, static_cast<int>(x) + 10)) {
+        const int64_t y = top - standing::kHeroSize;
+        if (!(y + 20 > l.y - 3 && y < l.y + 10)) continue;
+        const sim::Simulation down = standing::putDown(base, l.area, x, y);
+        if (!down.stopReason.empty() || down.area != l.area || down.settled == 0 ||
+            down.jump != 0 || down.dying != 0 || down.heroX() != x)
+          continue;
+        ++within;
+        for (auto held = notYet.begin(); held != notYet.end();) {
+          sim::Simulation game = down;
+          if (*held >= 0) game.giveObject(*held);
+          int64_t tick = 0;
+          play(game, sim::kPadB, 2, tick);
+          play(game, 0, 40, tick);
+          ++presses;
+          const int64_t where = game.readWordAt(game.objects, at + sim::object::kArea);
+          held = where != l.area ? notYet.erase(held) : std::next(held);
+        }
+      }
+    }
+    if (notYet.empty()) continue;
+    std::string list;
+    for (const int64_t h : notYet) {
+      list += ' ';
+      list += h < 0 ? std::string("nothing") : std::to_string(h);
+    }
+    ADD_FAILURE() << "object " << l.object << " lying in area " << l.area << " at (" << l.x << ", "
+                  << l.y << "), " << l.where << ", is not taken with the button from any of the "
+                  << within << " places the hero stands at within reach, holding out:" << list;
+  }
+  EXPECT_GT(presses, 60 * 60);
+}
+
 }  // namespace

@@ -649,6 +649,43 @@ void drawTorchSign(Bitmap& b, bool, Noise&) {
   b.fill(25, 12, 1, 11, kSpriteBrownDark);
 }
 
+// An object with an arrow down onto it: the picture of "let it go here".
+void drawObjectSetDown(Bitmap& b, int kind) {
+  drawObjectBoard(b);
+  drawObject(b, kind, 3, 6);
+  b.fill(8, 4, 6, 1, kSpriteBlack);  // the arrow down onto it
+  b.fill(9, 5, 4, 1, kSpriteBlack);
+}
+
+// The candle let go in the dark room: the candle (kCandleKind) set down, its light shining out
+// beside it (area 27's board place lets only the candle be let go there, and it lights the room).
+void drawCandleSign(Bitmap& b, bool, Noise&) {
+  drawObjectSetDown(b, kCandleKind);
+  b.fill(3, 21, 26, 1, kSpriteBlack);  // the ground
+  constexpr int kSpriteYellow = 13, kSpriteGold = 4;
+  b.ellipse(23.5, 10.5, 2.5, 2.5, kSpriteYellow);
+  static const int rays[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                 {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+  for (const auto& r : rays) {
+    for (int k = 4; k <= 5; ++k) b.set(23 + r[0] * k, 10 + r[1] * k, kSpriteGold);
+  }
+}
+
+// A part of area 28's machine set down beside the machine's door: the part (a cogwheel or the
+// lever that starts it) with an arrow down onto it, and the door's arch on its right.
+void drawMachinePartSign(Bitmap& b, int kind) {
+  drawObjectSetDown(b, kind);
+  b.fill(21, 8, 6, 14, kSpriteBrown);  // the door: its arch and its dark opening
+  b.fill(22, 7, 4, 1, kSpriteBrown);
+  b.fill(22, 9, 4, 13, kSpriteBrownDark);
+}
+void drawCogwheelSign(Bitmap& b, bool, Noise&) {
+  drawMachinePartSign(b, kCogwheelKind);
+}
+void drawMachineLeverSign(Bitmap& b, bool, Noise&) {
+  drawMachinePartSign(b, kMachineLeverKind);
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -801,6 +838,9 @@ const BlockKind kSignBlocks[] = {
     {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
     {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
     {'t', 0x0, drawTorchSign, 0, kObjectBoardRows},
+    {'a', 0x0, drawCandleSign, 0, kObjectBoardRows},
+    {'g', 0x0, drawCogwheelSign, 0, kObjectBoardRows},
+    {'m', 0x0, drawMachineLeverSign, 0, kObjectBoardRows},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
