@@ -15,7 +15,7 @@
 // sub-games started on it (the sea at area 31's east end, the cart at area 16's west end,
 // archery at area 18's target). A keeper that holds the hero back until an object is used splits
 // the ground it stands on, and the hero passes it only once that object lies on a stretch
-// reached: area 1's gap in the dark (the lamp lights it), area 34's troll (something thrown to
+// reached: area 1's gap in the dark (the torch lights it), area 34's troll (something thrown to
 // him) and area 47's machine (the lantern stops it). Area 29's trap floor opens by itself.
 // world_links_test.cpp walks the doors, ways down, area 20's top exit and the edges with the
 // hero, every keeper gone.
@@ -58,7 +58,7 @@ const std::map<size_t, uint32_t> kOpeners = {{1, 0x009C70}, {3, 0x009C94}, {4, 0
 
 // The keepers that hold the hero back until an object is used: the first block column beyond
 // each, and the use routine of the object that lets him by. Area 1's gap in the dark throws him
-// back from x 1281 to 1307 until the lamp lights it; area 34's troll keeps him from x 113 to 172
+// back from x 1281 to 1307 until the torch lights it; area 34's troll keeps him from x 113 to 172
 // on the side he came from until something is thrown to him; area 47's machine holds him at x
 // 826 until the lantern stops it.
 struct Keeper {
@@ -161,8 +161,9 @@ class DemoNoTraps : public DemoRomTest {
     return false;
   }
 
-  // Where a stretch leads, with the openers in `held`.
-  std::vector<Stretch> links(const Stretch& s, const std::set<uint32_t>& held) const {
+  // Where a stretch leads, with the openers in `held`; through the sub-games too with `subgames`.
+  std::vector<Stretch> links(const Stretch& s, const std::set<uint32_t>& held,
+                             bool subgames = true) const {
     std::vector<Stretch> out;
     const world::Area& a = *world->area(s.area);
     const int left = s.first * 32, right = s.last * 32 + 31;
@@ -222,7 +223,7 @@ class DemoNoTraps : public DemoRomTest {
       }
     }
     for (const Subgame& g : kSubgames) {
-      if (g.area != s.area || !(at(g.area, g.x) == s)) continue;
+      if (!subgames || g.area != s.area || !(at(g.area, g.x) == s)) continue;
       for (const demoplaces::Place& p : demoplaces::kRoutinePlaces) {
         if (p.from.rfind(g.returns, 0) == 0) out.push_back(at(static_cast<int>(p.area), p.x));
       }
@@ -235,10 +236,13 @@ class DemoNoTraps : public DemoRomTest {
     return out;
   }
 
-  // The stretches reached from one, taking every opener that lies on them.
-  std::set<Stretch> search(const Stretch& from) const {
+  // The stretches reached from one, taking every opener that lies on them but those `withheld`
+  // (the ways a player has left shut), with the openers `used` already; through the sub-games'
+  // returns too with `subgames`.
+  std::set<Stretch> search(const Stretch& from, const std::set<uint32_t>& withheld = {},
+                           const std::set<uint32_t>& used = {}, bool subgames = true) const {
     std::set<Stretch> seen = {from};
-    std::set<uint32_t> held;
+    std::set<uint32_t> held = used;
     bool grew = true;
     while (grew) {
       grew = false;
@@ -246,14 +250,32 @@ class DemoNoTraps : public DemoRomTest {
         for (int n = 0; n < kObjectEntries; ++n) {
           const ObjectRecord o = object(n);
           if (o.area == s.area && o.x >= s.first * 32 && o.x < s.last * 32 + 32 &&
-              held.insert(o.routine).second) {
+              withheld.count(o.routine) == 0 && held.insert(o.routine).second) {
             grew = true;
           }
         }
-        for (const Stretch& to : links(s, held)) grew = seen.insert(to).second || grew;
+        for (const Stretch& to : links(s, held, subgames)) grew = seen.insert(to).second || grew;
       }
     }
     return seen;
+  }
+
+  // Whether from a stretch the near side of a keeper (the stretch `home`) is reached on foot with
+  // its opener left unused, whichever of the other keepers' openers a player has used before
+  // (each set and unset) and the rest lying where they lie.
+  bool wayBackOnFoot(const Stretch& from, const Stretch& home, const Keeper& shut) const {
+    std::vector<uint32_t> others;
+    for (const Keeper& k : kKeepers) {
+      if (k.opener != shut.opener) others.push_back(k.opener);
+    }
+    for (size_t mask = 0; mask < (size_t{1} << others.size()); ++mask) {
+      std::set<uint32_t> used;
+      for (size_t k = 0; k < others.size(); ++k) {
+        if ((mask >> k & 1) != 0) used.insert(others[k]);
+      }
+      if (search(from, {shut.opener}, used, false).count(home) == 0) return false;
+    }
+    return true;
   }
 
   // Every arrival: the world's and the routines' restart points, and the landing under each way
@@ -539,13 +561,16 @@ TEST_F(DemoNoTraps, GroundThatSinksTheHeroLiesOverAWayDown) {
   EXPECT_GT(sinking, 10);
 }
 
-// No place a jump reaches past a keeper (before what lets the hero by is used) is left only by
-// a death. From every place he stands within six blocks of a keeper, jumps towards it with run-ups
-// of every even length up to 32 V-blanks find where he lands beyond it alive; from each such place,
-// walks and jumps either way (with run-ups), place after place, must bring him alive back to the
-// near side, out of the area, or a block clear of the keeper on the far side, whose ground the
-// search of the stretches above vouches for (area 1's dark gap can be jumped: the ground beyond has
-// a door).
+// A keeper is passed only with what lets the hero by, or else the way back needs it no more than
+// the way there: no place a jump reaches past a keeper before its opener is used is left only by a
+// death or a sub-game won. From every place he stands within six blocks of a keeper, its opener
+// unused, jumps towards it with run-ups of every even length up to 32 V-blanks find where he lands
+// beyond it alive; from each such place, walks and jumps either way (with run-ups), place after
+// place, must bring him alive back to the near side, or out of the area or a block clear of the
+// keeper on the far side, from where the search of the stretches finds the near side again with
+// that opener still unused and no sub-game played, whichever of the other keepers' openers are
+// used (each both ways). The locked doors need no such search: the game passes no one through
+// a locked door, so their ways are shut until their keys are used.
 TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
   constexpr int kReach = 6;       // block columns either side of a keeper the jumps start from
   constexpr size_t kPlaces = 60;  // places searched from each landing
@@ -587,7 +612,9 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
           }
         }
       }
+      const Stretch home = at(a.id, fromLeft ? edge - 64 : edge + 32);
       for (const auto& [place, landing] : landings) {
+        std::set<std::pair<int, int>> shutOut;  // stretches reached with no way back on foot
         std::vector<sim::Simulation> queue = {landing.first};
         std::set<std::pair<int64_t, int64_t>> seen = {place};
         bool out = false;
@@ -605,8 +632,15 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
                 jump(game, pad, runUp, tick);
               }
               if (dead(game, lives)) continue;
-              if (game.area != a.id || nearSide(game.heroX()) || clear(game.heroX())) {
+              if (game.area == a.id && nearSide(game.heroX())) {
                 out = true;
+              } else if (game.area != a.id || clear(game.heroX())) {
+                const Stretch there = at(static_cast<int>(game.area), game.heroX());
+                if (wayBackOnFoot(there, home, k)) {
+                  out = true;
+                } else {
+                  shutOut.insert({there.area, there.first * 32});
+                }
               } else if (seen.insert({game.heroX(), game.heroY()}).second) {
                 queue.push_back(game);
               }
@@ -614,11 +648,19 @@ TEST_F(DemoNoTraps, NoPlaceAJumpReachesPastAKeeperIsLeftOnlyByADeath) {
           }
         }
         if (!out) {
+          std::string beyond;
+          for (const auto& [area, x] : shutOut) {
+            beyond += " area " + std::to_string(area) + " x " + std::to_string(x) + ";";
+          }
           ADD_FAILURE() << "area " << a.id << ": a jump from x " << landing.second
                         << " lands the hero at x " << place.first << ", y " << place.second
-                        << " past the keeper at x " << edge
+                        << " past the keeper at x " << edge << " before it is opened"
                         << ", from where every move but a death keeps him there (" << seen.size()
-                        << " places tried)";
+                        << " places tried)"
+                        << (beyond.empty() ? std::string()
+                                           : " or leads only where the way back needs the keeper "
+                                             "opened or a sub-game won:" +
+                                                 beyond);
         }
       }
     }
@@ -740,6 +782,112 @@ TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
   };
   report(cutOff, " lies where no walk or jump leads but from a sub-game's return");
   report(lost, " cannot be taken again once everything is open");
+}
+
+// Where the routines set an object down (src/sim's use and area routines): in the routine's area,
+// or (area -1) in whatever area the object lies, its start area here (where those put aside or
+// below the area wait); x < 0 keeps the object's own x. Left out: area 17's lever, which holds
+// object 38 at (1465, 49) until it turns and uses it up, and the moves out of an area's width
+// (area 11's place sends object 59 to x 4000, area 34's troll takes object 29 at x 1000): out of
+// play, as used up.
+struct SetDown {
+  int object, area;
+  int x, y;
+  const char* by;
+  void (*done)(sim::Simulation&);  // the state the routine leaves, where it matters
+};
+constexpr SetDown kSetDowns[] = {
+    {26, 0, -1, 160, "area 0's figure woken with object 27 ($009E3C)", nullptr},
+    {60, 0, -1, 160, "area 0's figure given object 44 ($00A542)", nullptr},
+    {48, -1, 151, 160, "area 26's figure woken with object 41 ($00A37E)", nullptr},
+    {56, -1, 263, 144, "the candle let go in area 27 ($00A6AC)", nullptr},
+    {52, 22, 267, 136, "the pantry key let go at the kitchen's board ($00A6F4)",
+     [](sim::Simulation& g) { g.flag_82e9 = 0xFF; }},
+    {23, 28, 235, 160, "area 28's machine at work, its passage open",
+     [](sim::Simulation& g) {
+       g.w825a = 1;
+       g.flag_82cd = 0xFF;
+       g.flag_82da = 0xFF;
+     }},
+    {43, 18, 1727, 112, "its routine in area 18 ($00A4FE)",
+     [](sim::Simulation& g) { g.flag_82db = 0xFF; }},
+};
+
+// Every object is taken with the action button where it lies, whatever the player holds out
+// (nothing, or any other object): where it starts and wherever a routine sets it down, from some
+// place the hero stands at within the pick-up's reach, where no lift, door, board or place action
+// takes the press first. (Area 41's ground sinks the hero slowly: there he presses it as he
+// stands on the ground, sinking.)
+TEST_F(DemoNoTraps, EveryObjectIsTakenWhereItLiesWhateverIsHeldOut) {
+  struct Lying {
+    int object, area;
+    int64_t x, y;
+    std::string where;
+    void (*done)(sim::Simulation&) = nullptr;
+  };
+  std::vector<Lying> lying;
+  for (int n = 0; n < kObjectEntries; ++n) {
+    const ObjectRecord o = object(n);
+    const world::Area* a = world->area(o.area);
+    if (a == nullptr || o.x >= a->width * 32 || o.y <= 0 || o.y >= 192) continue;  // out of play
+    lying.push_back({n, o.area, o.x, o.y, "where it starts"});
+  }
+  for (const SetDown& s : kSetDowns) {
+    const ObjectRecord o = object(s.object);
+    const int area = s.area < 0 ? o.area : s.area;
+    ASSERT_NE(world->area(area), nullptr) << "object " << s.object;
+    lying.push_back(
+        {s.object, area, s.x < 0 ? o.x : s.x, s.y, std::string("set down by ") + s.by, s.done});
+  }
+  int64_t presses = 0;
+  for (const Lying& l : lying) {
+    const size_t at = sim::object::at(l.object, 0);
+    sim::Simulation base = *fresh;
+    base.writeWordAt(base.objects, at + sim::object::kArea, l.area);
+    base.writeWordAt(base.objects, at + sim::object::kX, l.x);
+    base.writeWordAt(base.objects, at + sim::object::kY, l.y);
+    if (l.done != nullptr) l.done(base);
+    // What is held out: nothing (-1), or any other object.
+    std::set<int64_t> notYet = {-1};
+    for (int h = 0; h < kObjectEntries; ++h) {
+      if (h != l.object) notYet.insert(h);
+    }
+    // Every x from which the pick-up reaches the object (Simulation::objectAtHero), on every top
+    // there with room for the hero.
+    const world::Area& a = *world->area(l.area);
+    int within = 0;
+    for (int64_t x = l.x - 15; x < l.x + 12 && !notYet.empty(); ++x) {
+      for (const int top : standing::standingTops(a, static_cast<int>(x) + 10)) {
+        const int64_t y = top - standing::kHeroSize;
+        if (!(y + 20 > l.y - 3 && y < l.y + 10)) continue;
+        const sim::Simulation down = standing::putDown(base, l.area, x, y);
+        if (!down.stopReason.empty() || down.area != l.area || down.settled == 0 ||
+            down.jump != 0 || down.dying != 0 || down.heroX() != x)
+          continue;
+        ++within;
+        for (auto held = notYet.begin(); held != notYet.end();) {
+          sim::Simulation game = down;
+          if (*held >= 0) game.giveObject(*held);
+          int64_t tick = 0;
+          play(game, sim::kPadB, 2, tick);
+          play(game, 0, 40, tick);
+          ++presses;
+          const int64_t where = game.readWordAt(game.objects, at + sim::object::kArea);
+          held = where != l.area ? notYet.erase(held) : std::next(held);
+        }
+      }
+    }
+    if (notYet.empty()) continue;
+    std::string list;
+    for (const int64_t h : notYet) {
+      list += ' ';
+      list += h < 0 ? std::string("nothing") : std::to_string(h);
+    }
+    ADD_FAILURE() << "object " << l.object << " lying in area " << l.area << " at (" << l.x << ", "
+                  << l.y << "), " << l.where << ", is not taken with the button from any of the "
+                  << within << " places the hero stands at within reach, holding out:" << list;
+  }
+  EXPECT_GT(presses, 60 * 60);
 }
 
 }  // namespace

@@ -1193,4 +1193,221 @@ TEST_F(DemoSeenDangers, EachDangerOfTheAreaRoutinesStandsOutAtEveryTimeOfDay) {
     ADD_FAILURE() << key << " does not stand out" << worst.second;
 }
 
+// ---- What is drawn over the places that kill ----
+//
+// Every place where a table or an area routine kills or hurts the hero on the ground is drawn
+// over its own pixels unlike the ground beside it: a thorn bush, a fire, a pit's spikes or a black
+// gap, never the ground and sky of the rest of the area. What is drawn next to the place (a lamp
+// hung over it, a sign before it) does not make it so.
+
+// A place that kills or hurts, by its own pixels in the area: the rectangle of a table's box, or,
+// for a routine's, the pixels round the hero's feet over every place of one ground he is killed or
+// hurt at (his feet's columns, the 16 rows over them and the ground's first 16 under them).
+struct KillPlace {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+  std::string what;
+};
+
+// A place of an area's ground the hero is put down at (on each top of every 4-pixel column), and
+// whether the area's routine or its items kill or hurt him there as he comes to rest.
+struct GroundProbe {
+  int64_t x = 0, y = 0;
+  bool harmed = false;
+};
+
+constexpr int kProbeStep = 4;
+constexpr int64_t kLaterTicks = 157;           // how much later the places are tried again
+constexpr int kFeetLeft = 6, kFeetRight = 18;  // the columns the hero's feet stand on
+constexpr int kGroundRows = 16;   // the rows over and under his feet that show what he stands on
+constexpr int kBesideWidth = 32;  // the columns either side of a place: the ground beside it,
+constexpr int kBesideGap = 8;     // beyond these, where what is drawn may reach past the place
+constexpr int kHeroPicture = 32;  // the columns from the hero's x that his picture may cover
+constexpr int kUnlikeShare = 3;  // a third of a place's pixels show colours the ground beside lacks
+constexpr int kGroundColourShare = 50;  // a colour of the ground covers a 50th of it
+
+std::vector<GroundProbe> probeTheGround(const world::World& world, const sim::RomView& rom,
+                                        const world::Area& area) {
+  std::vector<GroundProbe> probes;
+  sim::Simulation fresh(world, rom);
+  fresh.refresh_hz = 50;
+  if (!fresh.newGame(0)) return probes;
+  for (int px = 24; px < area.width * 32 - 24; px += kProbeStep) {
+    for (const int top : standingTops(area, px)) {
+      const int64_t x = px - 10, y = top - standing::kHeroSize;
+      sim::Simulation game = fresh;
+      if (!game.teleport(area.id, x, y)) continue;
+      const int64_t damage = game.damage;
+      bool harmed = false;
+      for (int64_t tick = 1; tick <= standing::kSettleTicks && !harmed; ++tick) {
+        game.step(0, tick);
+        if (!game.stopReason.empty() || game.area != area.id) break;
+        // (An area routine may hold the hero a little way back as it kills him.)
+        harmed = (game.dying != 0 || game.damage > damage) && game.heroY() == y;
+      }
+      if (harmed || standing::standsAt(game, area.id, x, y)) probes.push_back({x, y, harmed});
+    }
+  }
+  // What harms the hero at a place only at one time of the area's routines moves about (a
+  // creature of a routine, a shot): a place counts where he is harmed again when he comes to it
+  // some seconds later, the routines having run on.
+  sim::Simulation later = fresh;
+  const auto unhurt =
+      std::find_if(probes.begin(), probes.end(), [](const GroundProbe& p) { return !p.harmed; });
+  if (unhurt == probes.end() || !later.teleport(area.id, unhurt->x, unhurt->y)) return probes;
+  later.cheats = sim::kCheatInfiniteLives | sim::kCheatInfiniteEnergy;
+  for (int64_t tick = 1; tick <= kLaterTicks && later.area == area.id; ++tick) later.step(0, tick);
+  later.cheats = 0;
+  for (GroundProbe& p : probes) {
+    if (!p.harmed) continue;
+    sim::Simulation game = later;
+    game.x = p.x * 65536;
+    game.y = p.y * 65536;
+    game.vy = 0;
+    const int64_t damage = game.damage;
+    bool again = false;
+    for (int64_t tick = 1; tick <= standing::kSettleTicks && !again; ++tick) {
+      game.step(0, kLaterTicks + tick);
+      if (!game.stopReason.empty() || game.area != area.id) break;
+      again = (game.dying != 0 || game.damage > damage) && game.heroY() == p.y;
+    }
+    p.harmed = again;
+  }
+  return probes;
+}
+
+// The places of one area that kill or hurt the hero on its ground: the tables' boxes he can
+// touch, and the runs of probes (a probe's step apart, on one ground) where something else does.
+std::vector<KillPlace> killPlaces(const world::Area& area, const std::vector<DangerBox>& tables,
+                                  const std::vector<GroundProbe>& probes) {
+  std::vector<KillPlace> places;
+  for (const DangerBox& d : tables) {
+    if (touchable(area, static_cast<int>(d.left), static_cast<int>(d.top),
+                  static_cast<int>(d.right - d.left), static_cast<int>(d.bottom - d.top)))
+      places.push_back({d.left, d.top, d.right, d.bottom, d.what});
+  }
+  const auto byTable = [&tables](const GroundProbe& p) {
+    return std::any_of(tables.begin(), tables.end(), [&p](const DangerBox& d) {
+      return p.x + d.width + 2 > d.left && p.x - 2 < d.right && p.y + 22 > d.top &&
+             p.y - 2 < d.bottom;
+    });
+  };
+  std::map<int64_t, std::vector<int64_t>> harmedAt;  // by y
+  for (const GroundProbe& p : probes) {
+    if (p.harmed && !byTable(p)) harmedAt[p.y].push_back(p.x);
+  }
+  for (auto& [y, xs] : harmedAt) {
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k < xs.size();) {
+      size_t last = k;
+      while (last + 1 < xs.size() && xs[last + 1] - xs[last] <= kProbeStep) ++last;
+      std::ostringstream what;
+      what << "the routine's place at x " << xs[k] << ".." << xs[last] << ", y " << y;
+      places.push_back({xs[k] + kFeetLeft, y + standing::kHeroSize - kGroundRows,
+                        xs[last] + kFeetRight + 1, y + standing::kHeroSize + kGroundRows,
+                        what.str()});
+      k = last + 1;
+    }
+  }
+  return places;
+}
+
+// Each place that kills or hurts, in the game's picture with everything but the hero drawn, the
+// hero come to the ground beside it, under each time of day of its area: a third of its own
+// pixels show colours that the same rows of the ground beside it (32 columns either side, 8 pixels
+// away, as the map draws it) lack.
+TEST_F(DemoSeenDangers, EveryPlaceThatKillsOrHurtsIsDrawnUnlikeTheGroundBesideItOverItsOwnPixels) {
+  // The world without the creatures of the areas' tables, which come and go (their looks are
+  // checked above): what is left kills or hurts where it stands.
+  world::World still = *world;
+  for (world::Area& a : still.areas) a.actors.clear();
+  const std::map<int, std::vector<DangerBox>> tables = dangerBoxes(*world, *rom);
+  int measured = 0;
+  std::set<int> areasMet;
+  for (const world::Area& area : still.areas) {
+    const std::vector<GroundProbe> probes = probeTheGround(still, *rom, area);
+    const auto found = tables.find(area.id);
+    const std::vector<KillPlace> places =
+        killPlaces(area, found == tables.end() ? std::vector<DangerBox>{} : found->second, probes);
+    for (const KillPlace& place : places) {
+      SCOPED_TRACE("area " + std::to_string(area.id) + ": " + place.what);
+      // The hero come to it: standing unhurt on the ground nearest to it but clear of the ground
+      // beside it (his own picture is no part of what lies there).
+      const auto apart = [&place](const GroundProbe& p) {
+        return std::max(place.left - (p.x + kHeroPicture), p.x - place.right) - kBesideGap;
+      };
+      const GroundProbe* near = nullptr;
+      for (const GroundProbe& p : probes) {
+        if (!p.harmed && apart(p) > kBesideWidth && (near == nullptr || apart(p) < apart(*near)))
+          near = &p;
+      }
+      ASSERT_NE(near, nullptr) << "no ground near it where the hero stands unhurt";
+      sim::Simulation game(still, *rom);
+      game.refresh_hz = 50;
+      ASSERT_TRUE(game.newGame(0));
+      ASSERT_TRUE(game.teleport(area.id, near->x, near->y));
+      for (int64_t tick = 1; tick <= 30; ++tick) game.step(0, tick);
+      ASSERT_EQ(game.area, area.id);
+      std::vector<sim::Simulation::SpriteCall> calls;
+      for (const auto& call : game.spriteCalls) {
+        if (call.frame > 0) calls.push_back(call);  // all but the hero
+      }
+      const int64_t camera = game.camera_x;
+      for (int time = 0; time < timesOf(area); ++time) {
+        sim::GameState state = game;
+        state.palette_variant = static_cast<decltype(state.palette_variant)>(time);
+        state.palette_fading = 0;
+        const std::optional<render::Frame> picture = render::renderGameFrame(data(), state, calls);
+        const std::optional<render::Frame> ground = render::renderGameFrame(data(), state, {});
+        ASSERT_TRUE(picture && ground);
+        const auto colourAt = [&](const render::Frame& f, int64_t x,
+                                  int64_t y) -> std::optional<uint16_t> {
+          const int64_t sx = x - camera;
+          if (sx < 0 || sx >= f.width || y < 0 || y >= f.height) return std::nullopt;
+          const size_t n =
+              static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(sx);
+          return static_cast<uint16_t>(f.cram[f.pixels[n] % kCramWords] & 0x0EEE);
+        };
+        // The ground beside it as the map draws it (what walks or hangs there is no ground).
+        // Its colours: those that cover a share of it (not an edge's pixel or two).
+        std::map<uint16_t, int> besideCounts;
+        int besidePixels = 0;
+        for (int64_t y = place.top; y < place.bottom; ++y) {
+          for (int64_t d = 1 + kBesideGap; d <= kBesideGap + kBesideWidth; ++d) {
+            for (const int64_t x : {place.left - d, place.right - 1 + d}) {
+              if (const auto c = colourAt(*ground, x, y)) {
+                ++besideCounts[*c];
+                ++besidePixels;
+              }
+            }
+          }
+        }
+        std::set<uint16_t> beside;
+        for (const auto& [c, n] : besideCounts) {
+          if (n * kGroundColourShare >= besidePixels) beside.insert(c);
+        }
+        int own = 0, unlike = 0;
+        for (int64_t y = place.top; y < place.bottom; ++y) {
+          for (int64_t x = place.left; x < place.right; ++x) {
+            const auto c = colourAt(*picture, x, y);
+            if (!c) continue;
+            ++own;
+            unlike += beside.count(*c) == 0 ? 1 : 0;
+          }
+        }
+        ASSERT_GT(own, 0) << "not in the picture with the camera at " << camera;
+        ++measured;
+        areasMet.insert(area.id);
+        EXPECT_GE(unlike * kUnlikeShare, own)
+            << kTimes[time] << ": only " << unlike << " of its " << own << " pixels (x "
+            << place.left << ".." << place.right - 1 << ", y " << place.top << ".."
+            << place.bottom - 1 << ") show colours the ground beside it lacks";
+      }
+    }
+  }
+  // The routines' places among them: area 0's pit and area 1's dark gap.
+  EXPECT_EQ(areasMet.count(0), 1u);
+  EXPECT_EQ(areasMet.count(1), 1u);
+  EXPECT_GT(measured, 20);
+}
+
 }  // namespace

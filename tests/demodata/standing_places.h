@@ -77,22 +77,30 @@ inline bool standsAt(const sim::Simulation& game, int area, int64_t x, int64_t y
          game.heroY() == y;
 }
 
-// Every place of every area of `fresh`'s world where the hero stands, his box's middle over
-// each 8-pixel column.
+// Every place of an area of `fresh`'s world where the hero stands, his box's middle over each
+// 8-pixel column.
+inline std::vector<Place> areaStandingPlaces(const world::Area& a, const sim::Simulation& fresh) {
+  std::vector<Place> places;
+  std::set<std::pair<int64_t, int64_t>> seen;
+  for (int px = 0; px < a.width * 32; px += 8) {
+    for (const int top : standingTops(a, px)) {
+      const int64_t x = px + 4 - 10, y = top - kHeroSize;
+      if (!seen.insert({x, y}).second) continue;
+      const sim::Simulation game = putDown(fresh, a.id, x, y);
+      if (!standsAt(game, a.id, x, y)) continue;
+      places.push_back(
+          {a.id, x, y, px, top, !walkGoesOn(a, px, top, -8), !walkGoesOn(a, px, top, 8)});
+    }
+  }
+  return places;
+}
+
+// The same over every area.
 inline std::vector<Place> standingPlaces(const world::World& world, const sim::Simulation& fresh) {
   std::vector<Place> places;
   for (const world::Area& a : world.areas) {
-    std::set<std::pair<int64_t, int64_t>> seen;
-    for (int px = 0; px < a.width * 32; px += 8) {
-      for (const int top : standingTops(a, px)) {
-        const int64_t x = px + 4 - 10, y = top - kHeroSize;
-        if (!seen.insert({x, y}).second) continue;
-        const sim::Simulation game = putDown(fresh, a.id, x, y);
-        if (!standsAt(game, a.id, x, y)) continue;
-        places.push_back(
-            {a.id, x, y, px, top, !walkGoesOn(a, px, top, -8), !walkGoesOn(a, px, top, 8)});
-      }
-    }
+    const std::vector<Place> here = areaStandingPlaces(a, fresh);
+    places.insert(places.end(), here.begin(), here.end());
   }
   return places;
 }

@@ -229,16 +229,34 @@ class DemoWorldGuideRom : public DemoRomTest {
   }
 
   // Area 0's lift, which moves once its handle (object 25, lying in the same area) is let go in its
-  // cage, and area 47's machine, which stops burning once its lantern (object 47) is let go before
-  // it (its place, ROM A886h).
+  // cage; area 47's machine, which stops burning once its lantern (object 47) is let go before it
+  // (its place, ROM A886h); area 27's dark room, lit by the candle (object 34) let go at its
+  // board's place (8830h); and area 28's machine, put back at its place beside the door (A36Eh,
+  // or A376h) by its cogwheel (object 39) and started there by its lever (object 9), each part's
+  // sign at one end of that place.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 47;
+    constexpr int kCandle = 34;
+    constexpr int kCogwheel = 39;
+    constexpr int kMachineLever = 9;
     constexpr uint32_t kLanternPlace = 0xA886;
+    constexpr int kTorch = 46;
+    constexpr uint32_t kTorchPlace = 0xA1DA;  // area 1's, beside the dark gap the torch lights
+    constexpr uint32_t kDarkRoomPlace = 0x8830;
+    constexpr uint32_t kMachinePlace = 0xA36E;
+    const auto middle = [this](uint32_t rect) {
+      return rom->readSignedWord(rect) + rom->readSignedWord(rect + 4) / 2;
+    };
     return {
         {0, object(kLiftHandle).x, kLiftHandle, "the lift's handle"},
-        {47, rom->readSignedWord(kLanternPlace) + rom->readSignedWord(kLanternPlace + 4) / 2,
-         kLantern, "the lantern's place before the machine"},
+        {47, middle(kLanternPlace), kLantern, "the lantern's place before the machine"},
+        {1, middle(kTorchPlace), kTorch, "the torch's place before the dark gap"},
+        {27, middle(kDarkRoomPlace), kCandle, "the dark room's board place, lit by the candle"},
+        {28, rom->readSignedWord(kMachinePlace), kCogwheel,
+         "the machine's place, where its cogwheel puts it back"},
+        {28, rom->readSignedWord(kMachinePlace) + rom->readSignedWord(kMachinePlace + 4) - 1,
+         kMachineLever, "the machine's place, where its lever starts it"},
     };
   }
 };
@@ -367,14 +385,17 @@ TEST_F(DemoWorldGuideRom, EverySignReadsAtEveryTimeOfDay) {
 }
 
 // The sign of a picture nearest x in an area, within kNearASign: the top left of its board's
-// block; none when there is no such sign.
+// block; none when there is no such sign. A notice board, which is read, shows no picture.
 std::optional<std::pair<int, int>> signBoardNear(const world::Area& a, int64_t x) {
+  constexpr uint8_t kNoticeBoard = 21;  // after the sign's foot (20)
   std::optional<std::pair<int, int>> found;
   int64_t nearest = kNearASign + 1;
   for (size_t column = 0; column < a.map.size(); ++column) {
     for (size_t row = 1; row < a.map[column].size(); ++row) {
       const int64_t middle = static_cast<int64_t>(column) * 32 + 16;
-      if (a.map[column][row] != kSignFoot || std::abs(middle - x) >= nearest) continue;
+      if (a.map[column][row] != kSignFoot || a.map[column][row - 1] == kNoticeBoard ||
+          std::abs(middle - x) >= nearest)
+        continue;
       nearest = std::abs(middle - x);
       found = {static_cast<int>(column) * 32, static_cast<int>(row - 1) * 32};
     }
@@ -823,6 +844,94 @@ TEST_F(DemoWorldGuideRom, ABoardNamesTheObjectItsPlaceTakesAndNoOtherIsNamedOrLo
               sim::object::kUsedUp)
         << "object " << b.object << " let go at " << b.what << " in area " << b.area
         << " is not taken there";
+  }
+}
+
+// Every object's own pictures, as it lies in area 21 and as the bag shows it.
+std::vector<OwnPictures> everyObjectsPictures(Data& data, const world::World& world,
+                                              const sim::RomView& rom, int count) {
+  sim::Simulation game(world, rom);
+  game.refresh_hz = 50;
+  std::vector<OwnPictures> pictures;
+  if (!game.newGame(0) || !game.teleport(21, 100, 152)) return pictures;
+  game.step(0, 1);
+  game.camera_x = 0;
+  for (int n = 0; n < count; ++n) {
+    const std::optional<OwnPictures> own = picturesOf(data, game, n);
+    if (!own) return {};
+    pictures.push_back(*own);
+  }
+  return pictures;
+}
+
+// Every object a way waits for (the lift's handle, the lantern, the candle, the machine's parts,
+// the pantry key) has a kind of its own, a name no other object bears in any language, and an
+// outline unlike every other object's, in the world and in the bag.
+TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
+  constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
+  constexpr int kPantryKey = 53;
+  std::set<int> openers = {kPantryKey};
+  for (const Waiting& w : waitingForObjects()) openers.insert(w.object);
+  for (const AskingBoard& b : kAskingBoards) openers.insert(b.object);
+  std::vector<Texts> texts;
+  for (const char* language : kLanguages) {
+    std::optional<Texts> t = readTexts(kDemoSource, language);
+    ASSERT_TRUE(t) << language;
+    texts.push_back(*t);
+  }
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  const std::vector<OwnPictures> pictures =
+      everyObjectsPictures(*data, *world, *rom, kObjectEntries);
+  ASSERT_EQ(pictures.size(), static_cast<size_t>(kObjectEntries));
+  for (const int n : openers) {
+    for (int m = 0; m < kObjectEntries; ++m) {
+      if (m == n) continue;
+      EXPECT_NE(object(m).kind, object(n).kind)
+          << "object " << m << " is of object " << n << "'s kind, which a way waits for";
+      for (size_t l = 0; l < texts.size(); ++l) {
+        const std::string name = nameOfKind(texts[l], object(n).kind);
+        EXPECT_FALSE(name.empty()) << kLanguages[l] << ": object " << n << " has no name";
+        EXPECT_NE(nameOfKind(texts[l], object(m).kind), name)
+            << kLanguages[l] << ": object " << m << " is named \"" << name << "\" too, like object "
+            << n << ", which a way waits for";
+      }
+      const auto& a = pictures[static_cast<size_t>(n)];
+      const auto& b = pictures[static_cast<size_t>(m)];
+      const double apart = std::min(outlinesApart(a.world, b.world), outlinesApart(a.bag, b.bag));
+      EXPECT_GE(apart, kUnlike) << "object " << m << " is drawn like object " << n
+                                << ", which a way waits for (outlines " << std::setprecision(2)
+                                << apart << " apart)";
+    }
+  }
+}
+
+// The bag names every object as it looks: two objects bear the same name, in any language, only
+// when they show the same picture (the same outline, in the bag and in the world).
+TEST_F(DemoWorldGuideRom, TheBagNamesEveryObjectAsItLooks) {
+  std::optional<Data> data = testsupport::demoData();
+  ASSERT_TRUE(data);
+  ASSERT_TRUE(data->loadSpriteGraphics());
+  const std::vector<OwnPictures> pictures =
+      everyObjectsPictures(*data, *world, *rom, kObjectEntries);
+  ASSERT_EQ(pictures.size(), static_cast<size_t>(kObjectEntries));
+  for (const char* language : kLanguages) {
+    std::optional<Texts> texts = readTexts(kDemoSource, language);
+    ASSERT_TRUE(texts) << language;
+    for (int n = 0; n < kObjectEntries; ++n) {
+      const std::string name = nameOfKind(*texts, object(n).kind);
+      EXPECT_FALSE(name.empty()) << language << ": object " << n << " has no name";
+      for (int m = n + 1; m < kObjectEntries; ++m) {
+        if (nameOfKind(*texts, object(m).kind) != name) continue;
+        const auto& a = pictures[static_cast<size_t>(n)];
+        const auto& b = pictures[static_cast<size_t>(m)];
+        EXPECT_TRUE(outlinesApart(a.bag, b.bag) == 0 && outlinesApart(a.world, b.world) == 0)
+            << language << ": objects " << n << " and " << m << " are both named \"" << name
+            << "\" but drawn unlike each other (kinds " << object(n).kind << " and "
+            << object(m).kind << ")";
+      }
+    }
   }
 }
 

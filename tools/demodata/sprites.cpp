@@ -121,9 +121,8 @@ const Rows kCoin = {"................", "................", ".....111111.....", 
                     "................", "................", "................", "................"};
 const std::vector<Rows> kObjectArt = {kKey,    kPot,  kApple,   kBell,  kGem,    kMushroom,
                                       kScroll, kBoot, kFeather, kShell, kBottle, kCoin};
-// The swap puzzle's stone (kind 47, taken up it starts the puzzle): a stone tile whose picture
-// is cut in four.
-constexpr int kPuzzleStoneKind = 47;
+// The swap puzzle's stone (kPuzzleStoneKind, taken up it starts the puzzle): a stone tile whose
+// picture is cut in four.
 const Rows kPuzzleStone = {
     ".111111111111111", ".1eeeeeeeeeeeee1", ".1e99999166666e1", ".1e9dd99166666e1",
     ".1e9dd99165566e1", ".1e99999166666e1", ".1e99999166666e1", ".1e11111111111e1",
@@ -139,12 +138,13 @@ const Rows kPantryKey = {
     ".........1e1e1..", ".........111e1..", "...........111..", "................"};
 
 // The lantern that stops area 47's machine (kLanternKind), the only lantern among the objects: a
-// lit lantern, its flame burning behind the glass between gold bars, a ring on its cap.
+// tall lit lantern, its flame burning behind the glass between a gold cap and foot, the bail of
+// its handle over the cap (narrow and tall, unlike the round pot, apple and bell).
 const Rows kLantern = {
-    "................", "................", "......1111......", ".....1....1.....",
-    "....11111111....", "...1444444441...", "...1111111111...", "...14ddd6dd41...",
-    "...14dd66dd41...", "...14dd6f6d41...", "...14d6ff6d41...", "...14d6ff6d41...",
-    "...1111111111...", "...1444444441...", "....11111111....", "................"};
+    "......1111......", ".....1....1.....", ".....1....1.....", "....11111111....",
+    "....14444441....", ".....111111.....", ".....14dd41.....", ".....1d66d1.....",
+    ".....1d6fd1.....", ".....1d6fd1.....", ".....1d66d1.....", ".....14dd41.....",
+    ".....111111.....", "....14444441....", "....11111111....", "................"};
 
 // The candle that lights area 27's dark room (kCandleKind): a white candle burning in a brass dish,
 // the dish's finger ring on the right, unlike the lantern's glass and bars.
@@ -154,6 +154,15 @@ const Rows kCandle = {
     ".....1ffe1......", ".....1ffe1......", ".....1ffe1...11.", ".....1ffe1..1..1",
     ".111111111111..1", "144444444444111.", ".1333333333331..", "..11111111111..."};
 
+// The torch that lights area 1's dark passage (kTorchKind): a wooden stick, its head wrapped in
+// bands of cloth, held up with a big flame of many tongues, unlike the lantern's glass and the
+// candle's white wax in its dish.
+const Rows kTorch = {
+    "....1....1......", "...161..161..1..", "...16d116d1.161.", "..16dd66dd1616d1",
+    "..16dfddfdd6dd1.", ".16ddffffffdd61.", ".16dfffffffdd61.", "..16ddffffdd61..",
+    "...11666666611..", "....1242424241..", "....1424242421..", "....1111111111..",
+    "......12331.....", "......12331.....", "......12331.....", ".......111......"};
+
 // The handle of area 0's lift (kLiftHandleKind): a crank, its square socket on the left, its iron
 // arm and its wooden grip standing up on the right.
 const Rows kCrank = {
@@ -161,6 +170,22 @@ const Rows kCrank = {
     "..........13331.", "..........13331.", "..........13331.", "..........13331.",
     "..........12221.", ".1111......1ee1.", "1eeee1111111ee1.", "1e11eeeeeeeeee1.",
     "1e11e111111111..", "1eeee1..........", ".1111...........", "................"};
+
+// The cogwheel of area 28's machine (kCogwheelKind): a brass wheel of eight teeth round a hole,
+// lit from the top left, larger than any coin and toothed all round.
+const Rows kCogwheel = {
+    "......1111......", "..11..1dd1..11..", ".1dd11dd4411441.", ".1ddddd44444441.",
+    "..1dd444444441..", "..1d4441144441..", "111d441..1444111", "1dd441....144431",
+    "1d4441....144331", "1114441..1443111", "..144441144331..", "..144444443331..",
+    ".14444444333331.", ".14411443311331.", "..11..1331..11..", "......1111......"};
+
+// The lever that starts area 28's machine (kMachineLeverKind): a steel arm with a red knob,
+// leaning from its brass foot.
+const Rows kMachineLever = {
+    "................", "...........111..", "..........16661.", ".........166f61.",
+    ".........166661.", "..........16661.", ".........1e111..", "........1e1.....",
+    ".......1e1......", "......1e1.......", ".....1e1........", "....1ee1........",
+    "..111ee111111...", ".1444444444441..", ".1333333333331..", "..11111111111..."};
 
 // The objects' colour variants: colour swaps applied to the art (from -> to).
 Bitmap recolour(const Bitmap& in, int variant) {
@@ -181,6 +206,9 @@ Bitmap objectGraphic(int kind) {
   if (kind == kLanternKind) return textSprite(kLantern);
   if (kind == kLiftHandleKind) return textSprite(kCrank);
   if (kind == kCandleKind) return textSprite(kCandle);
+  if (kind == kTorchKind) return textSprite(kTorch);
+  if (kind == kCogwheelKind) return textSprite(kCogwheel);
+  if (kind == kMachineLeverKind) return textSprite(kMachineLever);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }

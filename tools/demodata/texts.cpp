@@ -338,6 +338,14 @@ const std::array<const char*, 5> kObjectNames[] = {
     {"a crank", "une manivelle", "eine Kurbel", "una manivela", "una manovella"},
     // the candle alone (kCandleKind), the one that lights area 27's dark room
     {"a candle", "une bougie", "eine Kerze", "una vela", "una candela"},
+    // the torch alone (kTorchKind), the one that lights area 1's dark passage
+    {"a torch", "une torche", "eine Fackel", "una antorcha", "una torcia"},
+    // the puzzle stone alone (kind 47), which starts the swap puzzle
+    {"a puzzle stone", "une pierre de puzzle", "ein Puzzlestein", "una piedra de puzle",
+     "una pietra puzzle"},
+    // area 28's machine's parts alone (kCogwheelKind, kMachineLeverKind)
+    {"a cogwheel", "une roue dentée", "ein Zahnrad", "una rueda dentada", "una ruota dentata"},
+    {"a lever", "un levier", "ein Hebel", "una palanca", "una leva"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -349,9 +357,10 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a gem", "une gemme", "ein Edelstein", "una gema", "una gemma"},
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
-// The kinds' names go round the first twelve names, but for the archer's feather, the pantry key,
-// the lantern, the lift's crank and the candle; a name that tells a colour holds only for the first
-// round, drawn in the picture's own colours.
+// The kinds' names go round the first twelve names, as their pictures go round the first twelve
+// pictures, but for the kinds with a picture of their own (sprites.cpp), each named as it looks,
+// and the archer's feather; a name that tells a colour holds only for the first round, drawn in
+// the picture's own colours.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
 constexpr int kArcherFeatherName = kSharedNames;
@@ -359,13 +368,21 @@ constexpr int kPantryKeyName = kSharedNames + 1;
 constexpr int kLanternName = kSharedNames + 2;
 constexpr int kCrankName = kSharedNames + 3;
 constexpr int kCandleName = kSharedNames + 4;
-constexpr int kNames = kSharedNames + 5;
+constexpr int kTorchName = kSharedNames + 5;
+constexpr int kPuzzleStoneName = kSharedNames + 6;
+constexpr int kCogwheelName = kSharedNames + 7;
+constexpr int kMachineLeverName = kSharedNames + 8;
+constexpr int kNames = kSharedNames + 9;
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
   if (kind == kPantryKeyKind) return kPantryKeyName;
   if (kind == kLanternKind) return kLanternName;
   if (kind == kLiftHandleKind) return kCrankName;
   if (kind == kCandleKind) return kCandleName;
+  if (kind == kTorchKind) return kTorchName;
+  if (kind == kPuzzleStoneKind) return kPuzzleStoneName;
+  if (kind == kCogwheelKind) return kCogwheelName;
+  if (kind == kMachineLeverKind) return kMachineLeverName;
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {

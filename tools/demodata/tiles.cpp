@@ -639,6 +639,56 @@ void drawLiftHandleSign(Bitmap& b, bool, Noise&) {
           "..1..", "..1..", "..1..", "..1..", "..1.."});
 }
 
+// The torch that lights area 1's dark passage (kTorchKind) set down before the dark gap: the
+// torch standing on the ground left of a black gap (its routine lights the passage when that torch
+// is let go beside the gap).
+void drawTorchSign(Bitmap& b, bool, Noise&) {
+  drawObjectBoard(b);
+  drawObject(b, kTorchKind, 2, 5);
+  b.fill(3, 21, 14, 1, kSpriteBlack);  // the ground, broken off by the gap
+  b.fill(26, 21, 3, 1, kSpriteBlack);
+  b.fill(18, 12, 7, 11, kSpriteBlack);  // the gap, dark from the ground down
+  b.fill(17, 12, 1, 11, kSpriteBrownDark);
+  b.fill(25, 12, 1, 11, kSpriteBrownDark);
+}
+
+// An object with an arrow down onto it: the picture of "let it go here".
+void drawObjectSetDown(Bitmap& b, int kind) {
+  drawObjectBoard(b);
+  drawObject(b, kind, 3, 6);
+  b.fill(8, 4, 6, 1, kSpriteBlack);  // the arrow down onto it
+  b.fill(9, 5, 4, 1, kSpriteBlack);
+}
+
+// The candle let go in the dark room: the candle (kCandleKind) set down, its light shining out
+// beside it (area 27's board place lets only the candle be let go there, and it lights the room).
+void drawCandleSign(Bitmap& b, bool, Noise&) {
+  drawObjectSetDown(b, kCandleKind);
+  b.fill(3, 21, 26, 1, kSpriteBlack);  // the ground
+  constexpr int kSpriteYellow = 13, kSpriteGold = 4;
+  b.ellipse(23.5, 10.5, 2.5, 2.5, kSpriteYellow);
+  static const int rays[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                 {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+  for (const auto& r : rays) {
+    for (int k = 4; k <= 5; ++k) b.set(23 + r[0] * k, 10 + r[1] * k, kSpriteGold);
+  }
+}
+
+// A part of area 28's machine set down beside the machine's door: the part (a cogwheel or the
+// lever that starts it) with an arrow down onto it, and the door's arch on its right.
+void drawMachinePartSign(Bitmap& b, int kind) {
+  drawObjectSetDown(b, kind);
+  b.fill(21, 8, 6, 14, kSpriteBrown);  // the door: its arch and its dark opening
+  b.fill(22, 7, 4, 1, kSpriteBrown);
+  b.fill(22, 9, 4, 13, kSpriteBrownDark);
+}
+void drawCogwheelSign(Bitmap& b, bool, Noise&) {
+  drawMachinePartSign(b, kCogwheelKind);
+}
+void drawMachineLeverSign(Bitmap& b, bool, Noise&) {
+  drawMachinePartSign(b, kMachineLeverKind);
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -748,6 +798,19 @@ void drawSpikePit(Bitmap& b, bool outdoors, Noise& n) {
   }
 }
 
+// Area 1's dark passage: under a wall that hangs from the sky, the gap where its routine kills an
+// unlit hero is drawn black from the top of the passage down through the floor, the floor's end
+// broken off in an earthen lip at each side. The floor under it stays solid (the lit passage is
+// walked over); the gap's own columns are the pixels `from` to `to` of the block.
+template <int kFrom, int kTo, bool kFloor>
+void drawDarkGap(Bitmap& b, bool outdoors, Noise& n) {
+  if (kFloor) drawFloor(b, outdoors, n);
+  b.fill(kFrom, 0, kTo - kFrom, 32, 1);
+  if (!kFloor) return;
+  if (kFrom > 0) b.fill(kFrom - 1, 14, 1, 18, 2);
+  if (kTo < 32) b.fill(kTo, 14, 1, 18, 2);
+}
+
 struct BlockKind {
   char symbol;
   uint16_t solidRows;
@@ -767,8 +830,9 @@ const BlockKind kBlocks[] = {
     {'n', 0x8, drawLowRise},    {'u', 0x0, drawShaft},
 };
 
-// The signs' blocks, the ruins' column, the pit's spikes and area 47's stairs follow them, drawn
-// only in the areas whose maps hold them (elsewhere they are left empty and add no patterns).
+// The signs' blocks, the ruins' column, the pit's spikes, area 47's stairs and area 1's dark gap
+// follow them, drawn only in the areas whose maps hold them (elsewhere they are left empty and add
+// no patterns).
 const BlockKind kSignBlocks[] = {
     {'j', 0xC, drawSignFoot},
     {'k', 0x0, drawNoticeBoard},
@@ -776,6 +840,10 @@ const BlockKind kSignBlocks[] = {
     {'y', 0x0, drawTowerSign},
     {'l', 0x0, drawLanternSign, 0, kObjectBoardRows},
     {'h', 0x0, drawLiftHandleSign, 0, kObjectBoardRows},
+    {'t', 0x0, drawTorchSign, 0, kObjectBoardRows},
+    {'a', 0x0, drawCandleSign, 0, kObjectBoardRows},
+    {'g', 0x0, drawCogwheelSign, 0, kObjectBoardRows},
+    {'m', 0x0, drawMachineLeverSign, 0, kObjectBoardRows},
     {'R', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 0, 0>},
     {'r', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 1, 0>},
     {'S', 0x0, drawBoardPiece<drawSeaFace, 3, 1, 2, 0>},
@@ -790,6 +858,10 @@ const BlockKind kSignBlocks[] = {
     {'e', 0x0, drawEdgePost, 0x1111},
     {'z', 0xC, drawSpikePit},
     {'s', 0x0, drawStairs, 0xF310},
+    {'{', 0x0, drawDarkGap<8, 32, false>},
+    {'}', 0x0, drawDarkGap<0, 8, false>},
+    {'[', 0xC, drawDarkGap<8, 32, true>},
+    {']', 0xC, drawDarkGap<0, 8, true>},
 };
 
 // Finds or adds a pattern (pattern 0 is the empty one).

@@ -28,6 +28,9 @@ namespace demodata {
 //   h  a sign: the lift's handle let go in its cage (area 0's lift)
 //   c  a column's capital   i  its shaft   b  its base on a floor (the sandy ruins' column)
 //   z  a pit's floor with spikes standing on it (area 0's pit, where its routine kills)
+//   t  a sign: a torch set down before a dark gap (area 1's dark passage)
+//   { }  area 1's dark passage: the black gap in the air over its floor, left and right pieces
+//   [ ]  its floor, drawn as the black gap where the routine kills an unlit hero (solid below)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -459,6 +462,21 @@ std::vector<AreaDef> areaDefs() {
     }
     a.rows[4][24] = 's';
   }
+  // Area 1's dark passage (block columns 40 and 41) lies under a wall that hangs from the sky down
+  // to y 127, right of the low rise (column 39): its routine kills an unlit hero from x 1281 to
+  // 1307, where the passage is drawn as a black gap from its top down through the floor (x 1288..
+  // 1319), and the wall over it keeps every jump below y 128, so no jump passes over the gap
+  // unlit. The floor under it stays solid: the torch's light lets the hero walk over.
+  {
+    AreaDef& a = find(1);
+    for (const size_t c : {40, 41}) {
+      for (size_t r = 0; r < 4; ++r) a.rows[r][c] = '#';
+    }
+    a.rows[4][40] = '{';
+    a.rows[4][41] = '}';
+    a.rows[5][40] = '[';
+    a.rows[5][41] = ']';
+  }
   // Area 48's flames (x 239..310) burn on the floor in the slot under a thin ledge 24 pixels up
   // (block columns 8 and 9, y 152..159), which goes on from the low rise before them (column 7):
   // the hero walks into the fire only along the floor, and every step and jump off the rise or
@@ -775,7 +793,7 @@ std::vector<ObjectDef> objectDefs() {
   // but for area 7's (below).
   objects.push_back({21, 132, 40, 0, kGateKeys[0]});  // on the burrow's shelf, over the hint
   objects.push_back({0, 900, 160, 12, kGateKeys[1]});
-  objects.push_back({2, 600, 160, 24, kGateKeys[2]});
+  objects.push_back({2, 520, 160, 24, kGateKeys[2]});  // clear of the rope's place (x 568..631)
   objects.push_back({3, 448, 160, 36, kGateKeys[3]});  // beside the way down, not over it
   objects.push_back({4, 300, 160, 0, kGateKeys[4]});
   objects.push_back({5, 500, 160, 12, kGateKeys[5]});
@@ -793,11 +811,12 @@ std::vector<ObjectDef> objectDefs() {
   // breathe under water (the shell), 23 swim with strokes (the feather).
   static const int things[][3] = {{20, 1000, 1},  {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
                                   {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
-                                  {11, 1200, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
+                                  {11, 1000, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
-  // 22: the puzzle stone (kind 47 starts it), a few steps left of the old stones' board, which
+  objects[18].y = 136;  // on area 11's raised shore, out of the lake (where the hero swims)
+  // 22: the puzzle stone (its kind starts it), a few steps left of the old stones' board, which
   // tells what the puzzle asks, and clear of the board's place (x 840..919)
-  objects.push_back({26, 800, 160, 47, kNothing});
+  objects.push_back({26, 800, 160, kPuzzleStoneKind, kNothing});
   // 23: the feather, put aside in area 28 until the machine there sets it down at (235, 160).
   objects.push_back({28, kAsideX, 0, 8, kNothing});
   // 24..61: the objects of the later puzzles, each lying where the hero passes before the area
@@ -828,14 +847,14 @@ std::vector<ObjectDef> objectDefs() {
       {29, 300, 160, 0x00A270},     // 36: area 29's trap
       {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
       {10, 700, 160, 0x00A658},     // 38: area 17's lever, used up when it turns
-      {27, 300, 160, 0x00A2F0},     // 39: area 28's machine, its place
+      {27, 200, 160, 0x00A2F0},     // 39: area 28's machine, its place (left of the board's)
       {41, 500, 160, kGateStone},   // 40: the stone of area 42's gate
       {30, 300, 160, 0x00A37E},     // 41: wakes area 26's figure
       {26, 500, 160, 0x00A490},     // 42: thrown in area 26
       {19, 600, 160, 0x00A4FE},     // 43: area 18
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
-      {9, 900, 160, 0x00A610},      // 45: area 10's guard
-      {0, 560, 160, 0x00A188},      // 46: area 1's lamp
+      {9, 1100, 160, 0x00A610},     // 45: area 10's guard, beyond the patroller's beat
+      {0, 560, 160, 0x00A188},      // 46: the torch that lights area 1's passage
       {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
       {8, 300, 160, kNothing},      // 48: a power (byte 6)
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
@@ -843,10 +862,10 @@ std::vector<ObjectDef> objectDefs() {
       {19, 900, 160, 0x00A774},     // 51: thrown to area 20's bird
       {22, kAsideX, 0, 0x00A832},   // 52: area 16's cart, in the kitchen's pantry
       {23, 300, 160, 0x00A6F4},     // 53: the pantry key, let go at the kitchen's board
-      {42, 300, 160, kNothing},     // 54: exchanged in area 43
+      {42, 240, 160, kNothing},     // 54: exchanged in area 43, left of the gate stone's place
       {43, kAsideX, 0, kNothing},   // 55: what area 43 gives for it
       {47, 300, 160, 0x00A88E},     // 56: area 48's bridge
-      {43, 400, 160, 0x00A8CA},     // 57: area 43
+      {43, 600, 160, 0x00A8CA},     // 57: area 43, off the spring pad
       {45, 300, 160, kNothing},     // 58: a power (byte 7)
       {11, 400, 136, 0x009D6C},     // 59: area 11, on the raised shore
       {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
@@ -861,11 +880,16 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53, the lantern that stops area 47's machine object 47, and the candle
-  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there).
+  // The pantry key is object 53, the lantern that stops area 47's machine object 47, the candle
+  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there), and
+  // the torch that lights area 1's dark passage object 46.
   objects[34].kind = kCandleKind;
   objects[47].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
+  objects[46].kind = kTorchKind;
+  // Area 28's machine's two parts: the cogwheel puts it back at a place, the lever starts it.
+  objects[39].kind = kCogwheelKind;
+  objects[9].kind = kMachineLeverKind;
   // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
   // so that one game can use both).
   objects[25] = {0, 860, 160, kLiftHandleKind, kLiftHandle0};
@@ -896,10 +920,16 @@ std::vector<SignDef> signDefs() {
   // the clouds (area 47) a lantern set down before a flame stands on the floor left of the raised
   // ground where a lantern let go stops the burning machine (x 700..779). In area 0's meadow, whose
   // lift stays still until its handle is let go in the cage, the handle in the cage stands just
-  // left of where the handle lies (x 860), a few steps before the cage (x 1000).
+  // left of where the handle lies (x 860), a few steps before the cage (x 1000). In area 1's
+  // meadow the torch set down before a dark gap stands on the floor by the low rise before the
+  // dark passage, left of where a torch let go lights it (x 1250..1329). In the dark room
+  // (area 27) the candle set down, shining, stands left of the board whose place takes it; in
+  // area 28 the machine's two parts, each set down beside its door, stand at either end of the
+  // place where the machine is put back (x 300..379): the cogwheel left, the lever right.
   return {{22, 12, "k"},   {26, 27, "k"}, {27, 10, "k"},   {28, 19, "k"},
           {20, 7, "q"},    {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"},
-          {18, 34, "xXZ"}, {49, 34, "y"}, {47, 19, "l"},   {0, 25, "h"}};
+          {18, 34, "xXZ"}, {49, 34, "y"}, {47, 19, "l"},   {0, 25, "h"},
+          {1, 38, "t"},    {27, 8, "a"},  {28, 8, "g"},    {28, 12, "m"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {

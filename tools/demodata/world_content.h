@@ -70,6 +70,9 @@ struct ObjectDef {
   uint32_t useRoutine;
 };
 
+// The kind of the puzzle stone (object 22): the pick-up starts the swap puzzle with it instead of
+// carrying it (src/sim/objects.cpp). A stone tile of its own, named so.
+inline constexpr int kPuzzleStoneKind = 47;
 // The kind of the pantry key (object 53, found in the third burrow room and let go at the
 // kitchen's board, where it opens the pantry and sets object 52 down): a key's picture and a
 // name of their own, unlike the gate keys' (kinds 0, 12, 24 and 36).
@@ -83,6 +86,14 @@ inline constexpr int kLanternKind = 43;
 // The kind of the candle that lights area 27's dark room (object 34, the one object that room's
 // place lets be let go there, as its board asks): a picture and a name of its own.
 inline constexpr int kCandleKind = 44;
+// The kind of the torch that lights area 1's dark passage (object 46, let go beside the gap; the
+// sign before the gap shows it): a burning torch, unlike the lantern and the candle.
+inline constexpr int kTorchKind = 45;
+// The kinds of area 28's machine's two lost parts, each with a picture and a name of its own: the
+// cogwheel (object 39), which set down at one of the machine's places beside its door puts the
+// machine back there, and the lever (object 9), which set down at the same place starts it.
+inline constexpr int kCogwheelKind = 46;
+inline constexpr int kMachineLeverKind = 42;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it; a wide board is one block for each of its pieces, left
