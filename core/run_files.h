@@ -75,8 +75,11 @@ class RunFiles {
   // After check() said yes: a file named up front (by `writes` or `rewrites`, or a name a folder's
   // `ours` takes, or any path below a `writesUnder` folder), asked again as it is about to be
   // written: a name that is a link or a second name of a file now is checked as the start checks
-  // one (other names cost one look-up). Nothing after the refusal's line, or after "cannot write
-  // %s: not one of the outputs the run checked" for a path never named or a run never checked.
+  // one (other names cost a look-up or two). A name a folder's `ours` takes is the run's only while
+  // it holds a regular file, nothing, or a link to either: anything else there (a folder, a pipe, a
+  // device, a socket) is refused with "%s is not a regular file: left as it is". Nothing after the
+  // refusal's line, or after "cannot write %s: not one of the outputs the run checked" for a path
+  // never named or a run never checked.
   std::optional<OutputPath> output(const std::filesystem::path& path) const;
 
   // After check() said yes: a new file in a `namesInto` folder under the first name not taken of
@@ -89,6 +92,19 @@ class RunFiles {
   std::unique_ptr<FileWriter> createNew(const std::filesystem::path& folder, std::string_view stem,
                                         std::string_view extension,
                                         FileWriter::Placing placing) const;
+
+  // After check() said yes: moves the regular file at `path` aside to `aside` in the same folder
+  // (the last log, an unusable settings file kept for the player), both names the run writes, and
+  // gives the name it took. A link at `path` moves as a name, what it leads to staying where it
+  // is. A regular file at `aside` (kept there by an earlier run) is replaced; anything else there
+  // (a folder, a pipe, a device, a socket, a link) is passed over with the names after it, by
+  // `createNew`'s rule (stem + "_2" + extension, ...), for the first that holds nothing or a
+  // regular file, so that the file kept aside is never lost. Nothing at `path` is nothing to move
+  // (nothing said); anything else there stays after "%s is not a regular file: left as it is".
+  // Nothing after that line, the check's line for a name it refuses, or "cannot move %s to %s:
+  // %s".
+  std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                                 const std::filesystem::path& aside) const;
 
  private:
   struct Output {
@@ -104,6 +120,8 @@ class RunFiles {
     std::string what;
     bool inside = false;  // a folder whose files are read
   };
+  // The n-th name of createNew's rule: stem + extension, then stem + "_2" + extension, ...
+  static std::string numberedName(std::string_view stem, std::string_view extension, int n);
   // Whether the output is one of the files the run makes in the folder.
   static bool inFolder(const std::filesystem::path& output, const Folder& folder);
   // Whether an output (a file, or a folder written into) takes the place of what the run reads.
