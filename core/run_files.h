@@ -14,7 +14,9 @@
 // asked for again when it is written, so that a link made at its name since the start is refused
 // then, and a name the run chooses as it goes (a new input recording, a screenshot) is chosen,
 // checked and made anew by one function (`createNew`), which passes over every name already
-// taken. A list owns nothing but the paths.
+// taken. A file the run moves aside or removes is an output like any other, asked of the check
+// first (`moveAside`, and `removeFile` taking an `OutputPath`), and only a regular file is removed
+// or replaced. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
