@@ -318,16 +318,15 @@ std::optional<OutputPath> RunFiles::output(const std::filesystem::path& path) co
     logMessage(kLogError, "cannot write %s: not one of the outputs the run checked", path.c_str());
     return std::nullopt;
   }
-  // A name the run writes in one of its folders is the run's to replace only as a regular file:
-  // anything else there, or where a link there leads (a folder, a pipe, a device, a socket), stays
-  // as it is and the file is not written (a pipe would be waited on for ever).
-  if (folder != nullptr) {
-    std::error_code unknown;
-    const std::filesystem::file_status kind = std::filesystem::status(path, unknown);
-    if (std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind)) {
-      logMessage(kLogError, "%s is not a regular file: left as it is", path.c_str());
-      return std::nullopt;
-    }
+  // A name the run writes in one of its folders is not written in place: a pipe, a device or a
+  // socket there stays as it is and the file is not written (a pipe would be waited on for ever).
+  // A folder there fails the write; a link is followed as at any output.
+  struct stat status {};
+  if (folder != nullptr && ::lstat(path.c_str(), &status) == 0 &&
+      (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
+       S_ISSOCK(status.st_mode))) {
+    logMessage(kLogError, "%s is not a regular file: left as it is", path.c_str());
+    return std::nullopt;
   }
   // A file of its own name is the output it was at the start; a link or a second name may have
   // come since.

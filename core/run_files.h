@@ -77,11 +77,10 @@ class RunFiles {
   // After check() said yes: a file named up front (by `writes` or `rewrites`, or a name a folder's
   // `ours` takes, or any path below a `writesUnder` folder), asked again as it is about to be
   // written: a name that is a link or a second name of a file now is checked as the start checks
-  // one (other names cost a look-up or two). A name a folder's `ours` takes is the run's only while
-  // it holds a regular file, nothing, or a link to either: anything else there (a folder, a pipe, a
-  // device, a socket) is refused with "%s is not a regular file: left as it is". Nothing after the
-  // refusal's line, or after "cannot write %s: not one of the outputs the run checked" for a path
-  // never named or a run never checked.
+  // one (other names cost a look-up or two). A name a folder's `ours` takes is never written in
+  // place: a pipe, a device or a socket at the name is refused with "%s is not a regular file: left
+  // as it is". Nothing after the refusal's line, or after "cannot write %s: not one of the outputs
+  // the run checked" for a path never named or a run never checked.
   std::optional<OutputPath> output(const std::filesystem::path& path) const;
 
   // After check() said yes: a new file in a `namesInto` folder under the first name not taken of

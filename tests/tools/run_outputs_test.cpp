@@ -435,7 +435,7 @@ TEST(RunOutputs, WhatARunRemovesOrRenamesIsOnlyARegularFile) {
       {"the last log", "ovoro.prev.log", nullptr, "ovoro.prev.log", "ovoro.prev_2.log", "ovoro.log",
        "the old log\n", nullptr, fullScreen},
       {"the settings", "settings.json", "settings.json.bad", nullptr, nullptr, nullptr, "",
-       " is not a regular file: left as it is", fullScreen},
+       ": not a regular file", fullScreen},
       {"the kept settings", "settings.json.bad", nullptr, "settings.json.bad",
        "settings.json_2.bad", "settings.json", kUnusable, nullptr, fullScreen},
   };
