@@ -297,7 +297,7 @@ sigset_t holdStops() {
 // action, so that the parent sees how it ended. Only async-signal-safe calls.
 void onStop(int signal) {
   for (StopSlot& slot : gStopSlots) {
-    if (slot.state.load() == kSlotHeld) ::unlink(slot.path);
+    if (slot.state.load() == kSlotHeld) removeOwnFile(slot.path);
   }
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -344,6 +344,32 @@ void leaveQuitSignalsToWindow() {
     sigemptyset(&dfl.sa_mask);
     sigaction(signal, &dfl, nullptr);
   }
+}
+
+bool holdsFileOrNothing(const std::filesystem::path& name) {
+  struct stat status {};
+  return ::lstat(name.c_str(), &status) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                             : S_ISREG(status.st_mode);
+}
+
+bool removeOwnFile(const char* name) {
+  struct stat status {};
+  if (::lstat(name, &status) != 0) return errno == ENOENT || errno == ENOTDIR;
+  if (!S_ISREG(status.st_mode)) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::unlink(name) == 0 || errno == ENOENT;
+}
+
+bool removeFile(const OutputPath& path) {
+  if (removeOwnFile(path.c_str())) return true;
+  if (errno == EEXIST) {
+    logMessage(kLogError, "%s is not a regular file: left as it is", path.c_str());
+  } else {
+    logMessage(kLogError, "cannot remove %s: %s", path.c_str(), std::strerror(errno));
+  }
+  return false;
 }
 
 std::filesystem::path resolvedPath(const std::filesystem::path& path) {
@@ -408,12 +434,13 @@ int FileWriter::openFile(Placing placing) const {
   constexpr int kWrite = O_WRONLY | O_CLOEXEC | O_NOCTTY;
   constexpr mode_t kMode = 0666;
   if (!temporary_.empty()) {
-    // Made anew: a file or a link left at the temporary name (a stopped run of the same process
-    // number, or a link planted there) is removed, never written through.
+    // Made anew: a file left at the temporary name (a stopped run of the same process number) is
+    // removed; anything else there (a link planted there, a folder, a pipe) stays and the write
+    // fails, never written through.
     for (int attempt = 0; attempt < 2; ++attempt) {
       const int fd = ::open(temporary_.c_str(), kWrite | O_CREAT | O_EXCL, kMode);
       if (fd >= 0 || errno != EEXIST) return fd;
-      ::unlink(temporary_.c_str());
+      if (!removeOwnFile(temporary_.c_str())) return -1;
     }
     return -1;
   }
@@ -431,6 +458,12 @@ int FileWriter::openFile(Placing placing) const {
 
 bool FileWriter::place() {
   if (!isNew_) {
+    // The file replaces only a regular file: what came at the path since the writer opened (a
+    // folder, a pipe, a device) stays.
+    if (!holdsFileOrNothing(target_)) {
+      errno = EEXIST;
+      return false;
+    }
     std::error_code ec;
     std::filesystem::rename(temporary_, target_, ec);
     errno = ec.value();
@@ -444,7 +477,7 @@ bool FileWriter::place() {
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
   if (::link(temporary_.c_str(), target_.c_str()) != 0) return false;
-  ::unlink(temporary_.c_str());
+  removeOwnFile(temporary_.c_str());
   return true;
 }
 
@@ -454,8 +487,7 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::dropTemporary() {
-  std::error_code ec;
-  if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
+  if (!temporary_.empty()) removeOwnFile(temporary_.c_str());
   temporary_.clear();
   // Let go only once the file is gone, so that a stop in between still removes it.
   releaseForStop(stopSlot_);
@@ -552,11 +584,13 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
     if (writer->temporary_.empty()) continue;  // written in place
     std::filesystem::path kept = writer->target_;
     kept += ".kept" + std::to_string(::getpid());
-    ::unlink(kept.c_str());
+    // A file left at the second name by a stopped run goes; anything else there stays, and the
+    // old file then keeps no second name.
+    removeOwnFile(kept.c_str());
     const bool held = std::filesystem::exists(writer->target_, ec);
     if (!held || ::link(writer->target_.c_str(), kept.c_str()) != 0) kept.clear();
     if (!writer->place()) {
-      if (!kept.empty()) ::unlink(kept.c_str());
+      if (!kept.empty()) removeOwnFile(kept.c_str());
       refused = writer;
       break;
     }
@@ -565,16 +599,16 @@ bool FileWriter::finishTogether(const std::vector<FileWriter*>& writers) {
   }
   if (refused != nullptr) {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-      if (!it->kept.empty()) {
+      if (!it->kept.empty() && holdsFileOrNothing(it->writer->target_)) {
         std::filesystem::rename(it->kept, it->writer->target_, ec);
       } else if (!it->held) {
-        std::filesystem::remove(it->writer->target_, ec);
+        removeOwnFile(it->writer->target_.c_str());
       }
     }
     logMessage(kLogError, "cannot write %s", refused->path_.c_str());
   } else {
     for (const Placed& done : placed) {
-      if (!done.kept.empty()) ::unlink(done.kept.c_str());
+      if (!done.kept.empty()) removeOwnFile(done.kept.c_str());
     }
   }
   for (FileWriter* writer : open) writer->dropTemporary();

@@ -118,6 +118,24 @@ class OutputPath {
   bool isNew_;
 };
 
+// A run removes, or puts another file in the place of, only a regular file: one it made there or
+// one an earlier run left (a temporary file, a picture that failed, the last log, a kept settings
+// file). Anything else at the name (a folder, a pipe, a device, a socket, a link, also one that
+// leads nowhere) is not the run's: it stays as it is. The name itself is looked at, never a link's
+// target. True when a regular file or nothing is at the name.
+bool holdsFileOrNothing(const std::filesystem::path& name);
+
+// Removes the regular file at the name, and nothing else (the rule above); true when nothing is
+// there afterwards, false with errno when something stays (EEXIST for an entry that is not a
+// regular file). Says nothing. Async-signal-safe.
+bool removeOwnFile(const char* name);
+
+// Removes the regular file at an output's name (a picture that could not be written whole, which
+// must not stay to show another moment); nothing there is nothing to do. Anything else there stays
+// after "%s is not a regular file: left as it is", a failed removal after "cannot remove %s: %s".
+// False when something stays.
+bool removeFile(const OutputPath& path);
+
 // Writes the whole file on disk, creating missing parent folders. The bytes go to a temporary
 // file beside it that takes the path's place only once everything was written and closed, so a
 // failed write never leaves a half-written file. False after "cannot write %s".

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "core/files.h"
+#include "core/run_files.h"
 
 namespace {
 
@@ -203,23 +206,50 @@ void logMessage(LogLevel level, const char* format, ...) {
 bool openLogFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  // Anything at the path moves aside, also a link that leads nowhere (the new log must not be
-  // created wherever that link points).
-  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-    std::filesystem::path moved = path;
-    moved.replace_filename(path.stem().string() + ".prev" + path.extension().string());
-    std::filesystem::rename(path, moved, ec);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const std::filesystem::path log = folder / path.filename();
+  std::filesystem::path moved = log;
+  moved.replace_filename(path.stem().string() + ".prev" + path.extension().string());
+  // The log and the last one are the run's own names in their folder, asked of the output check
+  // as every file a run writes, moves or removes: the last log takes the first of "ovoro.prev.log",
+  // "ovoro.prev_2.log", ... that holds a regular file or nothing.
+  RunFiles names{std::filesystem::path()};
+  names.writesInto(folder, [own = log.filename().native(), stem = moved.stem().native(),
+                            extension = moved.extension().native()](std::string_view name) {
+    return name == own || (name.starts_with(stem) && name.ends_with(extension));
+  });
+  if (!names.check()) return false;
+  // Only a regular file is the log: anything else at the path (a folder, a pipe, a device) stays,
+  // and the lines go to standard error only. A link moves aside as a name, so that the new log
+  // is not made where it leads.
+  struct stat status {};
+  std::optional<std::filesystem::path> kept;
+  if (::lstat(log.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      std::fprintf(stderr, "[error] could not write the log file %s: not a regular file\n",
+                   path.c_str());
+      return false;
+    }
+    kept = names.moveAside(log, moved);
   }
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) {
+  // A log that could not be moved aside is written on after its lines, never emptied. Made
+  // without following a link, and without waiting on a pipe made there meanwhile.
+  const int file = ::open(
+      log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (file < 0 || ::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (file >= 0) ::close(file);
     std::fprintf(stderr, "[error] could not write the log file %s\n", path.c_str());
     return false;
   }
-  std::lock_guard<std::mutex> hold(logLock());
-  // The crash path finds the new descriptor before the old one is closed.
-  const int before = gLogFd.exchange(file);
-  if (before >= 0) ::close(before);
-  std::snprintf(gLogPath, sizeof gLogPath, "%s", path.c_str());
+  ::fcntl(file, F_SETFL, O_APPEND);
+  {
+    std::lock_guard<std::mutex> hold(logLock());
+    // The crash path finds the new descriptor before the old one is closed.
+    const int before = gLogFd.exchange(file);
+    if (before >= 0) ::close(before);
+    std::snprintf(gLogPath, sizeof gLogPath, "%s", path.c_str());
+  }
+  if (kept && *kept != moved) logMessage(kLogInfo, "%s kept as %s", log.c_str(), kept->c_str());
   return true;
 }
 

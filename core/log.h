@@ -15,7 +15,11 @@ inline constexpr LogLevel kLogError = 2;
 // line; one line on standard error says so, and the log file is closed.
 void logMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Opens (creates or truncates) the log file, moving an existing file aside to "<stem>.prev<ext>".
+// Opens a new log file, moving an existing one aside to "<stem>.prev<ext>" (replacing a regular
+// file there; when anything else holds that name, to the first free of "<stem>.prev_2<ext>", ...).
+// Anything at the path but a regular file or a link stays as it is, and then no log is opened:
+// false after "[error] could not write the log file %s: not a regular file". A log that could not
+// be moved aside is appended to.
 bool openLogFile(const std::filesystem::path& path);
 
 // Closes the log file, if one is open; lines go to standard error only afterwards.

@@ -1,7 +1,11 @@
 #include "core/run_files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -314,6 +318,16 @@ std::optional<OutputPath> RunFiles::output(const std::filesystem::path& path) co
     logMessage(kLogError, "cannot write %s: not one of the outputs the run checked", path.c_str());
     return std::nullopt;
   }
+  // A name the run writes in one of its folders is not written in place: a pipe, a device or a
+  // socket there stays as it is and the file is not written (a pipe would be waited on for ever).
+  // A folder there fails the write; a link is followed as at any output.
+  struct stat status {};
+  if (folder != nullptr && ::lstat(path.c_str(), &status) == 0 &&
+      (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
+       S_ISSOCK(status.st_mode))) {
+    logMessage(kLogError, "%s is not a regular file: left as it is", path.c_str());
+    return std::nullopt;
+  }
   // A file of its own name is the output it was at the start; a link or a second name may have
   // come since.
   if (hasSecondName(path)) {
@@ -329,6 +343,16 @@ std::optional<OutputPath> RunFiles::output(const std::filesystem::path& path) co
   return OutputPath(path, false);
 }
 
+std::string RunFiles::numberedName(std::string_view stem, std::string_view extension, int n) {
+  std::string name(stem);
+  if (n > 1) {
+    name += '_';
+    name += std::to_string(n);
+  }
+  name += extension;
+  return name;
+}
+
 std::unique_ptr<FileWriter> RunFiles::createNew(const std::filesystem::path& folder,
                                                 std::string_view stem, std::string_view extension,
                                                 FileWriter::Placing placing) const {
@@ -340,18 +364,50 @@ std::unique_ptr<FileWriter> RunFiles::createNew(const std::filesystem::path& fol
     return nullptr;
   }
   for (int n = 1;; ++n) {
-    std::string name(stem);
-    if (n > 1) {
-      name += '_';
-      name += std::to_string(n);
-    }
-    name += extension;
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = folder / numberedName(stem, extension, n);
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0) continue;  // taken: passed over
     if (!checkOutput(path, -1, outputs_.size())) return nullptr;
     auto writer = std::make_unique<FileWriter>(OutputPath(path, true), placing);
     // A name taken since the look (another program chose it too) is passed over as well.
     if (!writer->taken()) return writer;
+  }
+}
+
+std::optional<std::filesystem::path> RunFiles::moveAside(const std::filesystem::path& path,
+                                                         const std::filesystem::path& aside) const {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;  // nothing to move
+  // A link moves as a name: what it leads to stays where it is.
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+    logMessage(kLogError, "%s is not a regular file: left as it is", path.c_str());
+    return std::nullopt;
+  }
+  if (!output(path)) return std::nullopt;
+  const std::string stem = aside.stem().native();
+  const std::string extension = aside.extension().native();
+  for (int n = 1;; ++n) {
+    const std::filesystem::path name = aside.parent_path() / numberedName(stem, extension, n);
+    const bool empty = ::lstat(name.c_str(), &status) != 0;
+    if (!empty && !S_ISREG(status.st_mode)) continue;  // not the run's: passed over
+    if (!output(name)) return std::nullopt;
+    // An empty name is taken only while nothing holds it: what came there meanwhile is passed
+    // over as well.
+    const int moved =
+        empty ? ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE)
+              : ::rename(path.c_str(), name.c_str());
+    if (moved == 0) return name;
+    if (empty && errno == EEXIST) continue;
+    if (empty && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+      // A file system that cannot move so: a second name, which cannot replace either.
+      if (::link(path.c_str(), name.c_str()) == 0) {
+        removeOwnFile(path.c_str());
+        return name;
+      }
+      if (errno == EEXIST) continue;
+    }
+    logMessage(kLogError, "cannot move %s to %s: %s", path.c_str(), name.c_str(),
+               std::strerror(errno));
+    return std::nullopt;
   }
 }

@@ -14,7 +14,9 @@
 // asked for again when it is written, so that a link made at its name since the start is refused
 // then, and a name the run chooses as it goes (a new input recording, a screenshot) is chosen,
 // checked and made anew by one function (`createNew`), which passes over every name already
-// taken. A list owns nothing but the paths.
+// taken. A file the run moves aside or removes is an output like any other, asked of the check
+// first (`moveAside`, and `removeFile` taking an `OutputPath`), and only a regular file is removed
+// or replaced. A list owns nothing but the paths.
 #pragma once
 
 #include <filesystem>
@@ -75,8 +77,10 @@ class RunFiles {
   // After check() said yes: a file named up front (by `writes` or `rewrites`, or a name a folder's
   // `ours` takes, or any path below a `writesUnder` folder), asked again as it is about to be
   // written: a name that is a link or a second name of a file now is checked as the start checks
-  // one (other names cost one look-up). Nothing after the refusal's line, or after "cannot write
-  // %s: not one of the outputs the run checked" for a path never named or a run never checked.
+  // one (other names cost a look-up or two). A name a folder's `ours` takes is never written in
+  // place: a pipe, a device or a socket at the name is refused with "%s is not a regular file: left
+  // as it is". Nothing after the refusal's line, or after "cannot write %s: not one of the outputs
+  // the run checked" for a path never named or a run never checked.
   std::optional<OutputPath> output(const std::filesystem::path& path) const;
 
   // After check() said yes: a new file in a `namesInto` folder under the first name not taken of
@@ -89,6 +93,19 @@ class RunFiles {
   std::unique_ptr<FileWriter> createNew(const std::filesystem::path& folder, std::string_view stem,
                                         std::string_view extension,
                                         FileWriter::Placing placing) const;
+
+  // After check() said yes: moves the regular file at `path` aside to `aside` in the same folder
+  // (the last log, an unusable settings file kept for the player), both names the run writes, and
+  // gives the name it took. A link at `path` moves as a name, what it leads to staying where it
+  // is. A regular file at `aside` (kept there by an earlier run) is replaced; anything else there
+  // (a folder, a pipe, a device, a socket, a link) is passed over with the names after it, by
+  // `createNew`'s rule (stem + "_2" + extension, ...), for the first that holds nothing or a
+  // regular file, so that the file kept aside is never lost. Nothing at `path` is nothing to move
+  // (nothing said); anything else there stays after "%s is not a regular file: left as it is".
+  // Nothing after that line, the check's line for a name it refuses, or "cannot move %s to %s:
+  // %s".
+  std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                                 const std::filesystem::path& aside) const;
 
  private:
   struct Output {
@@ -104,6 +121,8 @@ class RunFiles {
     std::string what;
     bool inside = false;  // a folder whose files are read
   };
+  // The n-th name of createNew's rule: stem + extension, then stem + "_2" + extension, ...
+  static std::string numberedName(std::string_view stem, std::string_view extension, int n);
   // Whether the output is one of the files the run makes in the folder.
   static bool inFolder(const std::filesystem::path& output, const Folder& folder);
   // Whether an output (a file, or a folder written into) takes the place of what the run reads.

@@ -80,7 +80,8 @@ PauseFlow::PauseFlow(const ui::MenuArt& art, fs::path userFolder, std::vector<ui
       userFolder_(std::move(userFolder)),
       files_(files),
       hooks_(std::move(hooks)),
-      settings_(loadSettings(userFolder_.empty() ? fs::path() : userFolder_ / kSettingsFile)),
+      settings_(
+          loadSettings(userFolder_.empty() ? fs::path() : userFolder_ / kSettingsFile, files_)),
       menu_(
           art, [this] { return listSlots(); }, places),
       places_(std::move(places)) {}
@@ -140,9 +141,8 @@ bool PauseFlow::saveToSlot(int slot, const ArgbImage& picture) {
   const std::optional<OutputPath> png = files_.output(thumbnailPath(path));
   if (png && !saveArgbPng(*png, ui::scaleBoxFilter(playfield, kThumbnailWidth, kThumbnailHeight))) {
     // The previous save's thumbnail must not stay beside it and show another moment in the slot
-    // list.
-    std::error_code error;
-    fs::remove(png->path(), error);
+    // list; only a regular file is removed.
+    removeFile(*png);
   }
   return true;
 }
@@ -369,11 +369,12 @@ void PauseFlow::claimUserFiles(RunFiles& files, const fs::path& userFolder) {
   if (userFolder.empty()) return;
   files.writesInto(userFolder, [](std::string_view name) {
     static const std::string thumbnail = thumbnailPath(kQuickSaveFile).native();
-    // The quick save's and the settings' temporary files share their names' beginnings.
-    for (std::string_view file :
-         {std::string_view(kQuickSaveFile), std::string_view(thumbnail),
-          std::string_view(kSettingsFile), std::string_view(kErrorsFile),
-          std::string_view("ovoro.log"), std::string_view("ovoro.prev.log")}) {
+    // The quick save's and the settings' temporary files share their names' beginnings, and so
+    // do the names a kept settings file or the last log take when theirs is taken
+    // ("settings.json_2.bad", "ovoro.prev_2.log").
+    for (std::string_view file : {std::string_view(kQuickSaveFile), std::string_view(thumbnail),
+                                  std::string_view(kSettingsFile), std::string_view(kErrorsFile),
+                                  std::string_view("ovoro.log"), std::string_view("ovoro.prev")}) {
       if (name.starts_with(file)) return true;
     }
     return false;

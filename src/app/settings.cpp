@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/log.h"
+#include "core/run_files.h"
 
 namespace app {
 
@@ -49,19 +50,21 @@ bool isSettingsDocument(const JsonRef& root) {
 }
 
 // A settings file that cannot be used is moved aside before the defaults take over, so that the
-// next write of settings.json does not destroy what the player may still want to mend by hand.
-void fallBackToDefaults(const std::filesystem::path& path) {
+// next write of settings.json does not destroy what the player may still want to mend by hand:
+// to settings.json.bad, or past a name there that is no file of the run's to the next free one
+// (`RunFiles::moveAside`).
+void fallBackToDefaults(const std::filesystem::path& path, const RunFiles& files) {
   std::error_code ec;
-  std::filesystem::path kept = path;
-  kept += ".bad";
-  bool moved = false;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    std::filesystem::rename(path, kept, ec);
-    moved = !ec;
-    if (ec) logMessage(kLogError, "%s: %s", kept.c_str(), ec.message().c_str());
+  std::optional<std::filesystem::path> kept;
+  // A folder, a pipe or a device at the path stays; a link moves aside as a name.
+  const std::filesystem::file_status kind = std::filesystem::symlink_status(path, ec);
+  if (std::filesystem::is_regular_file(kind) || std::filesystem::is_symlink(kind)) {
+    std::filesystem::path aside = path;
+    aside += ".bad";
+    kept = files.moveAside(path, aside);
   }
   logMessage(kLogError, "%s: not readable settings; using the defaults", path.c_str());
-  if (moved) logMessage(kLogInfo, "%s kept as %s", path.c_str(), kept.c_str());
+  if (kept) logMessage(kLogInfo, "%s kept as %s", path.c_str(), kept->c_str());
 }
 
 void readKeys(const JsonRef& entry, int action, Bindings& bindings) {
@@ -89,7 +92,7 @@ void readButton(const JsonRef& entry, int action, Bindings& bindings) {
 
 }  // namespace
 
-Settings loadSettings(const std::filesystem::path& path) {
+Settings loadSettings(const std::filesystem::path& path, const RunFiles& files) {
   Settings settings;
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return settings;
@@ -97,13 +100,13 @@ Settings loadSettings(const std::filesystem::path& path) {
   auto text = readText(path, kSettingsFileLimit);
   auto value = text ? parseJsonText(*text) : std::nullopt;
   if (!value) {
-    fallBackToDefaults(path);
+    fallBackToDefaults(path, files);
     return settings;
   }
   JsonDoc doc(std::move(*value), path.string());
   const JsonRef root = doc.root();
   if (!isSettingsDocument(root)) {
-    fallBackToDefaults(path);
+    fallBackToDefaults(path, files);
     return settings;
   }
 

@@ -11,6 +11,8 @@
 #include "app/controls.h"
 #include "core/files.h"
 
+class RunFiles;
+
 namespace app {
 
 struct Settings {
@@ -23,8 +25,11 @@ struct Settings {
 };
 
 // The settings of the file, with bad entries dropped; the defaults when the path is empty, when
-// nothing is there (silently) or when the file cannot be used (after an error line).
-Settings loadSettings(const std::filesystem::path& path);
+// nothing is there (silently) or when the file cannot be used (after an error line). A file that
+// cannot be used is moved aside through the run's output check (`RunFiles::moveAside`) to
+// "settings.json.bad", or the next free name when that one holds anything but a regular file, so
+// that the next write does not destroy it; "%s kept as %s" names where it went.
+Settings loadSettings(const std::filesystem::path& path, const RunFiles& files);
 
 // Writes the settings as the file's JSON text; false when the write failed.
 bool saveSettings(const OutputPath& path, const Settings& settings);

@@ -18,6 +18,7 @@
 #include "core/files.h"
 #include "core/run_files.h"
 #include "support/checked_output.h"
+#include "support/entry_kinds.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "support/time_names.h"
@@ -386,6 +387,45 @@ TEST(PauseFlow, AFailedThumbnailTakesTheOldOneAway) {
   EXPECT_FALSE(slots[1].thumbnail);
 }
 
+// A save's thumbnail that cannot be written takes the old one away only when that is a regular
+// file: anything else at the thumbnail's name (a folder, a pipe, a device, a link to a folder)
+// stays as it was, with one line naming it, and the save stands without a picture. For the quick
+// save and a slot alike.
+TEST(PauseFlow, OnlyARegularFileAtAThumbnailsNameIsTakenAway) {
+  for (const int slot : {0, 1}) {
+    for (const testsupport::EntryKind& kind : testsupport::entryKinds()) {
+      if (std::string_view(kind.what) == "a device" && ::geteuid() != 0) continue;
+      SCOPED_TRACE(std::string(slot == 0 ? "the quick save, " : "slot 1, ") + kind.what);
+      TempDir dir;
+      Flow f(dir.path() / "user");
+      fs::path png = f.flow.slotPath(slot);
+      png.replace_extension(".png");
+      ASSERT_TRUE(kind.make(png));
+      const std::string before = testsupport::entryAt(png);
+      // The picture's file cannot be written: its temporary file's place is taken.
+      fs::path blocker = png;
+      blocker += ".part" + std::to_string(::getpid());
+      fs::create_directories(blocker / "inside");
+      f.game.area = 77;
+      bool saved = false;
+      const std::string errors = stderrOf([&] { saved = f.flow.saveToSlot(slot, picture(kGrey)); });
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(app::readSave(f.flow.slotPath(slot), nullptr)->state.area, 77);
+      if (kind.regular) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(png))) << errors;
+      } else {
+        EXPECT_EQ(testsupport::entryAt(png), before) << errors;
+        const std::string line =
+            "[error] " + png.string() + " is not a regular file: left as it is\n";
+        EXPECT_EQ(errors.find(line), errors.rfind(line)) << errors;
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+      }
+      EXPECT_FALSE(f.flow.listSlots()[slot].thumbnail);
+      fs::remove_all(blocker);
+    }
+  }
+}
+
 TEST(PauseFlow, Screenshots) {
   TempDir dir;
   Flow f(dir.path());
@@ -485,7 +525,9 @@ TEST(PauseFlow, MenuRequests) {
   run({D, D, D, A, D, D, app::kMenuLeft});
   EXPECT_EQ(f.game.applied.musicVolume, 9);
   EXPECT_EQ(f.flow.settings().musicVolume, 9);
-  EXPECT_EQ(app::loadSettings(dir / "settings.json").musicVolume, 9);
+  EXPECT_EQ(
+      app::loadSettings(dir / "settings.json", testsupport::checkedFolder(dir.path())).musicVolume,
+      9);
   // Cheats: infinite energy.
   run({B, D, A, D, A});
   EXPECT_EQ(f.game.cheats, 2u);
@@ -515,7 +557,8 @@ TEST(PauseFlow, SettingsFile) {
     f.flow.setFullscreen(true);
     EXPECT_FALSE(fs::exists(dir / "settings.json"));
     f.flow.setFullscreen(false);
-    EXPECT_FALSE(app::loadSettings(dir / "settings.json").fullscreen);
+    EXPECT_FALSE(app::loadSettings(dir / "settings.json", testsupport::checkedFolder(dir.path()))
+                     .fullscreen);
     // The menu takes the settings in force at its next opening.
     f.flow.hotkey(app::kHotkeyMenu, picture(kGreen));
     EXPECT_FALSE(f.flow.menu().settings().fullscreen);

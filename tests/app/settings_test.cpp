@@ -19,6 +19,11 @@ using app::Settings;
 using testsupport::stderrOf;
 using testsupport::TempDir;
 
+// The settings of the file, read as the game reads them: its folder checked as the run's own.
+Settings loadFrom(const std::filesystem::path& path) {
+  return app::loadSettings(path, testsupport::checkedFolder(path.parent_path()));
+}
+
 // The defaults exactly as the file holds them.
 constexpr const char* kDefaultText = R"({
  "buttons": {
@@ -104,7 +109,7 @@ TEST(Settings, WhatIsWrittenReadsBackEqual) {
   const auto path = dir / "settings.json";
   ASSERT_TRUE(app::saveSettings(testsupport::checkedOutput(path), settings));
   std::string log;
-  log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), settings); });
+  log = stderrOf([&] { EXPECT_EQ(loadFrom(path), settings); });
   EXPECT_EQ(log, "");
 }
 
@@ -185,7 +190,7 @@ TEST(Settings, ReadingCorrectsWhatTheFileGives) {
     const auto path = dir.write("settings.json", settingsFile(c.members));
     Settings expected;
     c.expect(expected);
-    std::string log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), expected); });
+    std::string log = stderrOf([&] { EXPECT_EQ(loadFrom(path), expected); });
     EXPECT_EQ(log, "");
   }
 }
@@ -193,8 +198,8 @@ TEST(Settings, ReadingCorrectsWhatTheFileGives) {
 TEST(Settings, NoFileGivesTheDefaultsSilently) {
   TempDir dir;
   std::string log = stderrOf([&] {
-    EXPECT_EQ(app::loadSettings(dir / "settings.json"), Settings{});
-    EXPECT_EQ(app::loadSettings(""), Settings{});
+    EXPECT_EQ(loadFrom(dir / "settings.json"), Settings{});
+    EXPECT_EQ(loadFrom(""), Settings{});
   });
   EXPECT_EQ(log, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.bad"));
@@ -218,7 +223,7 @@ TEST(Settings, AnUnusableFileGivesTheDefaultsAndIsKeptAside) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     const auto path = dir.write("settings.json", text);
-    std::string log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), Settings{}); });
+    std::string log = stderrOf([&] { EXPECT_EQ(loadFrom(path), Settings{}); });
     const std::string kept = path.string() + ".bad";
     EXPECT_EQ(log, "[error] " + path.string() + ": not readable settings; using the defaults\n" +
                        "[info] " + path.string() + " kept as " + kept + "\n");
@@ -234,8 +239,7 @@ TEST(Settings, AnUnusableFileGivesTheDefaultsAndIsKeptAside) {
 TEST(Settings, AFifoOrAHugeFileGivesTheDefaultsAtOnce) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
-  std::string log =
-      stderrOf([&] { EXPECT_EQ(app::loadSettings(dir / "settings.json"), Settings{}); });
+  std::string log = stderrOf([&] { EXPECT_EQ(loadFrom(dir / "settings.json"), Settings{}); });
   EXPECT_NE(log.find("settings.json: not a regular file\n"), std::string::npos) << log;
   EXPECT_NE(log.find("settings.json: not readable settings; using the defaults\n"),
             std::string::npos)
@@ -246,7 +250,7 @@ TEST(Settings, AFifoOrAHugeFileGivesTheDefaultsAtOnce) {
   // aside like any other unusable file.
   const auto path = dir.write("settings.json", "");
   std::filesystem::resize_file(path, uint64_t{300} << 20);
-  log = stderrOf([&] { EXPECT_EQ(app::loadSettings(path), Settings{}); });
+  log = stderrOf([&] { EXPECT_EQ(loadFrom(path), Settings{}); });
   EXPECT_NE(log.find("settings.json: too large, more than 1048576 bytes\n"), std::string::npos)
       << log;
   EXPECT_TRUE(std::filesystem::exists(path.string() + ".bad"));
@@ -255,8 +259,7 @@ TEST(Settings, AFifoOrAHugeFileGivesTheDefaultsAtOnce) {
 TEST(Settings, AFolderAtThePathGivesTheDefaultsAndStays) {
   TempDir dir;
   std::filesystem::create_directories(dir / "settings.json");
-  std::string log =
-      stderrOf([&] { EXPECT_EQ(app::loadSettings(dir / "settings.json"), Settings{}); });
+  std::string log = stderrOf([&] { EXPECT_EQ(loadFrom(dir / "settings.json"), Settings{}); });
   EXPECT_NE(log.find("settings.json: not readable settings; using the defaults\n"),
             std::string::npos)
       << log;

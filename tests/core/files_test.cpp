@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/checked_output.h"
+#include "support/entry_kinds.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +146,41 @@ TEST_F(FilesTest, FailedWritesReportAndLeaveTheOldFile) {
   });
   EXPECT_EQ(err, "[error] cannot write " + (dir / "folder").string() + "\n");
   EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
+}
+
+// The names a writer keeps beside its file while it writes (the temporary file NAME.partPID, and
+// the old file's second name NAME.keptPID while files are put in place together) are its own only
+// as regular files, left there by a stopped run: such a file is removed. Anything else there (a
+// folder, an empty one, a pipe, a device, a link) stays as it was: the temporary file's place
+// taken fails the write with "cannot write", the second name's place taken only keeps the old file
+// from being put back, and the files are written.
+TEST_F(FilesTest, AWritersOwnNamesAreRemovedOnlyAsRegularFiles) {
+  const std::string pid = std::to_string(::getpid());
+  for (const char* own : {".part", ".kept"}) {
+    for (const testsupport::EntryKind& kind : testsupport::entryKinds()) {
+      if (std::string_view(kind.what) == "a device" && ::geteuid() != 0) continue;
+      SCOPED_TRACE(std::string(own) + ", " + kind.what);
+      TempDir dir;
+      const fs::path target = dir.write("user/out.json", "old");
+      const fs::path name = target.string() + own + pid;
+      ASSERT_TRUE(kind.make(name));
+      const std::string before = testsupport::entryAt(name);
+      bool written = false;
+      const std::string err = stderrOf([&] {
+        written = writeFilesTogether({{testsupport::checkedOutput(target), "new"},
+                                      {testsupport::checkedOutput(dir / "user/b.json"), "b"}});
+      });
+      if (kind.regular) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+      } else {
+        EXPECT_EQ(testsupport::entryAt(name), before);
+      }
+      const bool fails = !kind.regular && std::string_view(own) == ".part";
+      EXPECT_EQ(written, !fails) << err;
+      EXPECT_EQ(slurp(target), fails ? "old" : "new");
+      EXPECT_EQ(err, fails ? "[error] cannot write " + target.string() + "\n" : "");
+    }
+  }
 }
 
 // Files written together take their places all or none: more of them than a stop can find at

@@ -104,16 +104,18 @@ TEST_F(LogTest, NameWithoutExtensionMovesToDotPrev) {
 }
 
 // A link that leads nowhere is something at the path too: it moves aside, and the new log is
-// not created where it points.
+// not created where it points. (A link to another name of the log's own folder is two names of
+// one file, which the output check refuses.)
 TEST_F(LogTest, DanglingLinkMovesAsideLikeAFile) {
   TempDir dir;
-  std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "ovoro.log");
-  ASSERT_TRUE(openLogFile(dir / "ovoro.log"));
+  std::filesystem::create_directories(dir / "user");
+  std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "user/ovoro.log");
+  ASSERT_TRUE(openLogFile(dir / "user/ovoro.log"));
   logMessage(kLogInfo, "fresh");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "ovoro.prev.log"));
-  EXPECT_FALSE(std::filesystem::is_symlink(dir / "ovoro.log"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "user/ovoro.prev.log"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "user/ovoro.log"));
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.txt"));
-  EXPECT_NE(slurp(dir / "ovoro.log").find("[info] fresh"), std::string::npos);
+  EXPECT_NE(slurp(dir / "user/ovoro.log").find("[info] fresh"), std::string::npos);
 }
 
 TEST_F(LogTest, FailedOpenKeepsThePreviousLogFile) {

@@ -5,6 +5,7 @@
 // programs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/entry_kinds.h"
 #include "support/path_spellings.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -394,6 +396,135 @@ TEST(RunOutputs, ALinkAtTheNameOfEveryFileARunWritesIsNeverWrittenThrough) {
         EXPECT_TRUE(ended.err.find(kTwoOutputs) != std::string::npos ||
                     ended.err.find(kAnInput) != std::string::npos)
             << ended.err;
+      }
+    }
+  }
+}
+
+// Every name a run removes or renames: the quick save's thumbnail, removed when it cannot be
+// written whole, the log moved aside to the last log, and an unusable settings file moved aside
+// to its kept name. Whatever stands at the name, a regular file alone is removed or replaced;
+// anything else (a folder, an empty one, a pipe, a device, a link) stays as it was, and the run
+// says so in one line and plays on. A file the run keeps aside is never lost: where its kept name
+// holds anything but a regular file, it takes the next one, "_2".
+TEST(RunOutputs, WhatARunRemovesOrRenamesIsOnlyARegularFile) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  using Args = std::vector<std::string>;
+  const std::string kUnusable = "{ a settings file with a typo\n";
+  const std::string world = testsupport::slurp(kSource / "world" / "world.json");
+  struct Row {
+    const char* what;
+    const char* name;      // the entry, in the per-user folder
+    const char* moved;     // where a file or a link at the name is moved aside to; null: not moved
+    const char* keptAt;    // another file the run keeps aside at the name; null: none
+    const char* keptIn;    // where that file goes when the name is not the run's
+    const char* keptFrom;  // that file, made before the run
+    std::string kept;      // its bytes
+    const char* refusal;   // what the line naming the entry says after it, when it stays
+    Args keys;
+  };
+  const Args quickSave = {
+      "--pads", "40-42:80,100-102:80,160-162:80", "--keys", "250:F5", "--quit-after-frames", "280"};
+  const Args fullScreen = {"--keys", "5:F11", "--quit-after-frames", "10"};
+  const std::vector<Row> rows = {
+      {"the quick save's thumbnail", "quicksave.png", nullptr, nullptr, nullptr, nullptr, "",
+       " is not a regular file: left as it is", quickSave},
+      {"the log", "ovoro.log", "ovoro.prev.log", nullptr, nullptr, nullptr, "",
+       ": not a regular file", fullScreen},
+      {"the last log", "ovoro.prev.log", nullptr, "ovoro.prev.log", "ovoro.prev_2.log", "ovoro.log",
+       "the old log\n", nullptr, fullScreen},
+      {"the settings", "settings.json", "settings.json.bad", nullptr, nullptr, nullptr, "",
+       ": not a regular file", fullScreen},
+      {"the kept settings", "settings.json.bad", nullptr, "settings.json.bad",
+       "settings.json_2.bad", "settings.json", kUnusable, nullptr, fullScreen},
+  };
+  struct Run {
+    const Row* row;
+    const testsupport::EntryKind* kind;
+    std::unique_ptr<testsupport::TempDir> dir;
+    std::string before;
+    std::unique_ptr<testsupport::StartedProgram> program;
+  };
+  std::vector<std::pair<const Row*, const testsupport::EntryKind*>> cases;
+  for (const Row& row : rows) {
+    for (const testsupport::EntryKind& kind : testsupport::entryKinds()) {
+      // Only root makes a device.
+      if (std::string_view(kind.what) == "a device" && ::geteuid() != 0) continue;
+      cases.push_back({&row, &kind});
+    }
+  }
+  constexpr size_t kAtOnce = 6;
+  for (size_t first = 0; first < cases.size(); first += kAtOnce) {
+    std::vector<Run> runs;
+    for (size_t i = first; i < std::min(cases.size(), first + kAtOnce); ++i) {
+      const auto [row, kind] = cases[i];
+      Run run{row, kind, std::make_unique<testsupport::TempDir>(), {}, {}};
+      const fs::path user = *run.dir / "user";
+      if (std::string_view(kind->what) == "a link") {
+        // A link leads to a file of the data: the check refuses it at the start.
+        fs::create_directories(user);
+        fs::create_symlink(kSource / "world" / "world.json", user / row->name);
+      } else {
+        ASSERT_TRUE(kind->make(user / row->name)) << kind->what;
+      }
+      if (row->keptFrom != nullptr) run.dir->write(std::string("user/") + row->keptFrom, row->kept);
+      run.before = testsupport::entryAt(user / row->name);
+      Args args = {"--data", kSource.string(), "--user", user.string(), "--windowed"};
+      args.insert(args.end(), row->keys.begin(), row->keys.end());
+      run.program = std::make_unique<testsupport::StartedProgram>(testsupport::ovoroBinary(), args);
+      runs.push_back(std::move(run));
+    }
+    for (Run& run : runs) {
+      const Row& row = *run.row;
+      const testsupport::EntryKind& kind = *run.kind;
+      SCOPED_TRACE(std::string(row.what) + ": " + row.name + " " + kind.what);
+      const fs::path user = *run.dir / "user";
+      const fs::path name = user / row.name;
+      const testsupport::ProgramRun ended = run.program->wait();
+      const auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = ended.err.find(line); at != std::string::npos;
+             at = ended.err.find(line, at + 1)) {
+          ++n;
+        }
+        return n;
+      };
+      if (std::string_view(kind.what) == "a link") {
+        // Refused at the start with one line naming it (the log's link moved aside first, as a
+        // name, to the last log); nothing is written through it.
+        EXPECT_EQ(ended.status, 2) << ended.err;
+        EXPECT_EQ(count(kAnInput), 1u) << ended.err;
+        EXPECT_TRUE(testsupport::entryAt(name) == run.before ||
+                    (row.moved != nullptr && testsupport::entryAt(user / row.moved) == run.before))
+            << ended.err;
+        EXPECT_EQ(testsupport::slurp(kSource / "world" / "world.json"), world);
+        continue;
+      }
+      EXPECT_EQ(ended.status, 0) << ended.err;
+      if (kind.regular && row.moved != nullptr) {
+        // A file at the name moves aside whole; the name holds the run's new file.
+        EXPECT_EQ(testsupport::entryAt(user / row.moved), run.before) << ended.err;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << ended.err;
+      } else if (kind.regular) {
+        // The run's own file replaces it.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << ended.err;
+        EXPECT_NE(testsupport::entryAt(name), run.before) << ended.err;
+      } else {
+        // Anything else stays, with one line naming it.
+        EXPECT_EQ(testsupport::entryAt(name), run.before) << ended.err;
+        if (row.refusal != nullptr) {
+          const std::string line = name.string() + row.refusal;
+          EXPECT_EQ(count(line), 1u) << line << "\n" << ended.err;
+        }
+      }
+      if (row.keptAt != nullptr) {
+        // The file kept aside is at its name, or at the next one past what is not the run's.
+        const fs::path keptAt = user / (kind.regular ? row.keptAt : row.keptIn);
+        EXPECT_EQ(testsupport::slurp(keptAt), row.kept) << ended.err;
+        if (!kind.regular) {
+          EXPECT_EQ(count(" kept as " + keptAt.string() + "\n"), 1u) << ended.err;
+        }
       }
     }
   }
