@@ -306,7 +306,8 @@ TEST_F(SeaWayUp, AFirstTimeDiverClimbsToTheWayOut) {
     if (took >= 0) {
       ++won;
     } else {
-      lost += " " + std::to_string(seed);
+      lost += ' ';
+      lost += std::to_string(seed);
     }
   }
   EXPECT_GE(won, kClimbs * 4 / 5) << "won " << won << " of " << kClimbs << "; lost:" << lost

@@ -65,6 +65,21 @@ std::optional<Texts> readTexts(const std::filesystem::path& root, const char* la
   return texts;
 }
 
+// Every language's texts, in the order of kLanguages; empty, with a failure, when one cannot be
+// read.
+std::vector<Texts> everyLanguagesTexts(const std::filesystem::path& root) {
+  std::vector<Texts> texts;
+  for (const char* language : kLanguages) {
+    std::optional<Texts> t = readTexts(root, language);
+    if (!t) {
+      ADD_FAILURE() << language << ": its texts cannot be read";
+      return {};
+    }
+    texts.push_back(*t);
+  }
+  return texts;
+}
+
 // The text a numbered screen shows, when the entries hold it.
 std::optional<std::string> screenText(const Texts& texts, int64_t screen) {
   if (screen < 0 || static_cast<size_t>(screen) >= texts.entries.size()) return std::nullopt;
@@ -299,12 +314,8 @@ constexpr ReadingPlace kReadingPlaces[] = {
 };
 
 TEST_F(DemoWorldGuideRom, EveryReadingPlaceHasItsBoardAndABoardSaysSomethingInEveryLanguage) {
-  std::vector<Texts> texts;
-  for (const char* language : kLanguages) {
-    std::optional<Texts> t = readTexts(kDemoSource, language);
-    ASSERT_TRUE(t) << language;
-    texts.push_back(*t);
-  }
+  const std::vector<Texts> texts = everyLanguagesTexts(kDemoSource);
+  ASSERT_EQ(texts.size(), std::size(kLanguages));
   std::set<int> boards;
   for (const ReadingPlace& place : kReadingPlaces) {
     const int centre = placeMiddle(place.rect);
@@ -480,11 +491,11 @@ TEST_F(DemoWorldGuideRom, EachGameWithinTheGameIsToldWhereItBegins) {
        object(kPuzzleStone).x,
        {{{26, board, sim::kPadB, nullptr}, 1},
         {{26, board, sim::kPadB, [](sim::Simulation& g) { g.flag_82d6 = 0xFF; }}, 3}},
-       {{"en", {"picture", "order"}, {"pad", "hold", "use button"}, {"hourglass"}},
-        {"fr", {"image", "ordre"}, {"croix", "tiens", "utiliser"}, {"sablier"}},
-        {"de", {"Bild", "ordne"}, {"Kreuz", "Halte", "Benutzen"}, {"Sanduhr"}},
-        {"es", {"dibujo", "ordena"}, {"cruceta", "Mantén", "usar"}, {"reloj de arena"}},
-        {"it", {"figura", "ordine"}, {"croce", "Tieni premuto", "usare"}, {"clessidra"}}},
+       {{"en", {"picture", "order"}, {"pad", "hold", "use button"}, {"hourglass"}, {}},
+        {"fr", {"image", "ordre"}, {"croix", "tiens", "utiliser"}, {"sablier"}, {}},
+        {"de", {"Bild", "ordne"}, {"Kreuz", "Halte", "Benutzen"}, {"Sanduhr"}, {}},
+        {"es", {"dibujo", "ordena"}, {"cruceta", "Mantén", "usar"}, {"reloj de arena"}, {}},
+        {"it", {"figura", "ordine"}, {"croce", "Tieni premuto", "usare"}, {"clessidra"}, {}}},
        1,
        1},
       {"the villain's tower",
@@ -783,12 +794,8 @@ double outlinesApart(const Square& a, const Square& b) {
 TEST_F(DemoWorldGuideRom, ABoardNamesTheObjectItsPlaceTakesAndNoOtherIsNamedOrLooksSo) {
   constexpr int kScreenWidth = 320;
   constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
-  std::vector<Texts> texts;
-  for (const char* language : kLanguages) {
-    std::optional<Texts> t = readTexts(kDemoSource, language);
-    ASSERT_TRUE(t) << language;
-    texts.push_back(*t);
-  }
+  const std::vector<Texts> texts = everyLanguagesTexts(kDemoSource);
+  ASSERT_EQ(texts.size(), std::size(kLanguages));
   std::optional<Data> data = testsupport::demoData();
   ASSERT_TRUE(data);
   ASSERT_TRUE(data->loadSpriteGraphics());
@@ -873,12 +880,8 @@ TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   std::set<int> openers = {kPantryKey};
   for (const Waiting& w : waitingForObjects()) openers.insert(w.object);
   for (const AskingBoard& b : kAskingBoards) openers.insert(b.object);
-  std::vector<Texts> texts;
-  for (const char* language : kLanguages) {
-    std::optional<Texts> t = readTexts(kDemoSource, language);
-    ASSERT_TRUE(t) << language;
-    texts.push_back(*t);
-  }
+  const std::vector<Texts> texts = everyLanguagesTexts(kDemoSource);
+  ASSERT_EQ(texts.size(), std::size(kLanguages));
   std::optional<Data> data = testsupport::demoData();
   ASSERT_TRUE(data);
   ASSERT_TRUE(data->loadSpriteGraphics());

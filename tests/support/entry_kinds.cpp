@@ -13,12 +13,6 @@ namespace testsupport {
 
 namespace {
 
-bool makeParent(const std::filesystem::path& path) {
-  std::error_code code;
-  std::filesystem::create_directories(path.parent_path(), code);
-  return !code;
-}
-
 bool makeFolder(const std::filesystem::path& path) {
   std::error_code code;
   return std::filesystem::create_directories(path, code) && !code;
@@ -30,7 +24,7 @@ const std::vector<EntryKind>& entryKinds() {
   static const std::vector<EntryKind> kinds = {
       {"a regular file", true,
        [](const std::filesystem::path& path) {
-         if (!makeParent(path)) return false;
+         if (!makeParentFolders(path)) return false;
          std::ofstream(path, std::ios::binary) << "a regular file's bytes\n";
          return std::filesystem::is_regular_file(path);
        }},
@@ -43,18 +37,19 @@ const std::vector<EntryKind>& entryKinds() {
       {"an empty folder", false, makeFolder},
       {"a pipe", false,
        [](const std::filesystem::path& path) {
-         return makeParent(path) && ::mkfifo(path.c_str(), 0600) == 0;
+         return makeParentFolders(path) && ::mkfifo(path.c_str(), 0600) == 0;
        }},
       {"a device", false,
        [](const std::filesystem::path& path) {
-         return makeParent(path) && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+         return makeParentFolders(path) &&
+                ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
        }},
       {"a link", false,
        [](const std::filesystem::path& path) {
          const std::filesystem::path target = path.parent_path().parent_path() / "elsewhere";
          std::error_code code;
          std::filesystem::create_directories(target, code);
-         if (code || !makeParent(path)) return false;
+         if (code || !makeParentFolders(path)) return false;
          std::filesystem::create_symlink(target, path, code);
          return !code;
        }},

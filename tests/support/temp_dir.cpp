@@ -34,6 +34,12 @@ std::filesystem::path TempDir::write(std::string_view relative,
                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+bool makeParentFolders(const std::filesystem::path& path) {
+  std::error_code code;
+  std::filesystem::create_directories(path.parent_path(), code);
+  return !code;
+}
+
 std::string slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -27,6 +27,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Makes the folders a path lies in; false when they cannot be made.
+bool makeParentFolders(const std::filesystem::path& path);
+
 // The whole content of a file as text ("" when it cannot be read); for checks in tests.
 std::string slurp(const std::filesystem::path& path);
 

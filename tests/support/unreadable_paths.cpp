@@ -5,20 +5,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "support/temp_dir.h"
+
 namespace testsupport {
 
-namespace {
-
-bool makeParent(const std::filesystem::path& path) {
-  std::error_code code;
-  std::filesystem::create_directories(path.parent_path(), code);
-  return !code;
-}
-
-}  // namespace
-
 bool makeSparseFile(const std::filesystem::path& path, uint64_t size) {
-  if (!makeParent(path)) return false;
+  if (!makeParentFolders(path)) return false;
   std::ofstream(path, std::ios::binary);
   std::error_code code;
   std::filesystem::resize_file(path, size, code);
@@ -40,13 +32,13 @@ const std::vector<UnreadablePath>& unreadablePaths() {
        false},
       {"a pipe",
        [](const std::filesystem::path& path) {
-         return makeParent(path) && ::mkfifo(path.c_str(), 0600) == 0;
+         return makeParentFolders(path) && ::mkfifo(path.c_str(), 0600) == 0;
        },
        false},
       {"a link to /dev/zero",
        [](const std::filesystem::path& path) {
          std::error_code code;
-         if (!makeParent(path)) return false;
+         if (!makeParentFolders(path)) return false;
          std::filesystem::create_symlink("/dev/zero", path, code);
          return !code;
        },

@@ -93,7 +93,7 @@ inline constexpr int kTorchKind = 45;
 // cogwheel (object 39), which set down at one of the machine's places beside its door puts the
 // machine back there, and the lever (object 9), which set down at the same place starts it.
 inline constexpr int kCogwheelKind = 46;
-inline constexpr int kMachineLeverKind = 42;
+inline constexpr int kMachineLeverKind = 39;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it; a wide board is one block for each of its pieces, left
