@@ -854,9 +854,12 @@ TEST_F(DemoWorldGuideRom, ABoardNamesTheObjectItsPlaceTakesAndNoOtherIsNamedOrLo
   }
 }
 
-// Every object's own pictures, as it lies in area 21 and as the bag shows it.
-std::vector<OwnPictures> everyObjectsPictures(Data& data, const world::World& world,
-                                              const sim::RomView& rom, int count) {
+// Every object's own pictures, as it lies in area 21 and as the bag shows it; none when the demo
+// graphics cannot be loaded.
+std::vector<OwnPictures> everyObjectsPictures(const world::World& world, const sim::RomView& rom,
+                                              int count) {
+  std::optional<Data> data = testsupport::demoData();
+  if (!data || !data->loadSpriteGraphics()) return {};
   sim::Simulation game(world, rom);
   game.refresh_hz = 50;
   std::vector<OwnPictures> pictures;
@@ -864,7 +867,7 @@ std::vector<OwnPictures> everyObjectsPictures(Data& data, const world::World& wo
   game.step(0, 1);
   game.camera_x = 0;
   for (int n = 0; n < count; ++n) {
-    const std::optional<OwnPictures> own = picturesOf(data, game, n);
+    const std::optional<OwnPictures> own = picturesOf(*data, game, n);
     if (!own) return {};
     pictures.push_back(*own);
   }
@@ -882,11 +885,7 @@ TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   for (const AskingBoard& b : kAskingBoards) openers.insert(b.object);
   const std::vector<Texts> texts = everyLanguagesTexts(kDemoSource);
   ASSERT_EQ(texts.size(), std::size(kLanguages));
-  std::optional<Data> data = testsupport::demoData();
-  ASSERT_TRUE(data);
-  ASSERT_TRUE(data->loadSpriteGraphics());
-  const std::vector<OwnPictures> pictures =
-      everyObjectsPictures(*data, *world, *rom, kObjectEntries);
+  const std::vector<OwnPictures> pictures = everyObjectsPictures(*world, *rom, kObjectEntries);
   ASSERT_EQ(pictures.size(), static_cast<size_t>(kObjectEntries));
   for (const int n : openers) {
     for (int m = 0; m < kObjectEntries; ++m) {
@@ -913,11 +912,7 @@ TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
 // The bag names every object as it looks: two objects bear the same name, in any language, only
 // when they show the same picture (the same outline, in the bag and in the world).
 TEST_F(DemoWorldGuideRom, TheBagNamesEveryObjectAsItLooks) {
-  std::optional<Data> data = testsupport::demoData();
-  ASSERT_TRUE(data);
-  ASSERT_TRUE(data->loadSpriteGraphics());
-  const std::vector<OwnPictures> pictures =
-      everyObjectsPictures(*data, *world, *rom, kObjectEntries);
+  const std::vector<OwnPictures> pictures = everyObjectsPictures(*world, *rom, kObjectEntries);
   ASSERT_EQ(pictures.size(), static_cast<size_t>(kObjectEntries));
   for (const char* language : kLanguages) {
     std::optional<Texts> texts = readTexts(kDemoSource, language);
