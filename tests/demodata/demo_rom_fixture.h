@@ -49,6 +49,13 @@ class DemoRomTest : public testing::Test {
             static_cast<uint32_t>(rom->readLong(at + 12))};
   }
 
+  // Whether an object lies in play: in an area with a map, within its width and its screen's
+  // height; not put aside (x FFF0h) or kept below the area for a routine to set down.
+  bool inPlay(const ObjectRecord& o) const {
+    const world::Area* a = world->area(o.area);
+    return a != nullptr && o.x < a->width * 32 && o.y >= 0 && o.y < 192;
+  }
+
   // Whether door `door` is locked at the start: bit 31 - door of the world's door-lock long.
   bool locked(size_t door) const {
     const uint32_t locks = static_cast<uint32_t>(world->door_locks[0]) << 24 |

@@ -89,8 +89,8 @@ TEST_F(HonestLooks, TheBurrowsHintPointsUpAtTheKeyFromTheOpen) {
 TEST_F(HonestLooks, ObjectsLieInTheOpen) {
   for (int n = 0; n < kObjectEntries; ++n) {
     const ObjectRecord o = object(n);
+    if (!inPlay(o)) continue;
     const world::Area* a = world->area(o.area);
-    if (a == nullptr || o.y < 0 || o.y >= 192 || o.x >= a->width * 32) continue;
     bool buried = false;
     for (int dx : {0, 8, 15}) {
       for (int dy : {0, 8, 15}) buried = buried || solidCell(*a, o.x + dx, o.y + dy);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -784,34 +785,179 @@ TEST_F(DemoNoTraps, NoObjectComesToLieWhereItCannotBeTakenAgain) {
   report(lost, " cannot be taken again once everything is open");
 }
 
-// Where the routines set an object down (src/sim's use and area routines): in the routine's area,
-// or (area -1) in whatever area the object lies, its start area here (where those put aside or
-// below the area wait); x < 0 keeps the object's own x. Left out: area 17's lever, which holds
-// object 38 at (1465, 49) until it turns and uses it up, and the moves out of an area's width
-// (area 11's place sends object 59 to x 4000, area 34's troll takes object 29 at x 1000): out of
-// play, as used up.
+// Where each use routine of src/sim/use_routines.cpp takes its object: the routine, the area it
+// acts in, the place (a ROM rectangle) the object must be let go in, the state a player has made
+// by then where the routine asks for one, and what it leaves done. Area 27's candle is taken
+// anywhere in the dark room; its board's place is where the board asks for it. Area 16's cart
+// object is taken with the hero right of x 1435 and low in the hall.
+struct TakenAt {
+  uint32_t routine;
+  int area;
+  uint32_t rect;  // 0: area 16's hall, right of x 1435 and low
+  void (*before)(sim::Simulation&);
+  bool (*done)(sim::Simulation&);
+  const char* what;
+};
+const TakenAt kTakenAt[] = {
+    {0x009D6C, 11, 0x9DA8, nullptr, [](sim::Simulation& g) { return g.flag_82b0 != 0; },
+     "area 11's place"},
+    {0x009DEE, 0, 0x9E2C, nullptr, [](sim::Simulation& g) { return g.flag_82b1 != 0; },
+     "area 0's left place"},
+    {0x009E3C, 0, 0x9E82, nullptr, [](sim::Simulation& g) { return g.flag_811a != 0; },
+     "area 0's figure"},
+    {0x009E8A, 34, 0x9F30, nullptr, [](sim::Simulation& g) { return g.flag_8307 != 0; },
+     "area 34's troll"},
+    {0x009F40, 10, 0x9FBA, nullptr, [](sim::Simulation& g) { return g.flag_82bb != 0; },
+     "area 10's first place"},
+    {0x009FCA, 13, 0x9FFE, nullptr, [](sim::Simulation& g) { return g.flag_82bd != 0; },
+     "area 13's place"},
+    {0x00A054, 10, 0xA0DA, nullptr, [](sim::Simulation& g) { return g.flag_82c3 != 0; },
+     "area 10's third place"},
+    {0x00A0EA, 9, 0xA180, nullptr, [](sim::Simulation& g) { return g.flag_82c5 != 0; },
+     "area 9's place"},
+    {0x00A188, 1, 0xA1DA, nullptr, [](sim::Simulation& g) { return g.flag_82c8 != 0; },
+     "area 1's dark passage"},
+    {0x00A228, 32, 0xA268, nullptr, [](sim::Simulation& g) { return g.flag_82cc != 0; },
+     "area 32's gate"},
+    {0x00A270, 29, 0xA2AC, nullptr, [](sim::Simulation& g) { return g.flag_82d8 != 0; },
+     "area 29's trap"},
+    {0x00A2B4, 29, 0xA2E8, nullptr, [](sim::Simulation& g) { return g.flag_82d7 != 0; },
+     "area 29's bridge"},
+    {0x00A2F0, 28, 0xA36E, nullptr, [](sim::Simulation& g) { return g.w825a != 0; },
+     "area 28's machine's place"},
+    {0x00A32C, 28, 0xA36E, [](sim::Simulation& g) { g.w825a = 1; },
+     [](sim::Simulation& g) { return g.flag_82cd != 0; }, "area 28's machine, put back"},
+    {0x00A37E, 26, 0xA3BC, nullptr, [](sim::Simulation& g) { return g.flag_82d6 != 0; },
+     "area 26's altar"},
+    {0x00A490, 26, 0xA4F6, nullptr,
+     [](sim::Simulation& g) { return g.readByteAt(g.flags_82d1, 3) != 0; }, "area 26's throw"},
+    {0x00A4FE, 18, 0xA53A, nullptr, [](sim::Simulation& g) { return g.flag_82db != 0; },
+     "area 18's first place"},
+    {0x00A542, 18, 0xA5CA, nullptr, [](sim::Simulation& g) { return g.flag_82dd != 0; },
+     "area 18's second place"},
+    {0x00A610, 10, 0xA650, [](sim::Simulation& g) { g.guard10 = 2; },
+     [](sim::Simulation& g) { return g.flag_82de != 0; }, "area 10's guard"},
+    {0x00A658, 17, 0xA68C, nullptr, [](sim::Simulation& g) { return g.flag_82e0 != 0; },
+     "area 17's lever"},
+    {0x00A6AC, 27, 0x8830, nullptr, [](sim::Simulation& g) { return g.flag_82e8 != 0; },
+     "the dark room's board"},
+    {0x00A6F4, 22, 0x844C, nullptr, [](sim::Simulation& g) { return g.flag_82e9 != 0; },
+     "the kitchen's board"},
+    {0x00A774, 20, 0xA7EE, nullptr, [](sim::Simulation& g) { return g.flag_82d5 != 0; },
+     "area 20's bird"},
+    {0x00A7F6, 42, 0xA82A, nullptr, [](sim::Simulation& g) { return g.flag_82f7 != 0; },
+     "area 42's gate"},
+    {0x00A832, 16, 0, nullptr, [](sim::Simulation& g) { return g.flag_8301 != 0; },
+     "area 16's cart"},
+    {0x00A85A, 47, 0xA886, nullptr, [](sim::Simulation& g) { return g.flag_82f8 != 0; },
+     "area 47's machine"},
+    {0x00A88E, 48, 0xA8C2, nullptr, [](sim::Simulation& g) { return g.flag_82fb != 0; },
+     "area 48's bridge"},
+    {0x00A8CA, 43, 0x951C, nullptr, [](sim::Simulation& g) { return g.flag_8305 != 0; },
+     "area 43's place"},
+};
+
+// Every object a use routine waits for is let go with the button where the routine takes it,
+// from some place the hero stands (or swims) at with his box in the routine's place: no place
+// action, door, lift or board takes the press first, and the routine does what it is for. Checked
+// over every routine and every object that bears it.
+TEST_F(DemoNoTraps, EveryObjectIsLetGoWhereItsRoutineTakesIt) {
+  for (const TakenAt& t : kTakenAt) {
+    std::vector<int> bearers;
+    for (int n = 0; n < kObjectEntries; ++n) {
+      if (object(n).routine == t.routine) bearers.push_back(n);
+    }
+    EXPECT_FALSE(bearers.empty()) << "no object bears the routine of " << t.what;
+    const world::Area* a = world->area(t.area);
+    ASSERT_NE(a, nullptr) << t.what;
+    constexpr std::array<int64_t, 4> kCartHall = {1435, 117, 64, 75};
+    std::array<int64_t, 4> place = kCartHall;
+    if (t.rect != 0) {
+      for (uint32_t k = 0; k < 4; ++k) place[k] = rom->readSignedWord(t.rect + 2 * k);
+    }
+    const auto [px, py, pw, ph] = place;
+    for (const int n : bearers) {
+      bool taken = false;
+      int within = 0;
+      for (int64_t x = px - 19; x < px + pw && !taken; ++x) {
+        // Where he stands with his box in the place; where he stands nowhere in it (under
+        // water, where he swims), every height of the place.
+        std::vector<int64_t> heights;
+        for (const int top : standing::standingTops(*a, static_cast<int>(x) + 10)) {
+          const int64_t y = top - standing::kHeroSize;
+          if (y < py + ph && y + standing::kHeroSize > py) heights.push_back(y);
+        }
+        if (heights.empty()) {
+          for (int64_t y = py - 16; y < py + ph - 8; y += 8) heights.push_back(y);
+        }
+        for (const int64_t y : heights) {
+          // Let go as soon as he is there: before anything of the area comes to him.
+          sim::Simulation game = *fresh;
+          if (!game.teleport(t.area, x, y)) continue;
+          int64_t tick = 0;
+          play(game, 0, 1, tick);
+          if (!game.stopReason.empty() || game.area != t.area || game.heroX() != x) continue;
+          ++within;
+          if (t.before != nullptr) t.before(game);
+          game.giveObject(n);
+          play(game, sim::kPadB, 2, tick);
+          play(game, 0, 40, tick);
+          if (game.stopReason.empty() && t.done(game)) {
+            taken = true;
+            break;
+          }
+        }
+      }
+      EXPECT_TRUE(taken) << "object " << n << " let go at " << t.what << " in area " << t.area
+                         << " is not taken there from any of the " << within
+                         << " places the hero stands at in it";
+    }
+  }
+}
+
+// Where the routines set an object down (src/sim's use and area routines): in the routine's area;
+// x < 0 keeps the object's own x. Most of these routines move an object that waits out of play
+// (put aside, or below the area) and change only its place, not its area: such an object waits in
+// the routine's own area, or else one a player carried elsewhere first would be set down there,
+// anywhere. Area 18's routine moves the object let go there itself. Left out: area 17's lever,
+// which holds object 38 at (1465, 49) until it turns and uses it up, and the moves out of an area's
+// width (area 11's place sends object 59 to x 4000, area 34's troll takes object 29 at x 1000): out
+// of play, as used up.
 struct SetDown {
   int object, area;
   int x, y;
+  bool waits;  // the object waits out of play in `area` until the routine sets it down
   const char* by;
   void (*done)(sim::Simulation&);  // the state the routine leaves, where it matters
 };
 constexpr SetDown kSetDowns[] = {
-    {26, 0, -1, 160, "area 0's figure woken with object 27 ($009E3C)", nullptr},
-    {60, 0, -1, 160, "area 0's figure given object 44 ($00A542)", nullptr},
-    {48, -1, 151, 160, "area 26's figure woken with object 41 ($00A37E)", nullptr},
-    {56, -1, 263, 144, "the candle let go in area 27 ($00A6AC)", nullptr},
-    {52, 22, 267, 136, "the pantry key let go at the kitchen's board ($00A6F4)",
+    {26, 0, -1, 160, true, "area 0's figure woken with object 27 ($009E3C)", nullptr},
+    {60, 0, -1, 160, true, "area 0's figure given object 44 ($00A542)", nullptr},
+    {48, 26, 151, 160, true, "area 26's figure woken with object 41 ($00A37E)", nullptr},
+    {56, 27, 263, 144, true, "the candle let go in area 27 ($00A6AC)", nullptr},
+    {52, 22, 267, 136, true, "the pantry key let go at the kitchen's board ($00A6F4)",
      [](sim::Simulation& g) { g.flag_82e9 = 0xFF; }},
-    {23, 28, 235, 160, "area 28's machine at work, its passage open",
+    {23, 28, 235, 160, true, "area 28's machine at work, its passage open",
      [](sim::Simulation& g) {
        g.w825a = 1;
        g.flag_82cd = 0xFF;
        g.flag_82da = 0xFF;
      }},
-    {43, 18, 1727, 112, "its routine in area 18 ($00A4FE)",
+    {43, 18, 1727, 112, false, "its routine in area 18 ($00A4FE)",
      [](sim::Simulation& g) { g.flag_82db = 0xFF; }},
 };
+
+// Every object a routine sets down without its area waits out of play in the routine's area until
+// then, so that no player can take it first and have it set down in another area.
+TEST_F(DemoNoTraps, EveryObjectARoutineSetsDownWaitsInThatRoutinesArea) {
+  for (const SetDown& s : kSetDowns) {
+    if (!s.waits) continue;
+    const ObjectRecord o = object(s.object);
+    EXPECT_TRUE(o.area == s.area && !inPlay(o))
+        << "object " << s.object << ", set down by " << s.by << ", starts in area " << o.area
+        << " at (" << o.x << ", " << o.y << "), not out of play in area " << s.area;
+  }
+}
 
 // Every object is taken with the action button where it lies, whatever the player holds out
 // (nothing, or any other object): where it starts and wherever a routine sets it down, from some
@@ -828,16 +974,14 @@ TEST_F(DemoNoTraps, EveryObjectIsTakenWhereItLiesWhateverIsHeldOut) {
   std::vector<Lying> lying;
   for (int n = 0; n < kObjectEntries; ++n) {
     const ObjectRecord o = object(n);
-    const world::Area* a = world->area(o.area);
-    if (a == nullptr || o.x >= a->width * 32 || o.y <= 0 || o.y >= 192) continue;  // out of play
+    if (!inPlay(o)) continue;
     lying.push_back({n, o.area, o.x, o.y, "where it starts"});
   }
   for (const SetDown& s : kSetDowns) {
     const ObjectRecord o = object(s.object);
-    const int area = s.area < 0 ? o.area : s.area;
-    ASSERT_NE(world->area(area), nullptr) << "object " << s.object;
+    ASSERT_NE(world->area(s.area), nullptr) << "object " << s.object;
     lying.push_back(
-        {s.object, area, s.x < 0 ? o.x : s.x, s.y, std::string("set down by ") + s.by, s.done});
+        {s.object, s.area, s.x < 0 ? o.x : s.x, s.y, std::string("set down by ") + s.by, s.done});
   }
   int64_t presses = 0;
   for (const Lying& l : lying) {

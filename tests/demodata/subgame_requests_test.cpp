@@ -39,7 +39,7 @@ uint8_t act(int tick) {
 }
 
 const Request kRequests[] = {
-    {"the puzzle stone of area 26", 26, 796, 100, nullptr, act, 1},
+    {"the puzzle stone of area 26 (x 720)", 26, 716, 100, nullptr, act, 1},
     {"area 31's lift to the sea", 31, 1100, 40, nullptr,
      [](int t) { return walk(sim::kPadRight, t); }, 2},
     {"area 16's cart", 16, 200, 40, nullptr, [](int t) { return walk(sim::kPadLeft, t); }, 4},

@@ -177,7 +177,7 @@ TEST_F(SwapPuzzleRun, ThePuzzleStoneOfArea26IsWonAndLost) {
     game.refresh_hz = 50;
     ASSERT_TRUE(game.newGame(0)) << game.stopReason;
     game.lives = c.lives;
-    ASSERT_TRUE(game.teleport(26, 796, 100)) << game.stopReason;
+    ASSERT_TRUE(game.teleport(26, 716, 100)) << game.stopReason;  // over the stone (x 720)
     int64_t tick = 0;
     int64_t standX = 0, standY = 0, music = 0;
     for (int t = 0; t < 200 && game.in_subgame == 0; ++t) {

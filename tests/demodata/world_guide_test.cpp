@@ -244,14 +244,14 @@ class DemoWorldGuideRom : public DemoRomTest {
   }
 
   // Area 0's lift, which moves once its handle (object 25, lying in the same area) is let go in its
-  // cage; area 47's machine, which stops burning once its lantern (object 47) is let go before it
+  // cage; area 47's machine, which stops burning once its lantern (object 41) is let go before it
   // (its place, ROM A886h); area 27's dark room, lit by the candle (object 34) let go at its
   // board's place (8830h); and area 28's machine, put back at its place beside the door (A36Eh,
   // or A376h) by its cogwheel (object 39) and started there by its lever (object 9), each part's
   // sign at one end of that place.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
-    constexpr int kLantern = 47;
+    constexpr int kLantern = 41;
     constexpr int kCandle = 34;
     constexpr int kCogwheel = 39;
     constexpr int kMachineLever = 9;
@@ -308,7 +308,7 @@ void pressAtPlace(sim::Simulation& game, const sim::RomView& rom, int area, uint
 
 constexpr ReadingPlace kReadingPlaces[] = {
     {22, 0x844C, 4},   // the kitchen, by the burrow
-    {26, 0xA3BC, 1},   // the old stones' altar, before its figure wakes
+    {26, 0x4F78, 1},   // the old stones' board, on their altar, before its figure wakes
     {27, 0x8830, 7},   // the dark room, no lamp held out
     {28, 0x4F80, 10},  // the old machine's door, shut
 };

@@ -87,7 +87,7 @@ void addHazards() {
 
 void addPlaces() {
   // The places where the action button reads a board (world_content.cpp stands the boards in
-  // them): the old stones' (which is also their altar, A3BCh) a few steps right of the puzzle
+  // them): the old stones' (which lies on their altar, A3BCh) a few steps right of the puzzle
   // stone it tells of, clear of where the stone is picked up; the machine's clear of the objects
   // lying about.
   rect("a26_place", 0x4F78, 840, 120, 80, 70);
@@ -131,7 +131,9 @@ void addPlaces() {
   rect("a8_place", 0xA04C, 600, 120, 80, 70);
   rect("a10_place_c", 0xA0DA, 1200, 120, 80, 70);
   rect("a10_place_d", 0xA0E2, 1300, 120, 80, 70);
-  rect("a9_place", 0xA180, 800, 120, 80, 70);
+  // Area 9's place, beyond the patroller's reach (it throws back a hero left of 38 pixels past it):
+  // the hero stands there as it comes from its home (x 876) and throws it what it follows.
+  rect("a9_place", 0xA180, 960, 120, 80, 70);
   rect("a1_place", 0xA1DA, 1250, 120, 80, 70);
   rect("a15_place", 0xA220, 700, 120, 80, 70);
   rect("a32_place", 0xA268, 560, 120, 80, 70);  // clear of the way down at x 480..511
@@ -139,7 +141,10 @@ void addPlaces() {
   rect("a29_place_b", 0xA2E8, 1400, 120, 80, 70);
   rect("a28_place_a", 0xA36E, 300, 120, 80, 70);
   rect("a28_place_b", 0xA376, 700, 120, 80, 70);
-  rect("a26_altar", 0xA3BC, 840, 120, 80, 70);
+  // Area 26's altar: the old stones' board's place and the altar's step left of it (x 760..839),
+  // where object 47, held out off the board's place, is let go and wakes the figure; anywhere else
+  // on the altar B reads the board.
+  rect("a26_altar", 0xA3BC, 760, 120, 160, 70);
   rect("a26_throw", 0xA4F6, 200, 120, 80, 70);
   rect("a18_place_a", 0xA53A, 1700, 100, 80, 90);
   rect("a18_place_b", 0xA5CA, 900, 120, 80, 70);

@@ -811,19 +811,25 @@ std::vector<ObjectDef> objectDefs() {
   // breathe under water (the shell), 23 swim with strokes (the feather).
   static const int things[][3] = {{20, 1000, 1},  {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
                                   {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
-                                  {11, 1000, 13}, {26, 300, 14}, {8, 400, 9},   {43, 400, 16}};
+                                  {11, 1000, 13}, {4, 200, 14},  {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
+  // 19: area 13's, on land by the way in (area 4): area 13's place lets only object 19 be let go
+  // there (with any other held out, B at the place is taken), and its routine takes it there.
+  objects[19].useRoutine = 0x009FCA;
   objects[18].y = 136;  // on area 11's raised shore, out of the lake (where the hero swims)
   // 22: the puzzle stone (its kind starts it), a few steps left of the old stones' board, which
-  // tells what the puzzle asks, and clear of the board's place (x 840..919)
-  objects.push_back({26, 800, 160, kPuzzleStoneKind, kNothing});
+  // tells what the puzzle asks, and clear of their altar (x 760..919), where B reads the board
+  objects.push_back({26, 720, 160, kPuzzleStoneKind, kNothing});
   // 23: the feather, put aside in area 28 until the machine there sets it down at (235, 160).
   objects.push_back({28, kAsideX, 0, 8, kNothing});
   // 24..61: the objects of the later puzzles, each lying where the hero passes before the area
   // whose use routine or place action takes it (the routine's area in the comment). The
   // objects of item_flags bytes 3, 4, 6 and 7 (50, 24, 48, 58) give powers and are never used
-  // up; 26 and 60 wait below area 0 until its figure's routines put them on the ground, 49
-  // until area 18 gives it back, 55 until area 43 exchanges object 54 for it, 52 in the
+  // up; 26 and 60 wait below area 0 until its figure's routines put them on the ground, 48 in
+  // area 26 until its figure sets it down at (151, 160), 56 in the dark room (area 27) until the
+  // candle's routine sets it down at (263, 144) (those two routines change only the object's
+  // place, so it waits in their area), 49 until area 18 gives it back, 55 until area 43
+  // exchanges object 54 for it, 52 in the
   // kitchen's pantry until the pantry key opens it: the key's routine ($00A6F4, which area 22's
   // place lets only object 53 be dropped for) sets it down at (267, 136), on the raised step
   // between the pillars (column 8 of area 22).
@@ -839,24 +845,24 @@ std::vector<ObjectDef> objectDefs() {
       {0, 200, 160, 0x009DEE},      // 28: area 0
       {33, 400, 160, 0x009E8A},     // 29: thrown to area 34's troll
       {9, 300, 160, 0x009F40},      // 30: area 10
-      {4, 200, 160, 0x009FCA},      // 31: area 13, on land by the way in
+      {26, 300, 160, kNothing},     // 31
       {10, 400, 160, 0x00A054},     // 32: area 10
       {28, 500, 160, 0x00A0EA},     // 33: area 9
-      {26, 700, 160, 0x00A6AC},     // 34: the candle that lights area 27
+      {26, 620, 160, 0x00A6AC},     // 34: the candle that lights area 27
       {31, 300, 160, 0x00A228},     // 35: area 32's gate
       {29, 300, 160, 0x00A270},     // 36: area 29's trap
       {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
       {10, 700, 160, 0x00A658},     // 38: area 17's lever, used up when it turns
       {27, 200, 160, 0x00A2F0},     // 39: area 28's machine, its place (left of the board's)
       {41, 500, 160, kGateStone},   // 40: the stone of area 42's gate
-      {30, 300, 160, 0x00A37E},     // 41: wakes area 26's figure
+      {40, 200, 160, 0x00A85A},     // 41: the lantern, stops area 47's machine
       {26, 500, 160, 0x00A490},     // 42: thrown in area 26
       {19, 600, 160, 0x00A4FE},     // 43: area 18
       {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
       {9, 1100, 160, 0x00A610},     // 45: area 10's guard, beyond the patroller's beat
       {0, 560, 160, 0x00A188},      // 46: the torch that lights area 1's passage
-      {40, 200, 160, 0x00A85A},     // 47: stops area 47's machine
-      {8, 300, 160, kNothing},      // 48: a power (byte 6)
+      {30, 300, 160, 0x00A37E},     // 47: wakes area 26's figure (only 47 is let go at its altar)
+      {26, kAsideX, 0, kNothing},   // 48: a power (byte 6), set down by area 26's figure
       {18, kAsideX, 0, kNothing},   // 49: given back by area 18
       {3, 600, 160, kNothing},      // 50: a power (byte 3)
       {19, 900, 160, 0x00A774},     // 51: thrown to area 20's bird
@@ -864,7 +870,7 @@ std::vector<ObjectDef> objectDefs() {
       {23, 300, 160, 0x00A6F4},     // 53: the pantry key, let go at the kitchen's board
       {42, 240, 160, kNothing},     // 54: exchanged in area 43, left of the gate stone's place
       {43, kAsideX, 0, kNothing},   // 55: what area 43 gives for it
-      {47, 300, 160, 0x00A88E},     // 56: area 48's bridge
+      {27, kAsideX, 0, 0x00A88E},   // 56: area 48's bridge, set down by the candle
       {43, 600, 160, 0x00A8CA},     // 57: area 43, off the spring pad
       {45, 300, 160, kNothing},     // 58: a power (byte 7)
       {11, 400, 136, 0x009D6C},     // 59: area 11, on the raised shore
@@ -880,11 +886,11 @@ std::vector<ObjectDef> objectDefs() {
     if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
     objects.push_back({o.area, o.x, o.y, kind, o.routine});
   }
-  // The pantry key is object 53, the lantern that stops area 47's machine object 47, the candle
+  // The pantry key is object 53, the lantern that stops area 47's machine object 41, the candle
   // that lights area 27's dark room object 34 (its place lets only object 34 be let go there), and
   // the torch that lights area 1's dark passage object 46.
   objects[34].kind = kCandleKind;
-  objects[47].kind = kLanternKind;
+  objects[41].kind = kLanternKind;
   objects[53].kind = kPantryKeyKind;
   objects[46].kind = kTorchKind;
   // Area 28's machine's two parts: the cogwheel puts it back at a place, the lever starts it.

@@ -79,7 +79,7 @@ inline constexpr int kPuzzleStoneKind = 47;
 inline constexpr int kPantryKeyKind = 40;
 // The kinds of the two objects a sign shows (tiles.cpp), each with a picture and a name of its own,
 // so that the sign's picture is its object's and no other's: the handle of area 0's lift (object
-// 25), a crank, and the lantern that stops area 47's burning machine (object 47). No other object
+// 25), a crank, and the lantern that stops area 47's burning machine (object 41). No other object
 // is drawn as a lantern.
 inline constexpr int kLiftHandleKind = 41;
 inline constexpr int kLanternKind = 43;
