@@ -694,7 +694,8 @@ void drawMachineLeverSign(Bitmap& b, bool, Noise&) {
 // the sign follows the object's picture wherever its kind is changed: the object let go (an arrow
 // down onto it, the object in x 3..18 of the face) or thrown (an arc from over it), and beside it,
 // in the nine columns left over (x 20..28, or x 3..11 when thrown to the left), what it does there.
-// The object is drawn last, so nothing is drawn over it.
+// Nothing is drawn over the object: what is drawn round it stays out of its 16 columns below the
+// arrow, or lies under it.
 
 // What an object does where it is used.
 enum class WayEffect {
@@ -777,22 +778,21 @@ void drawWayEffect(Bitmap& b, WayEffect effect, int x, bool mirrored) {
 template <int kObject, WayEffect kEffect, Use kUse = Use::kLetGo>
 void drawWaySign(Bitmap& b, bool, Noise&) {
   const int kind = objectDefs()[kObject].kind;
-  drawObjectBoard(b);
-  const bool left = kUse == Use::kThrownLeft;
-  drawWayEffect(b, kEffect, left ? 3 : 20, left);
-  const int objectLeft = left ? 13 : 3;
   if (kUse == Use::kLetGo) {
-    b.fill(8, 4, 6, 1, kSpriteBlack);  // the arrow down onto it
-    b.fill(9, 5, 4, 1, kSpriteBlack);
-  } else {
-    // the arc of the throw from over the object to the figure's hands, its head pointing there
-    // (mirrored about the face's middle when thrown to the left)
-    static const int arc[][2] = {{9, 5},  {10, 5}, {11, 5},  {12, 5}, {13, 5}, {14, 5},
-                                 {15, 5}, {16, 5}, {17, 5},  {18, 5}, {19, 6}, {19, 7},
-                                 {20, 8}, {20, 9}, {20, 10}, {19, 9}, {21, 9}};
-    for (const auto& point : arc) b.set(left ? 31 - point[0] : point[0], point[1], kSpriteBlack);
+    drawObjectSetDown(b, kind);
+    drawWayEffect(b, kEffect, 20, false);
+    return;
   }
-  drawObject(b, kind, objectLeft, 6);
+  // Thrown: the arc of the throw from over the object to the figure's hands, its head pointing
+  // there (mirrored about the face's middle when thrown to the left).
+  const bool left = kUse == Use::kThrownLeft;
+  drawObjectBoard(b);
+  drawWayEffect(b, kEffect, left ? 3 : 20, left);
+  static const int arc[][2] = {{9, 5},  {10, 5}, {11, 5}, {12, 5}, {13, 5}, {14, 5},
+                               {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 6}, {19, 7},
+                               {20, 8}, {20, 9}, {19, 9}, {21, 9}, {20, 10}};
+  for (const auto& point : arc) b.set(left ? 31 - point[0] : point[0], point[1], kSpriteBlack);
+  drawObject(b, kind, left ? 13 : 3, 6);
 }
 
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
