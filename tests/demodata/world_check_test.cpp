@@ -265,12 +265,12 @@ TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
 }
 
 TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
-  // A sign's foot is the first block after the twenty fixed kinds, its board one of the eighteen
-  // after it (the single boards and the wide ones' pieces), standing on the foot on the floor or on
+  // A sign's foot is the first block after the twenty fixed kinds, its board one of the 35 after
+  // it (the single boards and the wide ones' pieces), standing on the foot on the floor or on
   // a step; a hero reading or looking at a sign is more than 40 pixels away from where the action
   // button would take him through a door instead.
   constexpr uint8_t kSignFoot = 20;
-  constexpr uint8_t kLastBoard = kSignFoot + 18;
+  constexpr uint8_t kLastBoard = kSignFoot + 35;
   constexpr int kClear = 40;
   int signs = 0;
   for (const world::Area& a : world->areas) {

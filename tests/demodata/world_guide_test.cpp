@@ -248,7 +248,13 @@ class DemoWorldGuideRom : public DemoRomTest {
   // (its place, ROM A886h); area 27's dark room, lit by the candle (object 34) let go at its
   // board's place (8830h); and area 28's machine, put back at its place beside the door (A36Eh,
   // or A376h) by its cogwheel (object 39) and started there by its lever (object 9), each part's
-  // sign at one end of that place.
+  // sign at one end of that place. Each locked gate, opened by its key (objects 0 to 6) let go
+  // where the gate's rectangle is touched; area 34's troll, who takes object 29 thrown to him in
+  // front of him on the side he keeps the hero (9F30h or 9F38h, by the side the hero last came
+  // from), so on either side; the ways objects open where they are let go in areas 32, 29 (two),
+  // 42, 48 and, thrown to its bird, 20; area 16's swinger, stilled by object 52 let go from hero
+  // x 1435 on; and the kitchen's pantry, opened by its key (object 53) let go at the kitchen's
+  // board, which names no object.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 41;
@@ -260,10 +266,37 @@ class DemoWorldGuideRom : public DemoRomTest {
     constexpr uint32_t kTorchPlace = 0xA1DA;  // area 1's, beside the dark gap the torch lights
     constexpr uint32_t kDarkRoomPlace = 0x8830;
     constexpr uint32_t kMachinePlace = 0xA36E;
+    // The gates' keys: the area of each gate and the rectangle its key's routine tests.
+    struct GateKey {
+      int area;
+      uint32_t rect;
+    };
+    constexpr GateKey kGateKeys[] = {{21, 0x2772}, {2, 0x2782}, {3, 0x278A}, {4, 0x2792},
+                                     {5, 0x279A},  {6, 0x27A2}, {7, 0x27AA}};
+    // The objects let go (or thrown) at a place: the area, the place and the object.
+    struct AtPlace {
+      int area;
+      uint32_t rect;
+      int object;
+      const char* what;
+    };
+    constexpr AtPlace kAtPlaces[] = {
+        {34, 0x9F30, 29, "the troll's place, he standing left"},
+        {34, 0x9F38, 29, "the troll's place, he standing right"},
+        {32, 0xA268, 35, "the place that opens area 32's way"},
+        {29, 0xA2AC, 36, "the place that opens area 29's trap floor"},
+        {29, 0xA2E8, 37, "the place that lays area 29's bridge"},
+        {42, 0xA82A, 40, "the place of the stone that raises area 42's gate"},
+        {20, 0xA7EE, 51, "the place from which the bird is thrown to"},
+        {48, 0xA8C2, 56, "the place that lays area 48's bridge over the fire"},
+        {22, 0x844C, 53, "the kitchen's board, where the pantry key opens the pantry"},
+    };
+    constexpr int kSwingerStiller = 52;
+    constexpr int64_t kSwingerStilledFrom = 1435;  // hero x, in area 16
     const auto middle = [this](uint32_t rect) {
       return rom->readSignedWord(rect) + rom->readSignedWord(rect + 4) / 2;
     };
-    return {
+    std::vector<Waiting> waiting = {
         {0, object(kLiftHandle).x, kLiftHandle, "the lift's handle"},
         {47, middle(kLanternPlace), kLantern, "the lantern's place before the machine"},
         {1, middle(kTorchPlace), kTorch, "the torch's place before the dark gap"},
@@ -272,7 +305,15 @@ class DemoWorldGuideRom : public DemoRomTest {
          "the machine's place, where its cogwheel puts it back"},
         {28, rom->readSignedWord(kMachinePlace) + rom->readSignedWord(kMachinePlace + 4) - 1,
          kMachineLever, "the machine's place, where its lever starts it"},
+        {16, kSwingerStilledFrom, kSwingerStiller, "where area 16's swinger is stilled"},
     };
+    for (size_t key = 0; key < std::size(kGateKeys); ++key) {
+      waiting.push_back({kGateKeys[key].area, middle(kGateKeys[key].rect), static_cast<int>(key),
+                         "the locked gate its key opens"});
+    }
+    for (const AtPlace& p : kAtPlaces)
+      waiting.push_back({p.area, middle(p.rect), p.object, p.what});
+    return waiting;
   }
 };
 
@@ -683,7 +724,11 @@ TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
     const world::Area* a = world->area(w.area);
     ASSERT_NE(a, nullptr);
     const std::optional<std::pair<int, int>> sign = signBoardNear(*a, w.x);
-    ASSERT_TRUE(sign) << "area " << w.area << ": no sign near " << w.what;
+    if (!sign) {
+      ADD_FAILURE() << "area " << w.area << ": no picture sign near " << w.what << " (x " << w.x
+                    << ")";
+      continue;
+    }
     const auto [left, top] = *sign;
     sim::Simulation game(*world, *rom);
     game.refresh_hz = 50;

@@ -689,6 +689,112 @@ void drawMachineLeverSign(Bitmap& b, bool, Noise&) {
   drawMachinePartSign(b, kMachineLeverKind);
 }
 
+// ---- The signs of the objects that open ways
+// Each shows its object by its number in objectDefs(), drawn with that object's own kind, so that
+// the sign follows the object's picture wherever its kind is changed: the object let go (an arrow
+// down onto it, the object in x 3..18 of the face) or thrown (an arc from over it), and beside it,
+// in the nine columns left over (x 20..28, or x 3..11 when thrown to the left), what it does there.
+// Nothing is drawn over the object: what is drawn round it stays out of its 16 columns below the
+// arrow, or lies under it.
+
+// What an object does where it is used.
+enum class WayEffect {
+  kGateRises,       // a gate's bars rise out of its frame (a key at its gate, area 42's stone)
+  kTrollTakes,      // area 34's troll takes what is thrown to him and walks off
+  kBirdTakes,       // area 20's bird takes what is thrown to it (and then the hero)
+  kWayOpens,        // a way opens in the rock (area 32)
+  kFloorOpens,      // a trap floor opens into a way down (area 29)
+  kBridge,          // a bridge is laid over a gap (area 29)
+  kBridgeOverFire,  // a bridge is laid over the flames (area 48)
+  kSwingerStills,   // area 16's swinger hangs still on its rope and stops shooting
+  kPantryOpens,     // the kitchen's pantry opens
+};
+
+// How the object is used: let go where it lies, or thrown to the right or to the left.
+enum class Use { kLetGo, kThrownRight, kThrownLeft };
+
+// The effects, each in a strip 9 pixels wide whose left is at x, drawn as if to the object's
+// right (mirrored when the object lies to the right of it).
+void drawWayEffect(Bitmap& b, WayEffect effect, int x, bool mirrored) {
+  const auto art = [&](int dx, int y, const std::vector<std::string_view>& rows) {
+    b.draw(mirrored ? x + 9 - dx - static_cast<int>(rows[0].size()) : x + dx, y, rows, mirrored);
+  };
+  switch (effect) {
+    case WayEffect::kGateRises:  // its frame, the bars lifted off the ground, an arrow up
+      art(0, 4,
+          {"....1....", "...111...", "..11111..", "222222222", "2.......2", "2.1.1.1.2",
+           "2.e.e.e.2", "2.e.e.e.2", "2.e.e.e.2", "2.e.e.e.2", "2.1.1.1.2", "211111112",
+           "2.......2", "2.......2", "2.......2", "2.......2", "2.......2"});
+      break;
+    case WayEffect::kTrollTakes:  // a broad figure, its arms held out for it
+      art(0, 6,
+          {"..bbbbb..", ".bcccccb.", ".bcf1fcb.", ".bcccccb.", ".bcbbbcb.", "..bcccb..",
+           "bbcccccbb", "bcccccccb", "bcbcccbcb", "bbbcccbbb", "..bcccb..", "..bcbcb..",
+           "..bcbcb..", ".bbcbcbb.", ".bbbbbbb."});
+      break;
+    case WayEffect::kBirdTakes:  // a big bird perched, its beak open towards the object
+      art(0, 6,
+          {"....111..", "...19991.", "6619f191.", ".6661991.", "...199991", "..1999a91",
+           ".1999aa91", ".199aaa91", ".1999991.", "..11111..", "...1.1...", "..11.11..",
+           "222222222"});
+      break;
+    case WayEffect::kWayOpens:  // rock with a way opened through its top, an arrow up into it
+      art(0, 4,
+          {"....1....", "...111...", "..11111..", "....1....", "....1....", "1111.1111",
+           "2332.2332", "2332.2332", "1111.1111", "3323.3233", "3323.3233", "111111111",
+           "233323332", "233323332", "111111111", "332333233", "332333233"});
+      break;
+    case WayEffect::kFloorOpens:  // an arrow down into the hole the floor's trap leaves open
+      art(0, 4,
+          {"....1....", "....1....", "....1....", "....1....", "....1....", "....1....",
+           "..11111..", "...111...", "....1....", ".........", ".........", "11.....11",
+           "333111133", "333111133", "333111133", "333111133", "333111133", "111111111"});
+      break;
+    case WayEffect::kBridge:  // a plank bridge laid over a gap in the ground
+      art(0, 12,
+          {"111111111", "333333333", "222222222", "331111133", "331111133", "331111133",
+           "331111133", "331111133", "111111111"});
+      break;
+    case WayEffect::kBridgeOverFire:  // a plank bridge laid over the flames
+      art(0, 12,
+          {"111111111", "333333333", "222222222", "33.6.6.33", "3366.6633", "336d6d633",
+           "336ddd633", "33d444d33", "111111111"});
+      break;
+    case WayEffect::kSwingerStills:  // the swinger hanging still from its rope, its eyes shut
+      art(0, 4,
+          {"....e....", "....e....", "....e....", "....e....", "....e....", "....e....",
+           "..11111..", ".1666661.", "166666661", "161166111", "166666661", ".1666661.",
+           "..11111.."});
+      break;
+    case WayEffect::kPantryOpens:  // a cupboard, its door swung open, a shelf inside
+      art(0, 6,
+          {"11111111.", "13333331.", "13111131.", "1311113.3", "1333333.3", "1311113.3",
+           "1311113.3", "1311113.3", "1333333.3", "1311113.3", "1311113.3", "1333333.3",
+           "13333331.", "11111111.", "11....11."});
+      break;
+  }
+}
+
+template <int kObject, WayEffect kEffect, Use kUse = Use::kLetGo>
+void drawWaySign(Bitmap& b, bool, Noise&) {
+  const int kind = objectDefs()[kObject].kind;
+  if (kUse == Use::kLetGo) {
+    drawObjectSetDown(b, kind);
+    drawWayEffect(b, kEffect, 20, false);
+    return;
+  }
+  // Thrown: the arc of the throw from over the object to the figure's hands, its head pointing
+  // there (mirrored about the face's middle when thrown to the left).
+  const bool left = kUse == Use::kThrownLeft;
+  drawObjectBoard(b);
+  drawWayEffect(b, kEffect, left ? 3 : 20, left);
+  static const int arc[][2] = {{9, 5},  {10, 5}, {11, 5}, {12, 5}, {13, 5}, {14, 5},
+                               {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 6}, {19, 7},
+                               {20, 8}, {20, 9}, {19, 9}, {21, 9}, {20, 10}};
+  for (const auto& point : arc) b.set(left ? 31 - point[0] : point[0], point[1], kSpriteBlack);
+  drawObject(b, kind, left ? 13 : 3, 6);
+}
+
 // A standing column of the old ruins, three blocks and a half tall: a fluted shaft of stone
 // (x 9..22 of its blocks) on a stepped base over the floor, under a flaring capital with a slab
 // on top, so that it reads as a column from afar. It stands in front of the backdrop and is not
@@ -852,6 +958,23 @@ const BlockKind kSignBlocks[] = {
     {'x', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 0, 0>},
     {'X', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 1, 0>},
     {'Z', 0x0, drawBoardPiece<drawTargetFace, 3, 1, 2, 0>},
+    {'A', 0x0, drawWaySign<0, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'B', 0x0, drawWaySign<1, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'C', 0x0, drawWaySign<2, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'E', 0x0, drawWaySign<3, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'F', 0x0, drawWaySign<4, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'G', 0x0, drawWaySign<5, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'H', 0x0, drawWaySign<6, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'I', 0x0, drawWaySign<29, WayEffect::kTrollTakes, Use::kThrownLeft>, 0, kObjectBoardRows},
+    {'J', 0x0, drawWaySign<29, WayEffect::kTrollTakes, Use::kThrownRight>, 0, kObjectBoardRows},
+    {'K', 0x0, drawWaySign<35, WayEffect::kWayOpens>, 0, kObjectBoardRows},
+    {'L', 0x0, drawWaySign<36, WayEffect::kFloorOpens>, 0, kObjectBoardRows},
+    {'M', 0x0, drawWaySign<37, WayEffect::kBridge>, 0, kObjectBoardRows},
+    {'N', 0x0, drawWaySign<40, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'O', 0x0, drawWaySign<51, WayEffect::kBirdTakes, Use::kThrownRight>, 0, kObjectBoardRows},
+    {'P', 0x0, drawWaySign<52, WayEffect::kSwingerStills>, 0, kObjectBoardRows},
+    {'Q', 0x0, drawWaySign<56, WayEffect::kBridgeOverFire>, 0, kObjectBoardRows},
+    {'Y', 0x0, drawWaySign<53, WayEffect::kPantryOpens>, 0, kObjectBoardRows},
     {'c', 0x0, drawColumnCapital},
     {'i', 0x0, drawColumnMiddle},
     {'b', 0xC, drawColumnBase},

@@ -31,6 +31,12 @@ namespace demodata {
 //   t  a sign: a torch set down before a dark gap (area 1's dark passage)
 //   { }  area 1's dark passage: the black gap in the air over its floor, left and right pieces
 //   [ ]  its floor, drawn as the black gap where the routine kills an unlit hero (solid below)
+//   A B C E F G H  a sign: the key of a locked gate (objects 0 to 6) let go at its gate, the
+//          gate rising        N  the same with area 42's stone (object 40)
+//   I J  a sign: something thrown to area 34's troll, standing left (I) or right (J)
+//   K  a sign: area 32's way opened    L  area 29's trap floor opened    M  area 29's bridge
+//   O  a sign: something thrown to area 20's bird      P  area 16's swinger stilled
+//   Q  a sign: area 48's bridge over the fire          Y  the kitchen's pantry opened
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -932,10 +938,25 @@ std::vector<SignDef> signDefs() {
   // (area 27) the candle set down, shining, stands left of the board whose place takes it; in
   // area 28 the machine's two parts, each set down beside its door, stand at either end of the
   // place where the machine is put back (x 300..379): the cogwheel left, the lever right.
-  return {{22, 12, "k"},   {26, 27, "k"}, {27, 10, "k"},   {28, 19, "k"},
-          {20, 7, "q"},    {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"},
-          {18, 34, "xXZ"}, {49, 34, "y"}, {47, 19, "l"},   {0, 25, "h"},
-          {1, 38, "t"},    {27, 8, "a"},  {28, 8, "g"},    {28, 12, "m"}};
+  //
+  // Each of the other objects that open a way is shown where it is used, on the floor a few
+  // blocks from that place, clear of the doors, the places, the ways down and the stars: each
+  // gate's key let go at its gate, on the near side (area 21's on the mound's step, the gate and
+  // the burrow's door leaving no room between them); the thing thrown to area 34's troll at either
+  // end of the tunnel, by the place he takes it at on each of the sides he may stand at (left of
+  // the left place, right of the right one, the places filling the rest); area 32's way, left of
+  // the place beside the rock it opens; area 29's trap floor right of its place (the steps before
+  // it leave no floor), its bridge right of its place; area 42's stone right of its place, past
+  // the way down; the thing thrown to area 20's bird left of the place it is thrown from; area
+  // 16's swinger where it is stilled, past the steps; area 48's bridge left of its place and of
+  // the rope's; and the pantry key by the kitchen's board, left of its place.
+  return {{22, 12, "k"}, {26, 27, "k"},   {27, 10, "k"},     {28, 19, "k"},   {20, 7, "q"},
+          {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"}, {18, 34, "xXZ"}, {49, 34, "y"},
+          {47, 19, "l"}, {0, 25, "h"},    {1, 38, "t"},      {27, 8, "a"},    {28, 8, "g"},
+          {28, 12, "m"}, {21, 10, "A"},   {2, 56, "B"},      {3, 36, "C"},    {4, 17, "E"},
+          {5, 25, "F"},  {6, 8, "G"},     {7, 16, "H"},      {34, 0, "I"},    {34, 7, "J"},
+          {32, 20, "K"}, {29, 31, "L"},   {29, 48, "M"},     {42, 12, "N"},   {20, 79, "O"},
+          {16, 45, "P"}, {48, 13, "Q"},   {22, 10, "Y"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {
