@@ -261,7 +261,7 @@ const std::vector<OwnKind>& kinds() {
       {kGateWheelKind,
        kGateWheel,
        {"a gate wheel", "un volant de grille", "ein Torrad", "un volante de reja",
-        "un volantino del cancello"}},
+        "un volante del cancello"}},
       {kTrapdoorKind,
        kTrapdoor,
        {"a trapdoor ring", "un anneau de trappe", "ein Falltürring", "una argolla de trampilla",

@@ -425,6 +425,9 @@ bool drawable(char32_t c) {
   }
 }
 
+// The width of the bag's item box, where an object's name is shown (columns 13..37).
+constexpr int kBagNameWidth = 24;
+
 // Lines longer than their box would wrap in the middle of a word.
 bool checkWidth(std::string_view text, int width) {
   int n = 0;
@@ -584,17 +587,20 @@ bool writeTexts(Output& out) {
       messages.push_back(std::move(msg));
     }
     int objectsAt = static_cast<int>(messages.size());
+    // Each name on one line of the bag's item box, or it would wrap in the middle of a word.
+    const auto addName = [&](const char* name) {
+      if (!checkText(name) || !checkWidth(name, kBagNameWidth)) return false;
+      messages.push_back(Json{{"pages", {name}}});
+      return true;
+    };
     for (const auto& names : kObjectNames) {
-      if (!checkText(names[lang])) return false;
-      messages.push_back(Json{{"pages", {names[lang]}}});
+      if (!addName(names[lang])) return false;
     }
     for (const auto& names : kRecolouredNames) {
-      if (!checkText(names[lang])) return false;
-      messages.push_back(Json{{"pages", {names[lang]}}});
+      if (!addName(names[lang])) return false;
     }
     for (const OwnKind& own : ownKinds()) {
-      if (!checkText(own.names[lang])) return false;
-      messages.push_back(Json{{"pages", {own.names[lang]}}});
+      if (!addName(own.names[lang])) return false;
     }
     int placesAt = static_cast<int>(messages.size());
     for (const auto& names : kPlaceNames) {
