@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,18 @@ class DemoRomTest : public testing::Test {
   bool inPlay(const ObjectRecord& o) const {
     const world::Area* a = world->area(o.area);
     return a != nullptr && o.x < a->width * 32 && o.y >= 0 && o.y < 192;
+  }
+
+  // The use routines of the gate keys (objects 0..6): each opens the gate of its area when it is
+  // let go there.
+  static constexpr uint32_t kGateKeyRoutines[] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC,
+                                                  0x009D00, 0x009D24, 0x009D48};
+
+  // Whether object n is a gate key, by its use routine.
+  bool isGateKey(int n) const {
+    const uint32_t routine = object(n).routine;
+    return std::find(std::begin(kGateKeyRoutines), std::end(kGateKeyRoutines), routine) !=
+           std::end(kGateKeyRoutines);
   }
 
   // Whether door `door` is locked at the start: bit 31 - door of the world's door-lock long.

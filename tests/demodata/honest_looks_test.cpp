@@ -118,8 +118,6 @@ TEST_F(HonestLooks, OnlyTheBurrowsScrollLooksLikeAScroll) {
 // among them, which opens no gate.
 TEST_F(HonestLooks, OnlyTheGateKeysLookAndAreNamedLikeThem) {
   constexpr uint32_t kItemTable = 0x3E6D4;  // per object: graphic number, text entry
-  constexpr uint32_t kGateKeyRoutines[7] = {0x009C70, 0x009C94, 0x009CB8, 0x009CDC,
-                                            0x009D00, 0x009D24, 0x009D48};
   std::optional<Data> data = testsupport::demoData();
   ASSERT_TRUE(data);
   ASSERT_TRUE(data->loadSpriteGraphics());
@@ -132,10 +130,6 @@ TEST_F(HonestLooks, OnlyTheGateKeysLookAndAreNamedLikeThem) {
       mask.push_back(at < data->objectPatterns.size() && data->objectPatterns[at] != 0);
     }
     return mask;
-  };
-  auto isGateKey = [&](int n) {
-    return std::find(std::begin(kGateKeyRoutines), std::end(kGateKeyRoutines), object(n).routine) !=
-           std::end(kGateKeyRoutines);
   };
   std::set<std::vector<bool>> keyOutlines;
   for (int n = 0; n < kObjectEntries; ++n) {

@@ -919,22 +919,78 @@ std::vector<OwnPictures> everyObjectsPictures(const world::World& world, const s
   return pictures;
 }
 
-// Every object a way waits for (the lift's handle, the lantern, the candle, the machine's parts,
-// the pantry key) has a kind of its own, a name no other object bears in any language, and an
-// outline unlike every other object's, in the world and in the bag.
+// The objects a routine takes to open a way that no sign or board asks for: each lays a floor or a
+// bridge, opens a gate, a passage or a trapdoor, brings a carrier, or makes a keeper let the hero
+// by where it is let go or thrown.
+constexpr int kWayOpeners[] = {
+    28,  // area 0's slab over the pit of spikes ($009DEE)
+    29,  // area 34's troll, given it, lets the hero by ($009E8A)
+    19,  // area 13's wall opens and its raft rises ($009FCA)
+    32,  // area 10's guard, hit by it, is knocked off his post ($00A054)
+    33,  // area 9's prowler runs after it, off its beat ($00A0EA)
+    35,  // area 32's gate ($00A228)
+    36,  // area 29's trapdoor, the way down ($00A270)
+    37,  // area 29's bridge ($00A2B4)
+    38,  // area 17's gate, once its lever is pulled ($00A658)
+    40,  // area 42's gate, door 31 ($00A7F6)
+    45,  // area 10's shaft, which carries the hero up ($00A610)
+    51,  // area 20's bird, given it, carries the hero ($00A774)
+    52,  // area 16's swinger, calmed, lets the hero by ($00A832)
+    56,  // area 48's bridge over the flames ($00A88E)
+    59,  // area 11's post in the water ($009D6C)
+};
+
+// How each language names a key: the word a key's name ends a word with (a German key is a
+// "...schlüssel").
+constexpr std::pair<const char*, const char*> kKeyWords[] = {
+    {"en", "key"}, {"fr", "clé"}, {"de", "schlüssel"}, {"es", "llave"}, {"it", "chiave"}};
+
+// Whether one of a name's words ends with `word`, in either case (of the ASCII letters).
+bool endsAWordWith(const std::string& name, const std::string& word) {
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return t;
+  };
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80) != 0;
+  };
+  const std::string t = lower(name), w = lower(word);
+  for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) {
+    if (at + w.size() == t.size() || !letter(t[at + w.size()])) return true;
+  }
+  return false;
+}
+
+// Every object a way waits for (the lift's handle, the lantern, the candle, the torch, the
+// machine's parts, the pantry key and every other object a routine takes to open a way) has a kind
+// of its own, a name no other object bears in any language, and an outline unlike every other
+// object's, in the world and in the bag. The gate keys share their kinds, but only among
+// themselves: each is named as a key in every language, and no object but a gate key bears a gate
+// key's kind or name or an outline like a gate key's.
 TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
   constexpr int kPantryKey = 53;
   std::set<int> openers = {kPantryKey};
+  openers.insert(std::begin(kWayOpeners), std::end(kWayOpeners));
   for (const Waiting& w : waitingForObjects()) openers.insert(w.object);
   for (const AskingBoard& b : kAskingBoards) openers.insert(b.object);
+  for (int n = 0; n < kObjectEntries; ++n) {
+    if (isGateKey(n)) openers.insert(n);
+  }
   const std::vector<Texts> texts = everyLanguagesTexts(kDemoSource);
   ASSERT_EQ(texts.size(), std::size(kLanguages));
+  ASSERT_EQ(std::size(kKeyWords), std::size(kLanguages));
   const std::vector<OwnPictures> pictures = everyObjectsPictures(*world, *rom, kObjectEntries);
   ASSERT_EQ(pictures.size(), static_cast<size_t>(kObjectEntries));
   for (const int n : openers) {
+    for (size_t l = 0; l < texts.size() && isGateKey(n); ++l) {
+      const std::string name = nameOfKind(texts[l], object(n).kind);
+      EXPECT_TRUE(endsAWordWith(name, kKeyWords[l].second))
+          << kKeyWords[l].first << ": gate key " << n << " is named \"" << name
+          << "\", not as a key";
+    }
     for (int m = 0; m < kObjectEntries; ++m) {
-      if (m == n) continue;
+      if (m == n || (isGateKey(n) && isGateKey(m))) continue;
       EXPECT_NE(object(m).kind, object(n).kind)
           << "object " << m << " is of object " << n << "'s kind, which a way waits for";
       for (size_t l = 0; l < texts.size(); ++l) {

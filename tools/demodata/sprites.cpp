@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "creatures.h"
 #include "hero_art.h"
+#include "own_kinds.h"
 #include "picture.h"
 #include "rom.h"
 #include "world_content.h"
@@ -121,72 +122,6 @@ const Rows kCoin = {"................", "................", ".....111111.....", 
                     "................", "................", "................", "................"};
 const std::vector<Rows> kObjectArt = {kKey,    kPot,  kApple,   kBell,  kGem,    kMushroom,
                                       kScroll, kBoot, kFeather, kShell, kBottle, kCoin};
-// The swap puzzle's stone (kPuzzleStoneKind, taken up it starts the puzzle): a stone tile whose
-// picture is cut in four.
-const Rows kPuzzleStone = {
-    ".111111111111111", ".1eeeeeeeeeeeee1", ".1e99999166666e1", ".1e9dd99166666e1",
-    ".1e9dd99165566e1", ".1e99999166666e1", ".1e99999166666e1", ".1e11111111111e1",
-    ".1eccccc144444e1", ".1eccbcc144444e1", ".1ecbbbc144d44e1", ".1eccccc144444e1",
-    ".1eccccc144444e1", ".1eeeeeeeeeeeee1", ".111111111111111", "................"};
-
-// The pantry key (kPantryKeyKind): a small silver key lying on its side, its square bow tied to
-// a blue tag, unlike the gate keys, which stand upright with a round bow.
-const Rows kPantryKey = {
-    "................", "................", "..11............", ".1991...........",
-    ".19a91..........", "..1991..........", "...11.1111......", ".....1effe1.....",
-    ".....1e11e111111", ".....1e11efffff1", ".....1eeeeeeeee1", "......1111e1e111",
-    ".........1e1e1..", ".........111e1..", "...........111..", "................"};
-
-// The lantern that stops area 47's machine (kLanternKind), the only lantern among the objects: a
-// tall lit lantern, its flame burning behind the glass between a gold cap and foot, the bail of
-// its handle over the cap (narrow and tall, unlike the round pot, apple and bell).
-const Rows kLantern = {
-    "......1111......", ".....1....1.....", ".....1....1.....", "....11111111....",
-    "....14444441....", ".....111111.....", ".....14dd41.....", ".....1d66d1.....",
-    ".....1d6fd1.....", ".....1d6fd1.....", ".....1d66d1.....", ".....14dd41.....",
-    ".....111111.....", "....14444441....", "....11111111....", "................"};
-
-// The candle that lights area 27's dark room (kCandleKind): a white candle burning in a brass dish,
-// the dish's finger ring on the right, unlike the lantern's glass and bars.
-const Rows kCandle = {
-    "................", ".......1........", "......1d1.......", "......1d1.......",
-    ".....1d6d1......", ".....1d6d1......", "......1d1.......", ".....11111......",
-    ".....1ffe1......", ".....1ffe1......", ".....1ffe1...11.", ".....1ffe1..1..1",
-    ".111111111111..1", "144444444444111.", ".1333333333331..", "..11111111111..."};
-
-// The torch that lights area 1's dark passage (kTorchKind): a wooden stick, its head wrapped in
-// bands of cloth, held up with a big flame of many tongues, unlike the lantern's glass and the
-// candle's white wax in its dish.
-const Rows kTorch = {
-    "....1....1......", "...161..161..1..", "...16d116d1.161.", "..16dd66dd1616d1",
-    "..16dfddfdd6dd1.", ".16ddffffffdd61.", ".16dfffffffdd61.", "..16ddffffdd61..",
-    "...11666666611..", "....1242424241..", "....1424242421..", "....1111111111..",
-    "......12331.....", "......12331.....", "......12331.....", ".......111......"};
-
-// The handle of area 0's lift (kLiftHandleKind): a crank, its square socket on the left, its iron
-// arm and its wooden grip standing up on the right.
-const Rows kCrank = {
-    "................", "................", "................", "...........111..",
-    "..........13331.", "..........13331.", "..........13331.", "..........13331.",
-    "..........12221.", ".1111......1ee1.", "1eeee1111111ee1.", "1e11eeeeeeeeee1.",
-    "1e11e111111111..", "1eeee1..........", ".1111...........", "................"};
-
-// The cogwheel of area 28's machine (kCogwheelKind): a brass wheel of eight teeth round a hole,
-// lit from the top left, larger than any coin and toothed all round.
-const Rows kCogwheel = {
-    "......1111......", "..11..1dd1..11..", ".1dd11dd4411441.", ".1ddddd44444441.",
-    "..1dd444444441..", "..1d4441144441..", "111d441..1444111", "1dd441....144431",
-    "1d4441....144331", "1114441..1443111", "..144441144331..", "..144444443331..",
-    ".14444444333331.", ".14411443311331.", "..11..1331..11..", "......1111......"};
-
-// The lever that starts area 28's machine (kMachineLeverKind): a steel arm with a red knob,
-// leaning from its brass foot.
-const Rows kMachineLever = {
-    "................", "...........111..", "..........16661.", ".........166f61.",
-    ".........166661.", "..........16661.", ".........1e111..", "........1e1.....",
-    ".......1e1......", "......1e1.......", ".....1e1........", "....1ee1........",
-    "..111ee111111...", ".1444444444441..", ".1333333333331..", "..11111111111..."};
-
 // The objects' colour variants: colour swaps applied to the art (from -> to).
 Bitmap recolour(const Bitmap& in, int variant) {
   static const int swaps[4][16] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
@@ -201,14 +136,7 @@ Bitmap recolour(const Bitmap& in, int variant) {
 }  // namespace
 
 Bitmap objectGraphic(int kind) {
-  if (kind == kPuzzleStoneKind) return textSprite(kPuzzleStone);
-  if (kind == kPantryKeyKind) return textSprite(kPantryKey);
-  if (kind == kLanternKind) return textSprite(kLantern);
-  if (kind == kLiftHandleKind) return textSprite(kCrank);
-  if (kind == kCandleKind) return textSprite(kCandle);
-  if (kind == kTorchKind) return textSprite(kTorch);
-  if (kind == kCogwheelKind) return textSprite(kCogwheel);
-  if (kind == kMachineLeverKind) return textSprite(kMachineLever);
+  if (const OwnKind* own = ownKind(kind)) return textSprite(own->picture);
   const Rows& art = kObjectArt[static_cast<size_t>(kind) % kObjectArt.size()];
   return recolour(textSprite(art), kind / static_cast<int>(kObjectArt.size()));
 }

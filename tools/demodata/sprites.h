@@ -39,7 +39,7 @@ Bitmap floorHand();
 inline constexpr int kBarFrameCopyWidth = 32;
 Bitmap barFrameLeftEnd();
 // An object kind's graphic, 16 x 16 in the sprite line's colours: the art of the kinds goes round,
-// each round in other colours, but for the kinds with a picture of their own (world_content.h).
+// each round in other colours, but for the kinds with a picture of their own (own_kinds.h).
 Bitmap objectGraphic(int kind);
 // The objects' 48 graphics, 16 x 16 each, one under the other.
 Bitmap objectGraphicsBitmap();

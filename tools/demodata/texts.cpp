@@ -3,6 +3,7 @@
 // of the font, space , . ! ' ? ¡ ¿ and the digits 0, 1, 3 and 9); the generator refuses others.
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/log.h"
 #include "generator.h"
 #include "json_text.h"
+#include "own_kinds.h"
 #include "texts.h"
 #include "world_content.h"
 
@@ -329,23 +331,6 @@ const std::array<const char*, 5> kObjectNames[] = {
     // kind 20 alone: the feather that wakes the sandy ruins' target
     {"an archer's feather", "une plume d'archer", "eine Pfeilfeder", "una pluma de arquero",
      "una piuma d'arciere"},
-    // the pantry key alone (kPantryKeyKind): it opens the kitchen's pantry, not a gate
-    {"a pantry key", "une clé de réserve", "ein Vorratsschlüssel", "una llave de despensa",
-     "una chiave da dispensa"},
-    // the lantern alone (kLanternKind), the one that stops area 47's machine
-    {"a lantern", "une lanterne", "eine Laterne", "un farol", "una lanterna"},
-    // the lift's handle alone (kLiftHandleKind), the crank of area 0's lift
-    {"a crank", "une manivelle", "eine Kurbel", "una manivela", "una manovella"},
-    // the candle alone (kCandleKind), the one that lights area 27's dark room
-    {"a candle", "une bougie", "eine Kerze", "una vela", "una candela"},
-    // the torch alone (kTorchKind), the one that lights area 1's dark passage
-    {"a torch", "une torche", "eine Fackel", "una antorcha", "una torcia"},
-    // the puzzle stone alone (kind 47), which starts the swap puzzle
-    {"a puzzle stone", "une pierre de puzzle", "ein Puzzlestein", "una piedra de puzle",
-     "una pietra puzzle"},
-    // area 28's machine's parts alone (kCogwheelKind, kMachineLeverKind)
-    {"a cogwheel", "une roue dentée", "ein Zahnrad", "una rueda dentada", "una ruota dentata"},
-    {"a lever", "un levier", "ein Hebel", "una palanca", "una leva"},
 };
 // The names without the colour or the stuff of the first twelve kinds' own pictures (the key,
 // the pot, the apple, the gem and the coin), for the later kinds, whose pictures show the same
@@ -358,35 +343,25 @@ const std::array<const char*, 5> kRecolouredNames[] = {
     {"a coin", "une pièce", "eine Münze", "una moneda", "una moneta"},
 };
 // The kinds' names go round the first twelve names, as their pictures go round the first twelve
-// pictures, but for the kinds with a picture of their own (sprites.cpp), each named as it looks,
-// and the archer's feather; a name that tells a colour holds only for the first round, drawn in
-// the picture's own colours.
+// pictures, but for the kinds with a picture and a name of their own (own_kinds.h) and the archer's
+// feather; a name that tells a colour holds only for the first round, drawn in the picture's own
+// colours. The messages hold the twelve names, the archer's feather's, the names without their
+// colours, then the own kinds' names.
 constexpr int kArcherFeatherKind = 20;
 constexpr int kSharedNames = 12;
 constexpr int kArcherFeatherName = kSharedNames;
-constexpr int kPantryKeyName = kSharedNames + 1;
-constexpr int kLanternName = kSharedNames + 2;
-constexpr int kCrankName = kSharedNames + 3;
-constexpr int kCandleName = kSharedNames + 4;
-constexpr int kTorchName = kSharedNames + 5;
-constexpr int kPuzzleStoneName = kSharedNames + 6;
-constexpr int kCogwheelName = kSharedNames + 7;
-constexpr int kMachineLeverName = kSharedNames + 8;
-constexpr int kNames = kSharedNames + 9;
+constexpr int kRecolouredName = kSharedNames + 1;
+constexpr int kOwnName = kRecolouredName + static_cast<int>(std::size(kRecolouredNames));
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
-  if (kind == kPantryKeyKind) return kPantryKeyName;
-  if (kind == kLanternKind) return kLanternName;
-  if (kind == kLiftHandleKind) return kCrankName;
-  if (kind == kCandleKind) return kCandleName;
-  if (kind == kTorchKind) return kTorchName;
-  if (kind == kPuzzleStoneKind) return kPuzzleStoneName;
-  if (kind == kCogwheelKind) return kCogwheelName;
-  if (kind == kMachineLeverKind) return kMachineLeverName;
+  const std::vector<OwnKind>& own = ownKinds();
+  for (size_t k = 0; k < own.size(); ++k) {
+    if (own[k].kind == kind) return kOwnName + static_cast<int>(k);
+  }
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
   for (int k = 0; k < 5; ++k) {
-    if (kind >= kSharedNames && art == kColoured[k]) return kNames + k;
+    if (kind >= kSharedNames && art == kColoured[k]) return kRecolouredName + k;
   }
   return art;
 }
@@ -449,6 +424,9 @@ bool drawable(char32_t c) {
       return false;
   }
 }
+
+// The width of the bag's item box, where an object's name is shown (columns 13..37).
+constexpr int kBagNameWidth = 24;
 
 // Lines longer than their box would wrap in the middle of a word.
 bool checkWidth(std::string_view text, int width) {
@@ -609,13 +587,20 @@ bool writeTexts(Output& out) {
       messages.push_back(std::move(msg));
     }
     int objectsAt = static_cast<int>(messages.size());
+    // Each name on one line of the bag's item box, or it would wrap in the middle of a word.
+    const auto addName = [&](const char* name) {
+      if (!checkText(name) || !checkWidth(name, kBagNameWidth)) return false;
+      messages.push_back(Json{{"pages", {name}}});
+      return true;
+    };
     for (const auto& names : kObjectNames) {
-      if (!checkText(names[lang])) return false;
-      messages.push_back(Json{{"pages", {names[lang]}}});
+      if (!addName(names[lang])) return false;
     }
     for (const auto& names : kRecolouredNames) {
-      if (!checkText(names[lang])) return false;
-      messages.push_back(Json{{"pages", {names[lang]}}});
+      if (!addName(names[lang])) return false;
+    }
+    for (const OwnKind& own : ownKinds()) {
+      if (!addName(own.names[lang])) return false;
     }
     int placesAt = static_cast<int>(messages.size());
     for (const auto& names : kPlaceNames) {

@@ -812,15 +812,17 @@ std::vector<ObjectDef> objectDefs() {
   // 9: area 28's machine, its start (the stone of area 42's gate is object 40, the one area
   // 42's place lets the hero drop there: with any other held out, B at the place is taken).
   objects.push_back({0, 940, 160, 7, kNothing});
-  objects.push_back({28, 700, 160, 4, 0x00A32C});
+  objects.push_back({28, 700, 160, kMachineLeverKind, 0x00A32C});
   // 10..21: things to carry about; some numbers carry a power while held: 20 lets the hero
   // breathe under water (the shell), 23 swim with strokes (the feather).
-  static const int things[][3] = {{20, 1000, 1},  {20, 900, 2},  {22, 300, 3},  {19, 300, 5},
-                                  {18, 500, 8},   {1, 600, 13},  {29, 800, 10}, {10, 1000, 11},
-                                  {11, 1000, 13}, {4, 200, 14},  {8, 400, 9},   {43, 400, 16}};
+  static const int things[][3] = {
+      {20, 1000, 1}, {20, 900, 2},  {22, 300, 3},   {19, 300, 5},   {18, 500, 8},
+      {1, 600, 13},  {29, 800, 10}, {10, 1000, 11}, {11, 1000, 13}, {4, 200, kWaterPumpKind},
+      {8, 400, 9},   {43, 400, 16}};
   for (const auto& t : things) objects.push_back({t[0], t[1], 160, t[2], kNothing});
-  // 19: area 13's, on land by the way in (area 4): area 13's place lets only object 19 be let go
-  // there (with any other held out, B at the place is taken), and its routine takes it there.
+  // 19: area 13's water pump, on land by the way in (area 4): area 13's place lets only object 19
+  // be let go there (with any other held out, B at the place is taken), and its routine takes it
+  // there.
   objects[19].useRoutine = 0x009FCA;
   objects[18].y = 136;  // on area 11's raised shore, out of the lake (where the hero swims)
   // 22: the puzzle stone (its kind starts it), a few steps left of the old stones' board, which
@@ -835,76 +837,61 @@ std::vector<ObjectDef> objectDefs() {
   // area 26 until its figure sets it down at (151, 160), 56 in the dark room (area 27) until the
   // candle's routine sets it down at (263, 144) (those two routines change only the object's
   // place, so it waits in their area), 49 until area 18 gives it back, 55 until area 43
-  // exchanges object 54 for it, 52 in the
-  // kitchen's pantry until the pantry key opens it: the key's routine ($00A6F4, which area 22's
-  // place lets only object 53 be dropped for) sets it down at (267, 136), on the raised step
-  // between the pillars (column 8 of area 22).
+  // exchanges object 54 for it, 52 in the kitchen's pantry until the pantry key opens it: the key's
+  // routine ($00A6F4, which area 22's place lets only object 53 be dropped for) sets it down at
+  // (267, 136), on the raised step between the pillars (column 8 of area 22). Each has its kind
+  // beside it: the objects a routine takes to open a way, a kind of its own (world_content.h); the
+  // others share kinds that go round the pictures, but for the scroll's and the key's: a scroll is
+  // read when taken, and only the burrow's has words, and a key opens a gate, so no other thing
+  // looks like one. Kind 23 (object 26's) is not taken while area 18's target stands, kind 27
+  // (objects 30 and 50) while area 17's lever is set, and kind 20 is the archer's feather.
   struct Later {
-    int area, x, y;
+    int area, x, y, kind;
     uint32_t routine;
   };
   static const Later later[] = {
-      {19, 400, 160, kNothing},     // 24: a power (item_flags byte 4)
-      {0, 300, 160, kNothing},      // 25: lift 0's handle (given below)
-      {0, 1100, kBelow, kNothing},  // 26: a power (byte 5), set down by area 0's figure
-      {1, 800, 160, 0x009E3C},      // 27: wakes area 0's figure
-      {0, 200, 160, 0x009DEE},      // 28: area 0
-      {33, 400, 160, 0x009E8A},     // 29: thrown to area 34's troll
-      {9, 300, 160, 0x009F40},      // 30: area 10
-      {26, 300, 160, kNothing},     // 31
-      {10, 400, 160, 0x00A054},     // 32: area 10
-      {28, 500, 160, 0x00A0EA},     // 33: area 9
-      {26, 620, 160, 0x00A6AC},     // 34: the candle that lights area 27
-      {31, 300, 160, 0x00A228},     // 35: area 32's gate
-      {29, 300, 160, 0x00A270},     // 36: area 29's trap
-      {29, 600, 160, 0x00A2B4},     // 37: area 29's bridge
-      {10, 700, 160, 0x00A658},     // 38: area 17's lever, used up when it turns
-      {27, 200, 160, 0x00A2F0},     // 39: area 28's machine, its place (left of the board's)
-      {41, 500, 160, kGateStone},   // 40: the stone of area 42's gate
-      {40, 200, 160, 0x00A85A},     // 41: the lantern, stops area 47's machine
-      {26, 500, 160, 0x00A490},     // 42: thrown in area 26
-      {19, 600, 160, 0x00A4FE},     // 43: area 18
-      {18, 1200, 136, 0x00A542},    // 44: area 18's throw back, on the raised ground
-      {9, 1100, 160, 0x00A610},     // 45: area 10's guard, beyond the patroller's beat
-      {0, 560, 160, 0x00A188},      // 46: the torch that lights area 1's passage
-      {30, 300, 160, 0x00A37E},     // 47: wakes area 26's figure (only 47 is let go at its altar)
-      {26, kAsideX, 0, kNothing},   // 48: a power (byte 6), set down by area 26's figure
-      {18, kAsideX, 0, kNothing},   // 49: given back by area 18
-      {3, 600, 160, kNothing},      // 50: a power (byte 3)
-      {19, 900, 160, 0x00A774},     // 51: thrown to area 20's bird
-      {22, kAsideX, 0, 0x00A832},   // 52: area 16's cart, in the kitchen's pantry
-      {23, 300, 160, 0x00A6F4},     // 53: the pantry key, let go at the kitchen's board
-      {42, 240, 160, kNothing},     // 54: exchanged in area 43, left of the gate stone's place
-      {43, kAsideX, 0, kNothing},   // 55: what area 43 gives for it
-      {27, kAsideX, 0, 0x00A88E},   // 56: area 48's bridge, set down by the candle
-      {43, 600, 160, 0x00A8CA},     // 57: area 43, off the spring pad
-      {45, 300, 160, kNothing},     // 58: a power (byte 7)
-      {11, 400, 136, 0x009D6C},     // 59: area 11, on the raised shore
-      {0, 1200, kBelow, kNothing},  // 60: set down by area 0's figure
-      {46, 300, 160, kNothing},     // 61
+      {19, 400, 160, 21, kNothing},  // 24: a power (item_flags byte 4)
+      // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
+      // so that one game can use both)
+      {0, 860, 160, kLiftHandleKind, kLiftHandle0},
+      {0, 1100, kBelow, 23, kNothing},          // 26: a power (byte 5), set down by area 0's figure
+      {1, 800, 160, 13, 0x009E3C},              // 27: wakes area 0's figure
+      {0, 200, 160, kStoneSlabKind, 0x009DEE},  // 28: area 0's slab over the spikes
+      {33, 400, 160, kTrollsBoneKind, 0x009E8A},   // 29: thrown to area 34's troll
+      {9, 300, 160, 27, 0x009F40},                 // 30: area 10
+      {26, 300, 160, 14, kNothing},                // 31
+      {10, 400, 160, kCannonballKind, 0x00A054},   // 32: thrown at area 10's guard
+      {28, 500, 160, kSausagesKind, 0x00A0EA},     // 33: thrown for area 9's prowler
+      {26, 620, 160, kCandleKind, 0x00A6AC},       // 34: the candle that lights area 27
+      {31, 300, 160, kGateWheelKind, 0x00A228},    // 35: area 32's gate
+      {29, 300, 160, kTrapdoorKind, 0x00A270},     // 36: area 29's trapdoor
+      {29, 600, 160, kRopeBridgeKind, 0x00A2B4},   // 37: area 29's bridge
+      {10, 700, 160, kGateLeverKind, 0x00A658},    // 38: area 17's lever, used up when it turns
+      {27, 200, 160, kCogwheelKind, 0x00A2F0},     // 39: area 28's machine, its place
+      {41, 500, 160, kGateStoneKind, kGateStone},  // 40: the stone of area 42's gate
+      {40, 200, 160, kLanternKind, 0x00A85A},      // 41: stops area 47's machine
+      {26, 500, 160, 19, 0x00A490},                // 42: thrown in area 26
+      {19, 600, 160, 20, 0x00A4FE},                // 43: area 18
+      {18, 1200, 136, 21, 0x00A542},               // 44: area 18's throw back, on the raised ground
+      {9, 1100, 160, kLittlePillarKind, 0x00A610},  // 45: area 10's shaft, beyond the patroller
+      {0, 560, 160, kTorchKind, 0x00A188},          // 46: the torch that lights area 1's passage
+      {30, 300, 160, 19, 0x00A37E},  // 47: wakes area 26's figure (only 47 is let go at its altar)
+      {26, kAsideX, 0, 14, kNothing},  // 48: a power (byte 6), set down by area 26's figure
+      {18, kAsideX, 0, 11, kNothing},  // 49: given back by area 18
+      {3, 600, 160, 27, kNothing},     // 50: a power (byte 3)
+      {19, 900, 160, kBirdsFishKind, 0x00A774},         // 51: thrown to area 20's bird
+      {22, kAsideX, 0, kSleepingPotionKind, 0x00A832},  // 52: calms area 16's swinger
+      {23, 300, 160, kPantryKeyKind, 0x00A6F4},         // 53: the pantry key
+      {42, 240, 160, 1, kNothing},                      // 54: exchanged in area 43
+      {43, kAsideX, 0, 2, kNothing},                    // 55: what area 43 gives for it
+      {27, kAsideX, 0, kLongPlankKind, 0x00A88E},  // 56: area 48's bridge, set down by the candle
+      {43, 600, 160, 3, 0x00A8CA},                 // 57: area 43, off the spring pad
+      {45, 300, 160, 5, kNothing},                 // 58: a power (byte 7)
+      {11, 400, 136, kMooringPostKind, 0x009D6C},  // 59: area 11's post, on the raised shore
+      {0, 1200, kBelow, 10, kNothing},             // 60: set down by area 0's figure
+      {46, 300, 160, 19, kNothing},                // 61
   };
-  // Their kinds go round the pictures, but for the scroll's and the key's: a scroll is read when
-  // taken, and only the burrow's has words, and a key opens a gate, so no other thing looks like
-  // one.
-  for (const Later& o : later) {
-    const int n = static_cast<int>(objects.size());
-    int kind = 17 + n % 20;
-    if (kind % 12 == 6 || kind % 12 == 0) kind += 1;
-    objects.push_back({o.area, o.x, o.y, kind, o.routine});
-  }
-  // The pantry key is object 53, the lantern that stops area 47's machine object 41, the candle
-  // that lights area 27's dark room object 34 (its place lets only object 34 be let go there), and
-  // the torch that lights area 1's dark passage object 46.
-  objects[34].kind = kCandleKind;
-  objects[41].kind = kLanternKind;
-  objects[53].kind = kPantryKeyKind;
-  objects[46].kind = kTorchKind;
-  // Area 28's machine's two parts: the cogwheel puts it back at a place, the lever starts it.
-  objects[39].kind = kCogwheelKind;
-  objects[9].kind = kMachineLeverKind;
-  // 25: the handle of area 0's lift, used up when it starts the lift (not the rope, object 8,
-  // so that one game can use both).
-  objects[25] = {0, 860, 160, kLiftHandleKind, kLiftHandle0};
+  for (const Later& o : later) objects.push_back({o.area, o.x, o.y, o.kind, o.routine});
   return objects;
 }
 

@@ -94,6 +94,40 @@ inline constexpr int kTorchKind = 45;
 // machine back there, and the lever (object 9), which set down at the same place starts it.
 inline constexpr int kCogwheelKind = 46;
 inline constexpr int kMachineLeverKind = 39;
+// The kinds of the other objects that a routine takes to open a way (a floor, a bridge, a gate, a
+// passage, a carrier, or a keeper that lets the hero by), each with a picture and a name of its own
+// (own_kinds.cpp) that say what it is for:
+// object 28, a slab that, let go by area 0's pit of spikes, lies over it;
+inline constexpr int kStoneSlabKind = 4;
+// object 19, a pump that, let go in area 13, opens its wall and raises its raft;
+inline constexpr int kWaterPumpKind = 15;
+// object 40, the stone that raises area 42's gate (door 31);
+inline constexpr int kGateStoneKind = 17;
+// object 45, a little pillar that, let go in area 10 once its guard is down, grows into the shaft
+// that carries the hero up;
+inline constexpr int kLittlePillarKind = 22;
+// object 32, a cannonball thrown at area 10's guard, who is knocked off his post;
+inline constexpr int kCannonballKind = 25;
+// object 29, a bone thrown to area 34's troll, who then lets the hero by;
+inline constexpr int kTrollsBoneKind = 26;
+// object 51, a fish thrown to area 20's bird, which then carries the hero;
+inline constexpr int kBirdsFishKind = 28;
+// object 52, a sleeping potion that, let go in area 16's hall, calms the swinger and its shots;
+inline constexpr int kSleepingPotionKind = 29;
+// object 33, sausages thrown for area 9's prowler, who runs after them and off its beat;
+inline constexpr int kSausagesKind = 31;
+// object 35, a wheel that, let go at area 32's place, winds its gate open;
+inline constexpr int kGateWheelKind = 32;
+// object 36, a trapdoor's ring that, let go at area 29's place, opens the trapdoor in its floor;
+inline constexpr int kTrapdoorKind = 33;
+// object 37, a rope bridge that, let go at area 29's place, is laid over its gap;
+inline constexpr int kRopeBridgeKind = 34;
+// object 38, a lever that, set in area 17's block and pulled, turns the wheel that opens its gate;
+inline constexpr int kGateLeverKind = 35;
+// object 59, a post that, let go at area 11's shore, stands in the water to be stood on;
+inline constexpr int kMooringPostKind = 37;
+// object 56, a plank that, let go at area 48's place, bridges the flames.
+inline constexpr int kLongPlankKind = 38;
 
 // A sign: a board (a notice board to read, or a picture of what lies there) on a post whose
 // foot stands in the floor block below it; a wide board is one block for each of its pieces, left
