@@ -28,6 +28,7 @@
 #include "core/json.h"
 #include "demodata/demo_rom_fixture.h"
 #include "demodata/game_pictures.h"
+#include "demodata/standing_places.h"
 #include "demodata/subgame_play.h"
 #include "render/sprites.h"
 #include "render/tick_picture.h"
@@ -453,6 +454,48 @@ std::optional<std::pair<int, int>> signBoardNear(const world::Area& a, int64_t x
     }
   }
   return found;
+}
+
+// A routine that shows its object was let go wherever that is (the torch bursts into sparkles)
+// takes it from every place the hero stands at between the object's sign and the middle of the
+// routine's place: a player who lets it go by its sign and sees the sparkles has done what the
+// sign shows.
+TEST_F(DemoWorldGuideRom, AnObjectThatShowsItIsLetGoAnywhereDoesItsWorkFromItsSignOn) {
+  constexpr uint32_t kShownAnywhere[] = {0x00A188};
+  int tried = 0;
+  for (const Waiting& w : waitingForObjects()) {
+    if (std::find(std::begin(kShownAnywhere), std::end(kShownAnywhere), object(w.object).routine) ==
+        std::end(kShownAnywhere))
+      continue;
+    const world::Area* a = world->area(w.area);
+    ASSERT_NE(a, nullptr);
+    const std::optional<std::pair<int, int>> sign = signBoardNear(*a, w.x);
+    ASSERT_TRUE(sign) << w.what;
+    const int64_t from = std::min<int64_t>(sign->first, w.x);
+    const int64_t to = std::max<int64_t>(sign->first + 31, w.x);
+    for (int64_t x = from; x <= to; x += 4) {
+      for (const int top : standing::standingTops(*a, static_cast<int>(x) + 10)) {
+        sim::Simulation game(*world, *rom);
+        game.refresh_hz = 50;
+        ASSERT_TRUE(game.newGame(0)) << game.stopReason;
+        if (!game.teleport(w.area, x, top - standing::kHeroSize)) continue;
+        int64_t tick = 0;
+        game.step(0, ++tick);
+        if (!game.stopReason.empty() || game.area != w.area || game.heroX() != x ||
+            game.settled == 0)
+          continue;
+        ++tried;
+        game.giveObject(w.object);
+        for (int k = 0; k < 2; ++k) game.step(sim::kPadB, ++tick);
+        for (int k = 0; k < 40 && game.area == w.area; ++k) game.step(0, ++tick);
+        EXPECT_EQ(game.readWordAt(game.objects, sim::object::at(w.object, sim::object::kArea)),
+                  sim::object::kUsedUp)
+            << "object " << w.object << " let go at x " << x << " in area " << w.area
+            << ", between its sign and " << w.what << ", bursts but does not do its work there";
+      }
+    }
+  }
+  EXPECT_GT(tried, 0);
 }
 
 // What stays still until an object is used in it has a picture sign a few steps from where that

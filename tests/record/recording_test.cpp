@@ -377,7 +377,7 @@ TEST(ReadRecording, TheShippedDemoRecordingReads) {
   auto recording = app::readRecording(OVORO_SOURCE_DIR "/assets/demo/playthrough.txt");
   ASSERT_TRUE(recording);
   // The autopilot's route through the whole demo world.
-  EXPECT_EQ(recording->ticks.size(), 105729u);
+  EXPECT_EQ(recording->ticks.size(), 105627u);
   EXPECT_EQ(recording->language, 0);
   EXPECT_EQ(recording->lives, 2);
   EXPECT_EQ(recording->frameCount, 1000);

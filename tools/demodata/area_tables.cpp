@@ -134,7 +134,10 @@ void addPlaces() {
   // Area 9's place, beyond the patroller's reach (it throws back a hero left of 38 pixels past it):
   // the hero stands there as it comes from its home (x 876) and throws it what it follows.
   rect("a9_place", 0xA180, 960, 120, 80, 70);
-  rect("a1_place", 0xA1DA, 1250, 120, 80, 70);
+  // Area 1's torch place: from the sign that shows the torch set down before the dark gap (block
+  // column 38) to the gap; the torch bursts into sparkles wherever it is let go, so it lights the
+  // passage wherever a player standing by that sign lets it go.
+  rect("a1_place", 0xA1DA, 1200, 120, 130, 70);
   rect("a15_place", 0xA220, 700, 120, 80, 70);
   rect("a32_place", 0xA268, 560, 120, 80, 70);  // clear of the way down at x 480..511
   rect("a29_place_a", 0xA2AC, 900, 120, 80, 70);

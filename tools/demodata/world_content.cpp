@@ -921,8 +921,9 @@ std::vector<SignDef> signDefs() {
   // lift stays still until its handle is let go in the cage, the handle in the cage stands just
   // left of where the handle lies (x 860), a few steps before the cage (x 1000). In area 1's
   // meadow the torch set down before a dark gap stands on the floor by the low rise before the
-  // dark passage, left of where a torch let go lights it (x 1250..1329). In the dark room
-  // (area 27) the candle set down, shining, stands left of the board whose place takes it; in
+  // dark passage, at the left end of where a torch let go lights it (x 1200..1329: the torch bursts
+  // into sparkles wherever it is let go, so by its sign it lights the passage too). In the dark
+  // room (area 27) the candle set down, shining, stands left of the board whose place takes it; in
   // area 28 the machine's two parts, each set down beside its door, stand at either end of the
   // place where the machine is put back (x 300..379): the cogwheel left, the lever right.
   //
