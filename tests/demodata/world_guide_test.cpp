@@ -253,8 +253,12 @@ class DemoWorldGuideRom : public DemoRomTest {
   // front of him on the side he keeps the hero (9F30h or 9F38h, by the side the hero last came
   // from), so on either side; the ways objects open where they are let go in areas 32, 29 (two),
   // 42, 48 and, thrown to its bird, 20; area 16's swinger, stilled by object 52 let go from hero
-  // x 1435 on; and the kitchen's pantry, opened by its key (object 53) let go at the kitchen's
-  // board, which names no object.
+  // x 1435 on; the kitchen's pantry, opened by its key (object 53) let go at the kitchen's
+  // board, which names no object; area 0's ledge over the spikes, laid by object 28 (at the
+  // place the object lies nearer); area 9's prowler, thrown object 33 and running off after it;
+  // area 10's guard, knocked over by object 32 thrown from the nearer of its two places, and the
+  // shaft object 45 grows at the guard's place once he is down; and area 17's lever, set by
+  // object 38, which lifts the gate.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 41;
@@ -290,6 +294,11 @@ class DemoWorldGuideRom : public DemoRomTest {
         {20, 0xA7EE, 51, "the place from which the bird is thrown to"},
         {48, 0xA8C2, 56, "the place that lays area 48's bridge over the fire"},
         {22, 0x844C, 53, "the kitchen's board, where the pantry key opens the pantry"},
+        {0, 0x9E2C, 28, "the place that lays area 0's ledge over the spikes"},
+        {9, 0xA180, 33, "the place from which area 9's prowler is thrown what it runs after"},
+        {10, 0xA0DA, 32, "the place from which area 10's guard is knocked over"},
+        {10, 0xA650, 45, "the guard's place, where area 10's shaft grows"},
+        {17, 0xA68C, 38, "the place that sets area 17's lever, which lifts its gate"},
     };
     constexpr int kSwingerStiller = 52;
     constexpr int64_t kSwingerStilledFrom = 1435;  // hero x, in area 16
