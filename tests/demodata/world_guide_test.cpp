@@ -257,8 +257,8 @@ class DemoWorldGuideRom : public DemoRomTest {
   // board, which names no object; area 0's ledge over the spikes, laid by object 28 (at the
   // place the object lies nearer); area 9's prowler, thrown object 33 and running off after it;
   // area 10's guard, knocked over by object 32 thrown from the nearer of its two places, and the
-  // shaft object 45 grows at the guard's place once he is down; and area 17's lever, set by
-  // object 38, which lifts the gate.
+  // shaft object 45 grows at the guard's place once he is down; area 17's lever, set by
+  // object 38, which lifts the gate; and area 11's post, set in the water by object 59.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 41;
@@ -299,6 +299,7 @@ class DemoWorldGuideRom : public DemoRomTest {
         {10, 0xA0DA, 32, "the place from which area 10's guard is knocked over"},
         {10, 0xA650, 45, "the guard's place, where area 10's shaft grows"},
         {17, 0xA68C, 38, "the place that sets area 17's lever, which lifts its gate"},
+        {11, 0x9DA8, 59, "the place where area 11's post is set in the water"},
     };
     constexpr int kSwingerStiller = 52;
     constexpr int64_t kSwingerStilledFrom = 1435;  // hero x, in area 16

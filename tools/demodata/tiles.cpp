@@ -803,8 +803,8 @@ void drawWayEffect(Bitmap& b, WayEffect effect, int x, bool mirrored) {
     case WayEffect::kPostInWater:  // a post standing up out of the water, its top dry
       art(0, 6,
           {"..11111..", "..13331..", "..13231..", "..13231..", "..13231..", "..13231..",
-           "..13231..", "ee13231ee", "e.13231.e", "..13231..", "ee13231ee", "e.13231.e",
-           "..13231..", "..11111.."});
+           "..13231..", "991323199", "991323199", "991323199", "991323199", "991323199",
+           "991111199", "999999999"});
       break;
   }
 }
