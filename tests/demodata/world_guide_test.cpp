@@ -254,8 +254,12 @@ class DemoWorldGuideRom : public DemoRomTest {
   // front of him on the side he keeps the hero (9F30h or 9F38h, by the side the hero last came
   // from), so on either side; the ways objects open where they are let go in areas 32, 29 (two),
   // 42, 48 and, thrown to its bird, 20; area 16's swinger, stilled by object 52 let go from hero
-  // x 1435 on; and the kitchen's pantry, opened by its key (object 53) let go at the kitchen's
-  // board, which names no object.
+  // x 1435 on; the kitchen's pantry, opened by its key (object 53) let go at the kitchen's
+  // board, which names no object; area 0's ledge over the spikes, laid by object 28 (at the
+  // place the object lies nearer); area 9's prowler, thrown object 33 and running off after it;
+  // area 10's guard, knocked over by object 32 thrown from the nearer of its two places, and the
+  // shaft object 45 grows at the guard's place once he is down; area 17's lever, set by
+  // object 38, which lifts the gate; and area 11's post, set in the water by object 59.
   std::vector<Waiting> waitingForObjects() const {
     constexpr int kLiftHandle = 25;
     constexpr int kLantern = 41;
@@ -291,6 +295,12 @@ class DemoWorldGuideRom : public DemoRomTest {
         {20, 0xA7EE, 51, "the place from which the bird is thrown to"},
         {48, 0xA8C2, 56, "the place that lays area 48's bridge over the fire"},
         {22, 0x844C, 53, "the kitchen's board, where the pantry key opens the pantry"},
+        {0, 0x9E2C, 28, "the place that lays area 0's ledge over the spikes"},
+        {9, 0xA180, 33, "the place from which area 9's prowler is thrown what it runs after"},
+        {10, 0xA0DA, 32, "the place from which area 10's guard is knocked over"},
+        {10, 0xA650, 45, "the guard's place, where area 10's shaft grows"},
+        {17, 0xA68C, 38, "the place that sets area 17's lever, which lifts its gate"},
+        {11, 0x9DA8, 59, "the place where area 11's post is set in the water"},
     };
     constexpr int kSwingerStiller = 52;
     constexpr int64_t kSwingerStilledFrom = 1435;  // hero x, in area 16
@@ -753,7 +763,8 @@ double distance(const std::vector<Rgb>& face, int width, int height, Rgb plain, 
 // A sign that shows an object shows it as the object looks in the world and in the bag, and unlike
 // every other object: on its board's face, in the game's picture at each time of day, the object's
 // own pictures (as it lies in the world and as the bag shows it) lie at most half as far from what
-// is drawn as the nearest picture of any other object.
+// is drawn as the nearest picture of any other object, which is drawn unlike it (but for another
+// gate's key, where a key is shown).
 TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
   constexpr int kScreenWidth = 320;
   // The board (x 1..30 and y 2..23 of its block: its face, its rim and its outline), where the
@@ -814,7 +825,8 @@ TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
         if (n == w.object) {
           own = std::max(distance(face, kFaceWidth, kFaceHeight, plain, p.world),
                          distance(face, kFaceWidth, kFaceHeight, plain, p.bag));
-        } else if (d < other) {
+        } else if (d < other && !(isGateKey(n) && isGateKey(w.object))) {
+          // (a gate's key may look like another gate's: only keys bear a key's picture)
           other = d;
           nearest = n;
         }
@@ -822,7 +834,7 @@ TEST_F(DemoWorldGuideRom, ASignShowsItsObjectAsItLooksAndUnlikeEveryOther) {
       std::ostringstream apart;
       apart << std::fixed << std::setprecision(3) << "object " << w.object << "'s own pictures lie "
             << own << " from it, object " << nearest << "'s " << other;
-      EXPECT_LE(own * kMargin, other)
+      EXPECT_TRUE(own * kMargin <= other && other > 0)
           << "area " << w.area << "'s sign at x " << left << " (" << w.what << ") at "
           << demopictures::kTimes[time] << ": " << apart.str();
     }

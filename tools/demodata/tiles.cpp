@@ -699,15 +699,20 @@ void drawMachineLeverSign(Bitmap& b, bool, Noise&) {
 
 // What an object does where it is used.
 enum class WayEffect {
-  kGateRises,       // a gate's bars rise out of its frame (a key at its gate, area 42's stone)
-  kTrollTakes,      // area 34's troll takes what is thrown to him and walks off
-  kBirdTakes,       // area 20's bird takes what is thrown to it (and then the hero)
-  kWayOpens,        // a way opens in the rock (area 32)
-  kFloorOpens,      // a trap floor opens into a way down (area 29)
-  kBridge,          // a bridge is laid over a gap (area 29)
-  kBridgeOverFire,  // a bridge is laid over the flames (area 48)
-  kSwingerStills,   // area 16's swinger hangs still on its rope and stops shooting
-  kPantryOpens,     // the kitchen's pantry opens
+  kGateRises,        // a gate's bars rise out of its frame (a key at its gate, area 42's stone)
+  kTrollTakes,       // area 34's troll takes what is thrown to him and walks off
+  kBirdTakes,        // area 20's bird takes what is thrown to it (and then the hero)
+  kWayOpens,         // a way opens in the rock (area 32)
+  kFloorOpens,       // a trap floor opens into a way down (area 29)
+  kBridge,           // a bridge is laid over a gap (area 29)
+  kBridgeOverFire,   // a bridge is laid over the flames (area 48)
+  kSwingerStills,    // area 16's swinger hangs still on its rope and stops shooting
+  kPantryOpens,      // the kitchen's pantry opens
+  kLedgeOverSpikes,  // a ledge is laid over the spikes of a pit (area 0)
+  kProwlerRunsOff,   // area 9's prowler runs off after what is thrown for it
+  kGuardFalls,       // area 10's guard is knocked over by what is thrown at him
+  kShaftRises,       // a shaft grows up out of the ground and carries the hero up (area 10)
+  kPostInWater,      // a post stands in the water, to stand on (area 11)
 };
 
 // How the object is used: let go where it lies, or thrown to the right or to the left.
@@ -771,6 +776,35 @@ void drawWayEffect(Bitmap& b, WayEffect effect, int x, bool mirrored) {
           {"11111111.", "13333331.", "13111131.", "1311113.3", "1333333.3", "1311113.3",
            "1311113.3", "1311113.3", "1333333.3", "1311113.3", "1311113.3", "1333333.3",
            "13333331.", "11111111.", "11....11."});
+      break;
+    case WayEffect::kLedgeOverSpikes:  // a ledge laid over a pit, the spikes standing in it
+      art(0, 10,
+          {"111111111", "333333333", "111111111", "2.......2", "2.......2", "2.1.1.1.2",
+           "2.1.1.1.2", "211111112", "211111112", "222222222"});
+      break;
+    case WayEffect::kProwlerRunsOff:  // the long-legged prowler running off, its legs spread
+      art(0, 6,
+          {"......111", "......1ed", "......11.", ".....1...", "..1111...", ".1eeee1..",
+           "1eeeeee1.", ".1eeee1..", "..1111...", "..1..1...", ".1....1..", ".1....1..",
+           "1......1.", "1.......1", "222222222"});
+      break;
+    case WayEffect::kGuardFalls:  // the guard toppling over, stars round his head
+      art(0, 4,
+          {"..4....4.", ".444..444", "..4....4.", ".....dd..", "....dddd.", ".....dd..",
+           "....111..", "...19991.", "..19991..", ".19991...", "19991....", "1111.....",
+           "1.1......", "1..1.....", ".........", ".........", "222222222"});
+      break;
+    case WayEffect::kShaftRises:  // a shaft of blocks risen out of the ground, an arrow up
+      art(0, 4,
+          {"....1....", "...111...", "..11111..", "....1....", "..11111..", "..16661..",
+           "..16661..", "..11111..", "..16661..", "..16661..", "..11111..", "..16661..",
+           "..16661..", "..11111..", "..16661..", "..16661..", "222222222"});
+      break;
+    case WayEffect::kPostInWater:  // a post standing up out of the water, its top dry
+      art(0, 6,
+          {"..11111..", "..13331..", "..13231..", "..13231..", "..13231..", "..13231..",
+           "..13231..", "991323199", "991323199", "991323199", "991323199", "991323199",
+           "991111199", "999999999"});
       break;
   }
 }
@@ -975,6 +1009,12 @@ const BlockKind kSignBlocks[] = {
     {'P', 0x0, drawWaySign<52, WayEffect::kSwingerStills>, 0, kObjectBoardRows},
     {'Q', 0x0, drawWaySign<56, WayEffect::kBridgeOverFire>, 0, kObjectBoardRows},
     {'Y', 0x0, drawWaySign<53, WayEffect::kPantryOpens>, 0, kObjectBoardRows},
+    {'T', 0x0, drawWaySign<28, WayEffect::kLedgeOverSpikes>, 0, kObjectBoardRows},
+    {'U', 0x0, drawWaySign<33, WayEffect::kProwlerRunsOff, Use::kThrownLeft>, 0, kObjectBoardRows},
+    {'W', 0x0, drawWaySign<32, WayEffect::kGuardFalls, Use::kThrownRight>, 0, kObjectBoardRows},
+    {'f', 0x0, drawWaySign<45, WayEffect::kShaftRises>, 0, kObjectBoardRows},
+    {'3', 0x0, drawWaySign<38, WayEffect::kGateRises>, 0, kObjectBoardRows},
+    {'4', 0x0, drawWaySign<59, WayEffect::kPostInWater>, 0, kObjectBoardRows},
     {'c', 0x0, drawColumnCapital},
     {'i', 0x0, drawColumnMiddle},
     {'b', 0xC, drawColumnBase},

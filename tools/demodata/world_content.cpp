@@ -37,6 +37,10 @@ namespace demodata {
 //   K  a sign: area 32's way opened    L  area 29's trap floor opened    M  area 29's bridge
 //   O  a sign: something thrown to area 20's bird      P  area 16's swinger stilled
 //   Q  a sign: area 48's bridge over the fire          Y  the kitchen's pantry opened
+//   T  a sign: area 0's ledge laid over the spikes     U  area 9's prowler running off after
+//   W  a sign: area 10's guard knocked over                what is thrown for it
+//   f  a sign: area 10's shaft risen                   3  area 17's lever set, the gate rising
+//   4  a sign: area 11's post standing in the water
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -536,6 +540,11 @@ std::vector<AreaDef> areaDefs() {
         if (it.x / 32 == static_cast<int>(column)) it.y -= 32;
       }
     }
+    // So is the block of the shore right of the lake where object 59's sign stands (signDefs()),
+    // a step up beside the place where that object is let go (x 1500..1579).
+    for (const SignDef& s : signDefs()) {
+      if (s.area == a.id) a.rows[4][static_cast<size_t>(s.column)] = '_';
+    }
   }
   // Area 42's stars lie left of x 400, between the door's arrival and the way down to area 43
   // (its routine lets the hero sink outside its firm ground, which covers the whole hall, so that
@@ -937,14 +946,22 @@ std::vector<SignDef> signDefs() {
   // it leave no floor), its bridge right of its place; area 42's stone right of its place, past
   // the way down; the thing thrown to area 20's bird left of the place it is thrown from; area
   // 16's swinger where it is stilled, past the steps; area 48's bridge left of its place and of
-  // the rope's; and the pantry key by the kitchen's board, left of its place.
+  // the rope's; the pantry key by the kitchen's board, left of its place; area 0's ledge over the
+  // spikes left of the left place that lays it, between the plants; what is thrown for area 9's
+  // prowler right of its place; what is thrown at area 10's guard left of the nearer place (the
+  // ledges over the places leave no floor between them), and its shaft left of the guard's
+  // place, beyond where the guard stands; area 17's lever right of its place; and area 11's post
+  // in the water on the raised block of the shore right of its place (the rest of that shore is a
+  // low rise, where no sign's foot stands). Area 13's rising platform has none: that cave is
+  // flooded from wall to wall.
   return {{22, 12, "k"}, {26, 27, "k"},   {27, 10, "k"},     {28, 19, "k"},   {20, 7, "q"},
           {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"}, {18, 34, "xXZ"}, {49, 34, "y"},
           {47, 19, "l"}, {0, 25, "h"},    {1, 38, "t"},      {27, 8, "a"},    {28, 8, "g"},
           {28, 12, "m"}, {21, 10, "A"},   {2, 56, "B"},      {3, 36, "C"},    {4, 17, "E"},
           {5, 25, "F"},  {6, 8, "G"},     {7, 16, "H"},      {34, 0, "I"},    {34, 7, "J"},
           {32, 20, "K"}, {29, 31, "L"},   {29, 48, "M"},     {42, 12, "N"},   {20, 79, "O"},
-          {16, 45, "P"}, {48, 13, "Q"},   {22, 10, "Y"}};
+          {16, 45, "P"}, {48, 13, "Q"},   {22, 10, "Y"},     {0, 8, "T"},     {9, 33, "U"},
+          {10, 36, "W"}, {10, 49, "f"},   {17, 49, "3"},     {11, 50, "4"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {
