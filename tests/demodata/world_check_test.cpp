@@ -270,7 +270,7 @@ TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
   // a step; a hero reading or looking at a sign is more than 40 pixels away from where the action
   // button would take him through a door instead.
   constexpr uint8_t kSignFoot = 20;
-  constexpr uint8_t kLastBoard = kSignFoot + 41;
+  constexpr uint8_t kLastBoard = kSignFoot + 42;
   constexpr int kClear = 40;
   int signs = 0;
   for (const world::Area& a : world->areas) {

@@ -324,6 +324,11 @@ class DemoWorldGuideRom : public DemoRomTest {
     }
     for (const AtPlace& p : kAtPlaces)
       waiting.push_back({p.area, middle(p.rect), p.object, p.what});
+    // Area 13's cave is water from wall to wall: the pump that raises its raft (object 19) has its
+    // sign where it lies in area 4, before the door into the cave (whose gate's key has its own).
+    constexpr int kPump = 19;
+    waiting.push_back({object(kPump).area, object(kPump).x + 8, kPump,
+                       "where the pump lies, before the door into area 13's flooded cave"});
     return waiting;
   }
 };

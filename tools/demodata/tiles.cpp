@@ -713,6 +713,7 @@ enum class WayEffect {
   kGuardFalls,       // area 10's guard is knocked over by what is thrown at him
   kShaftRises,       // a shaft grows up out of the ground and carries the hero up (area 10)
   kPostInWater,      // a post stands in the water, to stand on (area 11)
+  kRaftRises,        // a raft rises to the top of the water, to stand on (area 13)
 };
 
 // How the object is used: let go where it lies, or thrown to the right or to the left.
@@ -805,6 +806,12 @@ void drawWayEffect(Bitmap& b, WayEffect effect, int x, bool mirrored) {
           {"..11111..", "..13331..", "..13231..", "..13231..", "..13231..", "..13231..",
            "..13231..", "991323199", "991323199", "991323199", "991323199", "991323199",
            "991111199", "999999999"});
+      break;
+    case WayEffect::kRaftRises:  // a raft risen to the top of the water, an arrow up under it
+      art(0, 4,
+          {"111111111", "133333331", "122222221", "111111111", "999919999", "999111999",
+           "991111199", "999919999", "999919999", "999919999", "999919999", "999919999",
+           "999999999", "999999999", "222222222"});
       break;
   }
 }
@@ -1015,6 +1022,7 @@ const BlockKind kSignBlocks[] = {
     {'f', 0x0, drawWaySign<45, WayEffect::kShaftRises>, 0, kObjectBoardRows},
     {'3', 0x0, drawWaySign<38, WayEffect::kGateRises>, 0, kObjectBoardRows},
     {'4', 0x0, drawWaySign<59, WayEffect::kPostInWater>, 0, kObjectBoardRows},
+    {'5', 0x0, drawWaySign<19, WayEffect::kRaftRises>, 0, kObjectBoardRows},
     {'c', 0x0, drawColumnCapital},
     {'i', 0x0, drawColumnMiddle},
     {'b', 0xC, drawColumnBase},

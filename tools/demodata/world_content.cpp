@@ -40,7 +40,7 @@ namespace demodata {
 //   T  a sign: area 0's ledge laid over the spikes     U  area 9's prowler running off after
 //   W  a sign: area 10's guard knocked over                what is thrown for it
 //   f  a sign: area 10's shaft risen                   3  area 17's lever set, the gate rising
-//   4  a sign: area 11's post standing in the water
+//   4  a sign: area 11's post standing in the water   5  area 13's raft risen (in area 4)
 // The hero's box is 20 x 20 pixels; a standing hero's top is 24 pixels above the ground he
 // stands on, so the start place (160, 152) stands on the floor of row 5 (ground at y 176).
 
@@ -952,8 +952,9 @@ std::vector<SignDef> signDefs() {
   // ledges over the places leave no floor between them), and its shaft left of the guard's
   // place, beyond where the guard stands; area 17's lever right of its place; and area 11's post
   // in the water on the raised block of the shore right of its place (the rest of that shore is a
-  // low rise, where no sign's foot stands). Area 13's rising platform has none: that cave is
-  // flooded from wall to wall.
+  // low rise, where no sign's foot stands). Area 13's cave is flooded from wall to wall, with no
+  // floor for a sign: the pump that raises its raft is shown where it lies in area 4, before the
+  // door into the cave.
   return {{22, 12, "k"}, {26, 27, "k"},   {27, 10, "k"},     {28, 19, "k"},   {20, 7, "q"},
           {20, 19, "q"}, {31, 33, "RrS"}, {16, 4, "v", "V"}, {18, 34, "xXZ"}, {49, 34, "y"},
           {47, 19, "l"}, {0, 25, "h"},    {1, 38, "t"},      {27, 8, "a"},    {28, 8, "g"},
@@ -961,7 +962,7 @@ std::vector<SignDef> signDefs() {
           {5, 25, "F"},  {6, 8, "G"},     {7, 16, "H"},      {34, 0, "I"},    {34, 7, "J"},
           {32, 20, "K"}, {29, 31, "L"},   {29, 48, "M"},     {42, 12, "N"},   {20, 79, "O"},
           {16, 45, "P"}, {48, 13, "Q"},   {22, 10, "Y"},     {0, 8, "T"},     {9, 33, "U"},
-          {10, 36, "W"}, {10, 49, "f"},   {17, 49, "3"},     {11, 50, "4"}};
+          {10, 36, "W"}, {10, 49, "f"},   {17, 49, "3"},     {11, 50, "4"},   {4, 8, "5"}};
 }
 
 std::array<uint8_t, 8> doorLocks() {
