@@ -979,27 +979,6 @@ std::vector<OwnPictures> everyObjectsPictures(const world::World& world, const s
   return pictures;
 }
 
-// The objects a routine takes to open a way that no sign or board asks for: each lays a floor or a
-// bridge, opens a gate, a passage or a trapdoor, brings a carrier, or makes a keeper let the hero
-// by where it is let go or thrown.
-constexpr int kWayOpeners[] = {
-    28,  // area 0's slab over the pit of spikes ($009DEE)
-    29,  // area 34's troll, given it, lets the hero by ($009E8A)
-    19,  // area 13's wall opens and its raft rises ($009FCA)
-    32,  // area 10's guard, hit by it, is knocked off his post ($00A054)
-    33,  // area 9's prowler runs after it, off its beat ($00A0EA)
-    35,  // area 32's gate ($00A228)
-    36,  // area 29's trapdoor, the way down ($00A270)
-    37,  // area 29's bridge ($00A2B4)
-    38,  // area 17's gate, once its lever is pulled ($00A658)
-    40,  // area 42's gate, door 31 ($00A7F6)
-    45,  // area 10's shaft, which carries the hero up ($00A610)
-    51,  // area 20's bird, given it, carries the hero ($00A774)
-    52,  // area 16's swinger, calmed, lets the hero by ($00A832)
-    56,  // area 48's bridge over the flames ($00A88E)
-    59,  // area 11's post in the water ($009D6C)
-};
-
 // How each language names a key: the word a key's name ends a word with (a German key is a
 // "...schlüssel").
 constexpr std::pair<const char*, const char*> kKeyWords[] = {
@@ -1022,7 +1001,8 @@ bool endsAWordWith(const std::string& name, const std::string& word) {
 }
 
 // Every object a way waits for (the lift's handle, the lantern, the candle, the torch, the
-// machine's parts, the pantry key and every other object a routine takes to open a way) has a kind
+// machine's parts, the pantry key and every other object a routine takes to open a way: each
+// listed where its sign stands, waitingForObjects) has a kind
 // of its own, a name no other object bears in any language, and an outline unlike every other
 // object's, in the world and in the bag. The gate keys share their kinds, but only among
 // themselves: each is named as a key in every language, and no object but a gate key bears a gate
@@ -1031,7 +1011,6 @@ TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
   constexpr int kPantryKey = 53;
   std::set<int> openers = {kPantryKey};
-  openers.insert(std::begin(kWayOpeners), std::end(kWayOpeners));
   for (const Waiting& w : waitingForObjects()) openers.insert(w.object);
   for (const AskingBoard& b : kAskingBoards) openers.insert(b.object);
   for (int n = 0; n < kObjectEntries; ++n) {
