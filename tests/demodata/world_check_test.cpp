@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo_rom_fixture.h"
+#include "demodata/use_places.h"
 
 namespace {
 
@@ -204,22 +205,17 @@ TEST_F(DemoWorldCheck, ObjectsLieInReachableAreas) {
   EXPECT_EQ(object(54).area, 42) << "54 lies before area 43";
 }
 
+// Every use routine has an object that lies in an area reachable from the start, and acts in a
+// reachable area.
 TEST_F(DemoWorldCheck, EveryProgressFlagCanBeSet) {
-  // The use routines that set the flags the area routines test, by the area they act in.
-  const std::map<uint32_t, int> routines = {
-      {0x009E3C, 0},  {0x009E8A, 34}, {0x00A188, 1},  {0x00A228, 32}, {0x00A270, 29},
-      {0x00A2B4, 29}, {0x00A2F0, 28}, {0x00A32C, 28}, {0x00A37E, 26}, {0x00A490, 26},
-      {0x00A4FE, 18}, {0x00A542, 18}, {0x00A610, 10}, {0x00A658, 17}, {0x00A6AC, 27},
-      {0x00A6F4, 22}, {0x00A774, 20}, {0x00A7F6, 42}, {0x00A832, 16}, {0x00A85A, 47},
-      {0x00A88E, 48}, {0x00A8CA, 43}};
   const std::set<int> seen = reachable();
-  for (const auto& [routine, area] : routines) {
+  for (const useplaces::TakenAt& t : useplaces::kTakenAt) {
     bool found = false;
     for (int n = 0; n < kObjectEntries; ++n) {
-      found = found || (object(n).routine == routine && seen.count(object(n).area) == 1);
+      found = found || (object(n).routine == t.routine && seen.count(object(n).area) == 1);
     }
-    EXPECT_TRUE(found) << "no reachable object has the use routine $" << std::hex << routine;
-    EXPECT_EQ(seen.count(area), 1u) << std::hex << routine;
+    EXPECT_TRUE(found) << "no reachable object has the use routine $" << std::hex << t.routine;
+    EXPECT_EQ(seen.count(t.area), 1u) << std::hex << t.routine;
   }
 }
 
@@ -265,7 +261,7 @@ TEST_F(DemoWorldCheck, AreasAreWideEnoughForTheirRoutines) {
 }
 
 TEST_F(DemoWorldCheck, SignsStandClearOfTheDoors) {
-  // A sign's foot is the first block after the twenty fixed kinds, its board one of the 35 after
+  // A sign's foot is the first block after the twenty fixed kinds, its board one of the 42 after
   // it (the single boards and the wide ones' pieces), standing on the foot on the floor or on
   // a step; a hero reading or looking at a sign is more than 40 pixels away from where the action
   // button would take him through a door instead.

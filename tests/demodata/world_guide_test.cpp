@@ -523,9 +523,10 @@ TEST_F(DemoWorldGuideRom, WhatWaitsForAnObjectHasASignBesideIt) {
   EXPECT_FALSE(rom->readFailed());
 }
 
-// Whether a text holds a word (or words) as a whole, in either case: bounded by what is no letter.
-// Words run on from one line to the next as from one word to the next.
-bool namesWord(const std::string& text, const std::string& word) {
+// Whether a text holds a word (or words), in either case, bounded by what is no letter after it
+// and, unless `endOnly`, before it too (a word ending a longer one: a German key is a
+// "...schlüssel"). Words run on from one line to the next as from one word to the next.
+bool holdsWord(const std::string& text, const std::string& word, bool endOnly) {
   const auto lower = [](std::string t) {
     for (char& c : t) {
       c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c == '\n' ? ' ' : c;
@@ -538,9 +539,15 @@ bool namesWord(const std::string& text, const std::string& word) {
   const std::string t = lower(text), w = lower(word);
   for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) {
     const size_t end = at + w.size();
-    if ((at == 0 || !letter(t[at - 1])) && (end == t.size() || !letter(t[end]))) return true;
+    if ((endOnly || at == 0 || !letter(t[at - 1])) && (end == t.size() || !letter(t[end])))
+      return true;
   }
   return false;
+}
+
+// Whether a text holds a word (or words) as a whole.
+bool namesWord(const std::string& text, const std::string& word) {
+  return holdsWord(text, word, false);
 }
 
 // What each game within the game asks is told where the player enters it: a sign stands within
@@ -984,29 +991,13 @@ std::vector<OwnPictures> everyObjectsPictures(const world::World& world, const s
 constexpr std::pair<const char*, const char*> kKeyWords[] = {
     {"en", "key"}, {"fr", "clé"}, {"de", "schlüssel"}, {"es", "llave"}, {"it", "chiave"}};
 
-// Whether one of a name's words ends with `word`, in either case (of the ASCII letters).
-bool endsAWordWith(const std::string& name, const std::string& word) {
-  const auto lower = [](std::string t) {
-    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return t;
-  };
-  const auto letter = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80) != 0;
-  };
-  const std::string t = lower(name), w = lower(word);
-  for (size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) {
-    if (at + w.size() == t.size() || !letter(t[at + w.size()])) return true;
-  }
-  return false;
-}
-
 // Every object a way waits for (the lift's handle, the lantern, the candle, the torch, the
 // machine's parts, the pantry key and every other object a routine takes to open a way: each
-// listed where its sign stands, waitingForObjects) has a kind
-// of its own, a name no other object bears in any language, and an outline unlike every other
-// object's, in the world and in the bag. The gate keys share their kinds, but only among
-// themselves: each is named as a key in every language, and no object but a gate key bears a gate
-// key's kind or name or an outline like a gate key's.
+// listed where its sign stands, waitingForObjects) has a kind of its own, a name no other object
+// bears in any language, and an outline unlike every other object's, in the world and in the bag.
+// The gate keys share their kinds, but only among themselves: each is named as a key in every
+// language, and no object but a gate key bears a gate key's kind or name or an outline like a gate
+// key's.
 TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   constexpr double kUnlike = 0.25;  // at least a quarter of what either outline draws
   constexpr int kPantryKey = 53;
@@ -1024,7 +1015,7 @@ TEST_F(DemoWorldGuideRom, EveryObjectAWayWaitsForLooksAndIsNamedLikeNoOther) {
   for (const int n : openers) {
     for (size_t l = 0; l < texts.size() && isGateKey(n); ++l) {
       const std::string name = nameOfKind(texts[l], object(n).kind);
-      EXPECT_TRUE(endsAWordWith(name, kKeyWords[l].second))
+      EXPECT_TRUE(holdsWord(name, kKeyWords[l].second, true))
           << kKeyWords[l].first << ": gate key " << n << " is named \"" << name
           << "\", not as a key";
     }

@@ -354,9 +354,8 @@ constexpr int kRecolouredName = kSharedNames + 1;
 constexpr int kOwnName = kRecolouredName + static_cast<int>(std::size(kRecolouredNames));
 int nameOfKind(int kind) {
   if (kind == kArcherFeatherKind) return kArcherFeatherName;
-  const std::vector<OwnKind>& own = ownKinds();
-  for (size_t k = 0; k < own.size(); ++k) {
-    if (own[k].kind == kind) return kOwnName + static_cast<int>(k);
+  if (const OwnKind* own = ownKind(kind)) {
+    return kOwnName + static_cast<int>(own - ownKinds().data());
   }
   const int art = kind % kSharedNames;
   static const int kColoured[] = {0, 1, 2, 4, 11};  // key, pot, apple, gem, coin
